@@ -1,0 +1,28 @@
+// Common main of every test program: a headless QApplication, a private
+// runtime and configuration folder, then GoogleTest.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    // gtest_discover_tests runs this at build time with no display: default
+    // to the offscreen platform unless the caller chose one.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QTemporaryDir home;
+    const QByteArray runtime = (home.path() + "/runtime").toLocal8Bit();
+    const QByteArray config = (home.path() + "/config").toLocal8Bit();
+    QDir().mkpath(QString::fromLocal8Bit(runtime));
+    QDir().mkpath(QString::fromLocal8Bit(config));
+    QFile::setPermissions(QString::fromLocal8Bit(runtime),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
+    setenv("XDG_CONFIG_HOME", config.constData(), 1);
+
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
