@@ -1,0 +1,53 @@
+#pragma once
+// A test log: an asset of type "Log" under a log folder, with its event tree
+// and its test-case results.
+#include "platform/vex/vexasset.h"
+#include "platform/vex/vexcaseresult.h"
+#include "platform/vex/vexlogevent.h"
+#include "platform/vex/vexlogwriter.h"
+
+namespace vex {
+
+class IVexLog;
+using IVexLogPtr = std::shared_ptr<IVexLog>;
+
+class IVexLog : public virtual IVexAsset
+{
+public:
+    // Open marks the log as in use by this session (another session's
+    // delete or overwrite of it gets 157 until Close).
+    virtual void Open() = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+
+    // The first top-level event (null when the log has none).
+    virtual IVexLogEventPtr FirstEvent() const = 0;
+    // The top-level events, in order; read lazily.
+    virtual IVexLogEventCollectionPtr TopEvents() const = 0;
+    // The event with this id; 9 when there is none.
+    virtual IVexLogEventPtr EventById(qint64 id) const = 0;
+    virtual qint64 EventCount() const = 0;
+
+    // Test-case results sorted and filtered; Item(i) reads a page around i.
+    virtual IVexCaseResultCollectionPtr CaseResults(const CaseResultQuery& query = {}) const = 0;
+    // Up to count results from 0-based offset, sorted and filtered.
+    virtual QList<IVexCaseResultPtr> CaseResultRange(const CaseResultQuery& query, long offset,
+                                                     long count) const = 0;
+    virtual IVexCaseResultPtr CaseResultByKey(const QString& key) const = 0;
+
+    // The log filter the viewer applies (key of a "LogFilter" asset, or empty).
+    virtual void ApplyFilter(const QString& filterKey) = 0;
+    virtual QString AppliedFilterKey() const = 0;
+
+    // Writer for new events and results (right "Log" change needed).
+    virtual IVexLogWriterPtr OpenWriter() = 0;
+
+    // The folder under the project's data folder that holds this log's
+    // files (verification points, attachments, captured files), created on
+    // first use. The path properties "VPPath", "AttachedLogFilesPath",
+    // "UAWPath", "PerformanceDataPath", "AgentLogFilesPath" and
+    // "MasterLogFilePath" lie inside it.
+    virtual QString FilesFolder() = 0;
+};
+
+} // namespace vex

@@ -1,0 +1,98 @@
+#pragma once
+// The datastore server: one connection logged in to one project. It stands
+// for the project and hands out every other object. One server object is
+// used by one thread; a thread that needs its own connection makes its own.
+#include "platform/vex/vexasset.h"
+#include "platform/vex/vexerror.h"
+#include "platform/vex/vexlog.h"
+#include "platform/vex/vexnotifier.h"
+#include "platform/vex/vextypes.h"
+#include "platform/vex/vexuser.h"
+
+#include <functional>
+#include <memory>
+
+namespace vex {
+
+class IVexServer;
+using IVexServerPtr = std::shared_ptr<IVexServer>;
+// Project-level calls live on the server object itself; the alias keeps
+// callers that hold "the project" readable.
+using IVexProject = IVexServer;
+using IVexProjectPtr = IVexServerPtr;
+
+// Asked for credentials when Login has login services on and the user or
+// password is empty. Fills user and password and answers true, or answers
+// false when the person cancelled (Login then fails with 172).
+using CredentialPrompt = std::function<bool(const QString& projectPath, QString& user,
+                                            QString& password)>;
+
+class IVexServer
+{
+public:
+    virtual ~IVexServer() = default;
+
+    // ---- connection
+    // Opens the project file projectPath and checks the user's password.
+    // Fails with 172 when the credentials are wrong, missing (and no prompt
+    // is set or login services are off) or the prompt was cancelled; with 9
+    // when the project file does not exist. flags is kept for callers and
+    // not read.
+    virtual void Login(bool loginServices, const QString& projectPath, const QString& user,
+                       const QString& password, int flags = 1) = 0;
+    virtual void Logout() = 0;
+    virtual bool IsLoggedIn() const = 0;
+    virtual void SetCredentialPrompt(CredentialPrompt prompt) = 0;
+
+    // ---- the project
+    virtual QString ProjectName() const = 0;
+    virtual QString ProjectPath() const = 0;    // the project file, as given to Login
+    virtual QString DataFolder() const = 0;     // the project's own folder for files
+    virtual IVexUserPtr CurrentUser() const = 0;
+    // Non-zero when the datastore supports the feature (1 log cache, 2 test
+    // case states).
+    virtual long HasFeature(int feature) const = 0;
+    // Named project values ("DatabaseType" ...); invalid when not set.
+    virtual QVariant ProjectProperty(const QString& name) const = 0;
+    virtual QString LocalComputerName() const = 0;
+
+    // ---- assets
+    // Any asset by key (9 when there is none).
+    virtual IVexAssetPtr AssetByKey(const QString& key) const = 0;
+    // An asset of this type by key (9 when none, or of another type).
+    virtual IVexAssetPtr AssetByKey(const QString& typeName, const QString& key) const = 0;
+    // A project-level asset by name (9 when none). For nested types
+    // (log folder, log, test case ...) use the parent's ChildByName or
+    // FindByName.
+    virtual IVexAssetPtr AssetByName(const QString& typeName, const QString& name) const = 0;
+    // The assets of a type anywhere in the project with this name, in key
+    // order (e.g. a test case by name).
+    virtual IVexAssetCollectionPtr FindByName(const QString& typeName, const QString& name) const = 0;
+    // Project-level assets of a type, by name.
+    virtual IVexAssetCollectionPtr Assets(const QString& typeName) const = 0;
+    // Every asset of a type, anywhere in the project, by key.
+    virtual IVexAssetCollectionPtr AllAssets(const QString& typeName) const = 0;
+    // Children of a type under the asset with parentKey ("" = project level).
+    virtual IVexAssetCollectionPtr ChildrenOf(const QString& parentKey,
+                                              const QString& typeName) const = 0;
+    virtual IVexAssetPtr CreateAsset(const QString& typeName, const QString& name) = 0;
+    // A new project-level asset, stored by its Create(name).
+    virtual IVexAssetPtr NewAsset(const QString& typeName) = 0;
+    virtual void DeleteAsset(const QString& key) = 0;
+
+    // ---- logs
+    virtual IVexLogPtr LogByKey(const QString& key) const = 0;
+    // The log of a project-level build / log folder / log by names.
+    virtual IVexLogPtr LogByNames(const QString& build, const QString& logFolder,
+                                  const QString& log) const = 0;
+    // The log interface of an asset of type "Log" (9 for other types).
+    virtual IVexLogPtr AsLog(const IVexAssetPtr& asset) const = 0;
+
+    // ---- change notices
+    virtual IVexNotifierPtr ChangeNotifier() const = 0;
+};
+
+// The server object ("VexServer.VexServer"), not yet logged in.
+IVexServerPtr CreateVexServer();
+
+} // namespace vex

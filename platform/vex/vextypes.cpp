@@ -1,0 +1,54 @@
+#include "platform/vex/vextypes.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace vex {
+
+namespace {
+
+// Which asset types may hold which; "" is the project itself.
+const QHash<QString, QStringList>& parentTable()
+{
+    static const QHash<QString, QStringList> table = [] {
+        QHash<QString, QStringList> t;
+        const QStringList top{""};
+        for (const char* name :
+             {"TestPlan", "Iteration", "Configuration", "ConfigurationAttribute", "TestInputType",
+              "TestInputSource", "TestScriptType", "TestScriptSource", "Script", "Session", "Suite",
+              "Vex_SuiteFolder", "Computer", "ComputerList", "Build", "LogFilter",
+              "LogEventPropertyType", "ListingReport", "TCDistReport", "TCResDistReport",
+              "TCTrendReport", "LTCompareReport", "LTPerformanceReport", "LTResponseReport",
+              "LTStatusReport", "LTUsageReport", "LTTraceReport", "LTAnalogReport", "DataType",
+              "Datapool", "TestUser"})
+            t.insert(QString::fromLatin1(name), top);
+        t.insert("Suite", {"", "Vex_SuiteFolder"});
+        t.insert("Vex_SuiteFolder", {"", "Vex_SuiteFolder"});
+        t.insert("CaseF", {"TestPlan", "CaseF"});
+        t.insert("Case", {"CaseF"});
+        t.insert("CCase", {"Case"});
+        t.insert("TestInput", {"TestInputSource"});
+        t.insert("LogFolder", {"Build"});
+        t.insert("Log", {"LogFolder"});
+        t.insert("CaseResult", {"Log"});
+        for (const char* name : {"LTCompareRO", "LTPerformanceRO", "LTResponseRO", "LTStatusRO",
+                                 "LTUsageRO", "LTAnalogRO", "LTTraceRO"})
+            t.insert(QString::fromLatin1(name), {"Log"});
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+bool IsKnownAssetType(const QString& typeName)
+{
+    return parentTable().contains(typeName);
+}
+
+QStringList ParentTypesOf(const QString& typeName)
+{
+    return parentTable().value(typeName);
+}
+
+} // namespace vex
