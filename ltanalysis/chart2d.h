@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPair>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QChart;
+class QChartView;
+class QPainter;
+class QAbstractSeries;
+QT_END_NAMESPACE
+
+// The program's one chart window. It keeps the chart's data (sets of points),
+// labels, titles, fonts and data styles and draws them through Qt Charts as
+// lines, bars, a pie, stacked bars or areas. Changes redraw at once unless
+// they are bracketed by BeginUpdate/EndUpdate. Users that need more than this
+// layer offers reach the chart itself through Chart().
+class CChart2D : public QWidget {
+    Q_OBJECT
+public:
+    enum ChartType { Line = 1, Bar = 2, Pie = 3, StackingBar = 4, Area = 5 };
+    enum TextPart { AxisText, HeaderText, FooterText, LegendText };
+
+    // A pick that hits a data point answers kPickPoint, with the point's set
+    // and point (0-based) and a distance of 0 inside a bar or slice or within
+    // a few pixels of a line's point.
+    static constexpr int kPickPoint = -100;
+    struct PickResult {
+        int result = 0;
+        int set = -1;
+        int point = -1;
+        int distance = 1 << 30;
+    };
+
+    struct DataStyle {
+        QColor color;
+        Qt::BrushStyle fill = Qt::SolidPattern;
+    };
+
+    explicit CChart2D(QWidget* parent = nullptr);
+    ~CChart2D() override;
+
+    // Builds the chart under parent at rect. Answers false when there is no
+    // parent to live in; the window then stays without a chart.
+    bool Create(const QString& name, const QRect& rect, QWidget* parent, int id);
+    QChart* Chart() const { return m_chart; }
+    QChartView* View() const { return m_view; }
+    int Id() const { return m_id; }
+
+    void BeginUpdate();
+    void EndUpdate();
+
+    void SetChartType(int type);
+    int GetChartType() const { return m_type; }
+    void SetHorizontal(bool horizontal);
+    bool IsHorizontal() const { return m_horizontal; }
+
+    void SetHeader(const QStringList& lines);
+    void SetFooter(const QStringList& lines);
+    void SetAxisTitles(const QString& x, const QString& y);
+    // A "face,size,style" description such as "Arial,8,Regular" or
+    // "Arial,10,Italic"; styles Regular, Bold, Italic, Bold Italic.
+    void SetFontDescription(TextPart part, const QString& description);
+    static QFont ParseFontDescription(const QString& description);
+    void SetBackgroundColor(const QColor& c);
+    void SetPlotAreaColor(const QColor& c);
+    void SetLegendVisible(bool visible);
+
+    // The data: sets x points; every set has the same number of points.
+    // A point equal to the hole value is not drawn.
+    void SetData(const std::vector<std::vector<double>>& sets);
+    void SetHole(std::optional<double> hole);
+    const std::vector<std::vector<double>>& Data() const { return m_sets; }
+    void SetPointLabels(const QStringList& labels);
+    void SetSetLabels(const QStringList& labels);
+    QStringList PointLabels() const { return m_pointLabels; }
+    QStringList SetLabels() const { return m_setLabels; }
+    // Labels at fixed values of the value axis (replacing its numbers).
+    void SetValueLabels(const QList<QPair<double, QString>>& labels);
+    void SetDataStyle(int set, const DataStyle& style);
+    DataStyle GetDataStyle(int set) const;
+
+    PickResult Pick(const QPoint& pos) const;
+    // The chart drawn into target (printing).
+    void Render(QPainter* painter, const QRectF& target);
+    QImage ToImage();
+    bool DrawToClipboard();
+    bool SaveImageAsJpeg(const QString& path, int quality = 80);
+
+signals:
+    void chartMouseMove(const QPoint& pos);
+    void chartDoubleClick(const QPoint& pos);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void Rebuild();
+    void Changed();
+    bool IsHole(double v) const;
+    QColor SetColor(int set) const;
+    double MaxDrawnValue() const;
+    PickResult PickBars(const QPointF& value) const;
+    PickResult PickLines(const QPoint& pos) const;
+    PickResult PickPie(const QPoint& pos) const;
+
+    QChart* m_chart = nullptr;
+    QChartView* m_view = nullptr;
+    int m_id = 0;
+    int m_updateDepth = 0;
+    int m_type = Bar;
+    bool m_horizontal = false;
+    QStringList m_header, m_footer;
+    QString m_xTitle, m_yTitle;
+    QFont m_fonts[4];
+    QColor m_background = Qt::white, m_plotArea = Qt::white;
+    bool m_legend = true;
+    std::vector<std::vector<double>> m_sets;
+    std::optional<double> m_hole;
+    QStringList m_pointLabels, m_setLabels;
+    QList<QPair<double, QString>> m_valueLabels;
+    std::vector<std::optional<DataStyle>> m_styles;
+    std::vector<QAbstractSeries*> m_series;
+    class QGraphicsSimpleTextItem* m_footerItem = nullptr;
+};

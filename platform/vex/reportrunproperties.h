@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+// The definition of a test-planning report as the report asset keeps it: named
+// values (text, 32-bit and 16-bit integers, dates) and named lists whose
+// entries may carry a name of their own. A reader of an absent value gets an
+// empty QVariant, which the typed readers turn into 0, false, "" or an empty
+// list.
+class CVexVariantArray {
+public:
+    struct Entry {
+        QString name;
+        QVariant value;
+        bool operator==(const Entry&) const = default;
+    };
+
+    void Add(const QVariant& value, const QString& name = QString()) { m_entries.push_back({name, value}); }
+    void RemoveAll() { m_entries.clear(); }
+    void Remove(int index1) { m_entries.erase(m_entries.begin() + (index1 - 1)); }
+    // The count travels as a 16-bit number, as the lists' users expect.
+    qint16 Count() const { return static_cast<qint16>(m_entries.size()); }
+    const QVariant& Item(int index1) const { return m_entries.at(static_cast<size_t>(index1 - 1)).value; }
+    const QString& ItemName(int index1) const { return m_entries.at(static_cast<size_t>(index1 - 1)).name; }
+    const std::vector<Entry>& Entries() const { return m_entries; }
+    bool IsEmpty() const { return m_entries.empty(); }
+    bool operator==(const CVexVariantArray&) const = default;
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+class CReportRunProperties {
+public:
+    QVariant Get(const QString& key) const { return m_values.value(key); }
+    void Set(const QString& key, const QVariant& value) { m_values.insert(key, value); }
+    // A copy: a list is changed by reading, changing and setting it back.
+    CVexVariantArray GetList(const QString& key) const { return m_lists.value(key); }
+    void SetList(const QString& key, const CVexVariantArray& list) { m_lists.insert(key, list); }
+    bool HasValue(const QString& key) const { return m_values.contains(key); }
+    bool HasList(const QString& key) const { return m_lists.contains(key); }
+
+    qint32 Int(const QString& key) const;
+    bool Bool(const QString& key) const;
+    QString Text(const QString& key) const;
+    // List entries read as integers (entries stored as decimal text count too).
+    std::vector<qint32> IntList(const QString& key) const;
+    QStringList TextList(const QString& key) const;
+
+    const QMap<QString, QVariant>& Values() const { return m_values; }
+    const QMap<QString, CVexVariantArray>& Lists() const { return m_lists; }
+    bool operator==(const CReportRunProperties&) const;
+
+    // One value as stored text: a type tag, a colon and the payload
+    // ("s:", "i:", "h:", "d:" ISO date-time, "e:" for empty). The tag keeps
+    // int16 apart from int32 and a date apart from its text.
+    static QString EncodeValue(const QVariant& value);
+    static QVariant DecodeValue(const QString& stored, bool* ok = nullptr);
+    // A whole list as one JSON text of [name, encoded value] pairs.
+    static QString EncodeList(const CVexVariantArray& list);
+    static CVexVariantArray DecodeList(const QString& stored, bool* ok = nullptr);
+
+    // The date value 0 of a definition (no date chosen): 30 December 1899.
+    static QDateTime DateZero();
+
+private:
+    QMap<QString, QVariant> m_values;
+    QMap<QString, CVexVariantArray> m_lists;
+};

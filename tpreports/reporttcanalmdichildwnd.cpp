@@ -1,0 +1,49 @@
+#include "tpreports/reporttcanalmdichildwnd.h"
+
+#include "tpreports/reporttcanaldoc.h"
+#include "tpreports/reporttcanalview.h"
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+
+CReportTCAnalMDIChildWnd::CReportTCAnalMDIChildWnd(std::unique_ptr<CReportTCAnalDoc> doc) : m_doc(std::move(doc))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(m_doc->Title());
+    m_status = new QLabel(this);
+    statusBar()->addWidget(m_status, 1);
+    for (const char* indicator : {"CAP", "NUM", "SCRL"})
+        statusBar()->addPermanentWidget(new QLabel(QString::fromLatin1(indicator), this));
+    m_view = new CReportTCAnalView(m_doc.get(), this);
+    setCentralWidget(m_view);
+    QToolBar* bar = addToolBar(QStringLiteral("Chart"));
+    bar->setObjectName(QStringLiteral("chartToolBar"));
+    bar->addAction(QStringLiteral("Print"), m_view, &CReportTCAnalView::OnPrint)->setToolTip(QStringLiteral("Print"));
+    bar->addAction(QStringLiteral("Save"), m_view, &CReportTCAnalView::OnSave)->setToolTip(QStringLiteral("Save the chart"));
+    bar->addAction(QStringLiteral("Copy"), m_view, &CReportTCAnalView::OnCopy)->setToolTip(QStringLiteral("Copy the chart"));
+    bar->addAction(QStringLiteral("Close"), this, &QWidget::close)->setToolTip(QStringLiteral("Close the window"));
+    connect(m_view, &CReportTCAnalView::statusText, m_status, &QLabel::setText);
+    resize(800, 560);
+}
+
+CReportTCAnalMDIChildWnd::~CReportTCAnalMDIChildWnd()
+{
+    // The view refers to the document: it goes first.
+    delete m_view;
+    m_view = nullptr;
+}
+
+CReportTCAnalMDIChildWnd* CReportTCAnalMDIChildWnd::CreateForDocument(std::unique_ptr<CReportTCAnalDoc> doc)
+{
+    auto* frame = new CReportTCAnalMDIChildWnd(std::move(doc));
+    frame->show();
+    if (!frame->m_view->Create()) {
+        frame->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete frame;
+        return nullptr;
+    }
+    return frame;
+}
+
+QString CReportTCAnalMDIChildWnd::StatusText() const { return m_status->text(); }

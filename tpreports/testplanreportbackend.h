@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/vex/reportrunproperties.h"
+#include "platform/vex/reportrunresult.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// What the test-planning reports need of the datastore: report definitions
+// stored as assets, the report run that computes the counts, and the logs a
+// run may be asked to read. Every call may throw (a datastore error), which
+// the report run catches around one whole run.
+class ITestPlanReportBackend {
+public:
+    struct LogEntry {
+        QString key;
+        QString build;
+        QString logFolder;
+        QString name;
+    };
+    // Position 0..100 of the analysis, driven by the run.
+    using Progress = std::function<void(int)>;
+
+    virtual ~ITestPlanReportBackend() = default;
+
+    // Reads a stored definition: its kind, name and properties.
+    virtual void LoadReport(const QString& key, int& kind, QString& name, CReportRunProperties& props) = 0;
+    // Stores the definition under key; an empty key creates a new asset of
+    // that kind and name and fills key.
+    virtual void SaveReport(QString& key, int kind, const QString& name, const CReportRunProperties& props) = 0;
+    // Keys and names of the stored definitions of a kind, in store order.
+    virtual std::vector<std::pair<QString, QString>> ReportsOfKind(int kind) = 0;
+
+    // Computes the counts of a definition. logKeys is null for a
+    // distribution, which reads no results.
+    virtual VexReportResult RunReport(int kind, const CReportRunProperties& props,
+                                      const std::optional<QStringList>& logKeys, const Progress& progress) = 0;
+
+    // The logs of every log folder of a build, in order.
+    virtual QStringList LogKeysOfBuild(const QString& buildKey) = 0;
+    // Every log of the project, for the log picker.
+    virtual std::vector<LogEntry> Logs() = 0;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class CReportTCAnalDoc;
+class ITestPlanReportBackend;
+class QWidget;
+
+// What the test-planning reports use of the application: the running counts
+// of untitled reports per kind, the message display, the wait cursor and the
+// output document templates. The output templates are registered only by
+// builds that show report outputs (the test harness); without them a report
+// run opens nothing.
+class CTestPlanReportServices {
+public:
+    // A message of the reports (id, text); the default shows a message box.
+    using MessageSink = std::function<void(int id, const QString& text)>;
+    // Opens a filled chart document in its frame; answers the document, or
+    // null when no frame could be made (the document is then deleted).
+    using ChartTemplate = std::function<CReportTCAnalDoc*(std::unique_ptr<CReportTCAnalDoc>)>;
+
+    static CTestPlanReportServices& Instance();
+
+    // The next number for an untitled report of kind 1, 2 or 3.
+    int NextUntitledNumber(int kind);
+
+    void ShowMessage(int id, const QString& text) const;
+    void SetMessageSink(MessageSink sink) { m_messages = std::move(sink); }
+
+    void SetChartTemplate(ChartTemplate t) { m_chartTemplate = std::move(t); }
+    bool HasChartTemplate() const { return static_cast<bool>(m_chartTemplate); }
+    CReportTCAnalDoc* OpenChartDocument(std::unique_ptr<CReportTCAnalDoc> doc) const;
+
+    // Looks the definitions of a kind up: with findFlag 1 answers true and the
+    // key as soon as a name equals name ignoring case; with 0 lists every name
+    // and answers false.
+    static bool FindReportDefinition(ITestPlanReportBackend& backend, int findFlag, int kind,
+                                     const QString& name, QString* key, QStringList* names);
+
+private:
+    CTestPlanReportServices();
+    int m_untitled[4] = {0, 0, 0, 0};
+    MessageSink m_messages;
+    ChartTemplate m_chartTemplate;
+};
+
+// Registers the chart output template (frame, view and chart) of the
+// test-planning reports.
+void RegisterTestPlanReportTemplates();
+void UnregisterTestPlanReportTemplates();
