@@ -1,0 +1,3 @@
+#include "monitor/updateitem.h"
+
+CUpdateItem::~CUpdateItem() = default;

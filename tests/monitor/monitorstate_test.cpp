@@ -1,0 +1,86 @@
+#include "monitor/monitorstate.h"
+#include "monitor/monitorstatemember.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+TEST(MonitorState, StartsEmptyAndIdle)
+{
+    CMonitorState state;
+    for (const auto& list : state.m_stateGroupLists)
+        EXPECT_TRUE(list.IsEmpty());
+    EXPECT_EQ(state.m_allTesters.GetSize(), 0);
+    EXPECT_FALSE(state.m_monitorUpdate.IsActive());
+    EXPECT_FALSE(state.m_resourceUpdate.IsRunning());
+}
+
+// The scratch containers point at records the owning ones hold: freeing
+// must delete each record once (a double delete crashes here).
+TEST(MonitorState, FreeDeletesOwnedRecordsAndEmptiesEveryContainer)
+{
+    {
+        CMonitorState state;
+        for (auto& list : state.m_stateGroupLists) {
+            auto* grouping = new CMonitorStateGroupData;
+            grouping->m_members.push_back(new CMonitorStateMember);
+            list.AddTail(grouping);
+        }
+        state.m_allTesters.SetSize(3); // tester ids 0 and 2, slot 1 empty
+        state.m_allTesters.SetAt(0, new CMonitorUserData);
+        state.m_allTesters.SetAt(2, new CMonitorUserData);
+        auto* group = new CMonitorGroupData;
+        state.m_groupRecords.AddTail(group);
+        state.m_groupsOfType.AddTail(group); // scratch: not owning
+        state.m_lookupResult.Add(state.m_allTesters.GetAt(0));
+        state.m_sharedVariables.AddTail(new CMonitorShVarData);
+        state.m_syncPoints.AddTail(new CMonitorSyncPtData);
+        state.m_transactors.AddTail(new CMonitorTransactorData);
+
+        state.FreeMonitorRecords();
+        for (const auto& list : state.m_stateGroupLists)
+            EXPECT_TRUE(list.IsEmpty());
+        EXPECT_EQ(state.m_allTesters.GetSize(), 0);
+        EXPECT_TRUE(state.m_groupRecords.IsEmpty());
+        EXPECT_TRUE(state.m_groupsOfType.IsEmpty());
+        EXPECT_EQ(state.m_lookupResult.GetSize(), 0);
+        EXPECT_TRUE(state.m_transactors.IsEmpty());
+    }
+}
+
+TEST(MonitorState, CopiedTesterSharesStatusButNotGroupingOrComputer)
+{
+    CMonitorUserData tester;
+    tester.m_id = 7;
+    tester.m_sortNumber = 3;
+    tester.m_stateGroupingName = "Think";
+    CMonitorGroupData computer;
+    tester.m_pComputer = &computer;
+    tester.m_pStatus = reinterpret_cast<CMonitorUserStatus*>(&tester);
+    const CMonitorUserData copy(tester);
+    EXPECT_EQ(copy.m_id, 7);
+    EXPECT_EQ(copy.m_sortNumber, 0);
+    EXPECT_TRUE(copy.m_stateGroupingName.isEmpty());
+    EXPECT_EQ(copy.m_pComputer, nullptr);
+    EXPECT_EQ(copy.m_pStatus, tester.m_pStatus);
+}
+
+// The holder of a container's lock may take it again, and another thread
+// waits for it.
+TEST(MonitorState, ContainerLockIsReentrantAndExcludesOtherThreads)
+{
+    CMonitorMutexList<CMonitorGroupData> list;
+    auto outer = list.Lock();
+    {
+        auto inner = list.Lock();
+        EXPECT_TRUE(inner.owns_lock());
+    }
+    std::atomic<bool> tookIt = false;
+    std::thread other([&] {
+        tookIt = list.GetMutex().try_lock();
+        if (tookIt)
+            list.GetMutex().unlock();
+    });
+    other.join();
+    EXPECT_FALSE(tookIt);
+}
