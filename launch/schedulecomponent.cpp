@@ -1,0 +1,38 @@
+#include "launch/schedulecomponent.h"
+
+CScheduleComponent::CScheduleComponent() = default;
+
+CScheduleComponent::~CScheduleComponent() = default;
+
+QList<CObjectInfo> CScheduleComponent::MakeResources(const QStringList& computers,
+                                                     const QStringList& computerLists)
+{
+    QList<CObjectInfo> resources;
+    for (const QString& name : computers)
+        resources.append(CObjectInfo(name, QString(), QStringLiteral("Computer")));
+    for (const QString& name : computerLists)
+        resources.append(CObjectInfo(name, QString(), QStringLiteral("ComputerList")));
+    return resources;
+}
+
+void CScheduleComponent::RunSuite(vex::IVexAssetPtr suite, vex::IVexAssetPtr build, vex::IVexAssetPtr logFolder,
+                                  vex::IVexAssetPtr log, const QStringList& computers,
+                                  const QStringList& computerLists, bool temporarySuite,
+                                  bool ignoreConfigurations, qint32 codeCoverage, qint32 userCount)
+{
+    LaunchSuite(std::move(suite), std::move(build), std::move(logFolder), std::move(log),
+                MakeResources(computers, computerLists), userCount, temporarySuite, ignoreConfigurations,
+                codeCoverage);
+}
+
+void CScheduleComponent::LaunchSuite(vex::IVexAssetPtr suite, vex::IVexAssetPtr build,
+                                     vex::IVexAssetPtr logFolder, vex::IVexAssetPtr log,
+                                     const QList<CObjectInfo>& resources, qint32 userCount, bool temporarySuite,
+                                     bool ignoreConfigurations, qint32 codeCoverage)
+{
+    // Nothing is launched in this edition; the references end here.
+    suite.reset();
+    build.reset();
+    logFolder.reset();
+    log.reset();
+}
