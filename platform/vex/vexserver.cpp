@@ -1,11 +1,12 @@
 #include "platform/vex/vexserver.h"
 
+#include "platform/vex/vexserverimpl.h"
+
 namespace vex {
 
-// Placeholder until the storage lands: every call fails cleanly.
 IVexServerPtr CreateVexServer()
 {
-    ThrowError(err::NotSupported, QStringLiteral("The datastore is not built yet."), "IVexServer");
+    return std::make_shared<VexServerImpl>();
 }
 
 } // namespace vex

@@ -1,0 +1,225 @@
+#include "platform/vex/pgdb.h"
+
+#include "platform/vex/vexerror.h"
+
+#include <libpq-fe.h>
+
+#include <vector>
+
+namespace vex {
+
+namespace {
+
+// Type ids of the columns we read as numbers.
+constexpr Oid kBoolOid = 16;
+
+[[noreturn]] void failResult(PGconn* conn, PGresult* res, const QString& what)
+{
+    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    const QString code = state ? QString::fromLatin1(state) : QString();
+    QString msg = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(conn)).trimmed();
+    if (res)
+        PQclear(res);
+    if (code == QLatin1String("23505"))
+        ThrowError(err::SameName, QStringLiteral("An asset of that name already exists."));
+    if (code == QLatin1String("40001") || code == QLatin1String("40P01") || code == QLatin1String("55P03"))
+        ThrowError(err::InUse, QStringLiteral("The datastore is busy: %1").arg(msg));
+    ThrowError(err::General, QStringLiteral("%1: %2").arg(what, msg));
+}
+
+class PgStatement : public VexStatement
+{
+public:
+    PgStatement(PGconn* conn, QByteArray name, int params)
+        : m_conn(conn), m_name(std::move(name)), m_values(size_t(params)), m_null(size_t(params), true)
+    {
+    }
+    ~PgStatement() override
+    {
+        if (m_res)
+            PQclear(m_res);
+    }
+
+    void Bind(int i, const QVariant& v) override
+    {
+        if (i < 1 || size_t(i) > m_values.size())
+            ThrowError(err::General, QStringLiteral("Binding a value failed: index %1").arg(i));
+        const size_t k = size_t(i - 1);
+        if (!v.isValid() || v.isNull()) {
+            m_null[k] = true;
+            return;
+        }
+        m_null[k] = false;
+        if (v.typeId() == QMetaType::Bool)
+            m_values[k] = v.toBool() ? "1" : "0";
+        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            m_values[k] = QByteArray::number(v.toDouble(), 'g', 17);
+        else
+            m_values[k] = v.toString().toUtf8();
+    }
+
+    bool Step() override
+    {
+        if (!m_res) {
+            std::vector<const char*> ptrs(m_values.size());
+            for (size_t k = 0; k < m_values.size(); ++k)
+                ptrs[k] = m_null[k] ? nullptr : m_values[k].constData();
+            m_res = PQexecPrepared(m_conn, m_name.constData(), int(ptrs.size()), ptrs.data(), nullptr,
+                                   nullptr, 0);
+            const auto status = PQresultStatus(m_res);
+            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+                PGresult* res = m_res;
+                m_res = nullptr;
+                failResult(m_conn, res, QStringLiteral("A statement failed"));
+            }
+            m_rows = PQntuples(m_res);
+            const char* tuples = PQcmdTuples(m_res);
+            m_changes = (tuples && *tuples) ? QByteArray(tuples).toLongLong() : 0;
+            m_row = -1;
+        }
+        if (m_row + 1 < m_rows) {
+            ++m_row;
+            return true;
+        }
+        m_row = m_rows;
+        return false;
+    }
+
+    bool IsNull(int c) const override { return PQgetisnull(m_res, m_row, c); }
+    qint64 Int64(int c) const override
+    {
+        const char* v = PQgetvalue(m_res, m_row, c);
+        if (PQftype(m_res, c) == kBoolOid)
+            return v[0] == 't' ? 1 : 0;
+        return QByteArray::fromRawData(v, int(qstrlen(v))).toLongLong();
+    }
+    double Double(int c) const override { return QByteArray(PQgetvalue(m_res, m_row, c)).toDouble(); }
+    QString Text(int c) const override
+    {
+        if (PQgetisnull(m_res, m_row, c))
+            return {};
+        return QString::fromUtf8(PQgetvalue(m_res, m_row, c), PQgetlength(m_res, m_row, c));
+    }
+    void Reset() override
+    {
+        if (m_res)
+            PQclear(m_res);
+        m_res = nullptr;
+        std::fill(m_null.begin(), m_null.end(), true);
+    }
+    qint64 Changes() const override { return m_changes; }
+
+private:
+    PGconn* m_conn;
+    QByteArray m_name;
+    std::vector<QByteArray> m_values;
+    std::vector<bool> m_null;
+    PGresult* m_res = nullptr;
+    int m_rows = 0;
+    int m_row = -1;
+    qint64 m_changes = 0;
+};
+
+} // namespace
+
+PgDb::PgDb(const QString& conninfo)
+{
+    m_conn = PQconnectdb(conninfo.toUtf8().constData());
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QString msg = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        ThrowError(err::NotFound, QStringLiteral("Cannot connect to the datastore server: %1").arg(msg));
+    }
+    PQsetClientEncoding(m_conn, "UTF8");
+    Execute(QStringLiteral("SET client_min_messages = warning"));
+}
+
+PgDb::~PgDb()
+{
+    if (m_conn)
+        PQfinish(m_conn);
+}
+
+void PgDb::Execute(const QString& sql)
+{
+    PGresult* res = PQexec(m_conn, sql.toUtf8().constData());
+    const auto status = PQresultStatus(res);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        failResult(m_conn, res, QStringLiteral("A statement failed"));
+    PQclear(res);
+}
+
+int PgDb::Socket() const
+{
+    return PQsocket(m_conn);
+}
+
+bool PgDb::ConsumeNotifications()
+{
+    if (!PQconsumeInput(m_conn))
+        return false;
+    bool any = false;
+    while (PGnotify* n = PQnotifies(m_conn)) {
+        any = true;
+        PQfreemem(n);
+    }
+    return any;
+}
+
+QString PgDb::RewritePlaceholders(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int n = 0;
+    QChar quote;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            out += c;
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+            out += c;
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++n);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::shared_ptr<VexStatement> PgDb::Prepare(const QString& sql)
+{
+    const QString text = RewritePlaceholders(sql);
+    const int params = int(text.count(u'$') - sql.count(u'$'));
+    const QByteArray name = "vex" + QByteArray::number(++m_nextName);
+    PGresult* res = PQprepare(m_conn, name.constData(), text.toUtf8().constData(), 0, nullptr);
+    if (PQresultStatus(res) != PGRES_COMMAND_OK)
+        failResult(m_conn, res, QStringLiteral("Preparing a statement failed"));
+    PQclear(res);
+    return std::make_shared<PgStatement>(m_conn, name, params);
+}
+
+void PgDb::BeginTx()
+{
+    Execute(QStringLiteral("BEGIN"));
+}
+
+void PgDb::CommitTx()
+{
+    Execute(QStringLiteral("COMMIT"));
+}
+
+void PgDb::RollbackTx()
+{
+    Execute(QStringLiteral("ROLLBACK"));
+}
+
+std::unique_ptr<VexDb> VexDb::OpenPostgres(const QString& conninfo)
+{
+    return std::make_unique<PgDb>(conninfo);
+}
+
+} // namespace vex

@@ -1,0 +1,44 @@
+#pragma once
+// A test-case result read from the store, and the sorted, filtered list of
+// a log's results.
+#include "platform/vex/vexcaseresult.h"
+#include "platform/vex/vexstore.h"
+
+namespace vex {
+
+class VexCaseResultImpl : public IVexCaseResult
+{
+public:
+    VexCaseResultImpl(VexStorePtr store, ResultRow row) : m_store(std::move(store)), m_row(std::move(row)) {}
+    QString Key() const override { return QString::number(m_row.id); }
+    CaseResultRecord Record() const override { return m_row.record; }
+    QString Name() const override { return m_row.record.name; }
+    qint64 EventId() const override { return m_row.record.eventId; }
+    int ActualResult() const override { return m_row.record.actualResult; }
+    int InterpretedResult() const override { return m_row.record.interpretedResult; }
+    bool IsPromoted() const override { return m_row.record.promoted; }
+    void Save(int interpretedResult, bool promoted, const QString& comments) override;
+
+private:
+    VexStorePtr m_store;
+    ResultRow m_row;
+};
+
+class VexResultList : public IVexCaseResultCollection
+{
+public:
+    VexResultList(VexStorePtr store, qint64 logId, CaseResultQuery query);
+    long Count() const override { return long(m_count); }
+    IVexCaseResultPtr Item(long i) const override;
+
+private:
+    static constexpr qint64 kPage = 100;
+    VexStorePtr m_store;
+    qint64 m_logId;
+    CaseResultQuery m_query;
+    qint64 m_count;
+    mutable qint64 m_pageFirst = 0;
+    mutable QList<ResultRow> m_page;
+};
+
+} // namespace vex

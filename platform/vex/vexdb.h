@@ -1,0 +1,141 @@
+#pragma once
+// The thin connection layer under the datastore: one SQL text for both
+// backends, '?' placeholders (rewritten to $n for PostgreSQL), every value
+// bound, never spliced. Other files of this folder (report counts, for
+// instance) run their own statements through it:
+//
+//   vex::VexQuery q(db, "SELECT name FROM vex_asset WHERE type = ? ORDER BY name");
+//   q.Bind("Build");
+//   while (q.Next()) names << q.Text(0);
+//
+// Not thread-safe: one connection per thread.
+#include <QString>
+#include <QVariant>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace vex {
+
+enum class Backend { Sqlite, Postgres };
+
+// One prepared statement; obtained through VexQuery.
+class VexStatement
+{
+public:
+    virtual ~VexStatement() = default;
+    virtual void Bind(int index1, const QVariant& value) = 0;
+    // Runs on the first call; true while a row is available.
+    virtual bool Step() = 0;
+    virtual bool IsNull(int column) const = 0;
+    virtual qint64 Int64(int column) const = 0;
+    virtual double Double(int column) const = 0;
+    virtual QString Text(int column) const = 0;
+    virtual void Reset() = 0;
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    virtual qint64 Changes() const = 0;
+};
+
+class VexDb
+{
+public:
+    virtual ~VexDb();
+
+    // Opens (creating when asked) an SQLite file in WAL mode.
+    static std::unique_ptr<VexDb> OpenSqlite(const QString& path, bool create);
+    // Connects with a libpq conninfo string (no password in it: libpq's
+    // password file, service file or environment supply one).
+    static std::unique_ptr<VexDb> OpenPostgres(const QString& conninfo);
+
+    virtual Backend Kind() const = 0;
+    // DDL or statements without values only.
+    virtual void Execute(const QString& sql) = 0;
+
+    // Transactions nest: only the outermost Begin/Commit reach the server.
+    void Begin();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return m_depth > 0; }
+
+    // The statement for sql, prepared once and kept; a statement still in
+    // use (nested query with the same text) gets a fresh one.
+    std::shared_ptr<VexStatement> Acquire(const QString& sql);
+    void Release(const QString& sql, std::shared_ptr<VexStatement> st);
+
+    // Native socket of the connection for wake-ups (PostgreSQL), else -1.
+    virtual int Socket() const { return -1; }
+    // Reads pending notifications; true when one for `channel` arrived.
+    virtual bool ConsumeNotifications() { return false; }
+
+protected:
+    virtual std::shared_ptr<VexStatement> Prepare(const QString& sql) = 0;
+    virtual void BeginTx() = 0;
+    virtual void CommitTx() = 0;
+    virtual void RollbackTx() = 0;
+
+private:
+    int m_depth = 0;
+    bool m_failed = false;
+    std::map<QString, std::vector<std::shared_ptr<VexStatement>>> m_cache;
+};
+
+// A statement in use: bind, step, read; returned to the cache at the end.
+class VexQuery
+{
+public:
+    VexQuery(VexDb& db, const QString& sql);
+    ~VexQuery();
+    VexQuery(const VexQuery&) = delete;
+    VexQuery& operator=(const VexQuery&) = delete;
+
+    // Binds the next placeholder (left to right).
+    VexQuery& Bind(const QVariant& value);
+    template <typename... T>
+    VexQuery& BindAll(const T&... values)
+    {
+        (Bind(QVariant::fromValue(values)), ...);
+        return *this;
+    }
+    bool Next() { return m_st->Step(); }
+    // Steps to the end (for statements that return no rows).
+    void Run();
+    bool IsNull(int c) const { return m_st->IsNull(c); }
+    qint64 Int64(int c) const { return m_st->Int64(c); }
+    double Double(int c) const { return m_st->Double(c); }
+    QString Text(int c) const { return m_st->Text(c); }
+    qint64 Changes() const { return m_st->Changes(); }
+
+private:
+    VexDb& m_db;
+    QString m_sql;
+    std::shared_ptr<VexStatement> m_st;
+    int m_next = 1;
+};
+
+// Rolls back unless Commit was called.
+class VexTransaction
+{
+public:
+    explicit VexTransaction(VexDb& db) : m_db(db) { m_db.Begin(); }
+    ~VexTransaction()
+    {
+        if (!m_done) {
+            try {
+                m_db.Rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void Commit()
+    {
+        m_done = true;
+        m_db.Commit();
+    }
+
+private:
+    VexDb& m_db;
+    bool m_done = false;
+};
+
+} // namespace vex

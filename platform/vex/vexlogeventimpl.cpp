@@ -1,0 +1,72 @@
+#include "platform/vex/vexlogeventimpl.h"
+
+#include "platform/vex/vexassetlist.h"
+#include "platform/vex/vexerror.h"
+
+namespace vex {
+
+const QList<LogEventProperty>& VexLogEventImpl::props() const
+{
+    if (!m_props)
+        m_props = m_store->EventProperties(m_logId, m_row.id);
+    return *m_props;
+}
+
+long VexLogEventImpl::PropertyCount() const
+{
+    return long(props().size());
+}
+
+LogEventProperty VexLogEventImpl::PropertyItem(long i) const
+{
+    CheckIndex(i, PropertyCount(), "IVexLogEvent");
+    return props().at(i - 1);
+}
+
+QVariant VexLogEventImpl::Property(const QString& name) const
+{
+    for (const auto& p : props()) {
+        if (p.first == name)
+            return p.second;
+    }
+    return {};
+}
+
+IVexLogEventPtr VexLogEventImpl::Parent() const
+{
+    if (m_row.parent == 0)
+        return nullptr;
+    auto row = m_store->Event(m_logId, m_row.parent);
+    if (!row)
+        ThrowError(err::NotFound, QStringLiteral("The log event no longer exists."), QStringLiteral("IVexLogEvent"));
+    return std::make_shared<VexLogEventImpl>(m_store, m_logId, *row);
+}
+
+long VexLogEventImpl::ChildCount() const
+{
+    return long(m_store->EventChildCount(m_logId, m_row.id));
+}
+
+IVexLogEventCollectionPtr VexLogEventImpl::Children() const
+{
+    return std::make_shared<VexEventList>(m_store, m_logId, m_row.id);
+}
+
+VexEventList::VexEventList(VexStorePtr store, qint64 logId, qint64 parent)
+    : m_store(std::move(store)), m_logId(logId), m_parent(parent), m_count(m_store->EventChildCount(logId, parent))
+{
+}
+
+IVexLogEventPtr VexEventList::Item(long i) const
+{
+    CheckIndex(i, Count(), "IVexCollection");
+    if (m_page.isEmpty() || i < m_pageFirst || i >= m_pageFirst + m_page.size()) {
+        m_pageFirst = i;
+        m_page = m_store->EventChildren(m_logId, m_parent, i, i + kPage - 1);
+        if (m_page.isEmpty())
+            ThrowError(err::NotFound, QStringLiteral("The log event no longer exists."), QStringLiteral("IVexCollection"));
+    }
+    return std::make_shared<VexLogEventImpl>(m_store, m_logId, m_page.at(i - m_pageFirst));
+}
+
+} // namespace vex

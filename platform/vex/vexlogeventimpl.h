@@ -1,0 +1,59 @@
+#pragma once
+// A log event read from the store; its properties are read on first use.
+#include "platform/vex/vexlogevent.h"
+#include "platform/vex/vexstore.h"
+
+#include <optional>
+
+namespace vex {
+
+class VexLogEventImpl : public IVexLogEvent
+{
+public:
+    VexLogEventImpl(VexStorePtr store, qint64 logId, EventRow row)
+        : m_store(std::move(store)), m_logId(logId), m_row(std::move(row))
+    {
+    }
+    qint64 Id() const override { return m_row.id; }
+    int TypeCode() const override { return m_row.record.typeCode; }
+    QString TypeName() const override { return m_row.record.typeName; }
+    QString Name() const override { return m_row.record.name; }
+    int Result() const override { return m_row.record.result; }
+    QString FailureReason() const override { return m_row.record.failureReason; }
+    QString FailureDescription() const override { return m_row.record.failureDescription; }
+    QDateTime StartTime() const override { return m_row.record.startTime; }
+    QDateTime EndTime() const override { return m_row.record.endTime; }
+    long PropertyCount() const override;
+    LogEventProperty PropertyItem(long i) const override;
+    QVariant Property(const QString& name) const override;
+    IVexLogEventPtr Parent() const override;
+    long ChildCount() const override;
+    IVexLogEventCollectionPtr Children() const override;
+
+private:
+    const QList<LogEventProperty>& props() const;
+    VexStorePtr m_store;
+    qint64 m_logId;
+    EventRow m_row;
+    mutable std::optional<QList<LogEventProperty>> m_props;
+};
+
+// The children of one event (or the top level), fetched a page at a time.
+class VexEventList : public IVexLogEventCollection
+{
+public:
+    VexEventList(VexStorePtr store, qint64 logId, qint64 parent);
+    long Count() const override { return long(m_count); }
+    IVexLogEventPtr Item(long i) const override;
+
+private:
+    static constexpr qint64 kPage = 128;
+    VexStorePtr m_store;
+    qint64 m_logId;
+    qint64 m_parent;
+    qint64 m_count;
+    mutable qint64 m_pageFirst = 0;
+    mutable QList<EventRow> m_page;
+};
+
+} // namespace vex

@@ -1,0 +1,35 @@
+#pragma once
+// The datastore's tables and their migrations. Version 1:
+//
+//   vex_schema(version)                         one row: the schema version
+//   vex_project(name, vtype, value)             project values and features
+//   vex_user(id, name, pwhash, admin)           pwhash = crypto_pwhash_str only
+//   vex_right(user_id, asset_type, rights)      bit mask 1 change, 2 delete, 4 customise
+//   vex_asset(id, type, name, parent_id, created, modified)
+//   vex_property(asset_id, name, vtype, value)  named properties of assets
+//   vex_link(from_id, role, to_id, ordinal)     associations by role
+//   vex_session(id, user_id, host, pid, backend_pid, started, heartbeat)
+//   vex_lock(asset_id, session_id, kind, acquired) 1 edit lock, 2 open log
+//   vex_change(seq, kind, asset_type, name, asset_key, session_id, at)
+//   vex_event(log_id, id, parent, ordinal, type_code, type_name, name, result,
+//             failure_reason, failure_description, start_time, end_time)
+//   vex_event_property(log_id, event_id, ordinal, name, vtype, value)
+//   vex_result(id, log_id, name, case_key, event_id, actual, interpreted,
+//              promoted, at, comments)
+//
+// Times are milliseconds since 1970 UTC. Property values are text with a
+// type tag (see vexvalue.h).
+#include "platform/vex/vexdb.h"
+
+namespace vex {
+
+inline constexpr int kSchemaVersion = 1;
+
+// Creates the tables of a new datastore or brings an older one up to
+// kSchemaVersion, in one transaction. A datastore newer than this program
+// is refused (error 111).
+void MigrateSchema(VexDb& db);
+// The version stored in the datastore, 0 when it has no tables yet.
+int StoredSchemaVersion(VexDb& db);
+
+} // namespace vex

@@ -1,0 +1,945 @@
+#include "platform/vex/vexstore.h"
+
+#include "platform/vex/vexassetimpl.h"
+#include "platform/vex/vexerror.h"
+#include "platform/vex/vexlogimpl.h"
+#include "platform/vex/vexpassword.h"
+#include "platform/vex/vexschema.h"
+#include "platform/vex/vextypes.h"
+#include "platform/vex/vexvalue.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QSet>
+
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
+namespace vex {
+
+namespace {
+
+const QString kIface = QStringLiteral("IVexServer");
+
+qint64 now()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+QString key(qint64 id)
+{
+    return QString::number(id);
+}
+
+// Path properties the store confines to the project's data folder.
+bool isConfinedPath(const QString& type, const QString& name)
+{
+    static const QSet<QString> names{
+        QStringLiteral("VPPath"),          QStringLiteral("AttachedLogFilesPath"),
+        QStringLiteral("UAWPath"),         QStringLiteral("PerformanceDataPath"),
+        QStringLiteral("AgentLogFilesPath"), QStringLiteral("MasterLogFilePath"),
+        QStringLiteral("FilePath"),        QStringLiteral("LayoutFilePath"),
+        QStringLiteral("AttachmentPath"),
+    };
+    Q_UNUSED(type);
+    return names.contains(name);
+}
+
+// A session on a dead process of this machine no longer holds anything.
+bool localProcessAlive(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+constexpr qint64 kRemoteSessionTimeoutMs = 5 * 60 * 1000;
+
+AssetRow readAsset(const VexQuery& q, int c = 0)
+{
+    AssetRow r;
+    r.id = q.Int64(c);
+    r.type = q.Text(c + 1);
+    r.name = q.Text(c + 2);
+    r.parentId = q.IsNull(c + 3) ? 0 : q.Int64(c + 3);
+    return r;
+}
+
+const char* kAssetCols = "id, type, name, parent_id";
+
+QDateTime fromMs(const VexQuery& q, int c)
+{
+    return q.IsNull(c) ? QDateTime() : QDateTime::fromMSecsSinceEpoch(q.Int64(c), Qt::UTC);
+}
+
+EventRow readEvent(const VexQuery& q)
+{
+    EventRow e;
+    e.id = q.Int64(0);
+    e.parent = q.Int64(1);
+    e.ordinal = q.Int64(2);
+    e.record.typeCode = int(q.Int64(3));
+    e.record.typeName = q.Text(4);
+    e.record.name = q.Text(5);
+    e.record.result = int(q.Int64(6));
+    e.record.failureReason = q.Text(7);
+    e.record.failureDescription = q.Text(8);
+    e.record.startTime = fromMs(q, 9);
+    e.record.endTime = fromMs(q, 10);
+    return e;
+}
+
+const char* kEventCols =
+    "id, parent, ordinal, type_code, type_name, name, result, failure_reason, failure_description, "
+    "start_time, end_time";
+
+ResultRow readResult(const VexQuery& q)
+{
+    ResultRow r;
+    r.id = q.Int64(0);
+    r.record.name = q.Text(1);
+    r.record.testCaseKey = q.Text(2);
+    r.record.eventId = q.Int64(3);
+    r.record.actualResult = int(q.Int64(4));
+    r.record.interpretedResult = int(q.Int64(5));
+    r.record.promoted = q.Int64(6) != 0;
+    r.record.time = fromMs(q, 7);
+    r.record.comments = q.Text(8);
+    return r;
+}
+
+const char* kResultCols = "id, name, case_key, event_id, actual, interpreted, promoted, at, comments";
+
+// The WHERE clause of a result query: only placeholders, the values bound.
+QString resultWhere(const CaseResultQuery& q, QVariantList& args)
+{
+    QString sql = QStringLiteral(" WHERE log_id = ?");
+    auto inList = [&](const char* col, unsigned mask) {
+        if ((mask & 0x1F) == 0x1F)
+            return;
+        QStringList marks;
+        for (int r = 0; r <= 4; ++r) {
+            if (mask & (1u << r)) {
+                marks << QStringLiteral("?");
+                args << r;
+            }
+        }
+        if (marks.isEmpty())
+            sql += QStringLiteral(" AND 1 = 0");
+        else
+            sql += QStringLiteral(" AND %1 IN (%2)").arg(QLatin1String(col), marks.join(u','));
+    };
+    inList("actual", q.actualMask);
+    inList("interpreted", q.interpretedMask);
+    if (q.hideEquivalent)
+        sql += QStringLiteral(" AND actual <> interpreted");
+    if (!q.nameContains.isEmpty()) {
+        QString pattern = q.nameContains;
+        pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+        sql += QStringLiteral(" AND LOWER(name) LIKE LOWER(?) ESCAPE '\\'");
+        args << (u'%' + pattern + u'%');
+    }
+    return sql;
+}
+
+QString resultOrder(const CaseResultQuery& q)
+{
+    const char* dir = q.descending ? " DESC" : "";
+    QString first;
+    switch (q.sort) {
+    case CaseResultQuery::Sort::Actual: first = QStringLiteral("actual%1, ").arg(QLatin1String(dir)); break;
+    case CaseResultQuery::Sort::Interpreted: first = QStringLiteral("interpreted%1, ").arg(QLatin1String(dir)); break;
+    case CaseResultQuery::Sort::Promotion: first = QStringLiteral("promoted%1, ").arg(QLatin1String(dir)); break;
+    case CaseResultQuery::Sort::Name: break;
+    }
+    return QStringLiteral(" ORDER BY %1name%2, id%2").arg(first, QLatin1String(dir));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- session
+
+std::shared_ptr<VexStore> VexStore::Open(const VexProjectFile& project, const QString& user,
+                                         const QString& password)
+{
+    std::shared_ptr<VexStore> s(new VexStore);
+    s->m_project = project;
+    s->m_db = project.Connect(false);
+    VexDb& db = *s->m_db;
+    MigrateSchema(db);
+
+    qint64 userId = 0;
+    QString hash;
+    bool admin = false;
+    {
+        VexQuery q(db, QStringLiteral("SELECT id, pwhash, admin FROM vex_user WHERE name = ?"));
+        q.Bind(user);
+        if (q.Next()) {
+            userId = q.Int64(0);
+            hash = q.Text(1);
+            admin = q.Int64(2) != 0;
+        }
+    }
+    // The same answer for an unknown user and a wrong password.
+    if (userId == 0 || !VerifyPassword(hash, password))
+        ThrowError(err::LoginFailed, QStringLiteral("The user name or password is not valid."), kIface);
+    s->m_userId = userId;
+    s->m_userName = user;
+    s->m_admin = admin;
+
+    qint64 backendPid = 0;
+    if (db.Kind() == Backend::Postgres) {
+        VexQuery q(db, QStringLiteral("SELECT pg_backend_pid()"));
+        if (q.Next())
+            backendPid = q.Int64(0);
+        db.Execute(QStringLiteral("LISTEN vex_change"));
+    }
+    VexTransaction tx(db);
+    {
+        VexQuery q(db, QStringLiteral("INSERT INTO vex_session (user_id, host, pid, backend_pid, started, heartbeat) "
+                                      "VALUES (?, ?, ?, ?, ?, ?) RETURNING id"));
+        q.BindAll(userId, QSysInfo::machineHostName(), qint64(::getpid()), backendPid, now(), now());
+        if (q.Next())
+            s->m_sessionId = q.Int64(0);
+    }
+    // Old notices are of no use to anyone.
+    VexQuery prune(db, QStringLiteral("DELETE FROM vex_change WHERE at < ?"));
+    prune.Bind(now() - 24 * 3600 * 1000LL).Run();
+    tx.Commit();
+    s->purgeDeadSessions();
+    return s;
+}
+
+VexStore::~VexStore()
+{
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+void VexStore::Close()
+{
+    if (!m_db)
+        return;
+    try {
+        VexTransaction tx(*m_db);
+        VexQuery l(*m_db, QStringLiteral("DELETE FROM vex_lock WHERE session_id = ?"));
+        l.Bind(m_sessionId).Run();
+        VexQuery s(*m_db, QStringLiteral("DELETE FROM vex_session WHERE id = ?"));
+        s.Bind(m_sessionId).Run();
+        tx.Commit();
+    } catch (...) {
+        // A session row left behind is purged by the next client.
+    }
+    m_db.reset();
+}
+
+VexDb& VexStore::Db() const
+{
+    if (!m_db)
+        ThrowError(err::NotLoggedIn, QStringLiteral("Not logged in to a project."), kIface);
+    return *m_db;
+}
+
+void VexStore::Heartbeat()
+{
+    VexQuery q(Db(), QStringLiteral("UPDATE vex_session SET heartbeat = ? WHERE id = ?"));
+    q.BindAll(now(), m_sessionId).Run();
+}
+
+// ---------------------------------------------------------------- rights
+
+int VexStore::Rights(const QString& type) const
+{
+    if (m_admin)
+        return right::All;
+    VexQuery q(Db(), QStringLiteral("SELECT asset_type, rights FROM vex_right WHERE user_id = ? "
+                                    "AND (asset_type = ? OR asset_type = '*')"));
+    q.BindAll(m_userId, type);
+    int exact = -1;
+    int any = 0;
+    while (q.Next()) {
+        if (q.Text(0) == type)
+            exact = int(q.Int64(1));
+        else
+            any = int(q.Int64(1));
+    }
+    return exact >= 0 ? exact : any;
+}
+
+void VexStore::Require(const QString& type, int code) const
+{
+    if ((Rights(type) & code) == 0)
+        ThrowError(err::AccessDenied,
+                   QStringLiteral("The user %1 may not %2 assets of type %3.")
+                       .arg(m_userName, code == right::Delete ? QStringLiteral("delete") : QStringLiteral("change"), type),
+                   kIface);
+}
+
+void VexStore::ChangePassword(const QString& oldPassword, const QString& newPassword)
+{
+    QString hash;
+    {
+        VexQuery q(Db(), QStringLiteral("SELECT pwhash FROM vex_user WHERE id = ?"));
+        q.Bind(m_userId);
+        if (q.Next())
+            hash = q.Text(0);
+    }
+    if (!VerifyPassword(hash, oldPassword))
+        ThrowError(err::LoginFailed, QStringLiteral("The old password is not valid."), QStringLiteral("IVexUser"));
+    if (newPassword.isEmpty())
+        ThrowError(err::InvalidArgument, QStringLiteral("The new password is empty."), QStringLiteral("IVexUser"));
+    VexQuery u(Db(), QStringLiteral("UPDATE vex_user SET pwhash = ? WHERE id = ?"));
+    u.BindAll(HashPassword(newPassword), m_userId).Run();
+}
+
+QVariant VexStore::ProjectValue(const QString& name) const
+{
+    VexQuery q(Db(), QStringLiteral("SELECT vtype, value FROM vex_project WHERE name = ?"));
+    q.Bind(name);
+    if (!q.Next())
+        return {};
+    return DecodeValue(int(q.Int64(0)), q.Text(1));
+}
+
+// ---------------------------------------------------------------- assets
+
+std::optional<AssetRow> VexStore::FindRow(qint64 id) const
+{
+    VexQuery q(Db(), QStringLiteral("SELECT %1 FROM vex_asset WHERE id = ?").arg(QLatin1String(kAssetCols)));
+    q.Bind(id);
+    if (!q.Next())
+        return std::nullopt;
+    return readAsset(q);
+}
+
+AssetRow VexStore::Row(qint64 id) const
+{
+    auto r = FindRow(id);
+    if (!r)
+        ThrowError(err::NotFound, QStringLiteral("The asset no longer exists."), QStringLiteral("IVexAsset"));
+    return *r;
+}
+
+AssetRow VexStore::RowByKey(const QString& k) const
+{
+    bool ok = false;
+    const qint64 id = k.toLongLong(&ok);
+    if (!ok || id <= 0)
+        ThrowError(err::NotFound, QStringLiteral("There is no asset with key %1.").arg(k.left(64)), kIface);
+    return Row(id);
+}
+
+std::optional<AssetRow> VexStore::FindChild(qint64 parentId, const QString& type, const QString& name) const
+{
+    VexQuery q(Db(), QStringLiteral("SELECT %1 FROM vex_asset WHERE COALESCE(parent_id, 0) = ? AND type = ? AND name = ?")
+                         .arg(QLatin1String(kAssetCols)));
+    q.BindAll(parentId, type, name);
+    if (!q.Next())
+        return std::nullopt;
+    return readAsset(q);
+}
+
+QList<AssetRow> VexStore::Children(qint64 parentId, const QString& type) const
+{
+    QList<AssetRow> out;
+    VexQuery q(Db(), QStringLiteral("SELECT %1 FROM vex_asset WHERE COALESCE(parent_id, 0) = ? AND type = ? ORDER BY name, id")
+                         .arg(QLatin1String(kAssetCols)));
+    q.BindAll(parentId, type);
+    while (q.Next())
+        out << readAsset(q);
+    return out;
+}
+
+QList<AssetRow> VexStore::AllOfType(const QString& type) const
+{
+    QList<AssetRow> out;
+    VexQuery q(Db(), QStringLiteral("SELECT %1 FROM vex_asset WHERE type = ? ORDER BY id").arg(QLatin1String(kAssetCols)));
+    q.Bind(type);
+    while (q.Next())
+        out << readAsset(q);
+    return out;
+}
+
+QList<AssetRow> VexStore::ByName(const QString& type, const QString& name) const
+{
+    QList<AssetRow> out;
+    VexQuery q(Db(), QStringLiteral("SELECT %1 FROM vex_asset WHERE type = ? AND name = ? ORDER BY id").arg(QLatin1String(kAssetCols)));
+    q.BindAll(type, name);
+    while (q.Next())
+        out << readAsset(q);
+    return out;
+}
+
+void VexStore::CheckName(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        ThrowError(err::InvalidArgument, QStringLiteral("An asset name may not be empty."), QStringLiteral("IVexAsset"));
+    if (name.size() > kMaxNameLength)
+        ThrowError(err::TooLong, QStringLiteral("The name is longer than %1 characters.").arg(kMaxNameLength),
+                   QStringLiteral("IVexAsset"));
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            ThrowError(err::InvalidArgument, QStringLiteral("An asset name may not hold control characters."),
+                       QStringLiteral("IVexAsset"));
+    }
+}
+
+void VexStore::checkParent(const QString& type, qint64 parentId) const
+{
+    if (!IsKnownAssetType(type))
+        ThrowError(err::InvalidArgument, QStringLiteral("Unknown asset type %1.").arg(type.left(64)), kIface);
+    const QString parentType = parentId ? Row(parentId).type : QString();
+    if (!ParentTypesOf(type).contains(parentType))
+        ThrowError(err::InvalidArgument,
+                   QStringLiteral("An asset of type %1 cannot be placed under %2.")
+                       .arg(type, parentType.isEmpty() ? QStringLiteral("the project") : parentType),
+                   kIface);
+}
+
+QString VexStore::ConfinePath(const QString& value) const
+{
+    if (value.isEmpty())
+        return value;
+    if (value.size() > kMaxPathLength)
+        ThrowError(err::TooLong, QStringLiteral("The path is too long."), QStringLiteral("IVexAsset"));
+    const QString root = QDir::cleanPath(QFileInfo(m_project.dataFolder).absoluteFilePath());
+    QDir().mkpath(root);
+    const QString abs = QDir::cleanPath(QDir(root).absoluteFilePath(value));
+    // Follow symbolic links of the part that exists, so a link inside the
+    // project cannot lead outside it.
+    QString existing = abs;
+    QString rest;
+    while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
+        const QFileInfo fi(existing);
+        rest = rest.isEmpty() ? fi.fileName() : fi.fileName() + u'/' + rest;
+        const QString up = fi.absolutePath();
+        if (up == existing)
+            break;
+        existing = up;
+    }
+    QString real = QFileInfo(existing).canonicalFilePath();
+    if (real.isEmpty())
+        real = existing;
+    const QString resolved = rest.isEmpty() ? real : QDir::cleanPath(real + u'/' + rest);
+    const QString realRoot = QFileInfo(root).canonicalFilePath();
+    if (realRoot.isEmpty() || !(resolved == realRoot || resolved.startsWith(realRoot + u'/')))
+        ThrowError(err::AccessDenied, QStringLiteral("The path %1 lies outside the project's folders.").arg(value),
+                   QStringLiteral("IVexAsset"));
+    return abs;
+}
+
+QString VexStore::LogFilesFolder(qint64 logId) const
+{
+    const QString dir = QDir::cleanPath(m_project.dataFolder + QStringLiteral("/logs/") + key(logId));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void VexStore::touch(qint64 id)
+{
+    VexQuery q(Db(), QStringLiteral("UPDATE vex_asset SET modified = ? WHERE id = ?"));
+    q.BindAll(now(), id).Run();
+}
+
+void VexStore::writeProps(qint64 id, const AssetRow& row, const QVariantMap& props)
+{
+    for (auto it = props.cbegin(); it != props.cend(); ++it) {
+        const QString& name = it.key();
+        if (name.isEmpty() || name.size() > kMaxNameLength)
+            ThrowError(err::InvalidArgument, QStringLiteral("Invalid property name."), QStringLiteral("IVexAsset"));
+        QVariant value = it.value();
+        if (isConfinedPath(row.type, name) && value.isValid() && !value.toString().isEmpty())
+            value = ConfinePath(value.toString());
+        const StoredValue sv = EncodeValue(value);
+        if (sv.vtype == 0) {
+            VexQuery d(Db(), QStringLiteral("DELETE FROM vex_property WHERE asset_id = ? AND name = ?"));
+            d.BindAll(id, name).Run();
+            continue;
+        }
+        VexQuery q(Db(), QStringLiteral("INSERT INTO vex_property (asset_id, name, vtype, value) VALUES (?, ?, ?, ?) "
+                                        "ON CONFLICT (asset_id, name) DO UPDATE SET vtype = excluded.vtype, value = excluded.value"));
+        q.BindAll(id, name, sv.vtype, sv.text).Run();
+    }
+}
+
+qint64 VexStore::Create(const QString& type, const QString& name, qint64 parentId, const QVariantMap& props)
+{
+    CheckName(name);
+    checkParent(type, parentId);
+    Require(type, right::Change);
+    VexDb& db = Db();
+    VexTransaction tx(db);
+    if (FindChild(parentId, type, name))
+        ThrowError(err::SameName, QStringLiteral("An asset of type %1 named \"%2\" already exists here.").arg(type, name),
+                   kIface);
+    qint64 id = 0;
+    {
+        VexQuery q(db, QStringLiteral("INSERT INTO vex_asset (type, name, parent_id, created, modified) "
+                                      "VALUES (?, ?, ?, ?, ?) RETURNING id"));
+        q.BindAll(type, name, parentId ? QVariant(parentId) : QVariant(), now(), now());
+        if (q.Next())
+            id = q.Int64(0);
+    }
+    QVariantMap all = props;
+    all.remove(QStringLiteral("Name"));
+    if (type == QLatin1String("Log")) {
+        // A log's files live in a folder of its own inside the project.
+        const QString dir = LogFilesFolder(id);
+        const std::pair<const char*, const char*> paths[] = {
+            {"VPPath", "vp"}, {"AttachedLogFilesPath", "attachments"}, {"UAWPath", "uaw"},
+            {"PerformanceDataPath", "performance"}, {"AgentLogFilesPath", "agents"}};
+        for (const auto& [prop, sub] : paths) {
+            if (!all.contains(QLatin1String(prop)))
+                all.insert(QLatin1String(prop), dir + u'/' + QLatin1String(sub));
+        }
+        if (!all.contains(QStringLiteral("MasterLogFilePath")))
+            all.insert(QStringLiteral("MasterLogFilePath"), dir + QStringLiteral("/master.log"));
+        if (!all.contains(QStringLiteral("Cached")))
+            all.insert(QStringLiteral("Cached"), 0);
+    }
+    writeProps(id, AssetRow{id, type, name, parentId}, all);
+    Notify(int(ChangeKind::Created), type, name, id);
+    tx.Commit();
+    return id;
+}
+
+void VexStore::Rename(qint64 id, const QString& name)
+{
+    CheckName(name);
+    VexDb& db = Db();
+    VexTransaction tx(db);
+    const AssetRow row = Row(id);
+    Require(row.type, right::Change);
+    RequireFree(id, false, false);
+    if (row.name == name) {
+        tx.Commit();
+        return;
+    }
+    if (auto other = FindChild(row.parentId, row.type, name); other && other->id != id)
+        ThrowError(err::SameName, QStringLiteral("An asset of type %1 named \"%2\" already exists here.").arg(row.type, name),
+                   QStringLiteral("IVexAsset"));
+    VexQuery q(db, QStringLiteral("UPDATE vex_asset SET name = ?, modified = ? WHERE id = ?"));
+    q.BindAll(name, now(), id).Run();
+    Notify(int(ChangeKind::Renamed), row.type, name, id);
+    tx.Commit();
+}
+
+void VexStore::Delete(qint64 id)
+{
+    VexDb& db = Db();
+    VexTransaction tx(db);
+    const AssetRow row = Row(id);
+    Require(row.type, right::Delete);
+    RequireFree(id, true, true);
+    VexQuery q(db, QStringLiteral("DELETE FROM vex_asset WHERE id = ?"));
+    q.Bind(id).Run();
+    Notify(int(ChangeKind::Deleted), row.type, row.name, id);
+    tx.Commit();
+    if (row.type == QLatin1String("Log"))
+        QDir(QDir::cleanPath(m_project.dataFolder + QStringLiteral("/logs/") + key(id))).removeRecursively();
+}
+
+void VexStore::SetProperties(qint64 id, const QVariantMap& props)
+{
+    VexDb& db = Db();
+    VexTransaction tx(db);
+    const AssetRow row = Row(id);
+    Require(row.type, right::Change);
+    RequireFree(id, false, false);
+    QVariantMap rest = props;
+    if (rest.contains(QStringLiteral("Name"))) {
+        Rename(id, rest.take(QStringLiteral("Name")).toString());
+    }
+    if (!rest.isEmpty()) {
+        writeProps(id, row, rest);
+        touch(id);
+        Notify(int(ChangeKind::Changed), row.type, row.name, id);
+    }
+    tx.Commit();
+}
+
+QVariant VexStore::Property(qint64 id, const QString& name) const
+{
+    VexQuery q(Db(), QStringLiteral("SELECT a.id, p.vtype, p.value FROM vex_asset a LEFT JOIN vex_property p "
+                                    "ON p.asset_id = a.id AND p.name = ? WHERE a.id = ?"));
+    q.BindAll(name, id);
+    if (!q.Next())
+        ThrowError(err::NotFound, QStringLiteral("The asset no longer exists."), QStringLiteral("IVexAsset"));
+    if (q.IsNull(1))
+        return {};
+    return DecodeValue(int(q.Int64(1)), q.Text(2));
+}
+
+QStringList VexStore::PropertyNames(qint64 id) const
+{
+    Row(id);
+    QStringList out;
+    VexQuery q(Db(), QStringLiteral("SELECT name FROM vex_property WHERE asset_id = ? ORDER BY name"));
+    q.Bind(id);
+    while (q.Next())
+        out << q.Text(0);
+    return out;
+}
+
+void VexStore::Move(qint64 id, qint64 newParentId)
+{
+    VexDb& db = Db();
+    VexTransaction tx(db);
+    const AssetRow row = Row(id);
+    Require(row.type, right::Change);
+    RequireFree(id, false, false);
+    checkParent(row.type, newParentId);
+    // Moving an asset under itself would cut the branch off the tree.
+    for (qint64 p = newParentId; p; p = Row(p).parentId) {
+        if (p == id)
+            ThrowError(err::InvalidArgument, QStringLiteral("An asset cannot be moved under itself."), QStringLiteral("IVexAsset"));
+    }
+    if (auto other = FindChild(newParentId, row.type, row.name); other && other->id != id)
+        ThrowError(err::SameName, QStringLiteral("An asset named \"%1\" already exists there.").arg(row.name),
+                   QStringLiteral("IVexAsset"));
+    VexQuery q(db, QStringLiteral("UPDATE vex_asset SET parent_id = ?, modified = ? WHERE id = ?"));
+    q.BindAll(newParentId ? QVariant(newParentId) : QVariant(), now(), id).Run();
+    Notify(int(ChangeKind::Changed), row.type, row.name, id);
+    tx.Commit();
+}
+
+qint64 VexStore::Copy(qint64 id, const QString& newName)
+{
+    VexDb& db = Db();
+    VexTransaction tx(db);
+    const AssetRow row = Row(id);
+    QVariantMap props;
+    {
+        VexQuery q(db, QStringLiteral("SELECT name, vtype, value FROM vex_property WHERE asset_id = ?"));
+        q.Bind(id);
+        while (q.Next())
+            props.insert(q.Text(0), DecodeValue(int(q.Int64(1)), q.Text(2)));
+    }
+    const qint64 copy = Create(row.type, newName, row.parentId, props);
+    VexQuery l(db, QStringLiteral("INSERT INTO vex_link (from_id, role, to_id, ordinal) "
+                                  "SELECT ?, role, to_id, ordinal FROM vex_link WHERE from_id = ?"));
+    l.BindAll(copy, id).Run();
+    tx.Commit();
+    return copy;
+}
+
+QString VexStore::FullPath(qint64 id) const
+{
+    QStringList names;
+    for (qint64 p = id; p; ) {
+        const AssetRow r = Row(p);
+        names.prepend(r.name);
+        p = r.parentId;
+    }
+    return names.join(u'\\');
+}
+
+QList<AssetRow> VexStore::Links(qint64 id, const QString& role) const
+{
+    Row(id);
+    QList<AssetRow> out;
+    VexQuery q(Db(), QStringLiteral("SELECT a.id, a.type, a.name, a.parent_id FROM vex_link l JOIN vex_asset a "
+                                    "ON a.id = l.to_id WHERE l.from_id = ? AND l.role = ? ORDER BY l.ordinal, a.id"));
+    q.BindAll(id, role);
+    while (q.Next())
+        out << readAsset(q);
+    return out;
+}
+
+void VexStore::AddLink(qint64 id, const QString& role, qint64 target)
+{
+    VexDb& db = Db();
+    VexTransaction tx(db);
+    const AssetRow row = Row(id);
+    Row(target);
+    Require(row.type, right::Change);
+    RequireFree(id, false, false);
+    VexQuery q(db, QStringLiteral("INSERT INTO vex_link (from_id, role, to_id, ordinal) "
+                                  "SELECT ?, ?, ?, COALESCE(MAX(ordinal), 0) + 1 FROM vex_link WHERE from_id = ? AND role = ? "
+                                  "ON CONFLICT (from_id, role, to_id) DO NOTHING"));
+    q.BindAll(id, role, target, id, role).Run();
+    Notify(int(ChangeKind::Changed), row.type, row.name, id);
+    tx.Commit();
+}
+
+void VexStore::RemoveLink(qint64 id, const QString& role, qint64 target)
+{
+    VexDb& db = Db();
+    VexTransaction tx(db);
+    const AssetRow row = Row(id);
+    Require(row.type, right::Change);
+    RequireFree(id, false, false);
+    VexQuery q(db, QStringLiteral("DELETE FROM vex_link WHERE from_id = ? AND role = ? AND to_id = ?"));
+    q.BindAll(id, role, target).Run();
+    Notify(int(ChangeKind::Changed), row.type, row.name, id);
+    tx.Commit();
+}
+
+IVexAssetPtr VexStore::MakeAsset(const AssetRow& row)
+{
+    if (row.type == QLatin1String("Log"))
+        return std::make_shared<VexLogImpl>(shared_from_this(), row);
+    return std::make_shared<VexAssetImpl>(shared_from_this(), row);
+}
+
+// ---------------------------------------------------------------- locks
+
+bool VexStore::sessionAlive(qint64 sessionId) const
+{
+    VexQuery q(Db(), QStringLiteral("SELECT host, pid, backend_pid, heartbeat FROM vex_session WHERE id = ?"));
+    q.Bind(sessionId);
+    if (!q.Next())
+        return false;
+    const QString host = q.Text(0);
+    const qint64 pid = q.Int64(1);
+    const qint64 backendPid = q.Int64(2);
+    const qint64 heartbeat = q.Int64(3);
+    if (Db().Kind() == Backend::Postgres) {
+        // The server knows which connections are still there.
+        VexQuery a(Db(), QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"));
+        a.Bind(backendPid);
+        return a.Next() && a.Int64(0) > 0;
+    }
+    if (host == QSysInfo::machineHostName())
+        return localProcessAlive(pid);
+    return now() - heartbeat < kRemoteSessionTimeoutMs;
+}
+
+void VexStore::purgeDeadSessions() const
+{
+    QList<qint64> ids;
+    {
+        VexQuery q(Db(), QStringLiteral("SELECT id FROM vex_session WHERE id <> ?"));
+        q.Bind(m_sessionId);
+        while (q.Next())
+            ids << q.Int64(0);
+    }
+    for (qint64 s : ids) {
+        if (sessionAlive(s))
+            continue;
+        VexQuery l(Db(), QStringLiteral("DELETE FROM vex_lock WHERE session_id = ?"));
+        l.Bind(s).Run();
+        VexQuery d(Db(), QStringLiteral("DELETE FROM vex_session WHERE id = ?"));
+        d.Bind(s).Run();
+    }
+    // Locks of sessions that are gone altogether.
+    VexQuery o(Db(), QStringLiteral("DELETE FROM vex_lock WHERE session_id NOT IN (SELECT id FROM vex_session)"));
+    o.Run();
+}
+
+bool VexStore::LockedByOther(qint64 id, bool anyKind) const
+{
+    auto held = [&] {
+        VexQuery q(Db(), QStringLiteral("SELECT COUNT(*) FROM vex_lock WHERE asset_id = ? AND session_id <> ? AND kind <= ?"));
+        q.BindAll(id, m_sessionId, anyKind ? 2 : 1);
+        return q.Next() && q.Int64(0) > 0;
+    };
+    if (!held())
+        return false;
+    purgeDeadSessions();
+    return held();
+}
+
+void VexStore::RequireFree(qint64 id, bool subtree, bool anyKind) const
+{
+    auto held = [&] {
+        if (!subtree)
+            return LockedByOther(id, anyKind);
+        VexQuery q(Db(), QStringLiteral(
+            "WITH RECURSIVE sub(id) AS (SELECT CAST(? AS BIGINT) UNION ALL "
+            "SELECT a.id FROM vex_asset a JOIN sub ON a.parent_id = sub.id) "
+            "SELECT COUNT(*) FROM vex_lock l JOIN sub ON l.asset_id = sub.id WHERE l.session_id <> ? AND l.kind <= ?"));
+        q.BindAll(id, m_sessionId, anyKind ? 2 : 1);
+        return q.Next() && q.Int64(0) > 0;
+    };
+    if (!held())
+        return;
+    purgeDeadSessions();
+    if (held())
+        ThrowError(err::InUse, QStringLiteral("The asset is in use by another user."), QStringLiteral("IVexAsset"));
+}
+
+void VexStore::Lock(qint64 id, LockKind kind)
+{
+    VexDb& db = Db();
+    VexTransaction tx(db);
+    const AssetRow row = Row(id);
+    if (kind == LockKind::Edit) {
+        Require(row.type, right::Change);
+        RequireFree(id, false, false);
+    }
+    VexQuery q(db, QStringLiteral("INSERT INTO vex_lock (asset_id, session_id, kind, acquired) VALUES (?, ?, ?, ?) "
+                                  "ON CONFLICT (asset_id, session_id, kind) DO NOTHING"));
+    q.BindAll(id, m_sessionId, int(kind), now()).Run();
+    VexQuery h(db, QStringLiteral("UPDATE vex_session SET heartbeat = ? WHERE id = ?"));
+    h.BindAll(now(), m_sessionId).Run();
+    tx.Commit();
+}
+
+void VexStore::Unlock(qint64 id, LockKind kind)
+{
+    VexQuery q(Db(), QStringLiteral("DELETE FROM vex_lock WHERE asset_id = ? AND session_id = ? AND kind = ?"));
+    q.BindAll(id, m_sessionId, int(kind)).Run();
+}
+
+// ---------------------------------------------------------------- events and results
+
+std::optional<EventRow> VexStore::Event(qint64 logId, qint64 id) const
+{
+    VexQuery q(Db(), QStringLiteral("SELECT %1 FROM vex_event WHERE log_id = ? AND id = ?").arg(QLatin1String(kEventCols)));
+    q.BindAll(logId, id);
+    if (!q.Next())
+        return std::nullopt;
+    return readEvent(q);
+}
+
+QList<EventRow> VexStore::EventChildren(qint64 logId, qint64 parent, qint64 fromOrdinal, qint64 toOrdinal) const
+{
+    QList<EventRow> out;
+    VexQuery q(Db(), QStringLiteral("SELECT %1 FROM vex_event WHERE log_id = ? AND parent = ? AND ordinal >= ? "
+                                    "AND ordinal <= ? ORDER BY ordinal").arg(QLatin1String(kEventCols)));
+    q.BindAll(logId, parent, fromOrdinal, toOrdinal);
+    while (q.Next())
+        out << readEvent(q);
+    return out;
+}
+
+qint64 VexStore::EventChildCount(qint64 logId, qint64 parent) const
+{
+    // Ordinals run 1..n without gaps, so the largest is the count.
+    VexQuery q(Db(), QStringLiteral("SELECT MAX(ordinal) FROM vex_event WHERE log_id = ? AND parent = ?"));
+    q.BindAll(logId, parent);
+    return q.Next() && !q.IsNull(0) ? q.Int64(0) : 0;
+}
+
+qint64 VexStore::EventCount(qint64 logId) const
+{
+    VexQuery q(Db(), QStringLiteral("SELECT MAX(id) FROM vex_event WHERE log_id = ?"));
+    q.Bind(logId);
+    return q.Next() && !q.IsNull(0) ? q.Int64(0) : 0;
+}
+
+QList<LogEventProperty> VexStore::EventProperties(qint64 logId, qint64 id) const
+{
+    QList<LogEventProperty> out;
+    VexQuery q(Db(), QStringLiteral("SELECT name, vtype, value FROM vex_event_property WHERE log_id = ? AND event_id = ? "
+                                    "ORDER BY ordinal"));
+    q.BindAll(logId, id);
+    while (q.Next())
+        out << LogEventProperty(q.Text(0), DecodeValue(int(q.Int64(1)), q.Text(2)));
+    return out;
+}
+
+qint64 VexStore::ResultCount(qint64 logId, const CaseResultQuery& query) const
+{
+    QVariantList args{logId};
+    const QString where = resultWhere(query, args);
+    VexQuery q(Db(), QStringLiteral("SELECT COUNT(*) FROM vex_result") + where);
+    for (const QVariant& a : args)
+        q.Bind(a);
+    return q.Next() ? q.Int64(0) : 0;
+}
+
+QList<ResultRow> VexStore::Results(qint64 logId, const CaseResultQuery& query, qint64 offset, qint64 count) const
+{
+    QVariantList args{logId};
+    const QString where = resultWhere(query, args);
+    VexQuery q(Db(), QStringLiteral("SELECT %1 FROM vex_result").arg(QLatin1String(kResultCols)) + where +
+                         resultOrder(query) + QStringLiteral(" LIMIT ? OFFSET ?"));
+    for (const QVariant& a : args)
+        q.Bind(a);
+    q.BindAll(count, offset);
+    QList<ResultRow> out;
+    while (q.Next())
+        out << readResult(q);
+    return out;
+}
+
+std::optional<ResultRow> VexStore::Result(qint64 id) const
+{
+    VexQuery q(Db(), QStringLiteral("SELECT %1 FROM vex_result WHERE id = ?").arg(QLatin1String(kResultCols)));
+    q.Bind(id);
+    if (!q.Next())
+        return std::nullopt;
+    return readResult(q);
+}
+
+void VexStore::SaveResult(qint64 id, int interpreted, bool promoted, const QString& comments)
+{
+    Require(QStringLiteral("CaseResult"), right::Change);
+    VexDb& db = Db();
+    VexTransaction tx(db);
+    qint64 logId = 0;
+    {
+        VexQuery q(db, QStringLiteral("SELECT log_id FROM vex_result WHERE id = ?"));
+        q.Bind(id);
+        if (!q.Next())
+            ThrowError(err::NotFound, QStringLiteral("The test case result no longer exists."), QStringLiteral("IVexCaseResult"));
+        logId = q.Int64(0);
+    }
+    RequireFree(logId, false, false);
+    VexQuery u(db, QStringLiteral("UPDATE vex_result SET interpreted = ?, promoted = ?, comments = ? WHERE id = ?"));
+    u.BindAll(interpreted, promoted ? 1 : 0, comments, id).Run();
+    const AssetRow log = Row(logId);
+    Notify(int(ChangeKind::Changed), QStringLiteral("CaseResult"), log.name, id);
+    tx.Commit();
+}
+
+// ---------------------------------------------------------------- notices
+
+void VexStore::Notify(int kind, const QString& type, const QString& name, qint64 id)
+{
+    VexDb& db = Db();
+    VexQuery q(db, QStringLiteral("INSERT INTO vex_change (kind, asset_type, name, asset_key, session_id, at) "
+                                  "VALUES (?, ?, ?, ?, ?, ?)"));
+    q.BindAll(kind, type, name, key(id), m_sessionId, now()).Run();
+    if (db.Kind() == Backend::Postgres) {
+        // Delivered to the listeners when the transaction commits.
+        VexQuery n(db, QStringLiteral("SELECT pg_notify('vex_change', '')"));
+        n.Run();
+    }
+    m_localChange = true;
+}
+
+QList<ChangeRow> VexStore::ChangesAfter(qint64 after) const
+{
+    QList<ChangeRow> out;
+    VexQuery q(Db(), QStringLiteral("SELECT seq, kind, asset_type, name, asset_key FROM vex_change WHERE seq > ? "
+                                    "ORDER BY seq LIMIT 1000"));
+    q.Bind(after);
+    while (q.Next())
+        out << ChangeRow{q.Int64(0), int(q.Int64(1)), q.Text(2), q.Text(3), q.Text(4)};
+    return out;
+}
+
+qint64 VexStore::LastChange() const
+{
+    VexQuery q(Db(), QStringLiteral("SELECT MAX(seq) FROM vex_change"));
+    return q.Next() && !q.IsNull(0) ? q.Int64(0) : 0;
+}
+
+bool VexStore::MaybeChanged()
+{
+    bool changed = m_localChange;
+    m_localChange = false;
+    VexDb& db = Db();
+    if (db.Kind() == Backend::Postgres)
+        return db.ConsumeNotifications() || changed;
+    // data_version moves whenever another connection commits to the file.
+    VexQuery q(db, QStringLiteral("PRAGMA data_version"));
+    if (q.Next()) {
+        const qint64 v = q.Int64(0);
+        if (v != m_dataVersion) {
+            m_dataVersion = v;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+} // namespace vex

@@ -1,0 +1,154 @@
+#pragma once
+// One logged-in session on a project: the connection, the user and the
+// operations every datastore object calls. Internal to the datastore; the
+// public objects (vexserver.h ...) are thin handles over it.
+#include "platform/vex/vexasset.h"
+#include "platform/vex/vexdb.h"
+#include "platform/vex/vexlogrecords.h"
+#include "platform/vex/vexprojectfile.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+namespace vex {
+
+struct AssetRow
+{
+    qint64 id = 0;
+    QString type;
+    QString name;
+    qint64 parentId = 0;
+};
+
+struct EventRow
+{
+    qint64 id = 0;
+    qint64 parent = 0;
+    qint64 ordinal = 0;
+    LogEventRecord record;
+};
+
+struct ResultRow
+{
+    qint64 id = 0;
+    CaseResultRecord record;
+};
+
+struct ChangeRow
+{
+    qint64 seq = 0;
+    int kind = 0;
+    QString type;
+    QString name;
+    QString key;
+};
+
+enum class LockKind { Edit = 1, Open = 2 };
+
+class VexStore : public std::enable_shared_from_this<VexStore>
+{
+public:
+    // Opens the project and checks the credentials (172 when wrong).
+    static std::shared_ptr<VexStore> Open(const VexProjectFile& project, const QString& user,
+                                          const QString& password);
+    ~VexStore();
+    void Close();
+    bool IsOpen() const { return m_db != nullptr; }
+
+    VexDb& Db() const;
+    const VexProjectFile& Project() const { return m_project; }
+    qint64 SessionId() const { return m_sessionId; }
+    qint64 UserId() const { return m_userId; }
+    QString UserName() const { return m_userName; }
+    bool IsAdministrator() const { return m_admin; }
+
+    // Rights
+    int Rights(const QString& type) const;
+    void Require(const QString& type, int code) const;
+    void ChangePassword(const QString& oldPassword, const QString& newPassword);
+    QVariant ProjectValue(const QString& name) const;
+
+    // Assets
+    std::optional<AssetRow> FindRow(qint64 id) const;
+    AssetRow Row(qint64 id) const;                    // 9 when missing
+    AssetRow RowByKey(const QString& key) const;      // 9 when missing or malformed
+    std::optional<AssetRow> FindChild(qint64 parentId, const QString& type, const QString& name) const;
+    QList<AssetRow> Children(qint64 parentId, const QString& type) const;
+    QList<AssetRow> AllOfType(const QString& type) const;
+    QList<AssetRow> ByName(const QString& type, const QString& name) const;
+    qint64 Create(const QString& type, const QString& name, qint64 parentId, const QVariantMap& props);
+    void Rename(qint64 id, const QString& name);
+    void Delete(qint64 id);
+    void SetProperties(qint64 id, const QVariantMap& props);
+    QVariant Property(qint64 id, const QString& name) const;   // 9 when the asset is gone
+    QStringList PropertyNames(qint64 id) const;
+    void Move(qint64 id, qint64 newParentId);
+    qint64 Copy(qint64 id, const QString& newName);
+    QString FullPath(qint64 id) const;
+    QList<AssetRow> Links(qint64 id, const QString& role) const;
+    void AddLink(qint64 id, const QString& role, qint64 target);
+    void RemoveLink(qint64 id, const QString& role, qint64 target);
+    IVexAssetPtr MakeAsset(const AssetRow& row);
+
+    // Checks a name: 2 when empty or holding control characters, 87 when too long.
+    static void CheckName(const QString& name);
+    // A path value confined to the project's data folder (absolute, cleaned);
+    // 5 when it points outside.
+    QString ConfinePath(const QString& value) const;
+    // The folder of a log's files (created when missing).
+    QString LogFilesFolder(qint64 logId) const;
+
+    // Locks
+    void Lock(qint64 id, LockKind kind);
+    void Unlock(qint64 id, LockKind kind);
+    bool LockedByOther(qint64 id, bool anyKind) const;
+    // 157 when another live session holds an edit lock on the asset (or,
+    // with subtree, any lock on it or under it).
+    void RequireFree(qint64 id, bool subtree, bool anyKind) const;
+
+    // Log events and results
+    std::optional<EventRow> Event(qint64 logId, qint64 id) const;
+    QList<EventRow> EventChildren(qint64 logId, qint64 parent, qint64 fromOrdinal, qint64 toOrdinal) const;
+    qint64 EventChildCount(qint64 logId, qint64 parent) const;
+    qint64 EventCount(qint64 logId) const;
+    QList<LogEventProperty> EventProperties(qint64 logId, qint64 id) const;
+    qint64 ResultCount(qint64 logId, const CaseResultQuery& q) const;
+    QList<ResultRow> Results(qint64 logId, const CaseResultQuery& q, qint64 offset, qint64 count) const;
+    std::optional<ResultRow> Result(qint64 id) const;
+    void SaveResult(qint64 id, int interpreted, bool promoted, const QString& comments);
+
+    // Change notices: recorded in the same transaction as the change.
+    void Notify(int kind, const QString& type, const QString& name, qint64 id);
+    // Changes committed since `after` by anyone (this session included).
+    QList<ChangeRow> ChangesAfter(qint64 after) const;
+    qint64 LastChange() const;
+    // Cheap test whether anything may have changed since the last call.
+    bool MaybeChanged();
+    void Heartbeat();
+
+private:
+    VexStore() = default;
+    void checkParent(const QString& type, qint64 parentId) const;
+    void purgeDeadSessions() const;
+    bool sessionAlive(qint64 sessionId) const;
+    void writeProps(qint64 id, const AssetRow& row, const QVariantMap& props);
+    void touch(qint64 id);
+
+    VexProjectFile m_project;
+    std::unique_ptr<VexDb> m_db;
+    qint64 m_sessionId = 0;
+    qint64 m_userId = 0;
+    QString m_userName;
+    bool m_admin = false;
+    qint64 m_dataVersion = -1;
+    bool m_localChange = false;
+};
+
+using VexStorePtr = std::shared_ptr<VexStore>;
+
+} // namespace vex
