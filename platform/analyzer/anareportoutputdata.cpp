@@ -1,0 +1,590 @@
+#include "platform/analyzer/anareportoutputdata.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+const char* const kKindWords[6] = {"", "COMPARE", "PERFORMANCE", "RESPONSE", "STATUS", "USAGE"};
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+void SkipBlanks(const std::string& s, size_t& pos)
+{
+    while (pos < s.size() && IsBlank(s[pos]))
+        ++pos;
+}
+
+// The next word, or the text of a double-quoted item.
+bool NextItem(const std::string& s, size_t& pos, std::string& out)
+{
+    SkipBlanks(s, pos);
+    if (pos >= s.size())
+        return false;
+    if (s[pos] == '"') {
+        size_t e = s.find('"', pos + 1);
+        if (e == std::string::npos) {
+            out = s.substr(pos + 1);
+            pos = s.size();
+        } else {
+            out = s.substr(pos + 1, e - pos - 1);
+            pos = e + 1;
+        }
+        return true;
+    }
+    size_t b = pos;
+    while (pos < s.size() && !IsBlank(s[pos]))
+        ++pos;
+    out = s.substr(b, pos - b);
+    return true;
+}
+
+bool NextInt(const std::string& s, size_t& pos, long long& out)
+{
+    std::string t;
+    if (!NextItem(s, pos, t))
+        return false;
+    const char* b = t.c_str();
+    char* e = nullptr;
+    out = std::strtoll(b, &e, 10);
+    return e != b;
+}
+
+std::string Quote(const std::string& s)
+{
+    // A double quote inside a name would end it early on reading.
+    std::string r = s;
+    std::replace(r.begin(), r.end(), '"', '\'');
+    std::replace(r.begin(), r.end(), '\n', ' ');
+    std::replace(r.begin(), r.end(), '\r', ' ');
+    return "\"" + r + "\"";
+}
+
+// Shortest decimal text that reads back to the same double.
+std::string Decimal(double v)
+{
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+const char* OnOff(bool b)
+{
+    return b ? "ON" : "OFF";
+}
+
+} // namespace
+
+CAnaReportOutputData::CAnaReportOutputData()
+    : strAxesFont("Sans Serif,8,Regular"), strHeaderFont("Sans Serif,8,Regular"),
+      strFooterFont("Sans Serif,8,Regular")
+{
+}
+
+std::string CAnaReportOutputData::KindWord(int dataKind)
+{
+    return dataKind >= 1 && dataKind <= 5 ? kKindWords[dataKind] : "";
+}
+
+int CAnaReportOutputData::KindFromWord(const std::string& word)
+{
+    for (int i = 1; i <= 5; ++i)
+        if (word == kKindWords[i])
+            return i;
+    return 0;
+}
+
+bool CAnaReportOutputData::Fail(const char* text)
+{
+    m_error = text;
+    return false;
+}
+
+double CAnaReportOutputData::Value(const std::string& token) const
+{
+    const double v = std::strtod(token.c_str(), nullptr);
+    return nScaleFactor > 1 ? v / nScaleFactor : v;
+}
+
+void CAnaReportOutputData::SetPointLabels(const std::vector<std::string>& labels)
+{
+    szPointLabels.clear();
+    for (const auto& l : labels)
+        szPointLabels += " " + Quote(l);
+}
+
+void CAnaReportOutputData::SetCounts(long long n, long long m)
+{
+    nRows = n;
+    nPoints = m;
+    ppRows.clear();
+    ppRows.reserve(size_t(std::min<long long>(n, 1 << 16)));
+    ppPointLabels.clear();
+    ppPointLabelParts.clear();
+    if (nDataKind == GDK_PERFORMANCE) {
+        size_t pos = 0;
+        while (pos < szPointLabels.size()) {
+            SkipBlanks(szPointLabels, pos);
+            size_t b = pos;
+            while (pos < szPointLabels.size() && !IsBlank(szPointLabels[pos]))
+                ++pos;
+            if (pos > b) {
+                std::string t = szPointLabels.substr(b, pos - b);
+                ppPointLabels.push_back(t.size() >= 2 ? t.substr(1, t.size() - 2) : std::string());
+            }
+        }
+    } else if (nDataKind == GDK_COMPARE) {
+        size_t pos = 0;
+        while (true) {
+            size_t open = szPointLabels.find('"', pos);
+            if (open == std::string::npos)
+                break;
+            size_t close = szPointLabels.find('"', open + 1);
+            if (close == std::string::npos)
+                close = szPointLabels.size();
+            std::string text = szPointLabels.substr(open + 1, close - open - 1);
+            std::vector<std::string> parts;
+            size_t p = 0;
+            for (int i = 0; i < 3; ++i) {
+                size_t slash = text.find('/', p);
+                if (slash == std::string::npos) {
+                    parts.push_back(text.substr(p));
+                    p = text.size();
+                } else {
+                    parts.push_back(text.substr(p, slash - p));
+                    p = slash + 1;
+                }
+            }
+            ppPointLabelParts.push_back(parts);
+            ppPointLabels.push_back(p <= text.size() ? text.substr(p) : std::string());
+            pos = close + 1;
+        }
+    } else if (nDataKind == GDK_STATUS) {
+        ppPointLabels = {"CmdID", "NUM", "Passed", "Failed", "% Passed", "% Failed"};
+    }
+}
+
+bool CAnaReportOutputData::ReadFile(const std::string& path, const Progress& progress)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return Fail("Does not exist.");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ReadText(text, progress);
+}
+
+bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& progress)
+{
+    m_error.clear();
+    size_t pos = 0;
+    // One line without its line end; `raw` keeps the end for verbatim keys.
+    auto nextLine = [&](std::string& line, std::string* raw = nullptr) {
+        if (pos >= text.size())
+            return false;
+        size_t e = text.find('\n', pos);
+        const size_t end = e == std::string::npos ? text.size() : e + 1;
+        if (raw)
+            *raw = text.substr(pos, end - pos);
+        line = text.substr(pos, (e == std::string::npos ? text.size() : e) - pos);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        pos = end;
+        return true;
+    };
+    auto storeRow = [&](CAnaGraphRow&& row) {
+        if (nDataKind == GDK_USAGE)
+            return;
+        // Rows beyond the count line's n are dropped, not stored.
+        if ((long long)ppRows.size() >= nRows)
+            return;
+        ppRows.push_back(std::move(row));
+        if (progress && nDataKind == GDK_RESPONSE)
+            progress((long long)ppRows.size(), nRows);
+    };
+    auto readValues = [&](const std::string& data, std::vector<double>& out) {
+        out.assign(size_t(std::max<long long>(nPoints, 0)), dHole);
+        size_t p = 0;
+        std::string t;
+        for (size_t i = 0; i < out.size() && NextItem(data, p, t); ++i)
+            out[i] = Value(t);
+    };
+
+    std::string line;
+    while (nextLine(line)) {
+        if (line.empty())
+            continue;
+        if (line[0] == '#') {
+            size_t p = 1;
+            std::string key;
+            SkipBlanks(line, p);
+            size_t kb = p;
+            while (p < line.size() && !IsBlank(line[p]))
+                ++p;
+            key = line.substr(kb, p - kb);
+            if (p < line.size())
+                ++p; // the one blank after the key
+            const std::string value = line.substr(std::min(p, line.size()));
+            size_t vp = 0;
+            std::string word;
+            NextItem(value, vp, word);
+
+            if (key == "GRAPH_TYPE") {
+                nDataKind = KindFromWord(word);
+                if (!nDataKind)
+                    return Fail("Type unknown.");
+            } else if (key == "SCALE_FACTOR") {
+                const long long f = std::strtoll(word.c_str(), nullptr, 10);
+                nScaleFactor = f > 0 && f % 10 == 0 && f <= 1000000000 ? int(f) : 1;
+            } else if (key == "X_TITLE" || key == "Y_TITLE" || key == "HEADER_STRINGS" || key == "FOOTER_STRINGS") {
+                size_t b = value.find_first_not_of('"');
+                std::string t;
+                if (b != std::string::npos) {
+                    size_t e = value.find('"', b);
+                    t = value.substr(b, e == std::string::npos ? std::string::npos : e - b);
+                }
+                (key == "X_TITLE" ? strXTitle : key == "Y_TITLE" ? strYTitle : key == "HEADER_STRINGS" ? strHeader : strFooter) = t;
+            } else if (key == "GRAPHSTYLE") {
+                char* e = nullptr;
+                long v = std::strtol(word.c_str(), &e, 10);
+                nGraphStyle = e != word.c_str() && v >= 0 && v <= 2 ? int(v) : 2;
+            } else if (key == "GRAPHTYPE") {
+                char* e = nullptr;
+                long v = std::strtol(word.c_str(), &e, 10);
+                nGraphType = e != word.c_str() ? int(std::clamp<long>(v, -1000, 1000)) : 2;
+            } else if (key == "LOGSCALE") {
+                bLogScale = word == "ON";
+            } else if (key == "INVERTAXES") {
+                bInvertAxes = word == "ON";
+            } else if (key == "DATALABELS") {
+                bDataLabels = word == "ON";
+            } else if (key == "LEGEND") {
+                bLegend = word == "ON";
+            } else if (key == "GRIDLINES") {
+                bGridLines = word == "ON";
+            } else if (key == "RESPONSEFILTER") {
+                bResponseFilter = word == "ON";
+            } else if (key == "CMDIDFILTER") {
+                bCmdIdFilter = word == "ON";
+            } else if (key == "RESPONSELOWER") {
+                dResponseLower = std::strtod(word.c_str(), nullptr);
+            } else if (key == "RESPONSEUPPER") {
+                dResponseUpper = std::strtod(word.c_str(), nullptr);
+            } else if (key == "CIDFILTERTYPE") {
+                strCmdIdFilterType = value.empty() ? "STRING" : value;
+            } else if (key == "CIDFILTERSTRING") {
+                strCmdIdFilterString = value.empty() ? "*" : value;
+            } else if (key == "FILTEROPERATION") {
+                bFilterOr = word == "OR";
+            } else if (key == "POINT_LABELS") {
+                szPointLabels = line.substr(std::min(kb + key.size(), line.size()));
+            } else if (key == "XAXIS") {
+                std::string xl;
+                if (!nextLine(xl, &strXAxisLine))
+                    return Fail("Invalid data.");
+                pXValues.clear();
+                size_t xp = 0;
+                long long v = 0;
+                while (NextInt(xl, xp, v) && (long long)pXValues.size() < std::max<long long>(nPoints, kMaxPoints))
+                    pXValues.push_back(v);
+            } else if (key == "SET_LABEL") {
+                std::string data;
+                if (!nextLine(data))
+                    return Fail("Invalid data.");
+                CAnaGraphRow row;
+                size_t lp = 0;
+                NextItem(value, lp, row.name);
+                long long iv = 0;
+                std::string t;
+                switch (nDataKind) {
+                case GDK_COMPARE:
+                    row.nShownFile = NextInt(value, lp, iv) ? int(iv) : 0;
+                    readValues(data, row.values);
+                    break;
+                case GDK_PERFORMANCE:
+                    row.nNum = NextInt(value, lp, iv) ? iv : 0;
+                    row.dMean = NextItem(value, lp, t) ? Value(t) : 0;
+                    row.dStdDev = NextItem(value, lp, t) ? Value(t) : 0;
+                    row.nShownFile = NextInt(value, lp, iv) ? int(iv) : 0;
+                    readValues(data, row.values);
+                    break;
+                case GDK_STATUS: {
+                    row.nNum = NextInt(value, lp, iv) ? iv : 0;
+                    row.nShownFile = NextInt(value, lp, iv) ? int(iv) : 0;
+                    size_t dp = 0;
+                    row.nPassed = NextInt(data, dp, iv) ? iv : 0;
+                    row.nFailed = NextInt(data, dp, iv) ? iv : 0;
+                    row.dPctPassed = NextItem(data, dp, t) ? Value(t) : 0;
+                    row.dPctFailed = NextItem(data, dp, t) ? Value(t) : 0;
+                    break;
+                }
+                default:
+                    break;
+                }
+                if (nDataKind == GDK_COMPARE && (long long)ppRows.size() == nRows - 1 && row.name == "WGHT GMEAN")
+                    nSummaryRows = 2;
+                storeRow(std::move(row));
+            } else if (key == "SET_TINFO") {
+                std::string skip;
+                for (int i = 0; i < 3; ++i)
+                    if (!nextLine(skip))
+                        return Fail("Invalid data.");
+                CAnaGraphRow row;
+                size_t lp = 0;
+                long long iv = 0;
+                std::string t;
+                row.nFirst = NextInt(value, lp, iv) ? iv : 0;
+                NextItem(value, lp, row.strScript);
+                row.nSecond = NextInt(value, lp, iv) ? iv : 0;
+                NextItem(value, lp, row.name);
+                SkipBlanks(value, lp);
+                row.bPassed = value.compare(lp, 3, "\"P\"") == 0;
+                NextItem(value, lp, t);
+                row.dStart = double(NextInt(value, lp, iv) ? iv : 0);
+                row.dEnd = double(NextInt(value, lp, iv) ? iv : 0);
+                NextItem(value, lp, t); // "Non-X"
+                NextItem(value, lp, row.strTester);
+                row.nShownFile = NextInt(value, lp, iv) ? int(iv) : 0;
+                storeRow(std::move(row));
+            }
+            continue;
+        }
+        if (line.rfind("ARRAY", 0) == 0 || line.rfind("GENERAL", 0) == 0) {
+            size_t p = line[0] == 'A' ? 5 : 7;
+            long long n = 0, m = 0;
+            if (!NextInt(line, p, n) || !NextInt(line, p, m) || n < 0 || m < 0 || m > kMaxPoints)
+                return Fail("Invalid data.");
+            SetCounts(n, m);
+            if (progress)
+                progress(0, n);
+            continue;
+        }
+        if (line.rfind("HOLE", 0) == 0) {
+            size_t p = 4;
+            std::string t;
+            if (NextItem(line, p, t)) {
+                char* e = nullptr;
+                const double v = std::strtod(t.c_str(), &e);
+                dHole = e != t.c_str() ? (nScaleFactor > 1 ? v / nScaleFactor : v) : kDefaultHole;
+            } else {
+                dHole = kDefaultHole;
+            }
+            continue;
+        }
+    }
+    SetGraphType(nGraphType);
+    PrepareRows();
+    return true;
+}
+
+void CAnaReportOutputData::SetGraphType(int graphType)
+{
+    nGraphType = graphType;
+    if (nDataKind == GDK_RESPONSE) {
+        nChartType = 1;
+        if (graphType < 0 || graphType > 4)
+            nGraphType = 2;
+        return;
+    }
+    static const int kChart[5] = {1, 5, 2, 4, 3};
+    if (graphType < 0 || graphType > 4) {
+        nGraphType = 2;
+        nChartType = 2;
+        return;
+    }
+    nChartType = kChart[graphType];
+}
+
+void CAnaReportOutputData::PrepareRows()
+{
+    ppShownNames.clear();
+    pShownIndex.clear();
+    ppRowNames.clear();
+    ppRowNumbers.clear();
+    ppLabels.clear();
+    nShownRows = 0;
+    if (nDataKind == GDK_USAGE || nDataKind == GDK_NONE)
+        return;
+    if (nDataKind == GDK_RESPONSE)
+        SortResponseRows();
+    for (size_t i = 0; i < ppRows.size(); ++i) {
+        CAnaGraphRow& r = ppRows[i];
+        if (nDataKind == GDK_PERFORMANCE) {
+            const bool inRange = !r.values.empty() && r.values.front() >= dResponseLower && r.values.back() <= dResponseUpper;
+            r.bShown = bFilterOr ? (r.nShownFile != 0 || inRange) : (r.nShownFile != 0 && inRange);
+        } else {
+            r.bShown = r.nShownFile != 0;
+        }
+        if (!r.bShown)
+            continue;
+        if (nDataKind == GDK_STATUS)
+            ppRowNames.push_back(r.name);
+        else
+            ppShownNames.push_back(r.name);
+        pShownIndex.push_back((long long)i);
+    }
+    nShownRows = (long long)pShownIndex.size();
+    if (nDataKind == GDK_STATUS) {
+        for (long long i = 1; i <= nShownRows; ++i)
+            ppRowNumbers.push_back(std::to_string(i));
+        ppLabels = (!bDataLabels && nShownRows > 5) ? ppRowNumbers : ppRowNames;
+    } else if (nDataKind == GDK_COMPARE || nDataKind == GDK_PERFORMANCE) {
+        ppLabels = ppPointLabels;
+    }
+}
+
+void CAnaReportOutputData::SortResponseRows()
+{
+    auto byTester = [](const CAnaGraphRow& a, const CAnaGraphRow& b) {
+        return std::tie(a.strTester, a.name, a.dEnd) < std::tie(b.strTester, b.name, b.dEnd);
+    };
+    auto byCommand = [](const CAnaGraphRow& a, const CAnaGraphRow& b) {
+        return std::tie(a.name, a.dEnd, a.strTester) < std::tie(b.name, b.dEnd, b.strTester);
+    };
+    auto byTime = [](const CAnaGraphRow& a, const CAnaGraphRow& b) {
+        return std::tie(a.dEnd, a.name, a.strTester) < std::tie(b.dEnd, b.name, b.strTester);
+    };
+    if (nGraphType == 0)
+        std::stable_sort(ppRows.begin(), ppRows.end(), byTester);
+    else if (nGraphType == 1)
+        std::stable_sort(ppRows.begin(), ppRows.end(), byCommand);
+    else
+        std::stable_sort(ppRows.begin(), ppRows.end(), byTime);
+}
+
+std::string CAnaReportOutputData::WriteText() const
+{
+    std::string o;
+    o.reserve(256 + ppRows.size() * 64);
+    // Values scaled by a factor above 1 are written as rounded integers; with
+    // factor 1 the reader takes decimals, so decimals are written.
+    auto num = [&](double v) {
+        if (nScaleFactor > 1)
+            return std::to_string(std::llround(v * nScaleFactor));
+        return Decimal(v);
+    };
+    o += "# GRAPH_TYPE " + KindWord(nDataKind) + "\n";
+    o += "# SCALE_FACTOR " + std::to_string(nScaleFactor) + "\n";
+    auto title = [](const std::string& t) {
+        std::string r = t;
+        std::replace(r.begin(), r.end(), '"', '\'');
+        std::replace(r.begin(), r.end(), '\n', ' ');
+        return "\"" + r + "\"\n";
+    };
+    o += "# X_TITLE " + title(strXTitle);
+    o += "# Y_TITLE " + title(strYTitle);
+    o += "# HEADER_STRINGS " + title(strHeader);
+    o += "# FOOTER_STRINGS " + title(strFooter);
+    o += "# GRAPHSTYLE " + std::to_string(nGraphStyle) + "\n";
+    o += "# GRAPHTYPE " + std::to_string(nGraphType) + "\n";
+    o += std::string("# LOGSCALE ") + OnOff(bLogScale) + "\n";
+    o += std::string("# INVERTAXES ") + OnOff(bInvertAxes) + "\n";
+    o += std::string("# DATALABELS ") + OnOff(bDataLabels) + "\n";
+    o += std::string("# LEGEND ") + OnOff(bLegend) + "\n";
+    o += std::string("# GRIDLINES ") + OnOff(bGridLines) + "\n";
+    auto filters = [&] {
+        o += std::string("# CMDIDFILTER ") + OnOff(bCmdIdFilter) + "\n";
+        o += "# CIDFILTERTYPE " + strCmdIdFilterType + "\n";
+        o += "# CIDFILTERSTRING " + strCmdIdFilterString + "\n";
+        o += std::string("# FILTEROPERATION ") + (bFilterOr ? "OR" : "AND") + "\n";
+    };
+    auto xaxis = [&] {
+        o += "# XAXIS Values\n";
+        if (!strXAxisLine.empty()) {
+            o += strXAxisLine;
+            if (strXAxisLine.back() != '\n')
+                o += "\n";
+        } else {
+            for (size_t i = 0; i < pXValues.size(); ++i)
+                o += (i ? " " : "") + std::to_string(pXValues[i]);
+            o += "\n";
+        }
+    };
+    auto counts = [&](const char* word) {
+        o += std::string(word) + " " + std::to_string(nRows) + " " + std::to_string(nPoints) + "\n";
+        o += "HOLE " + num(dHole) + "\n";
+    };
+    auto values = [&](const CAnaGraphRow& r) {
+        for (double v : r.values)
+            o += " " + num(v);
+        o += "\n";
+    };
+    switch (nDataKind) {
+    case GDK_COMPARE:
+        o += "# POINT_LABELS" + szPointLabels + "\n";
+        counts("ARRAY");
+        xaxis();
+        for (const auto& r : ppRows) {
+            o += "# SET_LABEL " + Quote(r.name) + " " + std::to_string(r.nShownFile) + "\n";
+            values(r);
+        }
+        break;
+    case GDK_PERFORMANCE:
+        o += std::string("# RESPONSEFILTER ") + OnOff(bResponseFilter) + "\n";
+        o += "# RESPONSELOWER " + Decimal(dResponseLower) + "\n";
+        o += "# RESPONSEUPPER " + Decimal(dResponseUpper) + "\n";
+        filters();
+        o += "# POINT_LABELS" + szPointLabels + "\n";
+        counts("ARRAY");
+        xaxis();
+        for (const auto& r : ppRows) {
+            o += "# SET_LABEL " + Quote(r.name) + " " + std::to_string(r.nNum) + " " + num(r.dMean) + " " +
+                 num(r.dStdDev) + " " + std::to_string(r.nShownFile) + "\n";
+            values(r);
+        }
+        break;
+    case GDK_RESPONSE:
+        filters();
+        counts("GENERAL");
+        for (const auto& r : ppRows) {
+            const long long s = std::llround(r.dStart), e = std::llround(r.dEnd);
+            o += "# SET_TINFO " + std::to_string(r.nFirst) + " " + Quote(r.strScript) + " " +
+                 std::to_string(r.nSecond) + " " + Quote(r.name) + " \"" + (r.bPassed ? "P" : "F") + "\" " +
+                 std::to_string(s) + " " + std::to_string(e) + " \"Non-X\" " + Quote(r.strTester) + " " +
+                 std::to_string(r.nShownFile) + "\n";
+            o += "2\n" + std::to_string(s) + " " + std::to_string(e) + "\n";
+            o += std::to_string(r.nFirst) + " " + std::to_string(r.nFirst) + "\n";
+        }
+        break;
+    case GDK_STATUS:
+        counts("ARRAY");
+        xaxis();
+        for (const auto& r : ppRows) {
+            o += "# SET_LABEL " + Quote(r.name) + " " + std::to_string(r.nNum) + " " + std::to_string(r.nShownFile) + "\n";
+            o += std::to_string(r.nPassed) + " " + std::to_string(r.nFailed) + " " + num(r.dPctPassed) + " " +
+                 num(r.dPctFailed) + "\n";
+        }
+        break;
+    default:
+        break;
+    }
+    return o;
+}
+
+bool CAnaReportOutputData::WriteFile(const std::string& path) const
+{
+    const std::string text = WriteText();
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out.write(text.data(), std::streamsize(text.size()));
+        out.close();
+        if (!out) {
+            std::remove(tmp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}

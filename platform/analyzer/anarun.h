@@ -1,0 +1,66 @@
+#pragma once
+// What every analyzer does around its own work: check the block, open the
+// master log, read it in blocks with progress and cancel, name the output
+// files in the run's working folder, and write the control file at the end.
+#include "platform/analyzer/analyzerparams.h"
+#include "platform/analyzer/anareportoutputdata.h"
+#include "platform/analyzer/masterlog.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+class CAnaRun {
+public:
+    explicit CAnaRun(AnalyzerParams* params) : p(params) {}
+
+    // Checks the block and names the files "<base>.grp", "<base>.txt" and
+    // "<base>.ctl" in the working folder; opens the master log when asked.
+    bool Begin(const std::string& base, bool openLog = true);
+    // Reads every record; false when cancelled or on a read error (the
+    // failure is already recorded).
+    template <typename Fn> bool ForEachRecord(Fn&& fn)
+    {
+        const uint64_t total = std::max<uint64_t>(log.RecordCount(), 1);
+        uint64_t done = 0;
+        bool cancelled = false;
+        const bool ok = log.ReadRecords(
+            [&](const MasterLogRecord* recs, size_t n) {
+                // Checked once a block of a few thousand records.
+                if (p->Cancelled()) {
+                    cancelled = true;
+                    return false;
+                }
+                for (size_t i = 0; i < n; ++i)
+                    fn(recs[i]);
+                done += n;
+                p->nProgress.store(int(done * 90 / total), std::memory_order_relaxed);
+                return true;
+            },
+            kBlockRecords);
+        return EndOfRecords(cancelled, ok);
+    }
+    static constexpr size_t kBlockRecords = 4096;
+    bool EndOfRecords(bool cancelled, bool ok);
+    // Cancel checks for the analyzers' own loops after the reading.
+    bool CheckCancel();
+    // Success: the control file names the outputs that were written.
+    bool Finish(bool wroteGraph, bool wroteText);
+    bool Fail(const std::string& message, int result = 1);
+
+    bool WriteText(const std::string& path, const std::string& text);
+    // Fills the graph header from the definition (titles, method, type).
+    void ApplyGraphSettings(CAnaReportOutputData& data, const char* xTitle, const char* yTitle,
+                            const char* header) const;
+
+    // Command-ID order: alphabetic, or numeric (runs of digits compare by value).
+    static bool CommandLess(const std::string& a, const std::string& b, bool numeric);
+    // The summary row that ends a Performance and a Command Status output.
+    static constexpr const char* kSummaryRow = "TOTAL";
+
+    AnalyzerParams* p;
+    const CLoadTestReportDef* def = nullptr;
+    CAnaReportOutput* out = nullptr;
+    MasterLogReader log;
+    std::string grpPath, txtPath, ctlPath;
+};
