@@ -27,7 +27,8 @@ std::optional<CPelkRequestBlock> CPelkRequestBlock::Unpack(const QByteArray& blo
         if (!end)
             return std::nullopt;
         // Stateless, so that a sequence cut off by the terminator is an error.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         QString text = decoder(QByteArrayView(field, static_cast<const char*>(end) - field));
         if (decoder.hasError())
             return std::nullopt;
