@@ -1,0 +1,30 @@
+#pragma once
+// What the program does for the requests of other tools. The main frame
+// implements it; the dispatcher (CInterToolDispatcher) calls it on the
+// user-interface thread once a request has passed its checks.
+
+#include <QString>
+
+class CInterToolHandler
+{
+public:
+    virtual ~CInterToolHandler() = default;
+
+    // The open project's path, compared exactly with a request's field 1;
+    // empty when no project is open (every request is then refused).
+    virtual QString GetProjectPath() const = 0;
+
+    // Requests 204 and 300: open the named test log, or activate its window.
+    virtual void OpenTestLogByName(const QString& build, const QString& logFolder, const QString& log) = 0;
+
+    // Requests 200 to 203. This edition has no suite component and no suite
+    // windows, so by default they are ignored.
+    virtual void OpenSuite(const QString& name, const QString& key) {}
+    virtual void NewSuiteFromTestScript(const QString& name, const QString& key) {}
+    virtual void RunSuiteFromDialog(const QString& suiteName) {}
+    virtual void NewSuite() {}
+
+    // A request for another project: message 741 through the message-box
+    // service.
+    virtual void ShowProjectMismatch();
+};
