@@ -1,0 +1,56 @@
+#pragma once
+// The suite-file object of a suite: reads a suite file into its suite and
+// tree, writes the suite to its file, and rewrites the stored user count in
+// place. Never trusts a length, offset or count of the file: a damaged file
+// ends with the format message and a result of 0, never a hang or a read
+// outside the file.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class CSuite;
+class QIODevice;
+
+class SuiteFileReader
+{
+public:
+    explicit SuiteFileReader(CSuite* owner) : m_suite(owner) {}
+
+    void SetFileName(const QString& name) { m_fileName = name; }
+    QString GetFileName() const { return m_fileName; }
+    int GetVersion() const { return m_version; }
+    bool IsReadOnly() const { return m_readOnly; }
+
+    // Reads the named file; a missing file is first written as a default
+    // suite in computer-group mode. 1 on success, 0 after a message.
+    int LoadSuiteFile();
+    // Reads a suite from the whole file's bytes (what LoadSuiteFile does
+    // after opening). 1 on success; 0 after a message, the suite emptied.
+    int LoadFromBytes(const QByteArray& data);
+
+    // Writes the suite at the version "ScheduleVersionFormat" names; the old
+    // file is replaced only once the whole new one is written. 1 on success.
+    int Save(int flag = 0);
+    // The bytes of the suite at that version (the in-memory counts and
+    // dependencies are brought in line as the file holds them); empty when
+    // the version cannot be written.
+    QByteArray BuildFile(int version);
+    static int GetVersionToWrite();
+    static bool CanWriteVersion(int version);
+
+    // Rewrites options field 36 in the file and in memory.
+    int UpdateStoredUserCount(int value);
+    void Close() { m_readOnly = false; }
+
+private:
+    CSuite* m_suite;
+    QString m_fileName;
+    int m_version = 0;
+    bool m_readOnly = false;
+};
+
+// The header check of the launch thread: the whole file, or nothing after
+// the format message (a file shorter than 80 bytes is refused).
+std::optional<QByteArray> ReadSuiteFileForCheck(QIODevice& file);

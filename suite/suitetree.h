@@ -1,0 +1,67 @@
+#pragma once
+// Queries and insertion on a suite tree. The first root is the group root
+// ("User Groups" or "Computer Groups"), the second "Scenarios". The editor's
+// tree and a run monitor's tree are the same kind of model, so one set of
+// functions serves both.
+
+#include "platform/win/itemtree.h"
+
+#include <QString>
+
+#include <vector>
+#include <memory>
+
+class CTransactor;
+class CTreeItemData;
+
+TreeItem FirstRoot(const CItemTree& tree);
+TreeItem ScenariosRoot(const CItemTree& tree);
+bool IsRoot(const CItemTree& tree, TreeItem item);
+
+TreeItem InsertSuiteTreeItemLast(CItemTree& tree, const QString& text, int kind);
+TreeItem InsertSuiteTreeItem(CItemTree& tree, TreeItem parent, const QString& text, int kind);
+TreeItem InsertSuiteTreeItemAfter(CItemTree& tree, TreeItem parent, TreeItem after, const QString& text, int kind);
+TreeItem InsertSuiteTreeItemUnder(CItemTree& tree, TreeItem parent, const QString& text, int kind);
+// Places a new item relative to the target by the insertion rules.
+TreeItem InsertItemRelative(CItemTree& tree, TreeItem target, const QString& text, int kind);
+TreeItem InsertSuiteItem(CItemTree& tree, const QString& text, int kind);
+
+TreeItem NextItemAfterSubtree(const CItemTree& tree, TreeItem item, TreeItem stop);
+TreeItem NextItemAfterSubtreeCountingSelectors(const CItemTree& tree, TreeItem item, TreeItem stop, int* count);
+TreeItem NextItemAfterSubtreeCountingTestCases(const CItemTree& tree, TreeItem item, TreeItem stop, int* count);
+
+int GetTopLevelItemKind(const CItemTree& tree, TreeItem item);
+bool IsUnderScenariosRoot(const CItemTree& tree, TreeItem item);
+bool IsReusedItem(const CItemTree& tree, TreeItem item);
+
+QString ItemNameOfCaption(const QString& caption);
+QString GetSuiteItemName(const CItemTree& tree, TreeItem item);
+int CountTreeRootChildren(const CItemTree& tree);
+void CountFixedAndScaledGroups(const CItemTree& tree, int* fixed, int* scaled);
+int GetFixedGroupUserCount(const CItemTree& tree, TreeItem item);
+int GetGroupFixedUserCountByName(const CItemTree& tree, const QString& name);
+int SumGroupUserCounts(const CItemTree& tree);
+TreeItem FindGroupByName(const CItemTree& tree, const QString& name);
+TreeItem FindScenarioByName(const CItemTree& tree, const QString& name);
+QString GetScenarioNameByIndex(const CItemTree& tree, int index);
+QString GetGroupNameByIndex(const CItemTree& tree, int index);
+int GetGroupIndexByName(const CItemTree& tree, const QString& name);
+int FindTreeItemIndex(const CItemTree& tree, const QString& name);
+TreeItem InsertScenarioDefinition(CItemTree& tree, const QString& name, int kind);
+void RenameScenarioReferences(CItemTree& tree, const QString& oldName, const QString& newName, bool showNumbers);
+
+bool IsRandomSelectorKind(const CItemTree& tree, TreeItem item);
+bool IsSequentialSelectorKind(const CItemTree& tree, TreeItem item);
+TreeItem GetInsertionContainer(const CItemTree& tree, TreeItem item);
+bool IsSelectorItem(const CItemTree& tree, TreeItem item);
+bool IsNotRandomSelectorItem(const CItemTree& tree, TreeItem item);
+int FindSelectorParent(const CItemTree& tree, TreeItem item);
+bool AllowsSyncPoint(const CItemTree& tree, TreeItem item);
+bool HasSyncPointChild(const CItemTree& tree, TreeItem item);
+bool HasTransactorChild(const CItemTree& tree, TreeItem item);
+bool HasCoordinatedTransactorChild(const CItemTree& tree, TreeItem item,
+                                   const std::vector<std::unique_ptr<CTransactor>>& transactors);
+bool CanInsertTransactor(const CItemTree& tree, TreeItem item);
+
+bool IsBlankText(const QString& text);
+int SplitSeconds(int seconds, int* hours, int* minutes, int* secs);
