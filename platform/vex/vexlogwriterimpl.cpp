@@ -11,7 +11,7 @@ namespace {
 const QString kIface = QStringLiteral("IVexLogWriter");
 constexpr int kEventCols = 12;
 constexpr int kPropCols = 6;
-constexpr int kResultCols = 10;
+constexpr int kResultCols = 11;
 constexpr int kBatchRows = 200;
 
 QVariant ms(const QDateTime& t)
@@ -134,7 +134,7 @@ QString VexLogWriterImpl::AddCaseResult(const CaseResultRecord& r)
     if (m_store->Db().Kind() == Backend::Sqlite && !m_results.isEmpty() && m_resultIds.isEmpty())
         flushResults();
     const qint64 id = nextResultId();
-    m_results << id << m_logId << r.name << r.testCaseKey << r.eventId << r.actualResult << r.interpretedResult
+    m_results << id << m_logId << r.name << r.name.toCaseFolded() << r.testCaseKey << r.eventId << r.actualResult << r.interpretedResult
               << (r.promoted ? 1 : 0) << ms(r.time) << r.comments;
     if (m_results.size() >= kResultCols * kBatchRows)
         flushResults();
@@ -158,7 +158,7 @@ void VexLogWriterImpl::flushProps()
 void VexLogWriterImpl::flushResults()
 {
     insertRows(m_store->Db(),
-               "INSERT INTO vex_result (id, log_id, name, case_key, event_id, actual, interpreted, promoted, at, "
+               "INSERT INTO vex_result (id, log_id, name, sort_name, case_key, event_id, actual, interpreted, promoted, at, "
                "comments) VALUES ",
                kResultCols, m_results);
 }

@@ -138,9 +138,9 @@ QString resultWhere(const CaseResultQuery& q, QVariantList& args)
         sql += QStringLiteral(" AND actual <> interpreted");
     if (!q.nameContains.isEmpty()) {
         QString pattern = q.nameContains;
-        pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-        sql += QStringLiteral(" AND LOWER(name) LIKE LOWER(?) ESCAPE '\\'");
-        args << (u'%' + pattern + u'%');
+        pattern.replace(u'!', QStringLiteral("!!")).replace(u'%', QStringLiteral("!%")).replace(u'_', QStringLiteral("!_"));
+        sql += QStringLiteral(" AND sort_name LIKE ? ESCAPE '!'");
+        args << (u'%' + pattern.toCaseFolded() + u'%');
     }
     return sql;
 }
@@ -155,7 +155,7 @@ QString resultOrder(const CaseResultQuery& q)
     case CaseResultQuery::Sort::Promotion: first = QStringLiteral("promoted%1, ").arg(QLatin1String(dir)); break;
     case CaseResultQuery::Sort::Name: break;
     }
-    return QStringLiteral(" ORDER BY %1name%2, id%2").arg(first, QLatin1String(dir));
+    return QStringLiteral(" ORDER BY %1sort_name%2, id%2").arg(first, QLatin1String(dir));
 }
 
 } // namespace

@@ -16,6 +16,12 @@
 #include <memory>
 #include <unistd.h>
 
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace vextest {
 
 enum class Kind { Sqlite, Postgres };

@@ -1,0 +1,223 @@
+// Test logs: the event tree, lazy reads, results sorted and filtered, the
+// writer's transaction, and the log's own folder.
+#include "testproject.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace vextest;
+namespace err = vex::err;
+
+class LogTest : public BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        auto folder = server->CreateAsset(vex::type::Build, QStringLiteral("Build 1"))
+                          ->CreateChild(vex::type::LogFolder, QStringLiteral("Default"));
+        log = server->AsLog(folder->CreateChild(vex::type::Log, QStringLiteral("Log 1")));
+    }
+    static vex::LogEventRecord event(int type, const QString& name, int result = vex::result::Pass)
+    {
+        vex::LogEventRecord e;
+        e.typeCode = type;
+        e.typeName = QStringLiteral("Type %1").arg(type);
+        e.name = name;
+        e.result = result;
+        e.startTime = QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC);
+        e.endTime = e.startTime.addMSecs(1500);
+        return e;
+    }
+    vex::IVexLogPtr log;
+};
+VEX_BACKENDS(LogTest);
+
+TEST_P(LogTest, EventTreeKeepsOrderPropertiesAndParents)
+{
+    auto w = log->OpenWriter();
+    const qint64 suite = w->AddEvent(0, event(5, QStringLiteral("Suite start")));
+    auto script = event(3, QStringLiteral("Script"), vex::result::Fail);
+    script.failureReason = QStringLiteral("Verification failed");
+    script.failureDescription = QStringLiteral("Line 12: 'x' -- differs");
+    script.properties = {{QStringLiteral("_Vex17"), QStringLiteral("login.rec")}, {QStringLiteral("_Vex18"), 12},
+                         {QStringLiteral("_Vex7"), QStringLiteral("Nightly")}};
+    const qint64 s = w->AddEvent(suite, script);
+    for (int i = 1; i <= 300; ++i)   // more than one page of children
+        w->AddEvent(s, event(20, QStringLiteral("VP %1").arg(i)));
+    const qint64 deep = w->AddEvent(s + 150, event(37, QStringLiteral("Expected result")));
+    w->AddEvent(0, event(4, QStringLiteral("Second top")));
+    EXPECT_EQ(errorOf([&] { w->AddEvent(999999, event(3, QStringLiteral("orphan"))); }), err::NotFound);
+    w->Commit();
+
+    EXPECT_EQ(log->EventCount(), 304);
+    auto top = log->TopEvents();
+    ASSERT_EQ(top->Count(), 2);
+    EXPECT_EQ(top->Item(2)->Name(), QStringLiteral("Second top"));
+    auto first = log->FirstEvent();
+    EXPECT_EQ(first->Id(), suite);
+    EXPECT_EQ(first->TypeCode(), 5);
+    EXPECT_EQ(first->Parent(), nullptr);
+    auto scriptEvent = first->Children()->Item(1);
+    EXPECT_EQ(scriptEvent->FailureReason(), QStringLiteral("Verification failed"));
+    EXPECT_EQ(scriptEvent->FailureDescription(), QStringLiteral("Line 12: 'x' -- differs"));
+    EXPECT_EQ(scriptEvent->Result(), vex::result::Fail);
+    EXPECT_EQ(scriptEvent->EndTime(), scriptEvent->StartTime().addMSecs(1500));
+    ASSERT_EQ(scriptEvent->PropertyCount(), 3);
+    EXPECT_EQ(scriptEvent->PropertyItem(1).first, QStringLiteral("_Vex17"));
+    EXPECT_EQ(scriptEvent->PropertyItem(3).first, QStringLiteral("_Vex7"));
+    EXPECT_EQ(scriptEvent->Property(QStringLiteral("_Vex18")).toInt(), 12);
+    EXPECT_FALSE(scriptEvent->Property(QStringLiteral("_vex18")).isValid());   // exact names only
+    EXPECT_EQ(errorOf([&] { scriptEvent->PropertyItem(4); }), err::BadIndex);
+    auto vps = scriptEvent->Children();
+    ASSERT_EQ(vps->Count(), 300);
+    for (long i : {1L, 128L, 129L, 300L, 2L})
+        EXPECT_EQ(vps->Item(i)->Name(), QStringLiteral("VP %1").arg(i));
+    auto deepEvent = log->EventById(deep);
+    EXPECT_EQ(deepEvent->Parent()->Name(), QStringLiteral("VP 150"));
+    EXPECT_EQ(deepEvent->Parent()->Parent()->Id(), s);
+    EXPECT_EQ(errorOf([&] { log->EventById(424242); }), err::NotFound);
+}
+
+TEST_P(LogTest, WriterWithoutCommitLeavesTheLogAsItWas)
+{
+    {
+        auto w = log->OpenWriter();
+        for (int i = 0; i < 500; ++i)
+            w->AddEvent(0, event(3, QStringLiteral("e%1").arg(i)));
+        vex::CaseResultRecord r;
+        r.name = QStringLiteral("tc");
+        w->AddCaseResult(r);
+    }
+    EXPECT_EQ(log->EventCount(), 0);
+    EXPECT_EQ(log->CaseResults()->Count(), 0);
+    EXPECT_EQ(log->FirstEvent(), nullptr);
+    // Appending later continues the numbering and the order.
+    auto w = log->OpenWriter();
+    w->AddEvent(0, event(3, QStringLiteral("a")));
+    w->Commit();
+    auto w2 = log->OpenWriter();
+    const qint64 b = w2->AddEvent(0, event(3, QStringLiteral("b")));
+    w2->AddEvent(1, event(20, QStringLiteral("a child")));
+    w2->Commit();
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(log->TopEvents()->Item(2)->Name(), QStringLiteral("b"));
+    EXPECT_EQ(log->EventById(1)->ChildCount(), 1);
+}
+
+TEST_P(LogTest, ResultsSortFilterAndPage)
+{
+    struct Row
+    {
+        const char* name;
+        int actual;
+        int interpreted;
+        bool promoted;
+    };
+    const Row rows[] = {
+        {"delta", 1, 1, false}, {"alpha", 2, 1, true}, {"Charlie_100%", 3, 3, false},
+        {"bravo", 4, 2, false}, {"echo", 2, 2, true},  {"alpha", 1, 1, false},
+    };
+    auto w = log->OpenWriter();
+    const qint64 ev = w->AddEvent(0, event(3, QStringLiteral("script")));
+    for (const Row& r : rows) {
+        vex::CaseResultRecord rec;
+        rec.name = QString::fromLatin1(r.name);
+        rec.eventId = ev;
+        rec.actualResult = r.actual;
+        rec.interpretedResult = r.interpreted;
+        rec.promoted = r.promoted;
+        w->AddCaseResult(rec);
+    }
+    w->Commit();
+    auto names = [&](const vex::CaseResultQuery& q) {
+        QStringList out;
+        auto c = log->CaseResults(q);
+        for (long i = 1; i <= c->Count(); ++i)
+            out << c->Item(i)->Name();
+        return out.join(u',');
+    };
+    vex::CaseResultQuery q;
+    EXPECT_EQ(names(q), QStringLiteral("alpha,alpha,bravo,Charlie_100%,delta,echo"));
+    q.descending = true;
+    EXPECT_EQ(names(q), QStringLiteral("echo,delta,Charlie_100%,bravo,alpha,alpha"));
+    q = {};
+    q.sort = vex::CaseResultQuery::Sort::Actual;
+    EXPECT_EQ(names(q), QStringLiteral("alpha,delta,alpha,echo,Charlie_100%,bravo"));
+    q.actualMask = (1u << 2) | (1u << 4);   // fail and other only
+    EXPECT_EQ(names(q), QStringLiteral("alpha,echo,bravo"));
+    q = {};
+    q.hideEquivalent = true;
+    EXPECT_EQ(names(q), QStringLiteral("alpha,bravo"));
+    q = {};
+    q.sort = vex::CaseResultQuery::Sort::Promotion;
+    q.descending = true;
+    EXPECT_EQ(names(q).left(11), QStringLiteral("echo,alpha,"));
+    q = {};
+    q.nameContains = QStringLiteral("_100%");   // wildcards match themselves only
+    EXPECT_EQ(names(q), QStringLiteral("Charlie_100%"));
+    q.nameContains = QStringLiteral("a%o");   // as a pattern it would match "bravo"
+    EXPECT_EQ(names(q), QString());
+    q = {};
+    q.interpretedMask = 0;
+    EXPECT_EQ(log->CaseResults(q)->Count(), 0);
+
+    const auto page = log->CaseResultRange({}, 2, 3);
+    ASSERT_EQ(page.size(), 3);
+    EXPECT_EQ(page.at(0)->Name(), QStringLiteral("bravo"));
+    EXPECT_EQ(page.at(2)->Name(), QStringLiteral("delta"));
+    EXPECT_EQ(page.at(0)->EventId(), ev);
+    EXPECT_TRUE(log->CaseResultRange({}, 6, 10).isEmpty());
+
+    // A saved change is seen by a fresh read.
+    auto bravo = page.at(0);
+    bravo->Save(vex::result::Pass, true, QStringLiteral("looked at it"));
+    auto again = log->CaseResultByKey(bravo->Key());
+    EXPECT_EQ(again->InterpretedResult(), vex::result::Pass);
+    EXPECT_TRUE(again->IsPromoted());
+    EXPECT_EQ(again->Record().comments, QStringLiteral("looked at it"));
+    EXPECT_EQ(errorOf([&] { bravo->Save(9, false, {}); }), err::InvalidArgument);
+}
+
+TEST_P(LogTest, PathsAreConfinedToTheProjectFolders)
+{
+    const QString files = log->FilesFolder();
+    EXPECT_TRUE(QDir(files).exists());
+    EXPECT_TRUE(files.startsWith(server->DataFolder() + u'/'));
+    EXPECT_TRUE(log->Property(QStringLiteral("VPPath")).toString().startsWith(files));
+    log->SetProperty(QStringLiteral("VPPath"), QStringLiteral("logs/custom/vp"));
+    log->Commit();
+    EXPECT_EQ(log->Property(QStringLiteral("VPPath")).toString(), server->DataFolder() + QStringLiteral("/logs/custom/vp"));
+
+    const QString outside = project->dir() + QStringLiteral("/outside");
+    QDir().mkpath(outside);
+    ASSERT_TRUE(QFile::link(outside, server->DataFolder() + QStringLiteral("/escape")));
+    for (const QString& bad : {QStringLiteral("/etc"), QStringLiteral("../outside"), QStringLiteral("logs/../../outside/x"),
+                               QStringLiteral("escape/inner"), server->DataFolder() + QStringLiteral("-evil/x")}) {
+        SCOPED_TRACE(bad.toStdString());
+        log->SetProperty(QStringLiteral("AttachedLogFilesPath"), bad);
+        EXPECT_EQ(errorOf([&] { log->Commit(); }), err::AccessDenied);
+        log->Refresh();
+    }
+    EXPECT_TRUE(log->Property(QStringLiteral("AttachedLogFilesPath")).toString().startsWith(files));
+    // A suite's file and a report's layout are confined the same way.
+    auto suite = server->CreateAsset(vex::type::Suite, QStringLiteral("S"));
+    suite->SetProperty(QStringLiteral("FilePath"), QStringLiteral("/tmp/evil.csu"));
+    EXPECT_EQ(errorOf([&] { suite->Commit(); }), err::AccessDenied);
+}
+
+TEST_P(LogTest, DeletingALogRemovesItsEventsAndFiles)
+{
+    auto w = log->OpenWriter();
+    w->AddEvent(0, event(3, QStringLiteral("a")));
+    w->Commit();
+    const QString files = log->FilesFolder();
+    QFile f(files + QStringLiteral("/x.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    log->Delete();
+    EXPECT_FALSE(QDir(files).exists());
+    EXPECT_EQ(errorOf([&] { log->EventById(1); }), err::NotFound);
+}
