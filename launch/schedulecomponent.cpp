@@ -1,17 +1,31 @@
 #include "launch/schedulecomponent.h"
 
+#include "suite/testcasemap.h"
+
 CScheduleComponent::CScheduleComponent() = default;
 
-CScheduleComponent::~CScheduleComponent() = default;
-
-QList<CObjectInfo> CScheduleComponent::MakeResources(const QStringList& computers,
-                                                     const QStringList& computerLists)
+CScheduleComponent::~CScheduleComponent()
 {
-    QList<CObjectInfo> resources;
-    for (const QString& name : computers)
-        resources.append(CObjectInfo(name, QString(), QStringLiteral("Computer")));
-    for (const QString& name : computerLists)
-        resources.append(CObjectInfo(name, QString(), QStringLiteral("ComputerList")));
+    if (m_pTestCaseCache) {
+        m_pTestCaseCache->RemoveAllEntries();
+        delete m_pTestCaseCache;
+    }
+}
+
+CGroupResourceArray CScheduleComponent::MakeResources(const QStringList& computers,
+                                                      const QStringList& computerLists)
+{
+    CGroupResourceArray resources;
+    for (const QString& name : computers) {
+        CGroupResource resource;
+        resource.ResolveComputer(name);
+        resources.Add(resource);
+    }
+    for (const QString& name : computerLists) {
+        CGroupResource resource;
+        resource.ResolveComputerList(name);
+        resources.Add(resource);
+    }
     return resources;
 }
 
@@ -27,7 +41,7 @@ void CScheduleComponent::RunSuite(vex::IVexAssetPtr suite, vex::IVexAssetPtr bui
 
 void CScheduleComponent::LaunchSuite(vex::IVexAssetPtr suite, vex::IVexAssetPtr build,
                                      vex::IVexAssetPtr logFolder, vex::IVexAssetPtr log,
-                                     const QList<CObjectInfo>& resources, qint32 userCount, bool temporarySuite,
+                                     const CGroupResourceArray& resources, qint32 userCount, bool temporarySuite,
                                      bool ignoreConfigurations, qint32 codeCoverage)
 {
     // Nothing is launched in this edition; the references end here.

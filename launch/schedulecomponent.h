@@ -1,16 +1,20 @@
 #pragma once
 // The suite component: hands a run of a suite to the launch entry with the
-// computers to run on. Callers make one for a run and destroy it afterwards;
-// the application's own component is never created in this edition.
+// computers to run on, and owns the script-type manager and test-case cache
+// that the suite views use. Callers make one for a run and destroy it
+// afterwards; the application's own component is never created in this
+// edition.
 //
 // In this edition the launch entry launches nothing: it only lets go of the
 // suite, build, log folder and log it was given.
 
-#include "launch/objectinfo.h"
 #include "platform/vex/vexasset.h"
+#include "suite/groupresourcearray.h"
+#include "suite/scripttypemanager.h"
 
-#include <QList>
 #include <QStringList>
+
+class CTestCaseMap;
 
 class CScheduleComponent
 {
@@ -31,9 +35,17 @@ public:
 
     // The run entry. Here it releases its four objects and returns.
     virtual void LaunchSuite(vex::IVexAssetPtr suite, vex::IVexAssetPtr build, vex::IVexAssetPtr logFolder,
-                             vex::IVexAssetPtr log, const QList<CObjectInfo>& resources, qint32 userCount,
+                             vex::IVexAssetPtr log, const CGroupResourceArray& resources, qint32 userCount,
                              bool temporarySuite, bool ignoreConfigurations, qint32 codeCoverage);
 
-    // The computer resources of a run: computers first, then lists, in order.
-    static QList<CObjectInfo> MakeResources(const QStringList& computers, const QStringList& computerLists);
+    // The resources of a run: computers first, then lists, in order.
+    static CGroupResourceArray MakeResources(const QStringList& computers, const QStringList& computerLists);
+
+    CScriptTypeManager* GetScriptTypeManager() { return &m_scriptTypes; }
+    // Null until a suite view first asks for a test case's icon.
+    CTestCaseMap* GetTestCaseCache() const { return m_pTestCaseCache; }
+
+private:
+    CScriptTypeManager m_scriptTypes;
+    CTestCaseMap* m_pTestCaseCache = nullptr; // owned
 };

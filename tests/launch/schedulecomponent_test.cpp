@@ -1,12 +1,15 @@
 #include "launch/schedulecomponent.h"
 
+#include "suite/memorysuitedatastore.h"
+#include "suite/suiteenvironment.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 struct RecordingComponent : CScheduleComponent {
     void LaunchSuite(vex::IVexAssetPtr suite, vex::IVexAssetPtr build, vex::IVexAssetPtr logFolder,
-                     vex::IVexAssetPtr log, const QList<CObjectInfo>& resources, qint32 userCount,
+                     vex::IVexAssetPtr log, const CGroupResourceArray& resources, qint32 userCount,
                      bool temporarySuite, bool ignoreConfigurations, qint32 codeCoverage) override
     {
         got = resources;
@@ -15,7 +18,7 @@ struct RecordingComponent : CScheduleComponent {
                                         resources, userCount, temporarySuite, ignoreConfigurations,
                                         codeCoverage);
     }
-    QList<CObjectInfo> got;
+    CGroupResourceArray got;
     std::vector<qint32> values;
 };
 
@@ -29,10 +32,24 @@ vex::IVexAssetPtr Tracked(const std::shared_ptr<int>& owner)
 
 TEST(ScheduleComponent, RunSuiteHandsTheResourcesAndValuesToTheLaunchEntry)
 {
+    CMemorySuiteDatastore datastore;
+    for (const char* key : {"pc1", "pc2"}) {
+        DsComputer computer;
+        computer.key = key;
+        datastore.computers.append(computer);
+    }
+    datastore.computerLists = {{"lab", "Lab"}};
+    CSuiteEnvironment::SetDatastore(&datastore);
     RecordingComponent component;
-    component.RunSuite(nullptr, nullptr, nullptr, nullptr, {"pc1", "pc2"}, {"lab"}, false, true, 2, 5);
-    const QList<CObjectInfo> expected{{"pc1", "", "Computer"}, {"pc2", "", "Computer"}, {"lab", "", "ComputerList"}};
-    EXPECT_EQ(component.got, expected);
+    component.RunSuite(nullptr, nullptr, nullptr, nullptr, {"pc2", "pc1"}, {"lab"}, false, true, 2, 5);
+    CSuiteEnvironment::SetDatastore(nullptr);
+    ASSERT_EQ(component.got.GetSize(), 3);
+    const char* expected[][2] = {{"pc2", "Computer"}, {"pc1", "Computer"}, {"lab", "ComputerList"}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(component.got.ElementAt(i)->name, expected[i][0]);
+        EXPECT_EQ(component.got.ElementAt(i)->kind, expected[i][1]);
+    }
     EXPECT_EQ(component.values, (std::vector<qint32>{5, 0, 1, 2}));
 }
 
