@@ -1,0 +1,1036 @@
+#include "platform/vex/reportrun.h"
+
+#include "platform/vex/reportruncodes.h"
+#include "platform/vex/reportrundates.h"
+
+#include <QHash>
+#include <QMap>
+
+#include <algorithm>
+#include <map>
+
+namespace vex {
+
+using namespace ReportRunCodes;
+
+namespace {
+
+// SQL text built piece by piece with its bound values in text order.
+struct Sql {
+    QString text;
+    QVariantList binds;
+    Sql& operator<<(const QString& s)
+    {
+        text += s;
+        return *this;
+    }
+    Sql& Bind(const QVariant& v)
+    {
+        text += QStringLiteral("?");
+        binds << v;
+        return *this;
+    }
+    Sql& BindList(const QVariantList& values)
+    {
+        for (int i = 0; i < values.size(); ++i) {
+            if (i)
+                text += QStringLiteral(", ");
+            Bind(values[i]);
+        }
+        return *this;
+    }
+    struct Param {
+        QVariant v;
+    };
+    struct ParamList {
+        QVariantList v;
+    };
+    Sql& operator<<(const Param& p) { return Bind(p.v); }
+    Sql& operator<<(const ParamList& p) { return BindList(p.v); }
+    Sql& Append(const Sql& other)
+    {
+        text += other.text;
+        binds += other.binds;
+        return *this;
+    }
+};
+
+Sql::Param P(const QVariant& v) { return {v}; }
+Sql::ParamList PL(const QVariantList& v) { return {v}; }
+
+QVariantList TextValues(const QStringList& list)
+{
+    QVariantList out;
+    for (const QString& s : list)
+        out << QVariant(s);
+    return out;
+}
+
+// Per test case and category: what the measures need to know of it.
+struct CaseFacts {
+    QString cat;
+    qint64 id = 0;
+    QString name;
+    bool implemented = false;
+    bool suspect = false;
+    qint64 instances = 0;
+    int verdict = -1; // latest interpreted result, -1 without results
+};
+
+// The measures of a category, counted by SQL.
+struct Counts {
+    qint64 planned = 0, implemented = 0, suspect = 0, executed = 0, instances = 0;
+    qint64 passed = 0, failed = 0, warnings = 0, informational = 0, unevaluated = 0;
+    qint64 inputsPlanned = 0, inputsTotal = 0;
+    qint64 satisfied = 0, notSatisfied = 0, notTested = 0, tested = 0;
+    qint64 completed() const { return passed + failed + warnings; }
+    qint64 withResults() const { return passed + failed + warnings + informational; }
+};
+
+qint32 Percent(qint64 part, qint64 whole) { return whole > 0 ? static_cast<qint32>(part * 100 / whole) : 0; }
+
+// What one measure code counts, as a count and as a test-case test.
+enum class Measure {
+    Planned, Implemented, PercentImplemented, Suspect, Executed, Instances, PercentExecuted, WithResults,
+    Passed, Failed, Warnings, Stopped, Informational, Completed, Unevaluated, InputsPlanned,
+    PercentInputsPlanned, Satisfied, NotSatisfied, NotTested, Tested, Unknown
+};
+
+qint32 CountOf(Measure m, const Counts& c)
+{
+    switch (m) {
+    case Measure::Planned: return static_cast<qint32>(c.planned);
+    case Measure::Implemented: return static_cast<qint32>(c.implemented);
+    case Measure::PercentImplemented: return Percent(c.implemented, c.planned);
+    case Measure::Suspect: return static_cast<qint32>(c.suspect);
+    case Measure::Executed: return static_cast<qint32>(c.executed);
+    case Measure::Instances: return static_cast<qint32>(c.instances);
+    case Measure::PercentExecuted: return Percent(c.executed, c.planned);
+    case Measure::WithResults: return static_cast<qint32>(c.withResults());
+    case Measure::Passed: return static_cast<qint32>(c.passed);
+    case Measure::Failed: return static_cast<qint32>(c.failed);
+    case Measure::Warnings: return static_cast<qint32>(c.warnings);
+    case Measure::Stopped: return 0;
+    case Measure::Informational: return static_cast<qint32>(c.informational);
+    case Measure::Completed: return static_cast<qint32>(c.completed());
+    case Measure::Unevaluated: return static_cast<qint32>(c.unevaluated);
+    case Measure::InputsPlanned: return static_cast<qint32>(c.inputsPlanned);
+    case Measure::PercentInputsPlanned: return Percent(c.inputsPlanned, c.inputsTotal);
+    case Measure::Satisfied: return static_cast<qint32>(c.satisfied);
+    case Measure::NotSatisfied: return static_cast<qint32>(c.notSatisfied);
+    case Measure::NotTested: return static_cast<qint32>(c.notTested);
+    case Measure::Tested: return static_cast<qint32>(c.tested);
+    default: return 0;
+    }
+}
+
+// Whether a test case belongs among the leaves of a measure (test-input
+// measures list no test cases).
+bool CaseCounts(Measure m, const CaseFacts& f)
+{
+    switch (m) {
+    case Measure::Planned: return true;
+    case Measure::Implemented:
+    case Measure::PercentImplemented: return f.implemented;
+    case Measure::Suspect: return f.suspect;
+    case Measure::Executed:
+    case Measure::Instances:
+    case Measure::PercentExecuted: return f.instances > 0;
+    case Measure::WithResults: return f.verdict >= 1 && f.verdict <= 4;
+    case Measure::Passed: return f.verdict == 1;
+    case Measure::Failed: return f.verdict == 2;
+    case Measure::Warnings: return f.verdict == 3;
+    case Measure::Informational: return f.verdict == 4;
+    case Measure::Completed: return f.verdict >= 1 && f.verdict <= 3;
+    case Measure::Unevaluated: return f.instances > 0 && f.verdict == 0;
+    default: return false;
+    }
+}
+
+Measure ResultsMeasure(int code)
+{
+    switch (code) {
+    case ResPassed: return Measure::Passed;
+    case ResFailed: return Measure::Failed;
+    case ResWarnings: return Measure::Warnings;
+    case ResStopped: return Measure::Stopped;
+    case ResInformational: return Measure::Informational;
+    case ResCompleted: return Measure::Completed;
+    case ResImplemented: return Measure::Implemented;
+    case ResInstancesExecuted: return Measure::Instances;
+    case ResExecuted: return Measure::Executed;
+    case ResPlanned: return Measure::Planned;
+    case ResPercentExecuted: return Measure::PercentExecuted;
+    case ResWithResults: return Measure::WithResults;
+    case ResSuspect:
+    case ResSuspicionStatus: return Measure::Suspect;
+    case ResUnevaluated: return Measure::Unevaluated;
+    default: return Measure::Unknown;
+    }
+}
+
+QString ResultsMeasureName(int code)
+{
+    static const QHash<int, QString> names = {
+        {ResPlanned, "Number Of Test Cases Planned"}, {ResImplemented, "Number Of Test Cases Implemented"},
+        {ResSuspect, "Number of Test Cases Suspect"}, {ResSuspicionStatus, "Suspicion Status"},
+        {ResExecuted, "Number Of Test Cases Executed"}, {ResInstancesExecuted, "Number Of Test Case Instances Executed"},
+        {ResPercentExecuted, "Percentage Of Test Cases Executed"}, {ResWithResults, "Number With Results"},
+        {ResPassed, "Number Of Test Cases Passed"}, {ResFailed, "Number Of Test Cases Failed"},
+        {ResWarnings, "Number Of Test Case Warnings"}, {ResStopped, "Number Of Test Cases Stopped"},
+        {ResInformational, "Number Of Test Cases Informational"}, {ResCompleted, "Number Of Test Cases Completed"},
+        {ResUnevaluated, "Number Of Test Cases Unevaluated"}};
+    return names.value(code);
+}
+
+Measure DistributionMeasure(int code)
+{
+    switch (code) {
+    case DistPlanned: return Measure::Planned;
+    case DistImplemented: return Measure::Implemented;
+    case DistPercentImplemented: return Measure::PercentImplemented;
+    case DistInputsPlanned: return Measure::InputsPlanned;
+    case DistPercentInputsPlanned: return Measure::PercentInputsPlanned;
+    case DistSuspect:
+    case DistSuspicionStatus: return Measure::Suspect;
+    default: return Measure::Unknown;
+    }
+}
+
+QString DistributionMeasureName(int code)
+{
+    static const QHash<int, QString> names = {
+        {DistPlanned, "Number Of Test Cases Planned"}, {DistImplemented, "Number Of Test Cases Implemented"},
+        {DistPercentImplemented, "Percentage Of Test Cases Implemented"}, {DistSuspect, "Number of Test Cases Suspect"},
+        {DistSuspicionStatus, "Suspicion Status"}, {DistInputsPlanned, "Number Of Test Inputs Planned"},
+        {DistPercentInputsPlanned, "Percentage  Of Test Inputs Planned"}};
+    return names.value(code);
+}
+
+// Trend measures by TrendOver and TrendOn, in code order.
+Measure TrendMeasure(int over, int on, int code)
+{
+    using M = Measure;
+    static const std::vector<M> buildInput = {M::Satisfied, M::NotSatisfied, M::NotTested, M::Tested};
+    static const std::vector<M> buildCase = {M::Executed, M::Passed, M::Failed, M::Warnings,
+                                             M::Stopped, M::Informational, M::Completed};
+    static const std::vector<M> iterInput = {M::Planned, M::Implemented, M::Satisfied,
+                                             M::NotSatisfied, M::NotTested, M::Tested};
+    static const std::vector<M> iterCase = {M::Planned, M::Implemented, M::Executed, M::Passed, M::Failed,
+                                            M::Warnings, M::Stopped, M::Informational, M::Completed};
+    static const std::vector<M> dates = {M::Planned, M::Implemented};
+    const std::vector<M>* t = nullptr;
+    if (over == TrendBuild)
+        t = on == TrendOnTestInput ? &buildInput : &buildCase;
+    else if (over == TrendIteration)
+        t = on == TrendOnTestInput ? &iterInput : &iterCase;
+    else if (over == TrendDate)
+        t = &dates;
+    if (!t || code < 0 || code >= static_cast<int>(t->size()))
+        return M::Unknown;
+    return (*t)[static_cast<size_t>(code)];
+}
+
+QString EscapeLike(QString s)
+{
+    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    s.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    s.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return s;
+}
+
+// The conditions on the asset row under alias, ANDed.
+Sql ConditionsSql(const QString& alias, const std::vector<CVexReportRun::Condition>& conditions)
+{
+    Sql s;
+    for (const auto& c : conditions) {
+        Sql expr;
+        if (c.field.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+            expr << alias << QStringLiteral(".name");
+        else
+            expr << QStringLiteral("COALESCE((SELECT q.value FROM vex_property q WHERE q.asset_id = ") << alias
+                 << QStringLiteral(".id AND q.name = ") << P(c.field)
+                 << QStringLiteral("), '')");
+        s << QStringLiteral(" AND ");
+        const QString op = c.op.toLower();
+        if (op == QLatin1String("=")) {
+            s.Append(expr) << QStringLiteral(" = ");
+            s.Bind(c.value);
+        } else if (op == QLatin1String("<>")) {
+            s.Append(expr) << QStringLiteral(" <> ");
+            s.Bind(c.value);
+        } else if (op == QLatin1String("contains") || op == QLatin1String("begins")) {
+            s << QStringLiteral("LOWER(");
+            s.Append(expr) << QStringLiteral(") LIKE ");
+            const QString pattern = (op == QLatin1String("contains") ? QStringLiteral("%") : QString()) +
+                                    EscapeLike(c.value.toLower()) + QStringLiteral("%");
+            s.Bind(pattern) << QStringLiteral(" ESCAPE '\\'");
+        } else {
+            throw CReportRunError("unknown condition operator: " + c.op.toStdString());
+        }
+    }
+    return s;
+}
+
+class Runner {
+public:
+    Runner(VexDb& db, int kind, const CReportRunProperties& p, const std::optional<QStringList>& logKeys,
+           const CVexReportRun::Options& options)
+        : m_db(db), m_kind(kind), m_p(p), m_options(options)
+    {
+        if (logKeys)
+            for (const QString& key : *logKeys) {
+                bool ok = false;
+                const qint64 id = key.toLongLong(&ok);
+                if (ok)
+                    m_logs << QVariant(id);
+            }
+        m_hasLogs = logKeys.has_value();
+    }
+
+    VexReportResult Run();
+
+private:
+    void Progress(int pos) const
+    {
+        if (m_options.progress)
+            m_options.progress(pos);
+    }
+    // fc(cid): the test cases the saved query lets through.
+    Sql CasesCte();
+    // Extra CTEs a field's membership needs (the ancestors of test plans).
+    Sql FieldCtes(int field);
+    // SELECT (cid, cat) of the test cases in fc for a distribution field.
+    Sql Membership(int field);
+    Sql StackMembership(int stack);
+    // rs(ckey, n, lastid): the results of the chosen logs per test case.
+    Sql ResultsCte();
+
+    std::map<QString, Counts> MeasureCounts(int field, const QStringList& cats, bool inputs);
+    std::vector<CaseFacts> Facts(int field, const QStringList& cats);
+    QString LabelOf(int field, const QString& value);
+    QString FieldName(int field) const;
+
+    VexReportResult Distribution();
+    VexReportResult ResultsDistribution();
+    VexReportResult Trend();
+    VexReportResult TrendOverBuilds(const QStringList& builds, const std::vector<qint32>& show, int on);
+    VexReportResult TrendOverDates(const QStringList& dates, const std::vector<qint32>& show);
+
+    void FillHeader(VexReportResult& r, int field) const
+    {
+        r.header = m_p.Text(kTitle);
+        r.axisText = m_p.Text(kXAxisLabel);
+        if (r.axisText.isEmpty())
+            r.axisText = FieldName(field);
+    }
+
+    VexDb& m_db;
+    int m_kind;
+    const CReportRunProperties& m_p;
+    const CVexReportRun::Options& m_options;
+    QVariantList m_logs;
+    bool m_hasLogs = false;
+};
+
+Sql Runner::CasesCte()
+{
+    Sql s;
+    s << QStringLiteral("fc(cid) AS (SELECT a.id FROM vex_asset a WHERE a.type = 'Case'");
+    const QString queryKey = m_p.Text(kTestCaseQuery).trimmed();
+    if (!queryKey.isEmpty()) {
+        // The saved query's conditions are kept as a property of its asset.
+        VexQuery q(m_db, QStringLiteral("SELECT value FROM vex_property WHERE asset_id = ? AND name = 'QueryConditions'"));
+        q.Bind(queryKey.toLongLong());
+        if (!q.Next())
+            throw CReportRunError("the saved test-case query does not exist");
+        s.Append(ConditionsSql(QStringLiteral("a"), CVexReportRun::ParseConditions(q.Text(0))));
+    }
+    s << QStringLiteral(")");
+    return s;
+}
+
+Sql Runner::FieldCtes(int field)
+{
+    Sql s;
+    if (field == FieldTestPlan)
+        s << QStringLiteral(", up(cid, aid, atype) AS (SELECT c.cid, p.id, p.type FROM fc c "
+                            "JOIN vex_asset a ON a.id = c.cid JOIN vex_asset p ON p.id = a.parent_id "
+                            "UNION ALL SELECT up.cid, p.id, p.type FROM up JOIN vex_asset a ON a.id = up.aid "
+                            "JOIN vex_asset p ON p.id = a.parent_id WHERE up.atype <> 'TestPlan')");
+    return s;
+}
+
+QString Runner::FieldName(int field) const
+{
+    switch (field) {
+    case FieldCreatedBy: return QStringLiteral("Created By");
+    case FieldOwner: return QStringLiteral("Owner");
+    case FieldIteration: return QStringLiteral("Iteration");
+    case FieldConfiguration: return QStringLiteral("Configuration");
+    case FieldCustom1: return QStringLiteral("Custom1");
+    case FieldCustom2: return QStringLiteral("Custom2");
+    case FieldCustom3: return QStringLiteral("Custom3");
+    case FieldTestInput: return QStringLiteral("Test Input");
+    case FieldTestPlan: return QStringLiteral("Test Plan");
+    case FieldImplementationType: return QStringLiteral("Implementation Types");
+    default: return QString();
+    }
+}
+
+Sql Runner::Membership(int field)
+{
+    Sql s;
+    switch (field) {
+    case FieldCreatedBy:
+    case FieldOwner:
+    case FieldCustom1:
+    case FieldCustom2:
+    case FieldCustom3: {
+        static const QHash<int, QString> props = {{FieldCreatedBy, "CreatedBy"}, {FieldOwner, "Owner"},
+                                                  {FieldCustom1, "Custom1"},     {FieldCustom2, "Custom2"},
+                                                  {FieldCustom3, "Custom3"}};
+        s << QStringLiteral("SELECT p.asset_id AS cid, p.value AS cat FROM fc JOIN vex_property p ON p.asset_id = fc.cid "
+                            "AND p.name = ") << P(props.value(field));
+        break;
+    }
+    case FieldIteration:
+    case FieldConfiguration:
+        s << QStringLiteral("SELECT l.from_id AS cid, CAST(l.to_id AS TEXT) AS cat FROM fc JOIN vex_link l "
+                            "ON l.from_id = fc.cid AND l.role = ") << P(field == FieldIteration ? QStringLiteral("Iterations") : QStringLiteral("Configurations"));
+        break;
+    case FieldImplementationType:
+        s << QStringLiteral(
+            "SELECT fc.cid AS cid, COALESCE(NULLIF(t.value, ''), 'Suite') AS cat FROM fc "
+            "JOIN vex_property a ON a.asset_id = fc.cid AND a.name = 'AutoImplementation' AND a.value <> '' "
+            "LEFT JOIN vex_property t ON t.asset_id = fc.cid AND t.name = 'AutoImplementationType' "
+            "UNION SELECT fc.cid, 'Manual' FROM fc JOIN vex_property m ON m.asset_id = fc.cid "
+            "AND m.name = 'ManualImplementation' AND m.value <> '' "
+            "UNION SELECT fc.cid, 'None' FROM fc WHERE NOT EXISTS (SELECT 1 FROM vex_property x WHERE "
+            "x.asset_id = fc.cid AND x.name IN ('AutoImplementation', 'ManualImplementation') AND x.value <> '')");
+        break;
+    case FieldTestInput: {
+        s << QStringLiteral("SELECT l.from_id AS cid, CAST(ti.parent_id AS TEXT) AS cat FROM fc JOIN vex_link l "
+                            "ON l.from_id = fc.cid AND l.role = 'TestInputs' JOIN vex_asset ti ON ti.id = l.to_id "
+                            "AND ti.type = 'TestInput' WHERE 1 = 1");
+        // Each source's filter narrows which of its test inputs count.
+        const CVexVariantArray filters = m_p.GetList(kInputSourceFilter);
+        for (const auto& entry : filters.Entries()) {
+            const auto conditions = CVexReportRun::ParseConditions(entry.value.toString());
+            if (conditions.empty())
+                continue;
+            s << QStringLiteral(" AND (ti.parent_id <> ") << P(entry.name.toLongLong()) << QStringLiteral(" OR (1 = 1");
+            s.Append(ConditionsSql(QStringLiteral("ti"), conditions)) << QStringLiteral("))");
+        }
+        break;
+    }
+    case FieldTestPlan:
+        s << QStringLiteral("SELECT up.cid AS cid, CAST(up.aid AS TEXT) AS cat FROM up WHERE up.atype = 'TestPlan'");
+        break;
+    default:
+        throw CReportRunError("unknown field");
+    }
+    return s;
+}
+
+Sql Runner::StackMembership(int stack)
+{
+    switch (stack) {
+    case StackCreatedBy: return Membership(FieldCreatedBy);
+    case StackOwner: return Membership(FieldOwner);
+    case StackIteration: return Membership(FieldIteration);
+    case StackConfiguration: return Membership(FieldConfiguration);
+    case StackCustom1: return Membership(FieldCustom1);
+    case StackCustom2: return Membership(FieldCustom2);
+    case StackCustom3: return Membership(FieldCustom3);
+    case StackImplemented: return Membership(FieldImplementationType);
+    case StackAutomatedTypes:
+    case StackImplementationTypes: {
+        Sql s;
+        s << QStringLiteral(
+            "SELECT fc.cid AS cid, 'Automated' AS cat FROM fc JOIN vex_property a ON a.asset_id = fc.cid "
+            "AND a.name = 'AutoImplementation' AND a.value <> '' "
+            "UNION SELECT fc.cid, 'Manual' FROM fc JOIN vex_property m ON m.asset_id = fc.cid "
+            "AND m.name = 'ManualImplementation' AND m.value <> '' "
+            "UNION SELECT fc.cid, 'None' FROM fc WHERE NOT EXISTS (SELECT 1 FROM vex_property x WHERE "
+            "x.asset_id = fc.cid AND x.name IN ('AutoImplementation', 'ManualImplementation') AND x.value <> '')");
+        return s;
+    }
+    case StackImplementedVsNot: {
+        Sql s;
+        s << QStringLiteral(
+            "SELECT fc.cid AS cid, CASE WHEN EXISTS (SELECT 1 FROM vex_property x WHERE x.asset_id = fc.cid AND "
+            "x.name IN ('AutoImplementation', 'ManualImplementation') AND x.value <> '') THEN 'Implemented' "
+            "ELSE 'Not Implemented' END AS cat FROM fc");
+        return s;
+    }
+    default:
+        throw CReportRunError("unknown stack");
+    }
+}
+
+Sql Runner::ResultsCte()
+{
+    Sql s;
+    s << QStringLiteral("rs(ckey, n, lastid) AS (SELECT r.case_key, COUNT(*), MAX(r.id) FROM vex_result r WHERE ");
+    if (m_logs.isEmpty())
+        s << QStringLiteral("1 = 0");
+    else
+        s << QStringLiteral("r.log_id IN (") << PL(m_logs) << QStringLiteral(")");
+    s << QStringLiteral(" AND r.case_key IS NOT NULL GROUP BY r.case_key)");
+    return s;
+}
+
+std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& cats, bool inputs)
+{
+    std::map<QString, Counts> out;
+    Sql head;
+    head << QStringLiteral("WITH RECURSIVE ");
+    head.Append(CasesCte()).Append(FieldCtes(field)) << QStringLiteral(", m(cid, cat) AS (SELECT DISTINCT cid, cat FROM (");
+    head.Append(Membership(field)) << QStringLiteral(") x), ");
+    head.Append(ResultsCte());
+
+    Sql q = head;
+    q << QStringLiteral(
+        " SELECT m.cat, COUNT(*), "
+        "SUM(CASE WHEN COALESCE(pa.value, '') <> '' OR COALESCE(pm.value, '') <> '' THEN 1 ELSE 0 END), "
+        "SUM(CASE WHEN COALESCE(ps.value, '') NOT IN ('', '0') THEN 1 ELSE 0 END), "
+        "SUM(CASE WHEN rs.n > 0 THEN 1 ELSE 0 END), SUM(COALESCE(rs.n, 0)), "
+        "SUM(CASE WHEN v.interpreted = 1 THEN 1 ELSE 0 END), SUM(CASE WHEN v.interpreted = 2 THEN 1 ELSE 0 END), "
+        "SUM(CASE WHEN v.interpreted = 3 THEN 1 ELSE 0 END), SUM(CASE WHEN v.interpreted = 4 THEN 1 ELSE 0 END), "
+        "SUM(CASE WHEN v.interpreted = 0 THEN 1 ELSE 0 END) "
+        "FROM m LEFT JOIN vex_property pa ON pa.asset_id = m.cid AND pa.name = 'AutoImplementation' "
+        "LEFT JOIN vex_property pm ON pm.asset_id = m.cid AND pm.name = 'ManualImplementation' "
+        "LEFT JOIN vex_property ps ON ps.asset_id = m.cid AND ps.name = 'Suspect' "
+        "LEFT JOIN rs ON rs.ckey = CAST(m.cid AS TEXT) LEFT JOIN vex_result v ON v.id = rs.lastid "
+        "WHERE m.cat IN (") << PL(TextValues(cats))
+        << QStringLiteral(") GROUP BY m.cat");
+    {
+        VexQuery query(m_db, q.text);
+        for (const QVariant& b : q.binds)
+            query.Bind(b);
+        while (query.Next()) {
+            Counts& c = out[query.Text(0)];
+            c.planned = query.Int64(1);
+            c.implemented = query.Int64(2);
+            c.suspect = query.Int64(3);
+            c.executed = query.Int64(4);
+            c.instances = query.Int64(5);
+            c.passed = query.Int64(6);
+            c.failed = query.Int64(7);
+            c.warnings = query.Int64(8);
+            c.informational = query.Int64(9);
+            c.unevaluated = query.Int64(10);
+        }
+    }
+    if (!inputs)
+        return out;
+
+    // Test inputs of each category's test cases: tested when one of their
+    // test cases has a result, satisfied when tested and none failed.
+    Sql qi = head;
+    qi << QStringLiteral(
+        ", iv(cat, tid, tested, failed) AS (SELECT m.cat, l.to_id, MAX(CASE WHEN rs.n > 0 THEN 1 ELSE 0 END), "
+        "MAX(CASE WHEN v.interpreted = 2 THEN 1 ELSE 0 END) FROM m JOIN vex_link l ON l.from_id = m.cid AND "
+        "l.role = 'TestInputs' LEFT JOIN rs ON rs.ckey = CAST(m.cid AS TEXT) LEFT JOIN vex_result v ON "
+        "v.id = rs.lastid WHERE m.cat IN (") << PL(TextValues(cats))
+        << QStringLiteral(
+               ") GROUP BY m.cat, l.to_id) SELECT cat, COUNT(*), SUM(CASE WHEN tested = 1 AND failed = 0 THEN 1 "
+               "ELSE 0 END), SUM(failed), SUM(1 - tested), SUM(tested) FROM iv GROUP BY cat");
+    {
+        VexQuery query(m_db, qi.text);
+        for (const QVariant& b : qi.binds)
+            query.Bind(b);
+        while (query.Next()) {
+            Counts& c = out[query.Text(0)];
+            c.inputsPlanned = query.Int64(1);
+            c.satisfied = query.Int64(2);
+            c.notSatisfied = query.Int64(3);
+            c.notTested = query.Int64(4);
+            c.tested = query.Int64(5);
+        }
+    }
+    if (field == FieldTestInput) {
+        Sql qt;
+        qt << QStringLiteral("SELECT CAST(parent_id AS TEXT), COUNT(*) FROM vex_asset WHERE type = 'TestInput' AND "
+                             "CAST(parent_id AS TEXT) IN (") << PL(TextValues(cats))
+           << QStringLiteral(") GROUP BY parent_id");
+        VexQuery query(m_db, qt.text);
+        for (const QVariant& b : qt.binds)
+            query.Bind(b);
+        while (query.Next())
+            out[query.Text(0)].inputsTotal = query.Int64(1);
+    }
+    return out;
+}
+
+std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats)
+{
+    Sql q;
+    q << QStringLiteral("WITH RECURSIVE ");
+    q.Append(CasesCte()).Append(FieldCtes(field)) << QStringLiteral(", m(cid, cat) AS (SELECT DISTINCT cid, cat FROM (");
+    q.Append(Membership(field)) << QStringLiteral(") x), ");
+    q.Append(ResultsCte());
+    q << QStringLiteral(
+        " SELECT m.cat, a.id, a.name, "
+        "CASE WHEN COALESCE(pa.value, '') <> '' OR COALESCE(pm.value, '') <> '' THEN 1 ELSE 0 END, "
+        "CASE WHEN COALESCE(ps.value, '') NOT IN ('', '0') THEN 1 ELSE 0 END, COALESCE(rs.n, 0), "
+        "COALESCE(v.interpreted, -1) FROM m JOIN vex_asset a ON a.id = m.cid "
+        "LEFT JOIN vex_property pa ON pa.asset_id = m.cid AND pa.name = 'AutoImplementation' "
+        "LEFT JOIN vex_property pm ON pm.asset_id = m.cid AND pm.name = 'ManualImplementation' "
+        "LEFT JOIN vex_property ps ON ps.asset_id = m.cid AND ps.name = 'Suspect' "
+        "LEFT JOIN rs ON rs.ckey = CAST(m.cid AS TEXT) LEFT JOIN vex_result v ON v.id = rs.lastid "
+        "WHERE m.cat IN (") << PL(TextValues(cats))
+        << QStringLiteral(") ORDER BY a.name, a.id");
+    std::vector<CaseFacts> out;
+    VexQuery query(m_db, q.text);
+    for (const QVariant& b : q.binds)
+        query.Bind(b);
+    while (query.Next())
+        out.push_back({query.Text(0), query.Int64(1), query.Text(2), query.Int64(3) != 0, query.Int64(4) != 0,
+                       query.Int64(5), static_cast<int>(query.Int64(6))});
+    return out;
+}
+
+QString Runner::LabelOf(int field, const QString& value)
+{
+    const bool byKey = field == FieldIteration || field == FieldConfiguration || field == FieldTestInput ||
+                       field == FieldTestPlan || field == FieldImplementationType;
+    bool numeric = false;
+    const qint64 id = value.toLongLong(&numeric);
+    if (!byKey || !numeric)
+        return value;
+    VexQuery q(m_db, QStringLiteral("SELECT name FROM vex_asset WHERE id = ?"));
+    q.Bind(id);
+    return q.Next() ? q.Text(0) : value;
+}
+
+VexReportResult Runner::Run()
+{
+    Progress(0);
+    VexReportResult r;
+    switch (m_kind) {
+    case KindDistribution:
+        r = Distribution();
+        break;
+    case KindResultsDistribution:
+        r = ResultsDistribution();
+        break;
+    case KindTrend:
+        r = Trend();
+        break;
+    default:
+        throw CReportRunError("unknown report kind");
+    }
+    Progress(100);
+    return r;
+}
+
+VexReportResult Runner::Distribution()
+{
+    const int field = m_p.Int(kDistributeOver);
+    const QStringList cats = m_p.TextList(kDistributeOverValues);
+    const int stack = m_p.Int(kStack);
+    VexReportResult r;
+    FillHeader(r, field);
+    if (cats.isEmpty())
+        return r;
+    VexReportNodeCollection top;
+    for (int k = 0; k < cats.size(); ++k) {
+        VexReportNode n;
+        n.index = k;
+        n.key = cats[k];
+        n.name = LabelOf(field, cats[k]);
+        top.push_back(std::move(n));
+    }
+
+    const bool measures = stack == StackMeasures;
+    const auto counts = MeasureCounts(field, cats, measures && field == FieldTestInput);
+    Progress(40);
+    for (auto& n : top)
+        if (auto it = counts.find(n.key); it != counts.end())
+            n.value = static_cast<qint32>(it->second.planned);
+
+    std::vector<CaseFacts> facts;
+    if (m_options.leaves)
+        facts = Facts(field, cats);
+    QHash<QString, int> slot;
+    for (int k = 0; k < cats.size(); ++k)
+        slot.insert(cats[k], k);
+    for (const auto& f : facts)
+        top[static_cast<size_t>(slot.value(f.cat))].leaves.push_back({f.name, QString::number(f.id)});
+
+    if (measures) {
+        const std::vector<qint32> codes = m_p.IntList(kStackValues);
+        for (auto& n : top) {
+            const Counts c = counts.count(n.key) ? counts.at(n.key) : Counts{};
+            for (qint32 code : codes) {
+                VexReportNode child;
+                child.name = DistributionMeasureName(code);
+                child.index = n.index;
+                child.value = CountOf(DistributionMeasure(code), c);
+                for (const auto& f : facts)
+                    if (f.cat == n.key && CaseCounts(DistributionMeasure(code), f))
+                        child.leaves.push_back({f.name, QString::number(f.id)});
+                n.children.push_back(std::move(child));
+            }
+        }
+    } else if (stack != StackNone) {
+        QStringList stackValues = m_p.TextList(kStackValues);
+        if (stackValues.isEmpty()) {
+            if (stack == StackImplementationTypes || stack == StackAutomatedTypes)
+                stackValues = {QStringLiteral("None"), QStringLiteral("Manual"), QStringLiteral("Automated")};
+            else if (stack == StackImplementedVsNot)
+                stackValues = {QStringLiteral("Implemented"), QStringLiteral("Not Implemented")};
+        }
+        if (!stackValues.isEmpty()) {
+            Sql q;
+            q << QStringLiteral("WITH RECURSIVE ");
+            q.Append(CasesCte()).Append(FieldCtes(field))
+                << QStringLiteral(", m1(cid, cat) AS (SELECT DISTINCT cid, cat FROM (");
+            q.Append(Membership(field)) << QStringLiteral(") x), m2(cid, cat) AS (SELECT DISTINCT cid, cat FROM (");
+            q.Append(StackMembership(stack)) << QStringLiteral(") y) SELECT m1.cat, m2.cat, COUNT(*)");
+            if (m_options.leaves)
+                q << QStringLiteral(", MIN(0)");
+            q << QStringLiteral(" FROM m1 JOIN m2 ON m2.cid = m1.cid WHERE m1.cat IN (") << PL(TextValues(cats))
+              << QStringLiteral(") AND m2.cat IN (") << PL(TextValues(stackValues))
+              << QStringLiteral(") GROUP BY m1.cat, m2.cat");
+            QHash<QString, qint32> pair;
+            {
+                VexQuery query(m_db, q.text);
+                for (const QVariant& b : q.binds)
+                    query.Bind(b);
+                while (query.Next())
+                    pair.insert(query.Text(0) + QChar(0) + query.Text(1), static_cast<qint32>(query.Int64(2)));
+            }
+            const int stackField = stack == StackIteration       ? FieldIteration
+                                   : stack == StackConfiguration ? FieldConfiguration
+                                   : stack == StackImplemented   ? FieldImplementationType
+                                                                 : -1;
+            QHash<QString, QList<VexReportLeaf>> stackLeaves;
+            if (m_options.leaves) {
+                Sql ql;
+                ql << QStringLiteral("WITH RECURSIVE ");
+                ql.Append(CasesCte()).Append(FieldCtes(field))
+                    << QStringLiteral(", m1(cid, cat) AS (SELECT DISTINCT cid, cat FROM (");
+                ql.Append(Membership(field)) << QStringLiteral(") x), m2(cid, cat) AS (SELECT DISTINCT cid, cat FROM (");
+                ql.Append(StackMembership(stack))
+                    << QStringLiteral(") y) SELECT m1.cat, m2.cat, a.id, a.name FROM m1 JOIN m2 ON m2.cid = m1.cid "
+                                      "JOIN vex_asset a ON a.id = m1.cid WHERE m1.cat IN (") << PL(TextValues(cats))
+                    << QStringLiteral(") AND m2.cat IN (") << PL(TextValues(stackValues))
+                    << QStringLiteral(") ORDER BY a.name, a.id");
+                VexQuery query(m_db, ql.text);
+                for (const QVariant& b : ql.binds)
+                    query.Bind(b);
+                while (query.Next())
+                    stackLeaves[query.Text(0) + QChar(0) + query.Text(1)].append(
+                        {query.Text(3), QString::number(query.Int64(2))});
+            }
+            for (auto& n : top)
+                for (const QString& sv : stackValues) {
+                    VexReportNode child;
+                    child.name = stackField >= 0 ? LabelOf(stackField, sv) : sv;
+                    child.key = sv;
+                    child.index = n.index;
+                    child.value = pair.value(n.key + QChar(0) + sv);
+                    const auto leaves = stackLeaves.value(n.key + QChar(0) + sv);
+                    child.leaves.assign(leaves.begin(), leaves.end());
+                    n.children.push_back(std::move(child));
+                }
+        }
+    }
+    r.series.push_back(std::move(top));
+    return r;
+}
+
+VexReportResult Runner::ResultsDistribution()
+{
+    const int field = m_p.Int(kDistributeOver);
+    const QStringList cats = m_p.TextList(kDistributeOverValues);
+    VexReportResult r;
+    FillHeader(r, field);
+    if (cats.isEmpty())
+        return r;
+    std::vector<qint32> codes;
+    for (qint32 code : m_p.IntList(kShowValues))
+        if (code != ResNoMeasure && code != ResNone)
+            codes.push_back(code);
+    const auto counts = MeasureCounts(field, cats, false);
+    Progress(50);
+    std::vector<CaseFacts> facts;
+    if (m_options.leaves)
+        facts = Facts(field, cats);
+    VexReportNodeCollection top;
+    for (int k = 0; k < cats.size(); ++k) {
+        VexReportNode n;
+        n.index = k;
+        n.key = cats[k];
+        n.name = LabelOf(field, cats[k]);
+        const Counts c = counts.count(n.key) ? counts.at(n.key) : Counts{};
+        n.value = static_cast<qint32>(c.planned);
+        for (const auto& f : facts)
+            if (f.cat == n.key)
+                n.leaves.push_back({f.name, QString::number(f.id)});
+        for (qint32 code : codes) {
+            VexReportNode child;
+            child.name = ResultsMeasureName(code);
+            child.index = k;
+            child.value = CountOf(ResultsMeasure(code), c);
+            for (const auto& f : facts)
+                if (f.cat == n.key && CaseCounts(ResultsMeasure(code), f))
+                    child.leaves.push_back({f.name, QString::number(f.id)});
+            n.children.push_back(std::move(child));
+        }
+        top.push_back(std::move(n));
+    }
+    r.series.push_back(std::move(top));
+    return r;
+}
+
+VexReportResult Runner::Trend()
+{
+    const int over = m_p.Int(kTrendOver);
+    const int on = m_p.Int(kTrendOn);
+    const std::vector<qint32> show = m_p.IntList(kShowValues);
+    if (m_p.Get(kTrendOver).metaType().id() != QMetaType::Int)
+        throw CReportRunError("the trend has no Trend Over");
+    if (over == TrendBuild)
+        return TrendOverBuilds(m_p.TextList(kTrendOverValues), show, on);
+    if (over == TrendDate) {
+        QStringList dates;
+        const CVexVariantArray values = m_p.GetList(kTrendOverValues);
+        for (const auto& e : values.Entries())
+            dates << e.value.toDateTime().toUTC().toString(Qt::ISODateWithMs);
+        return TrendOverDates(dates, show);
+    }
+    // Iterations: the test cases planned for each iteration, measured over
+    // the chosen logs.
+    const QStringList cats = m_p.TextList(kTrendOverValues);
+    VexReportResult r;
+    FillHeader(r, FieldIteration);
+    const auto counts = cats.isEmpty() ? std::map<QString, Counts>{} : MeasureCounts(FieldIteration, cats, on == TrendOnTestInput);
+    std::vector<CaseFacts> facts;
+    if (m_options.leaves && !cats.isEmpty())
+        facts = Facts(FieldIteration, cats);
+    for (qint32 code : show) {
+        const Measure m = TrendMeasure(TrendIteration, on, code);
+        VexReportNodeCollection series;
+        for (int k = 0; k < cats.size(); ++k) {
+            VexReportNode n;
+            n.index = k;
+            n.key = cats[k];
+            n.name = LabelOf(FieldIteration, cats[k]);
+            n.value = CountOf(m, counts.count(n.key) ? counts.at(n.key) : Counts{});
+            for (const auto& f : facts)
+                if (f.cat == n.key && CaseCounts(m, f))
+                    n.leaves.push_back({f.name, QString::number(f.id)});
+            series.push_back(std::move(n));
+        }
+        r.series.push_back(std::move(series));
+    }
+    return r;
+}
+
+VexReportResult Runner::TrendOverBuilds(const QStringList& builds, const std::vector<qint32>& show, int on)
+{
+    VexReportResult r;
+    r.header = m_p.Text(kTitle);
+    r.axisText = m_p.Text(kXAxisLabel).isEmpty() ? QStringLiteral("Build") : m_p.Text(kXAxisLabel);
+    std::map<QString, Counts> counts;
+    QHash<QString, std::vector<CaseFacts>> facts;
+    if (!builds.isEmpty() && !m_logs.isEmpty()) {
+        Sql head;
+        head << QStringLiteral("WITH RECURSIVE ");
+        head.Append(CasesCte())
+            << QStringLiteral(", lb(lid, bkey) AS (SELECT l.id, CAST(f.parent_id AS TEXT) FROM vex_asset l JOIN "
+                              "vex_asset f ON f.id = l.parent_id WHERE l.type = 'Log' AND l.id IN (") << PL(m_logs)
+            << QStringLiteral(") AND CAST(f.parent_id AS TEXT) IN (") << PL(TextValues(builds))
+            << QStringLiteral(
+                   ")), rb(bkey, ckey, n, lastid) AS (SELECT lb.bkey, r.case_key, COUNT(*), MAX(r.id) FROM "
+                   "vex_result r JOIN lb ON lb.lid = r.log_id WHERE r.case_key IS NOT NULL GROUP BY lb.bkey, "
+                   "r.case_key), cb(bkey, cid, n, verdict) AS (SELECT rb.bkey, fc.cid, rb.n, v.interpreted FROM rb "
+                   "JOIN fc ON CAST(fc.cid AS TEXT) = rb.ckey JOIN vex_result v ON v.id = rb.lastid)");
+        Sql q = head;
+        q << QStringLiteral(
+            " SELECT bkey, COUNT(*), SUM(CASE WHEN verdict = 1 THEN 1 ELSE 0 END), SUM(CASE WHEN verdict = 2 THEN 1 "
+            "ELSE 0 END), SUM(CASE WHEN verdict = 3 THEN 1 ELSE 0 END), SUM(CASE WHEN verdict = 4 THEN 1 ELSE 0 END), "
+            "SUM(CASE WHEN verdict = 0 THEN 1 ELSE 0 END), SUM(n) FROM cb GROUP BY bkey");
+        {
+            VexQuery query(m_db, q.text);
+            for (const QVariant& b : q.binds)
+                query.Bind(b);
+            while (query.Next()) {
+                Counts& c = counts[query.Text(0)];
+                c.executed = query.Int64(1);
+                c.passed = query.Int64(2);
+                c.failed = query.Int64(3);
+                c.warnings = query.Int64(4);
+                c.informational = query.Int64(5);
+                c.unevaluated = query.Int64(6);
+                c.instances = query.Int64(7);
+            }
+        }
+        if (on == TrendOnTestInput) {
+            Sql qi = head;
+            qi << QStringLiteral(
+                ", ti(tid) AS (SELECT DISTINCT l.to_id FROM fc JOIN vex_link l ON l.from_id = fc.cid AND l.role = "
+                "'TestInputs'), iv(bkey, tid, failed) AS (SELECT cb.bkey, l.to_id, MAX(CASE WHEN cb.verdict = 2 "
+                "THEN 1 ELSE 0 END) FROM cb JOIN vex_link l ON l.from_id = cb.cid AND l.role = 'TestInputs' GROUP "
+                "BY cb.bkey, l.to_id) SELECT iv.bkey, COUNT(*), SUM(1 - failed), SUM(failed), (SELECT COUNT(*) "
+                "FROM ti) FROM iv GROUP BY iv.bkey");
+            VexQuery query(m_db, qi.text);
+            for (const QVariant& b : qi.binds)
+                query.Bind(b);
+            while (query.Next()) {
+                Counts& c = counts[query.Text(0)];
+                c.tested = query.Int64(1);
+                c.satisfied = query.Int64(2);
+                c.notSatisfied = query.Int64(3);
+                c.inputsTotal = query.Int64(4);
+            }
+        } else if (m_options.leaves) {
+            Sql ql = head;
+            ql << QStringLiteral(" SELECT cb.bkey, a.id, a.name, cb.n, cb.verdict FROM cb JOIN vex_asset a ON "
+                                 "a.id = cb.cid ORDER BY a.name, a.id");
+            VexQuery query(m_db, ql.text);
+            for (const QVariant& b : ql.binds)
+                query.Bind(b);
+            while (query.Next())
+                facts[query.Text(0)].push_back({query.Text(0), query.Int64(1), query.Text(2), false, false,
+                                                query.Int64(3), static_cast<int>(query.Int64(4))});
+        }
+    }
+    if (on == TrendOnTestInput) {
+        // Inputs never tested in a build: all the test cases' inputs less the tested ones.
+        Sql qt;
+        qt << QStringLiteral("WITH ");
+        qt.Append(CasesCte()) << QStringLiteral(" SELECT COUNT(DISTINCT l.to_id) FROM fc JOIN vex_link l ON "
+                                                "l.from_id = fc.cid AND l.role = 'TestInputs'");
+        VexQuery query(m_db, qt.text);
+        for (const QVariant& b : qt.binds)
+            query.Bind(b);
+        const qint64 total = query.Next() ? query.Int64(0) : 0;
+        for (const QString& b : builds) {
+            Counts& c = counts[b];
+            c.notTested = total - c.tested;
+        }
+    }
+    for (qint32 code : show) {
+        const Measure m = TrendMeasure(TrendBuild, on, code);
+        VexReportNodeCollection series;
+        for (int k = 0; k < builds.size(); ++k) {
+            VexReportNode n;
+            n.index = k;
+            n.key = builds[k];
+            n.name = LabelOf(FieldTestPlan, builds[k]);
+            n.value = CountOf(m, counts.count(n.key) ? counts.at(n.key) : Counts{});
+            for (const auto& f : facts.value(n.key))
+                if (CaseCounts(m, f))
+                    n.leaves.push_back({f.name, QString::number(f.id)});
+            series.push_back(std::move(n));
+        }
+        r.series.push_back(std::move(series));
+    }
+    return r;
+}
+
+VexReportResult Runner::TrendOverDates(const QStringList& dates, const std::vector<qint32>& show)
+{
+    VexReportResult r;
+    r.header = m_p.Text(kTitle);
+    r.axisText = m_p.Text(kXAxisLabel).isEmpty() ? QStringLiteral("Date") : m_p.Text(kXAxisLabel);
+    const int interval = m_p.Int(kTrendOverInterval);
+    // Period k ends where period k+1 starts; the last one a step later.
+    std::vector<QDateTime> starts;
+    for (const QString& d : dates)
+        starts.push_back(QDateTime::fromString(d, Qt::ISODateWithMs));
+    std::vector<Counts> counts(starts.size());
+    std::vector<std::vector<CaseFacts>> facts(starts.size());
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const QDateTime end = k + 1 < starts.size() ? starts[k + 1] : ReportRunDates::Step(starts[k], interval);
+        const qint64 endMs = end.toMSecsSinceEpoch();
+        Sql q;
+        q << QStringLiteral("WITH ");
+        q.Append(CasesCte())
+            << QStringLiteral(", pc(cid, impl) AS (SELECT a.id, CASE WHEN EXISTS (SELECT 1 FROM vex_property x WHERE "
+                              "x.asset_id = a.id AND x.name IN ('AutoImplementation', 'ManualImplementation') AND "
+                              "x.value <> '') THEN 1 ELSE 0 END FROM fc JOIN vex_asset a ON a.id = fc.cid WHERE "
+                              "a.created < ") << P(endMs)
+            << QStringLiteral(") SELECT COUNT(*), COALESCE(SUM(impl), 0) FROM pc");
+        VexQuery query(m_db, q.text);
+        for (const QVariant& b : q.binds)
+            query.Bind(b);
+        if (query.Next()) {
+            counts[k].planned = query.Int64(0);
+            counts[k].implemented = query.Int64(1);
+        }
+        if (m_options.leaves) {
+            Sql ql;
+            ql << QStringLiteral("WITH ");
+            ql.Append(CasesCte())
+                << QStringLiteral(" SELECT a.id, a.name, CASE WHEN EXISTS (SELECT 1 FROM vex_property x WHERE "
+                                  "x.asset_id = a.id AND x.name IN ('AutoImplementation', 'ManualImplementation') "
+                                  "AND x.value <> '') THEN 1 ELSE 0 END FROM fc JOIN vex_asset a ON a.id = fc.cid "
+                                  "WHERE a.created < ") << P(endMs)
+                << QStringLiteral(" ORDER BY a.name, a.id");
+            VexQuery lq(m_db, ql.text);
+            for (const QVariant& b : ql.binds)
+                lq.Bind(b);
+            while (lq.Next())
+                facts[k].push_back({QString(), lq.Int64(0), lq.Text(1), lq.Int64(2) != 0, false, 0, -1});
+        }
+    }
+    for (qint32 code : show) {
+        const Measure m = TrendMeasure(TrendDate, 0, code);
+        VexReportNodeCollection series;
+        for (size_t k = 0; k < starts.size(); ++k) {
+            VexReportNode n;
+            n.index = static_cast<qint32>(k);
+            n.key = dates[static_cast<int>(k)];
+            n.name = starts[k].date().toString(Qt::ISODate);
+            n.value = CountOf(m, counts[k]);
+            for (const auto& f : facts[k])
+                if (CaseCounts(m, f))
+                    n.leaves.push_back({f.name, QString::number(f.id)});
+            series.push_back(std::move(n));
+        }
+        r.series.push_back(std::move(series));
+    }
+    return r;
+}
+
+} // namespace
+
+std::vector<CVexReportRun::Condition> CVexReportRun::ParseConditions(const QString& text)
+{
+    std::vector<Condition> out;
+    for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString c = part.trimmed();
+        if (c.isEmpty())
+            continue;
+        static const QStringList ops = {QStringLiteral(" <> "), QStringLiteral(" = "), QStringLiteral(" contains "),
+                                        QStringLiteral(" begins ")};
+        int at = -1;
+        QString op;
+        for (const QString& o : ops) {
+            const int i = c.indexOf(o, 0, Qt::CaseInsensitive);
+            if (i > 0 && (at < 0 || i < at)) {
+                at = i;
+                op = o.trimmed();
+            }
+        }
+        if (at < 0)
+            throw CReportRunError("a filter condition needs a field, an operator and a value");
+        out.push_back({c.left(at).trimmed(), op, c.mid(at + op.size() + 2)});
+    }
+    return out;
+}
+
+VexReportResult CVexReportRun::Run(int kind, const CReportRunProperties& props,
+                                   const std::optional<QStringList>& logKeys, const Options& options)
+{
+    Runner runner(m_db, kind, props, logKeys, options);
+    return runner.Run();
+}
+
+} // namespace vex
