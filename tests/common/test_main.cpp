@@ -7,6 +7,14 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+// The window layer's message-box service looks for this hook: with it, any
+// message box that a test did not script fails that test and is answered at
+// once, instead of waiting for a click.
+extern "C" void cw_test_failure_hook(const char* what)
+{
+    ADD_FAILURE() << what;
+}
+
 int main(int argc, char** argv)
 {
     // gtest_discover_tests runs this at build time with no display: default

@@ -1,0 +1,42 @@
+// An MDI child frame: a QMdiSubWindow inside the MDI frame's area, holding
+// its view(s). Closing it closes the document when this is its last frame.
+#pragma once
+
+#include "platform/win/framewnd.h"
+
+class CMDIFrameWnd;
+class CDocTemplate;
+class QMdiSubWindow;
+
+class CMDIChildWnd : public CFrameWnd {
+public:
+    CMDIChildWnd();
+    ~CMDIChildWnd() override;
+
+    // pParentWnd is the MDI frame (the application's main window when null).
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
+
+    CMDIFrameWnd* GetMDIFrame() const { return m_pMDIFrame; }
+    QMdiSubWindow* GetSubWindow() const;
+    BOOL IsChildFrame() const override { return TRUE; }
+    void MDIActivate();
+    void MDIDestroy() { DestroyWindow(); }
+    void MDIMaximize();
+    void MDIRestore();
+    void ActivateFrame(int nCmdShow = -1) override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+
+    // The menu and accelerators the MDI frame shows while this child is
+    // active: its template's, loaded by the template.
+    CMenu* m_pMenuShared = nullptr;
+    const struct CAcceleratorDef* m_pAccelShared = nullptr;
+
+protected:
+    QWidget* CreateFrameWidget(CWnd* pParentWnd) override;
+    void SetClientWidget(QWidget* pWidget) override;
+    void OnDestroy() override;
+
+private:
+    CMDIFrameWnd* m_pMDIFrame = nullptr;
+};

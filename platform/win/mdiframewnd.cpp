@@ -1,0 +1,178 @@
+#include "platform/win/mdiframewnd.h"
+
+#include "platform/win/mdichildwnd.h"
+#include "platform/win/view.h"
+#include "resources/resourcestore.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
+    ON_COMMAND(ID_WINDOW_CASCADE, OnWindowCascade)
+    ON_COMMAND(ID_WINDOW_TILE_HORZ, OnWindowTileHorz)
+    ON_COMMAND(ID_WINDOW_TILE_VERT, OnWindowTileVert)
+END_MESSAGE_MAP()
+
+CMDIFrameWnd::CMDIFrameWnd() = default;
+CMDIFrameWnd::~CMDIFrameWnd() = default;
+
+QWidget* CMDIFrameWnd::CreateFrameWidget(CWnd* pParentWnd)
+{
+    auto* main = static_cast<QMainWindow*>(CFrameWnd::CreateFrameWidget(pParentWnd));
+    m_pMdiArea = new QMdiArea(main);
+    m_pMdiArea->setObjectName("mdiArea");
+    main->setCentralWidget(m_pMdiArea);
+    QObject::connect(m_pMdiArea, &QMdiArea::subWindowActivated, main,
+                     [this](QMdiSubWindow* sub) { ChildActivated(sub); });
+    return main;
+}
+
+std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildFrames() const
+{
+    std::vector<CMDIChildWnd*> out;
+    if (!m_pMdiArea)
+        return out;
+    for (QMdiSubWindow* sub : m_pMdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto* c = dynamic_cast<CMDIChildWnd*>(CWnd::FromWidget(sub)))
+            out.push_back(c);
+    return out;
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const
+{
+    CMDIChildWnd* active = nullptr;
+    if (m_pMdiArea)
+        active = dynamic_cast<CMDIChildWnd*>(CWnd::FromWidget(m_pMdiArea->currentSubWindow()));
+    // Without a focused top-level window (headless runs) Qt may report none:
+    // the child activated last is still the active one.
+    if (!active && m_pLastActive) {
+        const auto children = GetChildFrames();
+        if (std::find(children.begin(), children.end(), m_pLastActive) != children.end())
+            active = m_pLastActive;
+    }
+    if (pbMaximized)
+        *pbMaximized = active && active->GetSubWindow() && active->GetSubWindow()->isMaximized();
+    return active;
+}
+
+void CMDIFrameWnd::ChildActivated(QMdiSubWindow* pSub)
+{
+    if (!pSub)
+        return; // the frame itself lost focus; the last child stays active
+    auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromWidget(pSub));
+    if (!child || child == m_pLastActive)
+        return;
+    CMDIChildWnd* old = m_pLastActive;
+    m_pLastActive = child;
+    CView* oldView = old ? old->GetActiveView() : nullptr;
+    CView* newView = child->GetActiveView();
+    if (oldView)
+        oldView->OnActivateView(FALSE, newView, oldView);
+    if (newView)
+        newView->OnActivateView(TRUE, newView, oldView);
+    OnUpdateFrameMenu(child);
+}
+
+void CMDIFrameWnd::ChildGone(CMDIChildWnd* pChild)
+{
+    if (m_pLastActive != pChild)
+        return;
+    m_pLastActive = nullptr;
+    for (CMDIChildWnd* c : GetChildFrames())
+        if (c != pChild)
+            m_pLastActive = c;
+    OnUpdateFrameMenu(m_pLastActive);
+}
+
+void CMDIFrameWnd::OnUpdateFrameMenu(CMDIChildWnd* pActive)
+{
+    if (!m_ownAcceleratorsSaved) {
+        m_ownAccelerators = m_accelerators;
+        m_ownAcceleratorsSaved = true;
+    }
+    CMenu* menu = pActive && pActive->m_pMenuShared && pActive->m_pMenuShared->IsLoaded() ? pActive->m_pMenuShared
+                                                                                              : &m_menuDefault;
+    if (menu != m_pMenuShown)
+        SetMenuBar(menu);
+    auto merged = m_ownAccelerators;
+    if (pActive && pActive->m_pAccelShared)
+        for (const CAccelDef& a : pActive->m_pAccelShared->entries)
+            merged[QKeySequence(a.keys, QKeySequence::PortableText)] = a.id;
+    if (merged != m_accelerators) {
+        m_accelerators = merged;
+        OnUpdateAccelerators();
+    }
+}
+
+void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate)
+{
+    auto* child = dynamic_cast<CMDIChildWnd*>(pWndActivate);
+    if (!child || !m_pMdiArea)
+        return;
+    m_pMdiArea->setActiveSubWindow(child->GetSubWindow());
+    ChildActivated(child->GetSubWindow());
+}
+
+void CMDIFrameWnd::MDINext()
+{
+    if (m_pMdiArea)
+        m_pMdiArea->activateNextSubWindow();
+}
+
+void CMDIFrameWnd::MDICascade()
+{
+    if (m_pMdiArea)
+        m_pMdiArea->cascadeSubWindows();
+}
+
+void CMDIFrameWnd::MDITile(BOOL bHorizontal)
+{
+    if (!m_pMdiArea)
+        return;
+    // QMdiArea tiles in a grid; lay the windows out in rows or columns.
+    const auto subs = m_pMdiArea->subWindowList(QMdiArea::StackingOrder);
+    QList<QMdiSubWindow*> visible;
+    for (QMdiSubWindow* s : subs)
+        if (s->isVisible() && !s->isMinimized())
+            visible << s;
+    if (visible.isEmpty())
+        return;
+    const QRect area = m_pMdiArea->viewport()->rect();
+    const int n = int(visible.size());
+    for (int i = 0; i < n; ++i) {
+        visible[i]->showNormal();
+        if (bHorizontal)
+            visible[i]->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
+        else
+            visible[i]->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
+    }
+}
+
+void CMDIFrameWnd::OnWindowCascade() { MDICascade(); }
+void CMDIFrameWnd::OnWindowTileHorz() { MDITile(TRUE); }
+void CMDIFrameWnd::OnWindowTileVert() { MDITile(FALSE); }
+
+CFrameWnd* CMDIFrameWnd::GetActiveFrame()
+{
+    CMDIChildWnd* c = MDIGetActive();
+    return c ? static_cast<CFrameWnd*>(c) : this;
+}
+
+CDocument* CMDIFrameWnd::GetActiveDocument()
+{
+    CMDIChildWnd* c = MDIGetActive();
+    return c ? c->GetActiveDocument() : CFrameWnd::GetActiveDocument();
+}
+
+BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (CMDIChildWnd* c = MDIGetActive(); c && c->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CMDIFrameWnd::OnIdleUpdateCmdUI()
+{
+    CFrameWnd::OnIdleUpdateCmdUI();
+}

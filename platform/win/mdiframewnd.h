@@ -1,0 +1,53 @@
+// The MDI frame: a top-level frame whose client is a QMdiArea holding the
+// MDI child frames. Commands go to the active child first (its view, its
+// document, the child), then to this frame and the application. While a
+// child is active the menu bar shows its template's menu and the child's
+// accelerators come before the frame's own.
+#pragma once
+
+#include "platform/win/framewnd.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+class CMDIChildWnd;
+
+class CMDIFrameWnd : public CFrameWnd {
+public:
+    CMDIFrameWnd();
+    ~CMDIFrameWnd() override;
+
+    QMdiArea* GetMdiArea() const { return m_pMdiArea; }
+    CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = nullptr) const;
+    void MDIActivate(CWnd* pWndActivate);
+    void MDINext();
+    void MDICascade();
+    void MDITile(BOOL bHorizontal);
+    std::vector<CMDIChildWnd*> GetChildFrames() const;
+
+    CFrameWnd* GetActiveFrame() override;
+    CDocument* GetActiveDocument() override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    void OnIdleUpdateCmdUI() override;
+
+    // Shows the active child's menu (or the frame's own) and merges the
+    // accelerator tables; called whenever the active child changes.
+    virtual void OnUpdateFrameMenu(CMDIChildWnd* pActive);
+
+protected:
+    QWidget* CreateFrameWidget(CWnd* pParentWnd) override;
+    void OnWindowCascade();
+    void OnWindowTileHorz();
+    void OnWindowTileVert();
+
+private:
+    friend class CMDIChildWnd;
+    void ChildActivated(QMdiSubWindow* pSub);
+    void ChildGone(CMDIChildWnd* pChild);
+
+    QMdiArea* m_pMdiArea = nullptr;
+    CMDIChildWnd* m_pLastActive = nullptr;
+    std::map<QKeySequence, UINT> m_ownAccelerators;
+    bool m_ownAcceleratorsSaved = false;
+
+    DECLARE_MESSAGE_MAP()
+};
