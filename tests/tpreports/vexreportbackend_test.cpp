@@ -1,0 +1,169 @@
+// Report definitions through the datastore's report assets, on SQLite and
+// (with CASEWRIGHT_PG_TEST) PostgreSQL.
+#include "platform/vex/reportruncodes.h"
+#include "tests/platform/vex/testproject.h"
+#include "tpreports/testplanreportasset.h"
+#include "tpreports/vexreportbackend.h"
+
+using namespace ReportRunCodes;
+
+namespace {
+
+CVexVariantArray Texts(const QStringList& values)
+{
+    CVexVariantArray a;
+    for (const QString& v : values)
+        a.Add(v);
+    return a;
+}
+
+CVexVariantArray Ints(std::initializer_list<qint32> values)
+{
+    CVexVariantArray a;
+    for (qint32 v : values)
+        a.Add(QVariant::fromValue(v));
+    return a;
+}
+
+// A definition of each kind holding every property the kind stores, with
+// the values that are easy to lose: a blank query, the no-measure marker,
+// the trend without Trend Over (text blank, date 0, interval -1).
+std::vector<std::pair<int, CReportRunProperties>> Definitions()
+{
+    auto shared = [](CReportRunProperties& p) {
+        p.Set(kTitle, QStringLiteral("Weekly \"status\" 'report'"));
+        p.Set(kXAxisLabel, QStringLiteral("Owner"));
+        p.Set(kYAxisLabel, QStringLiteral("Number Of Test Cases"));
+        p.Set(kDescription, QStringLiteral("line one\nline two"));
+        p.Set(kTestCaseQuery, QStringLiteral(" "));
+        p.Set(kStyle, QVariant::fromValue<qint32>(9));
+    };
+    CReportRunProperties dist;
+    shared(dist);
+    dist.Set(kDistributeOver, QVariant::fromValue<qint32>(FieldTestInput));
+    dist.SetList(kDistributeOverValues, Texts({"12", "13"}));
+    CVexVariantArray filters;
+    filters.Add(QStringLiteral("Name begins a"), QStringLiteral("12"));
+    filters.Add(QString(), QStringLiteral("13"));
+    dist.SetList(kInputSourceFilter, filters);
+    dist.Set(kSortInfo, QVariant::fromValue<qint32>(4));
+    dist.Set(kShowZeroCounts, QVariant::fromValue<qint16>(0));
+    dist.Set(kShowLimitCounts, QVariant::fromValue<qint16>(1));
+    dist.Set(kShowCountNumber, QVariant::fromValue<qint32>(10));
+    dist.Set(kShowCountOrder, QVariant::fromValue<qint32>(0));
+    dist.Set(kStack, QVariant::fromValue<qint32>(StackMeasures));
+    dist.SetList(kStackValues, Texts({"0", "2", "13"}));
+
+    CReportRunProperties res;
+    shared(res);
+    res.Set(kDistributeOver, QVariant::fromValue<qint32>(FieldOwner));
+    res.SetList(kDistributeOverValues, Texts({"alice", "bob"}));
+    res.Set(kShowZeroCounts, QVariant::fromValue<qint16>(1));
+    res.Set(kShowLimitCounts, QVariant::fromValue<qint16>(0));
+    res.SetList(kShowValues, Ints({14}));
+
+    CReportRunProperties trendNone;
+    shared(trendNone);
+    trendNone.Set(kTrendOver, QStringLiteral(" "));
+    trendNone.SetList(kTrendOverValues, {});
+    trendNone.Set(kTrendOverDateStart, CReportRunProperties::DateZero());
+    trendNone.Set(kTrendOverInterval, QVariant::fromValue<qint32>(-1));
+    trendNone.Set(kTrendOverCount, QVariant::fromValue<qint32>(0));
+    trendNone.SetList(kShowValues, Ints({0, 1}));
+    trendNone.Set(kShowAsPercentOn, QVariant::fromValue<qint32>(0));
+    trendNone.Set(kShowCumulative, QVariant::fromValue<qint16>(1));
+
+    CReportRunProperties trendDates = trendNone;
+    trendDates.Set(kTrendOver, QVariant::fromValue<qint32>(TrendDate));
+    CVexVariantArray dates;
+    dates.Add(QDateTime(QDate(2008, 1, 31), QTime(10, 30), Qt::UTC));
+    dates.Add(QDateTime(QDate(2008, 2, 28), QTime(0, 0), Qt::UTC));
+    trendDates.SetList(kTrendOverValues, dates);
+    trendDates.Set(kTrendOverDateStart, QDateTime(QDate(2008, 1, 31), QTime(10, 30), Qt::UTC));
+    trendDates.Set(kTrendOverInterval, QVariant::fromValue<qint32>(2));
+    trendDates.Set(kTrendOverCount, QVariant::fromValue<qint32>(2));
+    trendDates.Set(kTrendOn, QVariant::fromValue<qint32>(TrendOnTestCase));
+    trendDates.Set(kShowAsPercentOn, QVariant::fromValue<qint32>(-1));
+    return {{KindDistribution, dist}, {KindResultsDistribution, res}, {KindTrend, trendNone}, {KindTrend, trendDates}};
+}
+
+class VexReportBackendTest : public vextest::BackendTest {};
+
+TEST_P(VexReportBackendTest, EveryPropertyTypeRoundTripsThroughTheReportAsset)
+{
+    auto backend = std::make_shared<CVexReportBackend>(server);
+    int n = 0;
+    for (const auto& [kind, props] : Definitions()) {
+        SCOPED_TRACE(n);
+        CTestPlanReportAsset asset(backend, kind);
+        asset.SetName(QStringLiteral("Report %1").arg(++n));
+        for (auto it = props.Values().begin(); it != props.Values().end(); ++it)
+            asset.SetProperty(it.key(), it.value());
+        for (auto it = props.Lists().begin(); it != props.Lists().end(); ++it)
+            asset.SetListProperty(it.key(), it.value());
+        asset.Save();
+        ASSERT_FALSE(asset.Key().isEmpty());
+
+        // Read back through a second session, as another user's run would.
+        auto other = std::make_shared<CVexReportBackend>(project->Login());
+        CTestPlanReportAsset loaded(other, 0);
+        loaded.LoadByKey(asset.Key());
+        EXPECT_EQ(loaded.Kind(), kind);
+        EXPECT_EQ(loaded.Name(), asset.Name());
+        EXPECT_TRUE(loaded.Properties() == props);
+        for (auto it = props.Values().begin(); it != props.Values().end(); ++it)
+            EXPECT_EQ(loaded.Property(it.key()).metaType(), it.value().metaType()) << it.key().toStdString();
+
+        // Saving again replaces values and drops what the definition no longer has.
+        loaded.SetProperty(kStyle, QVariant::fromValue<qint32>(1));
+        CReportRunProperties trimmed;
+        trimmed.Set(kStyle, QVariant::fromValue<qint32>(1));
+        QString key = loaded.Key();
+        other->SaveReport(key, kind, loaded.Name(), trimmed);
+        CTestPlanReportAsset again(backend, 0);
+        again.LoadByKey(key);
+        EXPECT_TRUE(again.Properties() == trimmed);
+    }
+    QString found;
+    QStringList names;
+    EXPECT_EQ(backend->ReportsOfKind(KindTrend).size(), 2u);
+}
+
+// The counts come from the same rows the datastore's own objects write.
+TEST_P(VexReportBackendTest, RunCountsAssetsMadeThroughTheDatastore)
+{
+    auto plan = server->CreateAsset(vex::type::TestPlan, "Plan");
+    auto folder = plan->CreateChild(vex::type::CaseFolder, "Folder");
+    const QStringList owners{"alice", "bob", "alice", "carol", "alice"};
+    for (int i = 0; i < owners.size(); ++i) {
+        auto c = folder->NewChild(vex::type::Case);
+        c->SetProperty("Owner", owners[i]);
+        c->SetProperty("Suspect", i == 1);
+        c->Create(QStringLiteral("Case %1").arg(i));
+    }
+    auto backend = std::make_shared<CVexReportBackend>(server);
+    CReportRunProperties props;
+    props.Set(kDistributeOver, QVariant::fromValue<qint32>(FieldOwner));
+    props.SetList(kDistributeOverValues, Texts({"alice", "bob", "dave"}));
+    props.Set(kStack, QVariant::fromValue<qint32>(StackNone));
+    const VexReportResult r = backend->RunReport(KindDistribution, props, std::nullopt, {});
+    ASSERT_EQ(r.series.size(), 1u);
+    EXPECT_EQ(r.series[0][0].value, 3);
+    EXPECT_EQ(r.series[0][1].value, 1);
+    EXPECT_EQ(r.series[0][2].value, 0);
+    EXPECT_EQ(r.series[0][0].leaves.size(), 3u);
+
+    CReportRunProperties res = props;
+    res.SetList(kShowValues, Ints({ResSuspect}));
+    const VexReportResult rr = backend->RunReport(KindResultsDistribution, res, QStringList(), {});
+    EXPECT_EQ(rr.series[0][1].children.at(0).value, 1);
+    EXPECT_EQ(rr.series[0][0].children.at(0).value, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, VexReportBackendTest,
+                         ::testing::Values(vextest::Kind::Sqlite, vextest::Kind::Postgres),
+                         [](const auto& info) {
+                             return std::string(info.param == vextest::Kind::Sqlite ? "Sqlite" : "Postgres");
+                         });
+
+} // namespace

@@ -1,0 +1,151 @@
+#include "tpreports/vexreportbackend.h"
+
+#include "platform/vex/reportrun.h"
+#include "platform/vex/vexdb.h"
+#include "platform/vex/vexprojectfile.h"
+#include "platform/vex/vextypes.h"
+
+namespace {
+const QString kListTag = QStringLiteral("l:");
+}
+
+CVexReportBackend::CVexReportBackend(vex::IVexServerPtr server) : m_server(std::move(server)) {}
+CVexReportBackend::~CVexReportBackend() = default;
+
+QString CVexReportBackend::AssetTypeOf(int kind)
+{
+    switch (kind) {
+    case 1: return QString::fromLatin1(vex::type::TCDistReport);
+    case 2: return QString::fromLatin1(vex::type::TCTrendReport);
+    case 3: return QString::fromLatin1(vex::type::TCResDistReport);
+    default: throw std::invalid_argument("unknown test-planning report kind");
+    }
+}
+
+int CVexReportBackend::KindOf(const QString& assetType)
+{
+    for (int kind = 1; kind <= 3; ++kind)
+        if (AssetTypeOf(kind) == assetType)
+            return kind;
+    return 0;
+}
+
+QString CVexReportBackend::StoredList(const CVexVariantArray& list)
+{
+    return kListTag + CReportRunProperties::EncodeList(list);
+}
+
+void CVexReportBackend::LoadReport(const QString& key, int& kind, QString& name, CReportRunProperties& props)
+{
+    const vex::IVexAssetPtr asset = m_server->AssetByKey(key);
+    kind = KindOf(asset->Type());
+    if (kind == 0)
+        throw std::runtime_error("the asset is no test-planning report");
+    name = asset->Name();
+    props = CReportRunProperties();
+    for (const QString& prop : asset->PropertyNames()) {
+        const QVariant stored = asset->Property(prop);
+        const QString text = stored.toString();
+        bool ok = false;
+        if (stored.typeId() == QMetaType::QString && text.startsWith(kListTag)) {
+            const CVexVariantArray list = CReportRunProperties::DecodeList(text.mid(kListTag.size()), &ok);
+            if (ok) {
+                props.SetList(prop, list);
+                continue;
+            }
+        }
+        const QVariant value =
+            stored.typeId() == QMetaType::QString ? CReportRunProperties::DecodeValue(text, &ok) : QVariant();
+        // A value written by another program keeps the datastore's own type.
+        props.Set(prop, ok ? value : stored);
+    }
+}
+
+void CVexReportBackend::SaveReport(QString& key, int kind, const QString& name, const CReportRunProperties& props)
+{
+    const bool created = !key.isEmpty();
+    const vex::IVexAssetPtr asset = created ? m_server->AssetByKey(key) : m_server->NewAsset(AssetTypeOf(kind));
+    if (created) {
+        // Properties the definition no longer has are cleared.
+        for (const QString& prop : asset->PropertyNames())
+            if (!props.HasValue(prop) && !props.HasList(prop))
+                asset->SetProperty(prop, QVariant());
+    }
+    for (auto it = props.Values().begin(); it != props.Values().end(); ++it)
+        asset->SetProperty(it.key(), CReportRunProperties::EncodeValue(it.value()));
+    for (auto it = props.Lists().begin(); it != props.Lists().end(); ++it)
+        asset->SetProperty(it.key(), StoredList(it.value()));
+    if (created) {
+        if (!name.isEmpty() && name != asset->Name())
+            asset->Rename(name);
+        asset->Commit();
+    } else {
+        asset->Create(name);
+        key = asset->Key();
+    }
+}
+
+std::vector<std::pair<QString, QString>> CVexReportBackend::ReportsOfKind(int kind)
+{
+    std::vector<std::pair<QString, QString>> out;
+    const vex::IVexAssetCollectionPtr all = m_server->Assets(AssetTypeOf(kind));
+    for (long i = 1; i <= all->Count(); ++i)
+        if (const vex::IVexAssetPtr a = all->Item(i))
+            out.emplace_back(a->Key(), a->Name());
+    return out;
+}
+
+vex::VexDb& CVexReportBackend::Db()
+{
+    if (!m_db)
+        m_db = vex::VexProjectFile::Read(m_server->ProjectPath()).Connect(false);
+    return *m_db;
+}
+
+VexReportResult CVexReportBackend::RunReport(int kind, const CReportRunProperties& props,
+                                             const std::optional<QStringList>& logKeys, const Progress& progress)
+{
+    vex::CVexReportRun run(Db());
+    vex::CVexReportRun::Options options;
+    options.progress = progress;
+    return run.Run(kind, props, logKeys, options);
+}
+
+QStringList CVexReportBackend::LogKeysOfBuild(const QString& buildKey)
+{
+    QStringList keys;
+    const vex::IVexAssetPtr build = m_server->AssetByKey(QString::fromLatin1(vex::type::Build), buildKey);
+    const vex::IVexAssetCollectionPtr folders = build->Children(QString::fromLatin1(vex::type::LogFolder));
+    for (long f = 1; f <= folders->Count(); ++f) {
+        const vex::IVexAssetPtr folder = folders->Item(f);
+        if (!folder)
+            continue;
+        const vex::IVexAssetCollectionPtr logs = folder->Children(QString::fromLatin1(vex::type::Log));
+        for (long l = 1; l <= logs->Count(); ++l)
+            if (const vex::IVexAssetPtr log = logs->Item(l))
+                keys << log->Key();
+    }
+    return keys;
+}
+
+std::vector<ITestPlanReportBackend::LogEntry> CVexReportBackend::Logs()
+{
+    std::vector<LogEntry> out;
+    const vex::IVexAssetCollectionPtr builds = m_server->Assets(QString::fromLatin1(vex::type::Build));
+    for (long b = 1; b <= builds->Count(); ++b) {
+        const vex::IVexAssetPtr build = builds->Item(b);
+        if (!build)
+            continue;
+        const vex::IVexAssetCollectionPtr folders = build->Children(QString::fromLatin1(vex::type::LogFolder));
+        for (long f = 1; f <= folders->Count(); ++f) {
+            const vex::IVexAssetPtr folder = folders->Item(f);
+            if (!folder)
+                continue;
+            const vex::IVexAssetCollectionPtr logs = folder->Children(QString::fromLatin1(vex::type::Log));
+            for (long l = 1; l <= logs->Count(); ++l)
+                if (const vex::IVexAssetPtr log = logs->Item(l))
+                    out.push_back({log->Key(), build->Name(), folder->Name(), log->Name()});
+        }
+    }
+    return out;
+}

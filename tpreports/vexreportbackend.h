@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/vex/vexserver.h"
+#include "tpreports/testplanreportbackend.h"
+
+#include <memory>
+
+namespace vex {
+class VexDb;
+}
+
+// The test-planning reports on the project datastore: definitions are report
+// assets whose properties carry their values with their types; the counts
+// come from the datastore's report run on a connection of its own.
+class CVexReportBackend : public ITestPlanReportBackend {
+public:
+    explicit CVexReportBackend(vex::IVexServerPtr server);
+    ~CVexReportBackend() override;
+
+    void LoadReport(const QString& key, int& kind, QString& name, CReportRunProperties& props) override;
+    void SaveReport(QString& key, int kind, const QString& name, const CReportRunProperties& props) override;
+    std::vector<std::pair<QString, QString>> ReportsOfKind(int kind) override;
+    VexReportResult RunReport(int kind, const CReportRunProperties& props, const std::optional<QStringList>& logKeys,
+                              const Progress& progress) override;
+    QStringList LogKeysOfBuild(const QString& buildKey) override;
+    std::vector<LogEntry> Logs() override;
+
+    static QString AssetTypeOf(int kind);
+    static int KindOf(const QString& assetType);
+    // A list property is stored as "l:" and the list's text.
+    static QString StoredList(const CVexVariantArray& list);
+
+private:
+    vex::VexDb& Db();
+
+    vex::IVexServerPtr m_server;
+    std::unique_ptr<vex::VexDb> m_db;
+};
