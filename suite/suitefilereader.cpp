@@ -136,6 +136,11 @@ private:
 
 TreeItem TreeBuilder::Insert(const QString& name, int kind, std::unique_ptr<CTreeItemData> record, bool numbers)
 {
+    // Groups lie directly under the group root, everything else inside a
+    // group or a definition: a file that says otherwise is damaged.
+    const bool atRoot = m_tree.GetParent(m_parent) == nullptr;
+    if (IsGroupKind(kind) ? m_parent != m_suite.GroupRoot() : atRoot)
+        throw DamagedFile{};
     const int parentKind = m_tree.GetItemImage(m_parent);
     const bool placed = IsScenarioKind(kind) && m_tree.GetParent(m_parent) != nullptr;
     const QString caption = ItemCaption(kind, record.get(), name, numbers, parentKind, placed);
@@ -407,6 +412,8 @@ void TreeBuilder::ReadSyncPointItem(int64_t off, int32_t len)
 {
     const auto r = Record<SyncPointItemRecord>(off, len);
     const QString name = FieldText(r.name);
+    if (m_tree.GetParent(m_parent) == nullptr)
+        throw DamagedFile{};
     InsertSuiteTreeItemUnder(m_tree, m_parent, name, KindSyncPoint);
     if (r.index >= 0)
         if (CSyncPoint* sp = m_suite.FindSyncPoint(name))

@@ -490,6 +490,14 @@ TEST_F(SuiteFileTest, WritesFuzzCorpusWhenAsked)
         WriteAll(QString::fromLocal8Bit(folder) + "/" + name + ".ds", bytes);
     CSuite rich;
     BuildRichSuite(rich);
-    WriteAll(QString::fromLocal8Bit(folder) + "/rich13.ds", rich.FileState().BuildFile(13));
+    const QByteArray rich13 = rich.FileState().BuildFile(13);
+    WriteAll(QString::fromLocal8Bit(folder) + "/rich13.ds", rich13);
+    // A few damaged inputs of the kind the damage test makes.
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        WriteAll(QString::fromLocal8Bit(folder) + QStringLiteral("/damaged-rich13-%1.ds").arg(seed),
+                 DamageBytes(rich13, seed));
+        WriteAll(QString::fromLocal8Bit(folder) + QStringLiteral("/damaged-v9-%1.ds").arg(seed),
+                 DamageBytes(MakeVersionFixture(9), seed));
+    }
 }
 } // namespace

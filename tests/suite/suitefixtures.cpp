@@ -6,6 +6,8 @@
 #include "suite/suiteitemkind.h"
 #include "suite/suitetree.h"
 
+#include <random>
+
 using namespace suitefile;
 
 namespace {
@@ -503,4 +505,18 @@ void BuildLargeSuite(CSuite& s, int items)
             Put(s, sel, KindScript, script->name, std::move(script));
         }
     }
+}
+
+QByteArray DamageBytes(const QByteArray& bytes, unsigned seed)
+{
+    QByteArray out = bytes;
+    if (out.isEmpty())
+        return out;
+    std::mt19937 rng(seed);
+    const qsizetype flips = std::max<qsizetype>(1, out.size() / 100);
+    std::uniform_int_distribution<qsizetype> where(0, out.size() - 1);
+    std::uniform_int_distribution<int> bit(0, 7);
+    for (qsizetype i = 0; i < flips; ++i)
+        out[where(rng)] ^= char(1 << bit(rng));
+    return out;
 }

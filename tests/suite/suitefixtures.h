@@ -69,6 +69,9 @@ QByteArray MakeVersionFixture(int version);
 // Every version fixture, named "vN".
 std::vector<std::pair<QString, QByteArray>> AllVersionFixtures();
 
+// Flips about 1% of the bytes (at least one), the same way for the same seed.
+QByteArray DamageBytes(const QByteArray& bytes, unsigned seed);
+
 // A suite through the model with every item kind, nested selectors,
 // dependencies, execution options, a custom order, shared variables and
 // per-tester options.
