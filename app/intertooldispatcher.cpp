@@ -48,10 +48,16 @@ void CInterToolDispatcher::Carry(const CInterToolRequest& request)
 {
     switch (request.code) {
     case CInterToolRequest::OpenSuite:
-        m_handler->OpenSuite(request.name, request.key);
+        if (!request.name.isEmpty())
+            m_handler->OpenSuiteByName(request.name);
+        else
+            m_handler->OpenSuiteByKey(request.key);
         break;
     case CInterToolRequest::NewSuiteFromTestScript:
-        m_handler->NewSuiteFromTestScript(request.name, request.key);
+        if (!request.name.isEmpty())
+            m_handler->NewSuiteFromTestScript(request.name);
+        else
+            m_handler->NewSuiteFromTestScriptKey(request.key);
         break;
     case CInterToolRequest::RunSuite:
         m_handler->RunSuiteFromDialog(request.name);

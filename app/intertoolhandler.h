@@ -18,9 +18,13 @@ public:
     virtual void OpenTestLogByName(const QString& build, const QString& logFolder, const QString& log) = 0;
 
     // Requests 200 to 203. This edition has no suite component and no suite
-    // windows, so by default they are ignored.
-    virtual void OpenSuite(const QString& name, const QString& key) {}
-    virtual void NewSuiteFromTestScript(const QString& name, const QString& key) {}
+    // windows, so by default they are ignored. 200 and 201 name their suite
+    // or test script by name (field 2) or, when that is empty, by key
+    // (field 3).
+    virtual void OpenSuiteByName(const QString& name) {}
+    virtual void OpenSuiteByKey(const QString& key) {}
+    virtual void NewSuiteFromTestScript(const QString& scriptName) {}
+    virtual void NewSuiteFromTestScriptKey(const QString& scriptKey) {}
     virtual void RunSuiteFromDialog(const QString& suiteName) {}
     virtual void NewSuite() {}
 

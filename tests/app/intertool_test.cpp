@@ -30,10 +30,15 @@ struct FakeFrame : CInterToolHandler {
     {
         opened.push_back(build + "|" + folder + "|" + log);
     }
-    void OpenSuite(const QString& name, const QString& key) override { suites.push_back(name + "|" + key); }
+    void OpenSuiteByName(const QString& name) override { calls.push_back("open suite " + name); }
+    void OpenSuiteByKey(const QString& key) override { calls.push_back("open suite key " + key); }
+    void NewSuiteFromTestScript(const QString& name) override { calls.push_back("from script " + name); }
+    void NewSuiteFromTestScriptKey(const QString& key) override { calls.push_back("from script key " + key); }
+    void RunSuiteFromDialog(const QString& name) override { calls.push_back("run " + name); }
+    void NewSuite() override { calls.push_back("new suite"); }
     void ShowProjectMismatch() override { ++mismatches; }
     QStringList opened;
-    QStringList suites;
+    QStringList calls;
     int mismatches = 0;
 };
 
@@ -105,7 +110,33 @@ TEST(InterToolDispatcher, ARequestForAnotherProjectShowsTheMessageAndDoesNothing
         EXPECT_TRUE(QTest::qWaitFor([&] { return frame.mismatches == 2; }, 5000));
         QCoreApplication::processEvents();
         EXPECT_TRUE(frame.opened.isEmpty());
-        EXPECT_TRUE(frame.suites.isEmpty());
+        EXPECT_TRUE(frame.calls.isEmpty());
+    }
+}
+
+TEST(InterToolDispatcher, SuiteRequestsReachTheirHandlers)
+{
+    const struct {
+        quint32 code;
+        const char* name;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {200, "Smoke", "K1", "open suite Smoke"},
+        {200, "", "K1", "open suite key K1"}, // no name: the key in field 3
+        {201, "Login", "K2", "from script Login"},
+        {201, "", "K2", "from script key K2"},
+        {202, "Smoke", "", "run Smoke"},
+        {203, "", "", "new suite"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        FakeFrame frame;
+        CInterToolDispatcher dispatcher(&frame);
+        EXPECT_TRUE(dispatcher.Receive(c.code, Block("/data/Project.cwp", c.name, c.key)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.calls.isEmpty(); }, 5000));
+        EXPECT_EQ(frame.calls, QStringList{c.expected});
+        EXPECT_TRUE(frame.opened.isEmpty());
     }
 }
 

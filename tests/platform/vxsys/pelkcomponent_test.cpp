@@ -1,6 +1,7 @@
 #include "platform/vxsys/pelkcomponent.h"
 
 #include "platform/vxsys/pelkcasewrightcomponent.h"
+#include "platform/vxsys/pelkipcclient.h"
 #include "platform/vxsys/pelkrequestblock.h"
 #include "platform/vxsys/pelksys.h"
 
@@ -10,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -65,6 +68,25 @@ TEST(PelkComponent, RegistrationIsRefusedWhileAnotherInstanceHoldsIt)
 
 // An instance that crashed leaves its socket file behind; it must not keep
 // every later start from registering.
+// The info request is answered with the component's id, whatever its code.
+TEST(PelkComponent, InfoRequestIsAnsweredWithTheComponentId)
+{
+    CPelkComponent component(CPelkComponent::Casewright);
+    ASSERT_TRUE(component.Register());
+    std::optional<quint32> answer;
+    std::atomic<bool> done = false;
+    std::thread client([&] {
+        PelkIpcFrame frame;
+        frame.kind = PelkIpcFrame::Info;
+        frame.code = 12345;
+        answer = CPelkIpcClient::SendToComponent(CPelkComponent::Casewright, frame, 10000);
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 20000));
+    client.join();
+    EXPECT_EQ(answer, 10u);
+}
+
 TEST(PelkComponent, StaleSocketOfAnEndedInstanceIsReplaced)
 {
     const QString path = PelkComponentSocketPath(42);
