@@ -1,0 +1,29 @@
+#pragma once
+// The log cache behind the asset browser's Extract Log Data and Clear Logs
+// From Cache. The datastore has no cache operations of its own yet: the
+// default cache marks a log with its "Cached" property (what the log viewer
+// reads) and commits it. A store with a real cache installs its own.
+#include "platform/vex/vexlog.h"
+
+#include <memory>
+
+class ILogCache
+{
+public:
+    virtual ~ILogCache() = default;
+    virtual bool IsCached(const vex::IVexAssetPtr& log) const = 0;
+    virtual void Extract(const vex::IVexAssetPtr& log) = 0;
+    virtual void Clear(const vex::IVexAssetPtr& log) = 0;
+};
+
+class CPropertyLogCache : public ILogCache
+{
+public:
+    bool IsCached(const vex::IVexAssetPtr& log) const override;
+    void Extract(const vex::IVexAssetPtr& log) override;
+    void Clear(const vex::IVexAssetPtr& log) override;
+};
+
+// How Extract treats a log already in the cache: the profile's
+// "AlwaysOverwrite" value (0 ask, 1 always no, 2 always yes).
+enum class ExtractOverwrite : short { Ask = 0, Never = 1, Always = 2 };

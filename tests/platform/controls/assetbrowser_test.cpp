@@ -1,0 +1,299 @@
+#include "platform/controls/assetbrowser.h"
+
+#include "fakevex.h"
+#include "promptscript.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr quint32 kBuildsMask = 0x7F300000;
+
+struct BrowserFixture : ::testing::Test
+{
+    vex::IVexServerPtr project = fakevex::CreateProject();
+    CAssetBrowser browser;
+
+    void SetUp() override
+    {
+        fakevex::MakeLog(project, "Build 1", "Default", "Log 1");
+        fakevex::MakeLog(project, "Build 1", "Default", "Log 2");
+        fakevex::MakeLog(project, "Build 2", "Nightly", "Log 1");
+        browser.resize(300, 400);
+        browser.show();
+    }
+    void Fill(quint32 mask = kBuildsMask)
+    {
+        browser.SetProject(project);
+        browser.ShowAssetTypes(mask, true);
+        browser.Fill();
+        browser.SetLoaded(true);
+        QApplication::processEvents();
+    }
+    CAssetTreeModel* M() { return browser.Model(); }
+    QModelIndex Builds() { return M()->index(0, 0); }
+    QModelIndex Child(const QModelIndex& parent, const QString& name)
+    {
+        browser.View()->expand(parent);
+        while (M()->canFetchMore(parent))
+            M()->fetchMore(parent);
+        for (int r = 0; r < M()->rowCount(parent); ++r)
+            if (M()->NameAt(M()->index(r, 0, parent)) == name)
+                return M()->index(r, 0, parent);
+        ADD_FAILURE() << "no node " << name.toStdString();
+        return {};
+    }
+    void Select(const QModelIndex& index)
+    {
+        browser.View()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    }
+    QStringList Names(const QModelIndex& parent)
+    {
+        while (M()->canFetchMore(parent))
+            M()->fetchMore(parent);
+        QStringList out;
+        for (int r = 0; r < M()->rowCount(parent); ++r)
+            out << M()->NameAt(M()->index(r, 0, parent));
+        return out;
+    }
+};
+
+TEST_F(BrowserFixture, MasksChooseTheTopFolders)
+{
+    struct Case
+    {
+        const char* name;
+        quint32 mask;
+        QStringList folders;
+        QList<short> kinds;
+    };
+    const Case cases[] = {
+        {"builds", kBuildsMask, {"Builds"}, {25}},
+        {"suites", 0x0000D000, {"Computers", "Computer Lists", "Suites"}, {61, 64, 68}},
+        {"test plans", 0x00012000, {"Test Plans", "Iterations"}, {59, 66}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        browser.ShowAssetTypes(0xFFFFFFFF, false);
+        Fill(c.mask);
+        EXPECT_EQ(Names({}), c.folders);
+        for (int r = 0; r < c.kinds.size(); ++r)
+            EXPECT_EQ(M()->KindAt(M()->index(r, 0)), c.kinds[r]);
+    }
+}
+
+TEST_F(BrowserFixture, SelectionAnswersKindNameKeyAndAsset)
+{
+    Fill();
+    EXPECT_EQ(Names(Builds()), QStringList({"Build 1", "Build 2"}));
+    const QModelIndex log = Child(Child(Child(Builds(), "Build 1"), "Default"), "Log 2");
+    QSignalSpy changed(&browser, &CAssetBrowser::selectionChanged);
+    Select(log);
+    EXPECT_EQ(browser.GetSelectedKind(), assetkind::Log);
+    EXPECT_EQ(browser.GetSelectedName(), "Log 2");
+    ASSERT_TRUE(browser.GetSelectedAsset());
+    EXPECT_EQ(browser.GetSelectedAsset()->FullPath(), "Build 1\\Default\\Log 2");
+    EXPECT_EQ(browser.GetSelectedUid(), browser.GetSelectedAsset()->Key());
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toInt(), assetkind::Log);
+
+    Select(Builds());
+    EXPECT_EQ(browser.GetSelectedKind(), assetkind::BuildsFolder);
+    EXPECT_EQ(browser.GetSelectedAsset(), nullptr);
+    QStringList keys;
+    EXPECT_EQ(browser.GetSelectedAssets(keys), 0);   // a folder is no asset
+}
+
+TEST_F(BrowserFixture, ALargeFolderOpensABatchAtATime)
+{
+    auto folder = project->AssetByName("Build", "Build 2")->ChildByName("LogFolder", "Nightly");
+    for (int i = 2; i <= 2000; ++i)
+        folder->CreateChild("Log", QStringLiteral("Run %1").arg(i, 4, 10, QLatin1Char('0')));
+    Fill();
+    const QModelIndex nightly = Child(Child(Builds(), "Build 2"), "Nightly").sibling(0, 0);
+    EXPECT_EQ(M()->FetchedChildren(nightly), 0);   // not opened yet
+    browser.View()->expand(nightly);
+    QApplication::processEvents();
+    EXPECT_GE(M()->FetchedChildren(nightly), CAssetTreeModel::kBatch);
+    EXPECT_LT(M()->FetchedChildren(nightly), 2000);
+}
+
+TEST_F(BrowserFixture, RefreshKindFollowsOtherClientsAndKeepsOpenNodes)
+{
+    Fill();
+    const QPersistentModelIndex build1 = Child(Builds(), "Build 1");
+    browser.View()->expand(build1);
+    project->CreateAsset("Build", "Build 0");                     // made by another client
+    project->AssetByName("Build", "Build 2")->Delete();
+    EXPECT_EQ(Names(Builds()), QStringList({"Build 1", "Build 2"}));   // nothing until asked
+    browser.RefreshAssetKind(assetkind::Build);
+    EXPECT_EQ(Names(Builds()), QStringList({"Build 0", "Build 1"}));
+    ASSERT_TRUE(build1.isValid());
+    EXPECT_TRUE(browser.View()->isExpanded(build1));
+
+    project->AssetByName("Build", "Build 1")->CreateChild("LogFolder", "Added");
+    browser.RefreshAssetKind(assetkind::LogFolder);
+    EXPECT_EQ(Names(build1), QStringList({"Added", "Default"}));
+}
+
+TEST_F(BrowserFixture, DeleteRemovesTheNodeOrReportsTheRefusal)
+{
+    Fill();
+    const QModelIndex folder = Child(Child(Builds(), "Build 1"), "Default");
+    Select(Child(folder, "Log 1"));
+    fakevex::FailNext(project, "Delete", vex::err::InUse);
+    EXPECT_THROW(browser.DeleteSelected(), _com_error);
+    EXPECT_EQ(Names(folder), QStringList({"Log 1", "Log 2"}));
+
+    Select(Child(folder, "Log 1"));
+    EXPECT_EQ(browser.DeleteSelected(), 0);
+    EXPECT_EQ(Names(folder), QStringList({"Log 2"}));
+    EXPECT_THROW(project->AssetByName("Build", "Build 1")->ChildByName("LogFolder", "Default")->ChildByName("Log", "Log 1"),
+                 _com_error);
+}
+
+TEST_F(BrowserFixture, RenameInPlaceAndItsRefusal)
+{
+    Fill();
+    const QModelIndex build = Child(Builds(), "Build 1");
+    Select(build);
+    EXPECT_EQ(browser.RenameSelected(), 0);
+    auto* editor = browser.View()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->setText("Release 1");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();   // the delegate commits queued
+    EXPECT_EQ(project->AssetByKey(M()->KeyAt(build))->Name(), "Release 1");
+
+    // A name that is taken keeps the old one and says why.
+    ScriptedPrompts prompts({QMessageBox::Ok});
+    EXPECT_FALSE(M()->setData(build, "Build 2", Qt::EditRole));
+    ASSERT_EQ(prompts.texts.size(), 1);
+    EXPECT_TRUE(prompts.texts[0].contains("taken"));
+    EXPECT_EQ(M()->NameAt(build), "Release 1");
+}
+
+TEST_F(BrowserFixture, CopyAndNewLogFolderMakeUniqueNames)
+{
+    Fill();
+    Select(Child(Builds(), "Build 1"));
+    EXPECT_EQ(browser.CopySelected(), 0);
+    EXPECT_EQ(browser.GetSelectedName(), "Copy of Build 1");
+    Select(Child(Builds(), "Build 1"));
+    EXPECT_EQ(browser.CopySelected(), 0);
+    EXPECT_EQ(browser.GetSelectedName(), "Copy of Build 1 (2)");
+
+    const QModelIndex build = Child(Builds(), "Build 2");
+    Select(build);
+    EXPECT_EQ(browser.NewLogFolder(), 0);
+    EXPECT_EQ(browser.GetSelectedKind(), assetkind::LogFolder);
+    EXPECT_EQ(browser.GetSelectedName(), "New Log Folder");
+    Select(Builds());
+    EXPECT_NE(browser.NewLogFolder(), 0);   // only under a build
+}
+
+TEST_F(BrowserFixture, ListModesGroupBuilds)
+{
+    auto build = project->AssetByName("Build", "Build 1");
+    build->SetProperty("State", "Released");
+    build->Commit();
+    Fill();
+    EXPECT_EQ(browser.SetBuildListMode(1), 0);
+    EXPECT_EQ(Names(Builds()), QStringList({"(No State)", "Released"}));
+    EXPECT_EQ(M()->KindAt(M()->index(0, 0, Builds())), assetkind::BuildGroup);
+    EXPECT_EQ(Names(Child(Builds(), "Released")), QStringList({"Build 1"}));
+    EXPECT_EQ(browser.SetBuildListMode(0), 0);
+    EXPECT_EQ(Names(Builds()), QStringList({"Build 1", "Build 2"}));
+    EXPECT_NE(browser.SetBuildListMode(3), 0);
+}
+
+TEST_F(BrowserFixture, KeysAndMouseRaiseTheEvents)
+{
+    Fill();
+    const QModelIndex build = Child(Builds(), "Build 2");
+    Select(build);
+    browser.View()->setFocus();
+    QSignalSpy del(&browser, &CAssetBrowser::deleteRequested);
+    QSignalSpy act(&browser, &CAssetBrowser::activated);
+    QTest::keyClick(browser.View(), Qt::Key_Delete);
+    QTest::keyClick(browser.View(), Qt::Key_Return);
+    ASSERT_EQ(del.size(), 1);
+    EXPECT_EQ(del[0][0].toInt(), assetkind::Build);
+    EXPECT_EQ(del[0][1].toString(), "Build 2");
+    ASSERT_EQ(act.size(), 1);
+    EXPECT_EQ(project->AssetByName("Build", "Build 2")->Key(), del[0][2].toString());   // nothing deleted
+}
+
+TEST_F(BrowserFixture, ExtractFollowsTheOverwriteChoice)
+{
+    Fill();
+    const QModelIndex folder = Child(Child(Builds(), "Build 1"), "Default");
+    const QModelIndex log1 = Child(folder, "Log 1");
+    const QModelIndex log2 = Child(folder, "Log 2");
+    auto cached = [&](const QModelIndex& i) { return M()->AssetAt(i)->Property("Cached").toBool(); };
+    auto selectBoth = [&] {
+        Select(log1);
+        browser.View()->selectionModel()->select(log2, QItemSelectionModel::Select);
+    };
+    selectBoth();
+    EXPECT_TRUE(browser.IsMultipleSelection());
+    EXPECT_EQ(browser.ExtractLogData(1), 0);
+    EXPECT_TRUE(cached(log1) && cached(log2));
+
+    // Cached logs: 1 skips, 2 overwrites, 0 asks for each.
+    {
+        ScriptedPrompts prompts({QMessageBox::Yes, QMessageBox::No});
+        selectBoth();
+        EXPECT_EQ(browser.ExtractLogData(0), 0);
+        EXPECT_EQ(prompts.texts.size(), 2);
+        EXPECT_TRUE(prompts.texts[0].contains("already in the log cache"));
+    }
+    selectBoth();
+    EXPECT_EQ(browser.ClearLogCache(), 0);
+    EXPECT_FALSE(cached(log1) || cached(log2));
+    QStringList keys;
+    EXPECT_EQ(browser.GetSelectedAssets(keys), 1);
+    EXPECT_EQ(keys.size(), 2);
+}
+
+TEST_F(BrowserFixture, ExportGoesToTheHandlerForPlansAndIterations)
+{
+    project->CreateAsset("TestPlan", "Plan A");
+    Fill(0x00012000);
+    QString type;
+    QStringList exported;
+    browser.SetExportHandler([&](QWidget*, const vex::IVexProjectPtr&, const QString& t, const QStringList& k) {
+        type = t;
+        exported = k;
+    });
+    Select(Child(M()->index(0, 0), "Plan A"));
+    EXPECT_EQ(browser.ExportSelected(), 0);
+    EXPECT_EQ(type, "TestPlan");
+    EXPECT_EQ(exported, QStringList({project->AssetByName("TestPlan", "Plan A")->Key()}));
+    Select(M()->index(0, 0));
+    EXPECT_NE(browser.ExportSelected(), 0);
+}
+
+TEST_F(BrowserFixture, ReportOutputsShowBelowTheirLog)
+{
+    auto log = project->AssetByName("Build", "Build 2")->ChildByName("LogFolder", "Nightly")->ChildByName("Log", "Log 1");
+    log->CreateChild("LTTraceRO", "Trace");
+    log->CreateChild("LTPerformanceRO", "Perf");
+    Fill();
+    const QModelIndex node = Child(Child(Child(Builds(), "Build 2"), "Nightly"), "Log 1");
+    EXPECT_EQ(Names(node), QStringList({"Perf", "Trace"}));
+    EXPECT_EQ(M()->KindAt(M()->index(0, 0, node)), assetkind::PerformanceRO);
+    EXPECT_EQ(M()->KindAt(M()->index(1, 0, node)), assetkind::TraceRO);
+    log->CreateChild("LTStatusRO", "Status");
+    browser.RefreshAssetKind(assetkind::Log);   // a notice of any output type refreshes logs
+    browser.RefreshAssetKind(assetkind::StatusRO);
+    EXPECT_EQ(Names(node).size(), 3);
+}
+
+} // namespace

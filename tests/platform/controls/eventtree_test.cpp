@@ -1,0 +1,186 @@
+#include "platform/controls/eventtree.h"
+
+#include "fakevex.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+vex::LogEventRecord Event(int type, const QString& name, int result = vex::result::Pass)
+{
+    vex::LogEventRecord r;
+    r.typeCode = type;
+    r.typeName = type == 3 ? QStringLiteral("Script Start") : QStringLiteral("Verification Point");
+    r.name = name;
+    r.result = result;
+    r.properties = {{"_Vex22", "host1"}, {"_Vex17", "script.rec"}, {"_Vex18", 12}};
+    return r;
+}
+
+struct TreeFixture : ::testing::Test
+{
+    vex::IVexServerPtr project = fakevex::CreateProject();
+    vex::IVexLogPtr log = fakevex::MakeLog(project, "Build 1", "Default", "Log 1");
+    CEventTree tree;
+    qint64 bigParent = 0;
+    qint64 deep = 0;
+
+    // Three top events; the second has 10,000 children, its 7,000th a child of its own.
+    void SetUp() override
+    {
+        auto writer = log->OpenWriter();
+        writer->AddEvent(0, Event(3, "first"));
+        bigParent = writer->AddEvent(0, Event(3, "big"));
+        qint64 parentOfDeep = 0;
+        for (int i = 1; i <= 10000; ++i) {
+            const qint64 id = writer->AddEvent(bigParent, Event(20, QStringLiteral("vp %1").arg(i)));
+            if (i == 7000)
+                parentOfDeep = id;
+        }
+        writer->AddEvent(0, Event(3, "last"));
+        deep = writer->AddEvent(parentOfDeep, Event(20, "deep", vex::result::Fail));
+        writer->Commit();
+        tree.resize(700, 300);
+        tree.show();
+    }
+    // The columns as the log viewer sets them up.
+    void SetUpColumns()
+    {
+        tree.SetOptions(23, 1);
+        tree.SetColumn(-1, 0, 200);
+        tree.SetColumn(0, 2, 75);
+        tree.SetColumn(1, 1, 125);
+        tree.SetColumn(2, 3, 75);
+        tree.SetColumn(3, 4, 100);
+        tree.SetColumn(4, 7, 100);
+        tree.SetColumn(5, 10, 0);
+    }
+};
+
+TEST_F(TreeFixture, ColumnsFollowTheirPositionsAndWidths)
+{
+    SetUpColumns();
+    tree.LoadLog(log, project);
+    const short expected[] = {200, 75, 125, 75, 100, 100, 0, 0};   // ids 6 (hidden) and 7 (absent) are 0
+    for (short id = 0; id < 8; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(tree.GetColumnWidth(id), expected[id]);
+    }
+    EXPECT_TRUE(tree.View()->isColumnHidden(6));
+    EXPECT_EQ(tree.Model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Result");
+    EXPECT_EQ(tree.Model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Date and Time");
+    const QModelIndex first = tree.Model()->index(0, 0);
+    EXPECT_EQ(first.siblingAtColumn(1).data().toString(), "Pass");
+    EXPECT_EQ(first.siblingAtColumn(4).data().toString(), "host1");
+
+    tree.View()->header()->resizeSection(3, 140);   // the user widens a column
+    EXPECT_EQ(tree.GetColumnWidth(3), 140);
+    tree.Clear();
+    tree.LoadLog(log, project);   // reloading keeps the widths
+    EXPECT_EQ(tree.GetColumnWidth(3), 140);
+}
+
+TEST_F(TreeFixture, ReadsChildrenOnlyWhenANodeOpens)
+{
+    SetUpColumns();
+    auto& counters = fakevex::CountersOf(project);
+    counters.eventItems = 0;
+    tree.LoadLog(log, project);
+    QApplication::processEvents();
+    EXPECT_EQ(tree.Model()->rowCount(), 3);
+    EXPECT_EQ(counters.eventItems, 3);
+    const QModelIndex big = tree.Model()->index(1, 0);
+    EXPECT_TRUE(tree.Model()->hasChildren(big));
+    EXPECT_EQ(tree.Model()->rowCount(big), 0);
+    EXPECT_EQ(counters.eventItems, 3);   // hasChildren read no child
+
+    tree.View()->expand(big);
+    QApplication::processEvents();
+    // A few batches (the view reads on while its last row shows), never all 10,000.
+    EXPECT_GE(tree.Model()->rowCount(big), CLogEventModel::kBatch);
+    EXPECT_LE(tree.Model()->rowCount(big), 4 * CLogEventModel::kBatch);
+    EXPECT_LE(counters.eventItems, 3 + 4 * CLogEventModel::kBatch);
+}
+
+TEST_F(TreeFixture, LocateEventOpensItsPathAndSelectsIt)
+{
+    SetUpColumns();
+    tree.LoadLog(log, project);
+    QSignalSpy selected(&tree, &CEventTree::selectionChanged);
+    ASSERT_TRUE(tree.LocateEvent(log->EventById(deep)));
+    EXPECT_EQ(tree.GetSelectedEvent()->Id(), deep);
+    EXPECT_EQ(tree.GetSelectedEvent()->Name(), "deep");
+    const QModelIndex big = tree.Model()->index(1, 0);
+    EXPECT_TRUE(tree.View()->isExpanded(big));
+    // Read up to the path (and a batch or two the view asks for), not all 10,000.
+    EXPECT_GE(tree.Model()->rowCount(big), 7000);
+    EXPECT_LE(tree.Model()->rowCount(big), 7000 + 4 * CLogEventModel::kBatch);
+    ASSERT_FALSE(selected.isEmpty());
+    EXPECT_EQ(selected.last()[0].value<vex::IVexLogEventPtr>()->Id(), deep);
+
+    auto other = fakevex::MakeLog(project, "Build 1", "Default", "Log 2");
+    auto writer = other->OpenWriter();
+    for (int i = 0; i < 5; ++i)
+        writer->AddEvent(0, Event(3, "x"));
+    EXPECT_FALSE(tree.LocateEvent(other->EventById(5)));   // not in this log
+    EXPECT_FALSE(tree.LocateEvent(nullptr));
+}
+
+TEST_F(TreeFixture, EventsReportTheEventUnderTheMouse)
+{
+    SetUpColumns();
+    tree.LoadLog(log, project);
+    QApplication::processEvents();
+    QSignalSpy right(&tree, &CEventTree::rightClicked);
+    QSignalSpy twice(&tree, &CEventTree::doubleClicked);
+    const QRect row = tree.View()->visualRect(tree.Model()->index(2, 0));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, row.center(), tree.View()->viewport()->mapToGlobal(row.center()));
+    QApplication::sendEvent(tree.View()->viewport(), &menu);
+    ASSERT_EQ(right.size(), 1);
+    EXPECT_EQ(right[0][2].value<vex::IVexLogEventPtr>()->Name(), "last");
+    EXPECT_EQ(tree.GetSelectedEvent()->Name(), "last");
+    emit tree.View()->doubleClicked(tree.Model()->index(2, 0));
+    ASSERT_EQ(twice.size(), 1);
+    EXPECT_EQ(twice[0][0].toString(), "Script Start");
+    EXPECT_EQ(twice[0][1].toString(), "last");
+}
+
+TEST_F(TreeFixture, ExpandAllStopsAtItsBudget)
+{
+    SetUpColumns();
+    tree.LoadLog(log, project);
+    tree.ExpandAll();
+    const QModelIndex big = tree.Model()->index(1, 0);
+    EXPECT_TRUE(tree.View()->isExpanded(big));
+    EXPECT_LE(tree.Model()->rowCount(big), CEventTree::kExpandAllLimit);
+    tree.CollapseAll();
+    EXPECT_FALSE(tree.View()->isExpanded(big));
+}
+
+TEST_F(TreeFixture, RefreshRereadsTheSelectedEventAndPrintsWhatIsOpen)
+{
+    SetUpColumns();
+    tree.SetDefectLookup([](const vex::IVexLogEventPtr& e) { return e->Name() == "first" ? "D-1" : ""; });
+    tree.LoadLog(log, project);
+    EXPECT_EQ(tree.Model()->index(0, 5).data().toString(), "D-1");
+    tree.LocateEvent(log->EventById(1));
+    EXPECT_EQ(tree.RefreshEvent(0), 0);
+    EXPECT_EQ(tree.GetSelectedEvent()->Id(), 1);
+
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("tree.pdf"));
+    EXPECT_EQ(tree.Print(printer), 1);   // three closed top events fit on one page
+    EXPECT_TRUE(tree.PrintToPdf(dir.filePath("again.pdf")));
+}
+
+} // namespace
