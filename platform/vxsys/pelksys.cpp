@@ -26,11 +26,11 @@ QString PelkExecutablesDir()
     return QCoreApplication::applicationDirPath();
 }
 
-QString PelkRuntimeDir()
+namespace {
+
+// <base>/casewright, created owner-only; empty when it cannot be made safe.
+QString PrivateFolderIn(const QString& base)
 {
-    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (base.isEmpty())
         return {};
     const QString dir = base + QStringLiteral("/casewright");
@@ -44,6 +44,18 @@ QString PelkRuntimeDir()
         return {};
     if ((st.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
         return {};
+    return dir;
+}
+
+} // namespace
+
+QString PelkRuntimeDir()
+{
+    // The user's runtime folder; without a usable one, the per-user folder
+    // Qt makes (owner-only) under the temporary folder.
+    QString dir = PrivateFolderIn(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (dir.isEmpty())
+        dir = PrivateFolderIn(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
     return dir;
 }
 

@@ -105,6 +105,38 @@ TEST(PelkComponent, StaleSocketOfAnEndedInstanceIsReplaced)
     EXPECT_TRUE(FindPelkWindow(42));
 }
 
+// An instance that is killed leaves its lock and socket behind: while it
+// lived no one else could register; once it is gone the next start can.
+TEST(PelkComponent, RegistrationOfAKilledInstanceIsTakenOver)
+{
+    QProcess holder;
+    QSignalSpy output(&holder, &QProcess::readyReadStandardOutput);
+    holder.start(CW_VXSYS_HELPER, {"46", "hold"});
+    ASSERT_TRUE(holder.waitForStarted(10000));
+    ASSERT_TRUE(output.wait(20000));
+    ASSERT_EQ(holder.readAllStandardOutput().trimmed(), "ready");
+
+    CPelkComponent second(46);
+    EXPECT_FALSE(second.Register()) << "the holder runs";
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    EXPECT_TRUE(QFile::exists(PelkComponentSocketPath(46)));
+    EXPECT_TRUE(second.Register());
+}
+
+TEST(PelkComponent, RuntimeFolderFallsBackWhenTheUsersOneIsUnusable)
+{
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", "/nonexistent/runtime");
+    const QString dir = PelkRuntimeDir();
+    qputenv("XDG_RUNTIME_DIR", saved);
+    ASSERT_FALSE(dir.isEmpty());
+    EXPECT_FALSE(dir.startsWith("/nonexistent"));
+    EXPECT_EQ(QFile::permissions(dir) & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
+                                         QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup),
+              0);
+}
+
 TEST(PelkComponent, SocketFolderAndFileAreOwnerOnly)
 {
     CPelkComponent component(43);
