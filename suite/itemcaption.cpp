@@ -10,14 +10,31 @@
 #include <QTime>
 
 namespace {
-QString Fmt(int id, const QString& name, int a)
+// The caption formats hold "%s" then one or two "%d": filled in directly,
+// as a file of ten thousand items formats ten thousand captions.
+QString Fmt(int id, const QString& name, int a, int b = 0)
 {
-    return QString::asprintf(SuiteString(id).toUtf8().constData(), name.toUtf8().constData(), a);
-}
-
-QString Fmt(int id, const QString& name, int a, int b)
-{
-    return QString::asprintf(SuiteString(id).toUtf8().constData(), name.toUtf8().constData(), a, b);
+    const QString format = SuiteString(id);
+    QString out;
+    out.reserve(format.size() + name.size() + 16);
+    int numbers = 0;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format[i] == QLatin1Char('%') && i + 1 < format.size()) {
+            const QChar c = format[i + 1];
+            if (c == QLatin1Char('s')) {
+                out += name;
+                ++i;
+                continue;
+            }
+            if (c == QLatin1Char('d')) {
+                out += QString::number(numbers++ == 0 ? a : b);
+                ++i;
+                continue;
+            }
+        }
+        out += format[i];
+    }
+    return out;
 }
 
 bool IsScriptLikeKind(int kind)

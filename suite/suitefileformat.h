@@ -441,8 +441,11 @@ template <size_t N>
 void SetField(char (&field)[N], const QString& text)
 {
     std::memset(field, 0, N);
-    const QByteArray bytes = text.toLatin1();
-    std::memcpy(field, bytes.constData(), std::min<size_t>(size_t(bytes.size()), N - 1));
+    const size_t n = std::min<size_t>(size_t(text.size()), N - 1);
+    const QChar* chars = text.constData();
+    // Latin-1 as toLatin1 gives it ('?' for what it cannot hold), without a copy.
+    for (size_t i = 0; i < n; ++i)
+        field[i] = chars[i].unicode() < 0x100 ? char(chars[i].unicode()) : '?';
 }
 
 }  // namespace suitefile

@@ -79,7 +79,8 @@ QByteArray FileBuilder::Build()
     h.modeFlag = m_suite.GetMode() == CSuite::ModeComputerGroups ? 1 : 2;
     o.groupCount = o.computerCount = o.eventCount = o.zero52 = o.scenarioCount = 0;
 
-    m_out.reserve(4096);
+    // Most records are a few hundred bytes: one allocation for the common case.
+    m_out.reserve(4096 + qsizetype(m_tree.GetCount()) * 700);
     m_out.append(HeaderLength(m_version) + OptionsLength(m_version), '\0');
     h.firstItemOffset = Size();
     WriteTree(m_suite.GroupRoot(), false);
@@ -234,7 +235,9 @@ bool FileBuilder::WriteItem(TreeItem item, bool scenarioPass)
 {
     const int kind = m_tree.GetItemImage(item);
     CTreeItemData* data = m_tree.GetItemData(item);
-    const QString name = GetSuiteItemName(m_tree, item);
+    // Only sync points and transactor items are written by name.
+    const QString name =
+        (kind == KindSyncPoint || kind == KindTransactor) ? GetSuiteItemName(m_tree, item) : QString();
 
     if (IsGroupKind(kind)) {
         auto* g = dynamic_cast<GroupItemData*>(data);
