@@ -87,7 +87,8 @@ TEST(PelkIpcServer, RefusesAPeerOfAnotherUser)
         std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             ::_exit(4);
-        (void)!::write(fd, frame.constData(), size_t(frame.size()));
+        // The server may have dropped the connection already: no SIGPIPE.
+        (void)!::send(fd, frame.constData(), size_t(frame.size()), MSG_NOSIGNAL);
         char answer[4];
         const ssize_t got = ::read(fd, answer, sizeof answer);
         ::_exit(got <= 0 ? 0 : 1);
@@ -134,7 +135,7 @@ TEST(PelkIpcServer, HandlesOnlyWellFormedFrames)
         QSignalSpy refused(&server, &CPelkIpcServer::FrameRefused);
         const int fd = ConnectRaw(path);
         ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, c.bytes.constData(), size_t(c.bytes.size())), c.bytes.size());
+        ASSERT_EQ(::send(fd, c.bytes.constData(), size_t(c.bytes.size()), MSG_NOSIGNAL), c.bytes.size());
         EXPECT_TRUE(refused.wait(10000));
         ::close(fd);
     }
