@@ -1,0 +1,190 @@
+#pragma once
+// The suite model's datastore questions answered by the project connection
+// of platform/vex. Bind it with CSuiteEnvironment::SetDatastore once logged in.
+// Header-only: only a target that links cw_vex includes it, so the suite
+// library and its fuzz target stay free of the datastore's libraries.
+
+#include "suite/suitedatastore.h"
+
+#include "platform/vex/comerror.h"
+#include "platform/vex/vexasset.h"
+#include "platform/vex/vexcollection.h"
+#include "platform/vex/vexerror.h"
+#include "platform/vex/vexserver.h"
+#include "platform/vex/vextypes.h"
+
+class CVexSuiteDatastore : public ISuiteDatastore
+{
+public:
+    explicit CVexSuiteDatastore(vex::IVexServerPtr server) : m_server(std::move(server)) {}
+
+    DsResult<DsComputer> ComputerByKey(const QString& key) override;
+    DsResult<DsComputer> ComputerByDisplayName(const QString& displayName) override;
+    DsResult<DsComputerList> ComputerListByKey(const QString& key) override;
+    DsResult<QString> LocalComputerName() override;
+    DsResult<QString> ScriptTypeIconPath(const QString& typeName) override;
+    DsResult<QString> ScriptTypeOfScript(const QString& scriptName) override;
+    DsResult<QString> ScriptDisplayName(const QString& scriptName, const QString& typeName) override;
+    DsResult<int> ScriptCompileState(const QString& scriptName) override;
+    DsResult<DsTestCase> TestCaseByName(const QString& name) override;
+    DsResult<DsTestCase> ConfiguredTestCaseByName(const QString& name) override;
+    DsResult<DsSuiteAsset> SuiteAssetByName(const QString& name) override;
+    DsResult<bool> DeleteSuiteAsset(const QString& name) override;
+    DsResult<DsSession> SessionByName(const QString& name) override;
+    DsResult<bool> CheckRememberedRunName(const QString& name) override;
+
+private:
+    vex::IVexServerPtr m_server;
+};
+
+
+namespace vexsuitedatastore_detail {
+// Runs a datastore call and turns its COM error into an error number.
+template <class T, class F>
+inline DsResult<T> Ask(const vex::IVexServerPtr& server, F&& call)
+{
+    if (!server)
+        return DsResult<T>::Fail(kDsNotFound);
+    try {
+        return DsResult<T>::Ok(call());
+    } catch (const _com_error& e) {
+        return DsResult<T>::Fail(e.Number(), e.Description());
+    }
+}
+
+inline DsComputer ToComputer(const vex::IVexAssetPtr& a)
+{
+    DsComputer c;
+    c.key = a->Key();
+    c.displayName = a->Name();
+    c.description = a->Property(QStringLiteral("Description")).toString();
+    c.networkAddress = a->Property(QStringLiteral("NetworkAddress")).toString();
+    const QVariant flags = a->Property(QStringLiteral("UsageFlags"));
+    c.usageFlags = flags.isValid() ? flags.toInt() : 7;
+    return c;
+}
+
+inline DsTestCase ToTestCase(const vex::IVexAssetPtr& a)
+{
+    DsTestCase t;
+    t.name = a->Name();
+    t.autoImplementationLength = int(a->Property(QStringLiteral("AutoImplementation")).toString().size());
+    t.manualImplementationLength = int(a->Property(QStringLiteral("ManualImplementation")).toString().size());
+    return t;
+}
+
+inline vex::IVexAssetPtr FirstByName(const vex::IVexServerPtr& server, const char* type, const QString& name)
+{
+    const auto found = server->FindByName(QString::fromLatin1(type), name);
+    if (!found || found->Count() < 1)
+        vex::ThrowError(vex::err::NotFound);
+    return found->Item(1);
+}
+} // namespace vexsuitedatastore_detail
+
+inline DsResult<DsComputer> CVexSuiteDatastore::ComputerByKey(const QString& key)
+{
+    return vexsuitedatastore_detail::Ask<DsComputer>(m_server, [&] { return vexsuitedatastore_detail::ToComputer(m_server->AssetByKey(vex::type::Computer, key)); });
+}
+
+inline DsResult<DsComputer> CVexSuiteDatastore::ComputerByDisplayName(const QString& displayName)
+{
+    return vexsuitedatastore_detail::Ask<DsComputer>(m_server,
+                           [&] { return vexsuitedatastore_detail::ToComputer(m_server->AssetByName(vex::type::Computer, displayName)); });
+}
+
+inline DsResult<DsComputerList> CVexSuiteDatastore::ComputerListByKey(const QString& key)
+{
+    return vexsuitedatastore_detail::Ask<DsComputerList>(m_server, [&] {
+        const auto a = m_server->AssetByKey(vex::type::ComputerList, key);
+        return DsComputerList{a->Key(), a->Name()};
+    });
+}
+
+inline DsResult<QString> CVexSuiteDatastore::LocalComputerName()
+{
+    return vexsuitedatastore_detail::Ask<QString>(m_server, [&] { return m_server->LocalComputerName(); });
+}
+
+inline DsResult<QString> CVexSuiteDatastore::ScriptTypeIconPath(const QString& typeName)
+{
+    return vexsuitedatastore_detail::Ask<QString>(m_server, [&] {
+        return m_server->AssetByName(vex::type::TestScriptType, typeName)->Property(QStringLiteral("IconPath")).toString();
+    });
+}
+
+inline DsResult<QString> CVexSuiteDatastore::ScriptTypeOfScript(const QString& scriptName)
+{
+    return vexsuitedatastore_detail::Ask<QString>(m_server, [&] {
+        return vexsuitedatastore_detail::FirstByName(m_server, vex::type::Script, scriptName)->Property(QStringLiteral("Type")).toString();
+    });
+}
+
+inline DsResult<QString> CVexSuiteDatastore::ScriptDisplayName(const QString& scriptName, const QString& typeName)
+{
+    return vexsuitedatastore_detail::Ask<QString>(m_server, [&] {
+        m_server->AssetByName(vex::type::TestScriptType, typeName);   // the type must exist
+        return scriptName;
+    });
+}
+
+inline DsResult<int> CVexSuiteDatastore::ScriptCompileState(const QString& scriptName)
+{
+    return vexsuitedatastore_detail::Ask<int>(m_server, [&] {
+        return vexsuitedatastore_detail::FirstByName(m_server, vex::type::Script, scriptName)->Property(QStringLiteral("CompileState")).toInt();
+    });
+}
+
+inline DsResult<DsTestCase> CVexSuiteDatastore::TestCaseByName(const QString& name)
+{
+    return vexsuitedatastore_detail::Ask<DsTestCase>(m_server, [&] { return vexsuitedatastore_detail::ToTestCase(vexsuitedatastore_detail::FirstByName(m_server, vex::type::Case, name)); });
+}
+
+inline DsResult<DsTestCase> CVexSuiteDatastore::ConfiguredTestCaseByName(const QString& name)
+{
+    return vexsuitedatastore_detail::Ask<DsTestCase>(m_server, [&] {
+        const auto a = vexsuitedatastore_detail::FirstByName(m_server, vex::type::ConfiguredCase, name);
+        DsTestCase t = vexsuitedatastore_detail::ToTestCase(a);
+        if (const auto parent = a->Parent())
+            t.parentName = parent->Name();
+        return t;
+    });
+}
+
+inline DsResult<DsSuiteAsset> CVexSuiteDatastore::SuiteAssetByName(const QString& name)
+{
+    return vexsuitedatastore_detail::Ask<DsSuiteAsset>(m_server, [&] {
+        const auto a = vexsuitedatastore_detail::FirstByName(m_server, vex::type::Suite, name);
+        return DsSuiteAsset{a->Name(), a->Key(), a->Property(QStringLiteral("FilePath")).toString()};
+    });
+}
+
+inline DsResult<bool> CVexSuiteDatastore::DeleteSuiteAsset(const QString& name)
+{
+    return vexsuitedatastore_detail::Ask<bool>(m_server, [&] {
+        m_server->DeleteAsset(vexsuitedatastore_detail::FirstByName(m_server, vex::type::Suite, name)->Key());
+        return true;
+    });
+}
+
+inline DsResult<DsSession> CVexSuiteDatastore::SessionByName(const QString& name)
+{
+    return vexsuitedatastore_detail::Ask<DsSession>(m_server, [&] {
+        const auto a = vexsuitedatastore_detail::FirstByName(m_server, vex::type::Session, name);
+        DsSession s{a->Name(), {}};
+        const auto scripts = a->Children(QString::fromLatin1(vex::type::Script));
+        for (long i = 1; scripts && i <= scripts->Count(); ++i)
+            s.scripts << scripts->Item(i)->Name();
+        return s;
+    });
+}
+
+inline DsResult<bool> CVexSuiteDatastore::CheckRememberedRunName(const QString& name)
+{
+    // The remembered name is kept while the build objects answer at all.
+    return vexsuitedatastore_detail::Ask<bool>(m_server, [&] {
+        Q_UNUSED(name);
+        m_server->Assets(QString::fromLatin1(vex::type::Build));
+        return true;
+    });
+}
