@@ -1,6 +1,6 @@
 #include "platform/vxsys/pelkcasewrightcomponent.h"
 
-#include "platform/vxsys/pelkipcclient.h"
+#include "platform/vxsys/pelkcomponent.h"
 #include "platform/vxsys/pelkrequestblock.h"
 
 int CPelkCasewrightComponent::OpenSuite(const QString& projectPath, const QString& suiteKey,
@@ -34,7 +34,7 @@ int CPelkCasewrightComponent::SendRequest(quint32 code, const QString& field1, c
     frame.kind = PelkIpcFrame::Request;
     frame.code = code;
     frame.payload = *block;
-    const std::optional<quint32> result = CPelkIpcClient::SendToComponent(componentId, frame);
+    const std::optional<quint32> result = CPelkComponent::Send(componentId, frame);
     if (!result)
         return -1;
     return *result ? 1 : 0;

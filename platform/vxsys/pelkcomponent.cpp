@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QSettings>
+#include <QThread>
 
 namespace {
 
@@ -36,7 +37,7 @@ bool CPelkComponent::BringWindowToTop(bool start)
 {
     PelkIpcFrame frame;
     frame.kind = PelkIpcFrame::BringToTop;
-    if (CPelkIpcClient::SendToComponent(m_id, frame))
+    if (Send(m_id, frame))
         return true;
     if (!start || !IsAvailable(m_id))
         return false;
@@ -51,20 +52,7 @@ bool CPelkComponent::Register(int flags1, int flags2)
     if (IsRegistered())
         return true;
     auto server = std::make_unique<CPelkIpcServer>();
-    server->SetFrameHandler([this](const PelkIpcFrame& frame) -> quint32 {
-        switch (frame.kind) {
-        case PelkIpcFrame::BringToTop:
-            if (m_raise)
-                m_raise();
-            return 1;
-        case PelkIpcFrame::Request:
-            return m_request && m_request(frame.code, frame.payload) ? 1 : 0;
-        case PelkIpcFrame::Info:
-            return quint32(m_id);
-        default:
-            return 0;
-        }
-    });
+    server->SetFrameHandler([this](const PelkIpcFrame& frame) { return HandleFrame(frame); });
     const QString path = PelkComponentSocketPath(m_id);
     if (path.isEmpty())
         return false;
@@ -79,6 +67,34 @@ bool CPelkComponent::Register(int flags1, int flags2)
     QMutexLocker registryLock(&RegistryMutex());
     Registry().insert(m_id, this);
     return true;
+}
+
+quint32 CPelkComponent::HandleFrame(const PelkIpcFrame& frame)
+{
+    switch (frame.kind) {
+    case PelkIpcFrame::BringToTop:
+        if (m_raise)
+            m_raise();
+        return 1;
+    case PelkIpcFrame::Request:
+        return m_request && m_request(frame.code, frame.payload) ? 1 : 0;
+    case PelkIpcFrame::Info:
+        return quint32(m_id);
+    default:
+        return 0;
+    }
+}
+
+std::optional<quint32> CPelkComponent::Send(int id, const PelkIpcFrame& frame, int timeoutMs)
+{
+    CPelkComponent* local = nullptr;
+    {
+        QMutexLocker lock(&RegistryMutex());
+        local = Registry().value(id);
+    }
+    if (local && local->m_server && local->m_server->thread() == QThread::currentThread())
+        return local->HandleFrame(frame);
+    return CPelkIpcClient::SendToComponent(id, frame, timeoutMs);
 }
 
 bool CPelkComponent::IsRegistered() const

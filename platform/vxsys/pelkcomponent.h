@@ -6,8 +6,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/vxsys/pelkipcframe.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CPelkIpcServer;
 class QLockFile;
@@ -50,6 +53,13 @@ public:
     // Ends the registration (closes the channel).
     void UnRegister();
 
+    // Sends frame to the running instance of component id. When that
+    // instance is registered by this process and this is its thread, the
+    // frame is handled here and now (a blocking send to oneself could never
+    // be answered); otherwise it goes through the channel. nullopt when no
+    // instance answered.
+    static std::optional<quint32> Send(int id, const PelkIpcFrame& frame, int timeoutMs = 3000);
+
     // Whether the component with id is installed: the "Components/<id>"
     // setting, default true only for this program.
     static bool IsAvailable(int id);
@@ -57,6 +67,8 @@ public:
     static QString ProgramOf(int id);
 
 private:
+    quint32 HandleFrame(const PelkIpcFrame& frame);
+
     int m_id;
     // Held while registered: whoever holds it owns the component's socket.
     std::unique_ptr<QLockFile> m_lock;

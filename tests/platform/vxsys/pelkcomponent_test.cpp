@@ -105,6 +105,21 @@ TEST(PelkComponent, StaleSocketOfAnEndedInstanceIsReplaced)
     EXPECT_TRUE(FindPelkWindow(42));
 }
 
+// The program asking itself (a log it created is to be opened): handled on
+// the spot, since a blocking send to its own thread could not be answered.
+TEST(PelkComponent, RequestToAComponentOfThisProcessIsHandledDirectly)
+{
+    CPelkComponent component(48);
+    ASSERT_TRUE(component.Register());
+    QString gotLog;
+    component.SetRequestHandler([&](quint32, const QByteArray& block) {
+        gotLog = CPelkRequestBlock::Unpack(block)->fields[3];
+        return true;
+    });
+    EXPECT_EQ(CPelkCasewrightComponent::SendRequest(204, "/p", "B", "F", "L", 48), 1);
+    EXPECT_EQ(gotLog, "L");
+}
+
 // An instance that is killed leaves its lock and socket behind: while it
 // lived no one else could register; once it is gone the next start can.
 TEST(PelkComponent, RegistrationOfAKilledInstanceIsTakenOver)
