@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <csignal>
 #include <sys/wait.h>
 #include <atomic>
 #include <thread>
@@ -94,11 +95,25 @@ TEST(PelkIpcServer, RefusesAPeerOfAnotherUser)
         ::_exit(got <= 0 ? 0 : 1);
     }
     ASSERT_GT(child, 0);
-    ASSERT_TRUE(refused.wait(10000));
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    bool exited = false;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!exited && ::waitpid(child, &status, WNOHANG) == child)
+                exited = true;
+            return exited && (refused.count() > 0 || WEXITSTATUS(status) == 3);
+        },
+        20000));
+    if (!exited) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the other user's process did not end";
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "this system does not let root take another uid";
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user's process must get no answer";
+    ASSERT_EQ(refused.count(), 1);
     EXPECT_EQ(handled, 0);
     EXPECT_EQ(refused.at(0).at(0).toString(), "peer is another user");
 }
