@@ -8,8 +8,7 @@
 #include <optional>
 #include <utility>
 
-struct CExecutionOption
-{
+struct CExecutionOption {
     QString name;
     QString value;
     bool operator==(const CExecutionOption&) const = default;
@@ -22,7 +21,7 @@ using VexScriptOptionCol = QList<std::optional<CExecutionOption>>;
 
 class CExecutionOptionArray : public QList<CExecutionOption>
 {
-public:
+  public:
     // An empty other array leaves this one as it is.
     void Copy(const CExecutionOptionArray& other);
     void LoadFromScript(const VexVariantPairs* variantArray);

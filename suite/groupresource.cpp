@@ -4,7 +4,8 @@
 #include "suite/suiteenvironment.h"
 #include "suite/suitestrings.h"
 
-namespace {
+namespace
+{
 std::function<QString(const QString&)>& ActiveLookup()
 {
     static std::function<QString(const QString&)> lookup;

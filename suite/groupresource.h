@@ -8,7 +8,7 @@
 
 class CGroupResource
 {
-public:
+  public:
     static inline const QString kMaster = QStringLiteral("Master");
     static inline const QString kComputer = QStringLiteral("Computer");
     static inline const QString kComputerList = QStringLiteral("ComputerList");
@@ -19,9 +19,15 @@ public:
 
     CGroupResource() = default;
     CGroupResource(const QString& resourceKind, const QString& resourceName)
-        : name(resourceName), kind(resourceKind) {}
+        : name(resourceName), kind(resourceKind)
+    {
+    }
 
-    void SetDefault() { name = kMaster; kind = kComputer; }
+    void SetDefault()
+    {
+        name = kMaster;
+        kind = kComputer;
+    }
     QString GetName() const { return name; }
     bool IsMaster() const { return name == kMaster; }
     bool IsComputer() const { return kind == kComputer; }

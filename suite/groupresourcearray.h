@@ -9,10 +9,14 @@
 
 class CGroupResourceArray
 {
-public:
+  public:
     CGroupResourceArray() = default;
     CGroupResourceArray(const CGroupResourceArray& other) { Copy(other); }
-    CGroupResourceArray& operator=(const CGroupResourceArray& other) { Copy(other); return *this; }
+    CGroupResourceArray& operator=(const CGroupResourceArray& other)
+    {
+        Copy(other);
+        return *this;
+    }
 
     void Copy(const CGroupResourceArray& other);
     void RemoveAll() { m_items.clear(); }
@@ -23,6 +27,6 @@ public:
 
     bool operator==(const CGroupResourceArray& other) const;
 
-private:
+  private:
     std::vector<std::unique_ptr<CGroupResource>> m_items;
 };

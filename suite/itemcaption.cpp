@@ -9,7 +9,8 @@
 #include <QLocale>
 #include <QTime>
 
-namespace {
+namespace
+{
 // The caption formats hold "%s" then one or two "%d": filled in directly,
 // as a file of ten thousand items formats ten thousand captions.
 QString Fmt(int id, const QString& name, int a, int b = 0)
@@ -157,8 +158,8 @@ QString ItemCaption(int kind, const CTreeItemData* record, const QString& name, 
 void FormatScheduleItemLabel(CItemTree& tree, TreeItem item, const QString& name, bool showNumbers)
 {
     const TreeItem parent = tree.GetParent(item);
-    const bool placed = IsScenarioKind(tree.GetItemImage(item)) && parent && tree.GetParent(parent)
-                        && IsReusedItem(tree, item);
+    const bool placed = IsScenarioKind(tree.GetItemImage(item)) && parent && tree.GetParent(parent) &&
+                        IsReusedItem(tree, item);
     tree.SetItemText(item, ItemCaption(tree.GetItemImage(item), tree.GetItemData(item), name, showNumbers,
                                        parent ? tree.GetItemImage(parent) : -1, placed));
 }

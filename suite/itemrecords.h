@@ -9,10 +9,9 @@
 
 #include <QString>
 
-template <class T>
-class CItemRecord : public CTreeItemData
+template <class T> class CItemRecord : public CTreeItemData
 {
-public:
+  public:
     std::unique_ptr<CTreeItemData> Clone() const override
     {
         return std::make_unique<T>(static_cast<const T&>(*this));
@@ -21,22 +20,21 @@ public:
 };
 
 // The three dependency fields of a runnable item.
-struct Dependencies
-{
+struct Dependencies {
     int count = 0;
-    QString single;   // the one dependency, or "Multiple Dependencies..."
-    QString list;     // several names joined by ","
+    QString single; // the one dependency, or "Multiple Dependencies..."
+    QString list;   // several names joined by ","
     bool operator==(const Dependencies&) const = default;
 };
 
 class GroupItemData : public CItemRecord<GroupItemData>
 {
-public:
-    int kind = 2;             // 2 user group, 19 computer group
+  public:
+    int kind = 2; // 2 user group, 19 computer group
     QString name;
-    int fixedUsers = 1;       // -1 for a computer group
-    int percentage = -1;      // thousandths of a percent, -1 when fixed
-    int tailWord = 0;         // kept from version-13 files
+    int fixedUsers = 1;  // -1 for a computer group
+    int percentage = -1; // thousandths of a percent, -1 when fixed
+    int tailWord = 0;    // kept from version-13 files
     CGroupResourceArray resources;
 
     bool IsComputerGroup() const { return kind == 19; }
@@ -46,7 +44,7 @@ public:
 
 class ScenarioItemData : public CItemRecord<ScenarioItemData>
 {
-public:
+  public:
     int isDefinition = 0;
     int flagWord = 0;
     QString name;
@@ -58,8 +56,8 @@ public:
 
 class DelayItemData : public CItemRecord<DelayItemData>
 {
-public:
-    int delayKind = 0;        // 0 seconds, 1 from start of suite, 2 time of day
+  public:
+    int delayKind = 0; // 0 seconds, 1 from start of suite, 2 time of day
     int weight = 1;
     int seconds = 0;
     QString event;
@@ -68,7 +66,7 @@ public:
 
 class SelectorItemData : public CItemRecord<SelectorItemData>
 {
-public:
+  public:
     int type = 0;
     int count = 1;
     int weight = 1;
@@ -78,7 +76,7 @@ public:
 
 class ScriptItemData : public CItemRecord<ScriptItemData>
 {
-public:
+  public:
     QString name;
     int iterations = 1;
     int weight = 1;
@@ -96,7 +94,7 @@ public:
 
 class ExecutableItemData : public CItemRecord<ExecutableItemData>
 {
-public:
+  public:
     QString fileName;
     QString folder;
     int wait = 0;
@@ -110,10 +108,10 @@ public:
 
 class TransactorItemData : public CItemRecord<TransactorItemData>
 {
-public:
+  public:
     QString name;
     int stopMode = 2;
-    int iterations = 1;       // or the duration in seconds
+    int iterations = 1; // or the duration in seconds
     int weight = 1;
     QString event;
     bool operator==(const TransactorItemData&) const = default;
@@ -121,7 +119,7 @@ public:
 
 class SuiteItemData : public CItemRecord<SuiteItemData>
 {
-public:
+  public:
     int iterations = 1;
     int weight = 1;
     int delay = 0;
@@ -139,7 +137,7 @@ public:
 
 class TestCaseItemData : public CItemRecord<TestCaseItemData>
 {
-public:
+  public:
     static constexpr int kPrecondition = 1;
     static constexpr int kNoResults = 2;
     static constexpr int kIsTestCase = 4;

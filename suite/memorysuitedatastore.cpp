@@ -1,8 +1,8 @@
 #include "suite/memorysuitedatastore.h"
 
-namespace {
-template <class T, class List, class Pred>
-DsResult<T> FindIn(const List& list, Pred pred)
+namespace
+{
+template <class T, class List, class Pred> DsResult<T> FindIn(const List& list, Pred pred)
 {
     for (const auto& e : list)
         if (pred(e))
@@ -10,7 +10,10 @@ DsResult<T> FindIn(const List& list, Pred pred)
     return DsResult<T>::Fail(kDsNotFound);
 }
 
-bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool SameText(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 } // namespace
 
 bool CMemorySuiteDatastore::Failing(const char* op)

@@ -10,11 +10,11 @@
 
 class CMemorySuiteDatastore : public ISuiteDatastore
 {
-public:
+  public:
     QList<DsComputer> computers;
     QList<DsComputerList> computerLists;
-    QHash<QString, QString> scriptTypeIcons;   // type name -> icon path
-    QHash<QString, QString> scriptTypes;       // script name -> type name
+    QHash<QString, QString> scriptTypeIcons; // type name -> icon path
+    QHash<QString, QString> scriptTypes;     // script name -> type name
     QHash<QString, int> compileStates;
     QList<DsTestCase> testCases;
     QList<DsTestCase> configuredTestCases;
@@ -42,6 +42,6 @@ public:
     DsResult<DsSession> SessionByName(const QString& name) override;
     DsResult<bool> CheckRememberedRunName(const QString& name) override;
 
-private:
+  private:
     bool Failing(const char* op);
 };

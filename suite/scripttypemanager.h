@@ -14,7 +14,7 @@
 
 class CScriptTypeManager
 {
-public:
+  public:
     static constexpr int kFirstCode = 29;
     static constexpr int kFallbackBitmap = 310;
 
@@ -31,8 +31,8 @@ public:
     int GetNextCode() const;
     const CSuiteImageList& GetMasterList() const { return m_master; }
 
-private:
-    mutable std::recursive_mutex m_mutex;   // run preparation reads suites off the UI thread
+  private:
+    mutable std::recursive_mutex m_mutex; // run preparation reads suites off the UI thread
     std::vector<CSuiteImageList*> m_lists;
     QHash<QString, int> m_types;
     CSuiteImageList m_master;

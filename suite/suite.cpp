@@ -10,11 +10,40 @@
 
 #include <algorithm>
 
-namespace {
-bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+namespace
+{
+bool SameText(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
-template <class T, class Pred>
-int IndexOf(const std::vector<std::unique_ptr<T>>& list, Pred pred)
+// The use-counted side lists: a second use of a name counts up and takes
+// the new values; the last use going takes the entry with it.
+template <class T> T* AddCounted(std::vector<std::unique_ptr<T>>& list, int index, const T& record)
+{
+    if (index >= 0) {
+        T& existing = *list[size_t(index)];
+        const int uses = existing.refCount + 1;
+        existing = record;
+        existing.refCount = uses;
+        return &existing;
+    }
+    list.push_back(std::make_unique<T>(record));
+    list.back()->refCount = 1;
+    return list.back().get();
+}
+
+template <class T> void RemoveCounted(std::vector<std::unique_ptr<T>>& list, int index)
+{
+    if (index < 0)
+        return;
+    if (list[size_t(index)]->refCount <= 1)
+        list.erase(list.begin() + index);
+    else
+        --list[size_t(index)]->refCount;
+}
+
+template <class T, class Pred> int IndexOf(const std::vector<std::unique_ptr<T>>& list, Pred pred)
 {
     for (size_t i = 0; i < list.size(); ++i)
         if (pred(*list[i]))
@@ -40,7 +69,10 @@ void SuiteRunOptions::SetDefaults()
     passTestCasesExecuted = 0;
 }
 
-CSuite::CSuite() { Reset(); }
+CSuite::CSuite()
+{
+    Reset();
+}
 
 CSuite::~CSuite() = default;
 
@@ -61,8 +93,14 @@ void CSuite::Reset()
     transactors.clear();
 }
 
-TreeItem CSuite::GroupRoot() const { return Tree().GetRootItem(); }
-TreeItem CSuite::ScenarioRoot() const { return Tree().GetNextSibling(Tree().GetRootItem()); }
+TreeItem CSuite::GroupRoot() const
+{
+    return Tree().GetRootItem();
+}
+TreeItem CSuite::ScenarioRoot() const
+{
+    return Tree().GetNextSibling(Tree().GetRootItem());
+}
 
 void CSuite::SetGroupMode(int mode)
 {
@@ -82,9 +120,15 @@ void CSuite::SetFilePath(const QString& path)
     m_file->SetFileName(path);
 }
 
-int CSuite::Load() { return m_file->LoadSuiteFile(); }
+int CSuite::Load()
+{
+    return m_file->LoadSuiteFile();
+}
 
-int CSuite::SaveFile(int flag) { return m_file->Save(flag); }
+int CSuite::SaveFile(int flag)
+{
+    return m_file->Save(flag);
+}
 
 void CSuite::SetUserOptions(const CUserOptionList* list)
 {
@@ -92,9 +136,15 @@ void CSuite::SetUserOptions(const CUserOptionList* list)
         userOptions.Copy(*list);
 }
 
-bool CSuite::HasGroups() const { return GroupRoot() && Tree().ItemHasChildren(GroupRoot()); }
+bool CSuite::HasGroups() const
+{
+    return GroupRoot() && Tree().ItemHasChildren(GroupRoot());
+}
 
-int CSuite::CountTopLevelItems() const { return GroupRoot() ? Tree().CountChildren(GroupRoot()) : 0; }
+int CSuite::CountTopLevelItems() const
+{
+    return GroupRoot() ? Tree().CountChildren(GroupRoot()) : 0;
+}
 
 CSyncPoint* CSuite::FindSyncPoint(const QString& syncName) const
 {
@@ -109,26 +159,12 @@ int CSuite::GetSyncPointIndex(const QString& syncName) const
 
 CSyncPoint* CSuite::AddSyncPoint(const CSyncPoint& point)
 {
-    if (CSyncPoint* existing = FindSyncPoint(point.name)) {
-        const int uses = existing->refCount + 1;
-        *existing = point;
-        existing->refCount = uses;
-        return existing;
-    }
-    syncPoints.push_back(std::make_unique<CSyncPoint>(point));
-    syncPoints.back()->refCount = 1;
-    return syncPoints.back().get();
+    return AddCounted(syncPoints, GetSyncPointIndex(point.name), point);
 }
 
 void CSuite::RemoveSyncPoint(const QString& syncName)
 {
-    const int i = GetSyncPointIndex(syncName);
-    if (i < 0)
-        return;
-    if (syncPoints[size_t(i)]->refCount <= 1)
-        syncPoints.erase(syncPoints.begin() + i);
-    else
-        --syncPoints[size_t(i)]->refCount;
+    RemoveCounted(syncPoints, GetSyncPointIndex(syncName));
 }
 
 CTransactor* CSuite::FindTransactor(const QString& transactorName) const
@@ -143,26 +179,12 @@ int CSuite::GetTransactorIndex(const QString& transactorName) const
 
 CTransactor* CSuite::AddTransactor(const CTransactor& transactor)
 {
-    if (CTransactor* existing = FindTransactor(transactor.name)) {
-        const int uses = existing->refCount + 1;
-        *existing = transactor;
-        existing->refCount = uses;
-        return existing;
-    }
-    transactors.push_back(std::make_unique<CTransactor>(transactor));
-    transactors.back()->refCount = 1;
-    return transactors.back().get();
+    return AddCounted(transactors, GetTransactorIndex(transactor.name), transactor);
 }
 
 void CSuite::RemoveTransactor(const QString& transactorName)
 {
-    const int i = GetTransactorIndex(transactorName);
-    if (i < 0)
-        return;
-    if (transactors[size_t(i)]->refCount <= 1)
-        transactors.erase(transactors.begin() + i);
-    else
-        --transactors[size_t(i)]->refCount;
+    RemoveCounted(transactors, GetTransactorIndex(transactorName));
 }
 
 void CSuite::AddItemEvent(TreeItem item)
@@ -251,7 +273,8 @@ void CSuite::RemoveComputer(const QString& displayName)
 {
     if (SameText(displayName, SuiteString(suitestr::LocalComputer)))
         return;
-    const int i = IndexOf(computers, [&](const CComputer& c) { return SameText(c.displayName, displayName); });
+    const int i =
+        IndexOf(computers, [&](const CComputer& c) { return SameText(c.displayName, displayName); });
     if (i < 0) {
         PurgeMissingComputers();
         return;
@@ -276,7 +299,8 @@ int CSuite::ComputerExists(const QString& assetName)
 
 CComputer* CSuite::FindComputerByDisplayName(const QString& displayName) const
 {
-    const int i = IndexOf(computers, [&](const CComputer& c) { return SameText(c.displayName, displayName); });
+    const int i =
+        IndexOf(computers, [&](const CComputer& c) { return SameText(c.displayName, displayName); });
     return i < 0 ? nullptr : computers[size_t(i)].get();
 }
 
@@ -327,7 +351,10 @@ QString CComputer::GetDescription() const
     return c.ok() ? c.value.description : QString();
 }
 
-CSyncPoint* FindSyncPoint(const CSuite& suite, const QString& name) { return suite.FindSyncPoint(name); }
+CSyncPoint* FindSyncPoint(const CSuite& suite, const QString& name)
+{
+    return suite.FindSyncPoint(name);
+}
 
 CTransactor* FindTransactor(const std::vector<std::unique_ptr<CTransactor>>& list, const QString& name)
 {

@@ -17,7 +17,7 @@ class SuiteFileReader;
 
 class CSuite
 {
-public:
+  public:
     enum Mode { ModeNone = 0, ModeUserGroups = 1, ModeComputerGroups = 2 };
 
     QStringList customOrder;
@@ -87,7 +87,7 @@ public:
     void RenameGroupReferences(const QString& oldName, const QString& newName);
     void RemoveGroupUserOptions(const QString& groupName, int n);
 
-private:
+  private:
     void AddComputerEntry(const QString& assetName, int kind, const QString& displayName);
 
     CItemTree m_ownTree;

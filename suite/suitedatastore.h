@@ -10,9 +10,7 @@
 inline constexpr int kDsOk = 0;
 inline constexpr int kDsNotFound = 9;
 
-template <class T>
-struct DsResult
-{
+template <class T> struct DsResult {
     T value{};
     int error = kDsOk;
     QString description;
@@ -23,45 +21,40 @@ struct DsResult
     static DsResult Fail(int e, QString d = {}) { return DsResult{T{}, e, std::move(d)}; }
 };
 
-struct DsComputer
-{
-    QString key;          // asset name, what group resources store
-    QString displayName;  // what users see
+struct DsComputer {
+    QString key;         // asset name, what group resources store
+    QString displayName; // what users see
     QString description;
     QString networkAddress;
-    int usageFlags = 7;   // bit value 4: enabled for playback
+    int usageFlags = 7; // bit value 4: enabled for playback
 };
 
-struct DsComputerList
-{
+struct DsComputerList {
     QString key;
     QString displayName;
 };
 
-struct DsTestCase
-{
+struct DsTestCase {
     QString name;
-    QString parentName;   // configured test case: the test case it configures
+    QString parentName; // configured test case: the test case it configures
     int autoImplementationLength = 0;
     int manualImplementationLength = 0;
 };
 
-struct DsSuiteAsset
-{
+struct DsSuiteAsset {
     QString name;
     QString key;
     QString filePath;
 };
 
-struct DsSession
-{
+struct DsSession {
     QString name;
     QStringList scripts;
 };
 
 class ISuiteDatastore
 {
-public:
+  public:
     virtual ~ISuiteDatastore() = default;
 
     virtual DsResult<DsComputer> ComputerByKey(const QString& key) = 0;

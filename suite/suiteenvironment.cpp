@@ -2,12 +2,16 @@
 
 #include "suite/memorysuitedatastore.h"
 
-namespace {
+namespace
+{
 ISuiteMessages* g_messages = nullptr;
 ISuiteProfile* g_profile = nullptr;
 ISuiteDatastore* g_datastore = nullptr;
 
-QString Key(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
+QString Key(const QString& section, const QString& key)
+{
+    return section + QLatin1Char('/') + key;
+}
 } // namespace
 
 int CMemorySuiteProfile::GetInt(const QString& section, const QString& key, int def)
@@ -50,9 +54,18 @@ ISuiteDatastore& CSuiteEnvironment::Datastore()
     return g_datastore ? *g_datastore : fallback;
 }
 
-void CSuiteEnvironment::SetMessages(ISuiteMessages* messages) { g_messages = messages; }
-void CSuiteEnvironment::SetProfile(ISuiteProfile* profile) { g_profile = profile; }
-void CSuiteEnvironment::SetDatastore(ISuiteDatastore* datastore) { g_datastore = datastore; }
+void CSuiteEnvironment::SetMessages(ISuiteMessages* messages)
+{
+    g_messages = messages;
+}
+void CSuiteEnvironment::SetProfile(ISuiteProfile* profile)
+{
+    g_profile = profile;
+}
+void CSuiteEnvironment::SetDatastore(ISuiteDatastore* datastore)
+{
+    g_datastore = datastore;
+}
 
 int CSuiteEnvironment::VersionToWrite()
 {

@@ -13,7 +13,7 @@ class ISuiteDatastore;
 
 class ISuiteMessages
 {
-public:
+  public:
     enum Icon { Information, Exclamation, Stop };
     virtual ~ISuiteMessages() = default;
     virtual void Show(const QString& text, Icon icon) = 0;
@@ -21,7 +21,7 @@ public:
 
 class ISuiteProfile
 {
-public:
+  public:
     virtual ~ISuiteProfile() = default;
     virtual int GetInt(const QString& section, const QString& key, int def) = 0;
     virtual QString GetString(const QString& section, const QString& key, const QString& def) = 0;
@@ -32,15 +32,15 @@ public:
 // Keeps every message it is given; nothing is shown.
 class CRecordedSuiteMessages : public ISuiteMessages
 {
-public:
+  public:
     QStringList messages;
     void Show(const QString& text, Icon) override { messages << text; }
 };
 
 class CMemorySuiteProfile : public ISuiteProfile
 {
-public:
-    QMap<QString, QString> values;   // "Section/Key" -> value
+  public:
+    QMap<QString, QString> values; // "Section/Key" -> value
     int GetInt(const QString& section, const QString& key, int def) override;
     QString GetString(const QString& section, const QString& key, const QString& def) override;
     void WriteInt(const QString& section, const QString& key, int value) override;
@@ -49,7 +49,7 @@ public:
 
 class CSuiteEnvironment
 {
-public:
+  public:
     static ISuiteMessages& Messages();
     static ISuiteProfile& Profile();
     static ISuiteDatastore& Datastore();
@@ -60,7 +60,7 @@ public:
     static void SetDatastore(ISuiteDatastore* datastore);
 
     // "SchedOpts" values the model reads.
-    static int VersionToWrite();        // "ScheduleVersionFormat", 12
-    static bool ShowNumericValues();    // "Show Numeric Values", 1
-    static int DelayFormat();           // "Delay Format", 0
+    static int VersionToWrite();     // "ScheduleVersionFormat", 12
+    static bool ShowNumericValues(); // "Show Numeric Values", 1
+    static int DelayFormat();        // "Delay Format", 0
 };

@@ -15,7 +15,8 @@
 static_assert(std::endian::native == std::endian::little,
               "the suite file structs are laid over little-endian bytes");
 
-namespace suitefile {
+namespace suitefile
+{
 
 constexpr int kMinVersion = 6;
 constexpr int kMaxVersion = 13;
@@ -48,42 +49,49 @@ enum Tag : int32_t {
     TagEndTestCase = 121,
 };
 
-inline int HeaderLength(int version) { return version >= 10 ? 80 : 60; }
-inline int OptionsLength(int version) { return version >= 10 ? 120 : 100; }
-inline int FirstItemOffset(int version) { return HeaderLength(version) + OptionsLength(version); }
+inline int HeaderLength(int version)
+{
+    return version >= 10 ? 80 : 60;
+}
+inline int OptionsLength(int version)
+{
+    return version >= 10 ? 120 : 100;
+}
+inline int FirstItemOffset(int version)
+{
+    return HeaderLength(version) + OptionsLength(version);
+}
 
 #pragma pack(push, 1)
 
-struct Header
-{
+struct Header {
     char magic[4];
     int32_t version;
     int32_t fileLength;
     int32_t optionsOffset;
-    int32_t computersOffset;        // 111
+    int32_t computersOffset; // 111
     int32_t firstItemOffset;
     int32_t groupTableOffset;
     int32_t firstScenarioOffset;
     int32_t scenarioTableOffset;
-    int32_t userOptionsOffset;      // 110
-    int32_t syncPointsOffset;       // 113
-    int32_t eventsOffset;           // 116
-    int32_t sharedVarsOffset;       // 112
+    int32_t userOptionsOffset; // 110
+    int32_t syncPointsOffset;  // 113
+    int32_t eventsOffset;      // 116
+    int32_t sharedVarsOffset;  // 112
     int32_t zero52;
-    int32_t customOrderOffset;      // 115
+    int32_t customOrderOffset; // 115
     // from version 10
-    int32_t transactorsOffset;      // 118
-    int32_t modeFlag;               // 1 computer groups, 2 user groups
+    int32_t transactorsOffset; // 118
+    int32_t modeFlag;          // 1 computer groups, 2 user groups
     char zero68[12];
 };
 static_assert(sizeof(Header) == 80);
 static_assert(offsetof(Header, transactorsOffset) == 60);
 
-}  // namespace suitefile
+} // namespace suitefile
 
 // The run-options block, held in memory in this very layout.
-struct SuiteRunOptions
-{
+struct SuiteRunOptions {
     int32_t initTimestamps;
     int32_t suppressDelays;
     int32_t fixedUsersFirst;
@@ -93,14 +101,14 @@ struct SuiteRunOptions
     int32_t ipAliasing;
     int32_t startGroupSize;
     int32_t seed;
-    int32_t lastUserCount;          // 36, rewritten in place by the run dialog
+    int32_t lastUserCount; // 36, rewritten in place by the run dialog
     int32_t groupCount;
     int32_t computerCount;
     int32_t eventCount;
     int32_t zero52;
     int32_t scenarioCount;
     int32_t always15;
-    int32_t executionOrder;         // 0 sequential, 1 balanced, 2 custom
+    int32_t executionOrder; // 0 sequential, 1 balanced, 2 custom
     int32_t duration;
     int32_t initTime;
     int32_t cleanupTime;
@@ -111,7 +119,7 @@ struct SuiteRunOptions
     int32_t scriptsComplete;
     // from version 10
     int32_t transactorCount;
-    int32_t promptForComputers;     // 104
+    int32_t promptForComputers; // 104
     int16_t passTestCasesPassed;
     int16_t passTestCasesExecuted;
     char zero112[8];
@@ -124,18 +132,17 @@ static_assert(offsetof(SuiteRunOptions, lastUserCount) == 36);
 static_assert(offsetof(SuiteRunOptions, transactorCount) == 100);
 static_assert(offsetof(SuiteRunOptions, promptForComputers) == 104);
 
-namespace suitefile {
-
-struct SectionHeader
+namespace suitefile
 {
+
+struct SectionHeader {
     int32_t tag;
-    int32_t length;                 // 12
+    int32_t length; // 12
     int32_t count;
 };
 static_assert(sizeof(SectionHeader) == 12);
 
-struct ComputerRecord
-{
+struct ComputerRecord {
     int32_t zero;
     int32_t update;
     int32_t kind;
@@ -148,8 +155,7 @@ struct ComputerRecord
 static_assert(sizeof(ComputerRecord) == 364);
 
 // Versions 6 to 10.
-struct ComputerRecordV6
-{
+struct ComputerRecordV6 {
     int32_t zero;
     int32_t update;
     int32_t unused;
@@ -160,8 +166,7 @@ struct ComputerRecordV6
 };
 static_assert(sizeof(ComputerRecordV6) == 324);
 
-struct SyncPointRecord
-{
+struct SyncPointRecord {
     int32_t releaseType;
     int32_t restartOrMin;
     int32_t maxTime;
@@ -170,8 +175,7 @@ struct SyncPointRecord
 };
 static_assert(sizeof(SyncPointRecord) == 60);
 
-struct SharedVarRecord
-{
+struct SharedVarRecord {
     char name[44];
     int32_t value;
     char comment[44];
@@ -179,19 +183,17 @@ struct SharedVarRecord
 static_assert(sizeof(SharedVarRecord) == 92);
 
 // Versions 6 and 7.
-struct SharedVarRecordV6
-{
+struct SharedVarRecordV6 {
     char name[44];
     int32_t value;
 };
 static_assert(sizeof(SharedVarRecordV6) == 48);
 
-struct UserOptionFixed
-{
-    int32_t group;                  // -1 "All", else the group's position
+struct UserOptionFixed {
+    int32_t group; // -1 "All", else the group's position
     int32_t userNumber;
-    int32_t logLevel;               // version 9 only; 0 from version 10
-    int32_t recordLevel;            // version 9 only; 0 from version 10
+    int32_t logLevel;    // version 9 only; 0 from version 10
+    int32_t recordLevel; // version 9 only; 0 from version 10
     int32_t startScripts;
     int32_t scriptLimit;
     int32_t seed;
@@ -203,8 +205,7 @@ struct UserOptionFixed
 static_assert(sizeof(UserOptionFixed) == 44);
 
 // Versions 6 to 8.
-struct UserOptionFixedV6
-{
+struct UserOptionFixedV6 {
     int32_t group;
     int32_t userNumber;
     int32_t logLevel;
@@ -217,31 +218,27 @@ struct UserOptionFixedV6
 };
 static_assert(sizeof(UserOptionFixedV6) == 36);
 
-struct VuVarEntry
-{
+struct VuVarEntry {
     int32_t value;
-    int16_t type;                   // 1 integer, 2 choice
+    int16_t type; // 1 integer, 2 choice
     char key[2];
 };
 static_assert(sizeof(VuVarEntry) == 8);
 
-struct CustomOrderEntry
-{
+struct CustomOrderEntry {
     int16_t group;
     int16_t first;
     int16_t last;
 };
 static_assert(sizeof(CustomOrderEntry) == 6);
 
-struct EventRecord
-{
+struct EventRecord {
     char name[41];
 };
 static_assert(sizeof(EventRecord) == 41);
 
-struct TransactorRecord
-{
-    int32_t type;                   // 1 coordinated, 2 independent
+struct TransactorRecord {
+    int32_t type; // 1 coordinated, 2 independent
     int32_t rate;
     int32_t rateUnit;
     int32_t rateKind;
@@ -257,15 +254,13 @@ struct TransactorRecord
 };
 static_assert(sizeof(TransactorRecord) == 124);
 
-struct RecordHeader
-{
+struct RecordHeader {
     int32_t tag;
-    int32_t length;                 // including this header and the variable part
+    int32_t length; // including this header and the variable part
 };
 static_assert(sizeof(RecordHeader) == 8);
 
-struct GroupRecord
-{
+struct GroupRecord {
     RecordHeader h;
     int32_t kind;
     int32_t fixedUsers;
@@ -275,8 +270,7 @@ struct GroupRecord
 };
 static_assert(sizeof(GroupRecord) == 68);
 
-struct SelectorRecord
-{
+struct SelectorRecord {
     RecordHeader h;
     int32_t type;
     int32_t count;
@@ -285,16 +279,14 @@ struct SelectorRecord
 };
 static_assert(sizeof(SelectorRecord) == 64);
 
-struct SyncPointItemRecord
-{
+struct SyncPointItemRecord {
     RecordHeader h;
     int32_t index;
     char name[44];
 };
 static_assert(sizeof(SyncPointItemRecord) == 56);
 
-struct DelayRecord
-{
+struct DelayRecord {
     RecordHeader h;
     int32_t kind;
     int32_t seconds;
@@ -303,8 +295,7 @@ struct DelayRecord
 };
 static_assert(sizeof(DelayRecord) == 64);
 
-struct ScriptRecord
-{
+struct ScriptRecord {
     RecordHeader h;
     int32_t iterations;
     int32_t weight;
@@ -323,8 +314,7 @@ static_assert(sizeof(ScriptRecord) == 644);
 static_assert(offsetof(ScriptRecord, source) == 562);
 
 // Versions 6 to 10: no location, type or execution options.
-struct ScriptRecordV6
-{
+struct ScriptRecordV6 {
     RecordHeader h;
     int32_t unused8;
     int32_t iterations;
@@ -339,13 +329,12 @@ struct ScriptRecordV6
 static_assert(sizeof(ScriptRecordV6) == 120);
 static_assert(offsetof(ScriptRecordV6, name) == 36);
 
-struct ScenarioRecord
-{
+struct ScenarioRecord {
     RecordHeader h;
-    int32_t secondWord;             // read from version 11
+    int32_t secondWord; // read from version 11
     int32_t image;
     int32_t zero16;
-    int32_t iterations;             // -1 for a definition
+    int32_t iterations; // -1 for a definition
     int32_t weight;
     char name[41];
     char event[41];
@@ -353,8 +342,7 @@ struct ScenarioRecord
 };
 static_assert(sizeof(ScenarioRecord) == 112);
 
-struct ExecutableRecord
-{
+struct ExecutableRecord {
     RecordHeader h;
     int32_t wait;
     int32_t method;
@@ -367,8 +355,7 @@ struct ExecutableRecord
 };
 static_assert(sizeof(ExecutableRecord) == 592);
 
-struct TransactorItemRecord
-{
+struct TransactorItemRecord {
     RecordHeader h;
     int32_t index;
     int32_t stopMode;
@@ -379,8 +366,7 @@ struct TransactorItemRecord
 static_assert(sizeof(TransactorItemRecord) == 68);
 
 // The integer part shared by nested suites and test cases.
-struct RunnableInts
-{
+struct RunnableInts {
     int32_t iterations;
     int32_t weight;
     int32_t delay;
@@ -393,8 +379,7 @@ struct RunnableInts
 };
 static_assert(sizeof(RunnableInts) == 36);
 
-struct NestedSuiteRecord
-{
+struct NestedSuiteRecord {
     RecordHeader h;
     RunnableInts n;
     char itemName[41];
@@ -403,8 +388,7 @@ struct NestedSuiteRecord
 };
 static_assert(sizeof(NestedSuiteRecord) == 168);
 
-struct TestCaseRecord
-{
+struct TestCaseRecord {
     RecordHeader h;
     RunnableInts n;
     char testCaseName[41];
@@ -414,8 +398,7 @@ struct TestCaseRecord
 static_assert(sizeof(TestCaseRecord) == 212);
 
 // Version 11.
-struct TestCaseRecordV11
-{
+struct TestCaseRecordV11 {
     RecordHeader h;
     RunnableInts n;
     char testCaseName[41];
@@ -427,8 +410,7 @@ static_assert(sizeof(TestCaseRecordV11) == 168);
 #pragma pack(pop)
 
 // Text of a fixed field: up to its first NUL, never beyond the field.
-template <size_t N>
-QString FieldText(const char (&field)[N])
+template <size_t N> QString FieldText(const char (&field)[N])
 {
     size_t n = 0;
     while (n < N && field[n])
@@ -437,8 +419,7 @@ QString FieldText(const char (&field)[N])
 }
 
 // Stores a text in a zeroed field, cut so that its NUL fits.
-template <size_t N>
-void SetField(char (&field)[N], const QString& text)
+template <size_t N> void SetField(char (&field)[N], const QString& text)
 {
     std::memset(field, 0, N);
     const size_t n = std::min<size_t>(size_t(text.size()), N - 1);
@@ -448,4 +429,4 @@ void SetField(char (&field)[N], const QString& text)
         field[i] = chars[i].unicode() < 0x100 ? char(chars[i].unicode()) : '?';
 }
 
-}  // namespace suitefile
+} // namespace suitefile

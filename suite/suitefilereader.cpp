@@ -16,27 +16,29 @@
 
 using namespace suitefile;
 
-namespace {
+namespace
+{
 
 // Thrown inside the reader when the file is damaged; caught at the top.
-struct DamagedFile
-{
+struct DamagedFile {
 };
 
 class Bytes
 {
-public:
+  public:
     explicit Bytes(const QByteArray& data) : m_p(data.constData()), m_n(data.size()) {}
 
     int64_t Size() const { return m_n; }
-    bool Has(int64_t off, int64_t len) const { return off >= 0 && len >= 0 && off <= m_n && len <= m_n - off; }
+    bool Has(int64_t off, int64_t len) const
+    {
+        return off >= 0 && len >= 0 && off <= m_n && len <= m_n - off;
+    }
     void Need(int64_t off, int64_t len) const
     {
         if (!Has(off, len))
             throw DamagedFile{};
     }
-    template <class T>
-    T Get(int64_t off) const
+    template <class T> T Get(int64_t off) const
     {
         Need(off, int64_t(sizeof(T)));
         T out;
@@ -57,12 +59,15 @@ public:
         return off + len + 1;
     }
 
-private:
+  private:
     const char* m_p;
     int64_t m_n;
 };
 
-void ShowMessage(const QString& text) { CSuiteEnvironment::Messages().Show(text, ISuiteMessages::Exclamation); }
+void ShowMessage(const QString& text)
+{
+    CSuiteEnvironment::Messages().Show(text, ISuiteMessages::Exclamation);
+}
 
 // Section header at `offset`: checks its tag and that `count` entries of
 // `entrySize` bytes fit. Returns the count (0 for an absent section).
@@ -81,17 +86,16 @@ int SectionCount(const Bytes& b, int32_t offset, int32_t tag, int entrySize, int
 
 class TreeBuilder
 {
-public:
+  public:
     TreeBuilder(CSuite& suite, const Bytes& bytes, int version)
         : m_suite(suite), m_tree(suite.Tree()), m_b(bytes), m_version(version),
-          m_showNumbers(CSuiteEnvironment::ShowNumericValues()),
-          m_ds(CSuiteEnvironment::Datastore())
+          m_showNumbers(CSuiteEnvironment::ShowNumericValues()), m_ds(CSuiteEnvironment::Datastore())
     {
     }
 
     void Read(const Header& h);
 
-private:
+  private:
     void ReadComputers(int32_t offset);
     void ReadScenarioDefinitions(const Header& h, int count);
     void ReadTransactors(int32_t offset);
@@ -111,8 +115,7 @@ private:
     void ReadNestedSuite(int64_t off, int32_t len);
     void ReadTestCase(int64_t off, int32_t len);
 
-    template <class T>
-    T Record(int64_t off, int32_t len) const
+    template <class T> T Record(int64_t off, int32_t len) const
     {
         if (len < int32_t(sizeof(T)))
             throw DamagedFile{};
@@ -134,7 +137,8 @@ private:
     QStringList m_computerNames;
 };
 
-TreeItem TreeBuilder::Insert(const QString& name, int kind, std::unique_ptr<CTreeItemData> record, bool numbers)
+TreeItem TreeBuilder::Insert(const QString& name, int kind, std::unique_ptr<CTreeItemData> record,
+                             bool numbers)
 {
     // Groups lie directly under the group root, everything else inside a
     // group or a definition: a file that says otherwise is damaged.
@@ -208,7 +212,7 @@ void TreeBuilder::Read(const Header& h)
     m_groupCount = o.groupCount;
     const int64_t target = int64_t(o.groupCount) + o.scenarioCount;
     if (target > m_b.Size() / 8)
-        throw DamagedFile{};   // more levels than the file has room for
+        throw DamagedFile{}; // more levels than the file has room for
     if (target > 0)
         ReadItems(int(target));
     ReadSharedVariables(h.sharedVarsOffset);
@@ -312,13 +316,27 @@ void TreeBuilder::ReadItems(int target)
             throw DamagedFile{};
         m_b.Need(off, rh.length);
         switch (rh.tag) {
-        case TagGroup: ReadGroup(off, rh.length); break;
-        case TagSelector: ReadSelector(off, rh.length); break;
-        case TagEndSelector: Up(); break;
-        case TagSyncPointItem: ReadSyncPointItem(off, rh.length); break;
-        case TagDelay: ReadDelay(off, rh.length); break;
-        case TagScript: ReadScript(off, rh.length); break;
-        case TagScenario: ReadScenario(off, rh.length); break;
+        case TagGroup:
+            ReadGroup(off, rh.length);
+            break;
+        case TagSelector:
+            ReadSelector(off, rh.length);
+            break;
+        case TagEndSelector:
+            Up();
+            break;
+        case TagSyncPointItem:
+            ReadSyncPointItem(off, rh.length);
+            break;
+        case TagDelay:
+            ReadDelay(off, rh.length);
+            break;
+        case TagScript:
+            ReadScript(off, rh.length);
+            break;
+        case TagScenario:
+            ReadScenario(off, rh.length);
+            break;
         case TagEndGroup:
             Up();
             ++m_closed;
@@ -328,11 +346,20 @@ void TreeBuilder::ReadItems(int target)
             if (m_closed >= m_groupCount)
                 ++m_closed;
             break;
-        case TagExecutable: ReadExecutable(off, rh.length); break;
-        case TagTransactorItem: ReadTransactorItem(off, rh.length); break;
-        case TagNestedSuite: ReadNestedSuite(off, rh.length); break;
-        case TagTestCase: ReadTestCase(off, rh.length); break;
-        default: break;   // 121 and unknown tags are passed over by their length
+        case TagExecutable:
+            ReadExecutable(off, rh.length);
+            break;
+        case TagTransactorItem:
+            ReadTransactorItem(off, rh.length);
+            break;
+        case TagNestedSuite:
+            ReadNestedSuite(off, rh.length);
+            break;
+        case TagTestCase:
+            ReadTestCase(off, rh.length);
+            break;
+        default:
+            break; // 121 and unknown tags are passed over by their length
         }
         off += rh.length;
     }
@@ -484,7 +511,7 @@ void TreeBuilder::ReadScenario(int64_t off, int32_t len)
     if (r.iterations == -1) {
         TreeItem def = FindScenarioByName(m_tree, name);
         if (!def)
-            throw DamagedFile{};   // a definition that the scenario table does not list
+            throw DamagedFile{}; // a definition that the scenario table does not list
         m_parent = def;
         return;
     }
@@ -557,21 +584,18 @@ void TreeBuilder::ReadTestCase(int64_t off, int32_t len)
     RunnableInts n{};
     int64_t depsAt = 0;
     QString storedItemName;
-    if (m_version >= 12) {
-        const auto r = Record<TestCaseRecord>(off, len);
+    // The two layouts differ only in the widths of their texts.
+    auto take = [&](const auto& r) {
         n = r.n;
         t->testCaseName = FieldText(r.testCaseName);
         storedItemName = FieldText(r.itemName);
         t->event = FieldText(r.event);
-        depsAt = off + int64_t(sizeof(TestCaseRecord));
-    } else {
-        const auto r = Record<TestCaseRecordV11>(off, len);
-        n = r.n;
-        t->testCaseName = FieldText(r.testCaseName);
-        storedItemName = FieldText(r.itemName);
-        t->event = FieldText(r.event);
-        depsAt = off + int64_t(sizeof(TestCaseRecordV11));
-    }
+        depsAt = off + int64_t(sizeof r);
+    };
+    if (m_version >= 12)
+        take(Record<TestCaseRecord>(off, len));
+    else
+        take(Record<TestCaseRecordV11>(off, len));
     t->iterations = n.iterations;
     t->weight = n.weight;
     t->delay = n.delay;
@@ -581,8 +605,8 @@ void TreeBuilder::ReadTestCase(int64_t off, int32_t len)
     t->word8 = n.word36;
     t->word9 = n.word40;
     const bool isTestCase = (t->flags & TestCaseItemData::kIsTestCase) != 0;
-    const auto found = isTestCase ? m_ds.TestCaseByName(t->testCaseName)
-                                  : m_ds.ConfiguredTestCaseByName(t->testCaseName);
+    const auto found =
+        isTestCase ? m_ds.TestCaseByName(t->testCaseName) : m_ds.ConfiguredTestCaseByName(t->testCaseName);
     t->itemName = found.ok() ? found.value.name : storedItemName;
     ReadDependencies(depsAt, off + len, n.depCount, &t->deps);
     const int kind = CSuiteServices::Instance().GetTestCaseIcon(t->testCaseName, isTestCase);
@@ -624,8 +648,17 @@ void TreeBuilder::ReadUserOptions(int32_t offset)
         int64_t next = at;
         if (m_version <= 8) {
             const auto old = m_b.Get<UserOptionFixedV6>(at);
-            f = {old.group, old.userNumber, old.logLevel, old.recordLevel, old.startScripts,
-                 old.scriptLimit, old.seed, old.seedFlags, old.envCount, 0, 0};
+            f = {old.group,
+                 old.userNumber,
+                 old.logLevel,
+                 old.recordLevel,
+                 old.startScripts,
+                 old.scriptLimit,
+                 old.seed,
+                 old.seedFlags,
+                 old.envCount,
+                 0,
+                 0};
             next += int64_t(sizeof(UserOptionFixedV6));
         } else {
             f = m_b.Get<UserOptionFixed>(at);
@@ -658,7 +691,7 @@ void TreeBuilder::ReadUserOptions(int32_t offset)
                 CVUEnvironmentVar var;
                 var.SetIdFromKey(QString::fromLatin1(entry.key, 2));
                 if (var.id == 0)
-                    continue;   // a key this program does not know
+                    continue; // a key this program does not know
                 if (entry.type == 1)
                     var.value = entry.value;
                 else
@@ -688,10 +721,9 @@ void TreeBuilder::ReadCustomOrder(int32_t offset)
         const QString group = GetGroupNameByIndex(m_tree, e.group);
         if (group.isEmpty())
             continue;
-        m_suite.customOrder << (e.first != 0
-                                    ? FormatInserts(SuiteString(suitestr::CustomOrderEntry),
-                                                    {group, QString::number(e.first)})
-                                    : group);
+        m_suite.customOrder << (e.first != 0 ? FormatInserts(SuiteString(suitestr::CustomOrderEntry),
+                                                             {group, QString::number(e.first)})
+                                             : group);
     }
 }
 

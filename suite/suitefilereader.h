@@ -15,7 +15,7 @@ class QIODevice;
 
 class SuiteFileReader
 {
-public:
+  public:
     explicit SuiteFileReader(CSuite* owner) : m_suite(owner) {}
 
     void SetFileName(const QString& name) { m_fileName = name; }
@@ -44,7 +44,7 @@ public:
     int UpdateStoredUserCount(int value);
     void Close() { m_readOnly = false; }
 
-private:
+  private:
     CSuite* m_suite;
     QString m_fileName;
     int m_version = 0;

@@ -17,11 +17,18 @@
 
 using namespace suitefile;
 
-namespace {
+namespace
+{
 
-bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool SameText(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
-void ShowMessage(const QString& text) { CSuiteEnvironment::Messages().Show(text, ISuiteMessages::Exclamation); }
+void ShowMessage(const QString& text)
+{
+    CSuiteEnvironment::Messages().Show(text, ISuiteMessages::Exclamation);
+}
 
 const QString kRefusedVersion = QStringLiteral(
     "This suite cannot be saved in the format of version %1!d!.\nChoose a suite file format from version "
@@ -29,7 +36,7 @@ const QString kRefusedVersion = QStringLiteral(
 
 class FileBuilder
 {
-public:
+  public:
     FileBuilder(CSuite& suite, int version)
         : m_suite(suite), m_tree(suite.Tree()), m_version(version),
           m_types(CSuiteServices::Instance().GetScriptTypeManager())
@@ -38,9 +45,8 @@ public:
 
     QByteArray Build();
 
-private:
-    template <class T>
-    void Put(const T& value)
+  private:
+    template <class T> void Put(const T& value)
     {
         m_out.append(reinterpret_cast<const char*>(&value), qsizetype(sizeof(T)));
     }
@@ -147,10 +153,9 @@ void FileBuilder::WriteTree(TreeItem root, bool scenarioPass)
     const int32_t topEnd = scenarioPass ? TagEndDefinition : TagEndGroup;
     // Each top-level item (group or definition) with its subtree in pre-order;
     // a selector or test case is closed by its end marker after its children.
-    struct Frame
-    {
+    struct Frame {
         TreeItem item;
-        int32_t endTag;   // 0: nothing to close
+        int32_t endTag; // 0: nothing to close
     };
     for (TreeItem top = m_tree.GetChild(root); top; top = m_tree.GetNextSibling(top)) {
         WriteItem(top, scenarioPass);
@@ -362,7 +367,7 @@ bool FileBuilder::WriteItem(TreeItem item, bool scenarioPass)
         NestedSuiteRecord r{};
         r.h = {TagNestedSuite, int32_t(sizeof r + 2 * positions.size())};
         r.n = {s->iterations, s->weight, s->delay, s->method, s->time, int32_t(positions.size()),
-               s->flags, s->word8, s->word9};
+               s->flags,      s->word8,  s->word9};
         SetField(r.itemName, s->itemName);
         SetField(r.event, s->event);
         SetField(r.suiteName, s->suiteAssetName);
@@ -375,25 +380,21 @@ bool FileBuilder::WriteItem(TreeItem item, bool scenarioPass)
         if (!t || m_version < 11)
             return false;
         const auto positions = ResolveDependencies(t->deps, t->method, false);
-        const RunnableInts n{t->iterations, t->weight, t->delay, t->method, t->time,
-                             int32_t(positions.size()), t->flags, t->word8, t->word9};
-        if (m_version >= 12) {
-            TestCaseRecord r{};
+        const RunnableInts n{t->iterations, t->weight, t->delay,
+                             t->method,     t->time,   int32_t(positions.size()),
+                             t->flags,      t->word8,  t->word9};
+        auto put = [&](auto r) {
             r.h = {TagTestCase, int32_t(sizeof r + 2 * positions.size())};
             r.n = n;
             SetField(r.testCaseName, t->testCaseName);
             SetField(r.itemName, t->itemName);
             SetField(r.event, t->event);
             Put(r);
-        } else {
-            TestCaseRecordV11 r{};
-            r.h = {TagTestCase, int32_t(sizeof r + 2 * positions.size())};
-            r.n = n;
-            SetField(r.testCaseName, t->testCaseName);
-            SetField(r.itemName, t->itemName);
-            SetField(r.event, t->event);
-            Put(r);
-        }
+        };
+        if (m_version >= 12)
+            put(TestCaseRecord{});
+        else
+            put(TestCaseRecordV11{});
         PutPositions(positions);
         return true;
     }
@@ -580,7 +581,10 @@ void FileBuilder::WriteTransactors(Header& h)
 
 } // namespace
 
-int SuiteFileReader::GetVersionToWrite() { return CSuiteEnvironment::VersionToWrite(); }
+int SuiteFileReader::GetVersionToWrite()
+{
+    return CSuiteEnvironment::VersionToWrite();
+}
 
 bool SuiteFileReader::CanWriteVersion(int version)
 {
@@ -599,8 +603,9 @@ int SuiteFileReader::Save(int /*flag*/)
     const int version = GetVersionToWrite();
     if (!CanWriteVersion(version)) {
         // Older layouts cannot hold what this suite holds without loss.
-        ShowMessage(FormatInserts(kRefusedVersion, {QString::number(version), QString::number(kMinWritableVersion),
-                                                    QString::number(kMaxVersion)}));
+        ShowMessage(
+            FormatInserts(kRefusedVersion, {QString::number(version), QString::number(kMinWritableVersion),
+                                            QString::number(kMaxVersion)}));
         return 0;
     }
     const QByteArray bytes = BuildFile(version);

@@ -6,15 +6,14 @@
 #include <QImage>
 #include <vector>
 
-struct SuiteIcon
-{
-    int bitmapId = 0;     // 0 when `image` holds the icon
+struct SuiteIcon {
+    int bitmapId = 0; // 0 when `image` holds the icon
     QImage image;
 };
 
 class CSuiteImageList
 {
-public:
+  public:
     std::vector<SuiteIcon> icons;
     int GetImageCount() const { return int(icons.size()); }
 };

@@ -28,20 +28,46 @@ enum SuiteItemKind : int {
     KindFirstScriptType = 29,
 };
 
-inline bool IsScenarioKind(int k) { return k == 1 || k == 11 || k == 12; }
-inline bool IsUserGroupKind(int k) { return k == 2 || k == 13 || k == 14; }
-inline bool IsGroupKind(int k) { return IsUserGroupKind(k) || k == KindComputerGroup; }
-inline bool IsSelectorKind(int k) { return k >= 5 && k <= 8; }
-inline bool IsRandomSelectorKindValue(int k) { return k == 7 || k == 8; }
-inline bool IsTestCaseKind(int k) { return k >= KindTestCaseFirst && k <= KindTestCaseLast; }
+inline bool IsScenarioKind(int k)
+{
+    return k == 1 || k == 11 || k == 12;
+}
+inline bool IsUserGroupKind(int k)
+{
+    return k == 2 || k == 13 || k == 14;
+}
+inline bool IsGroupKind(int k)
+{
+    return IsUserGroupKind(k) || k == KindComputerGroup;
+}
+inline bool IsSelectorKind(int k)
+{
+    return k >= 5 && k <= 8;
+}
+inline bool IsRandomSelectorKindValue(int k)
+{
+    return k == 7 || k == 8;
+}
+inline bool IsTestCaseKind(int k)
+{
+    return k >= KindTestCaseFirst && k <= KindTestCaseLast;
+}
 
 // The item kind of a selector type (index into the selector-name table).
 inline int SelectorKindForType(int type)
 {
     switch (type) {
-    case 1: case 6: case 7: return KindSelectorParallel;
-    case 2: case 3: return KindSelectorRandom;
-    case 4: case 5: return KindSelectorBalancing;
-    default: return KindSelectorSequential;
+    case 1:
+    case 6:
+    case 7:
+        return KindSelectorParallel;
+    case 2:
+    case 3:
+        return KindSelectorRandom;
+    case 4:
+    case 5:
+        return KindSelectorBalancing;
+    default:
+        return KindSelectorSequential;
     }
 }

@@ -5,11 +5,14 @@
 
 #include <QFile>
 
-namespace {
-ISuiteDatastore& Ds() { return CSuiteEnvironment::Datastore(); }
+namespace
+{
+ISuiteDatastore& Ds()
+{
+    return CSuiteEnvironment::Datastore();
+}
 
-template <class T>
-void ShowUnlessNotFound(const DsResult<T>& r)
+template <class T> void ShowUnlessNotFound(const DsResult<T>& r)
 {
     if (!r.ok() && !r.notFound())
         DisplayDatastoreError(r.error, r.description);
@@ -18,7 +21,8 @@ void ShowUnlessNotFound(const DsResult<T>& r)
 
 void DisplayDatastoreError(int error, const QString& description)
 {
-    const QString text = description.isEmpty() ? QStringLiteral("Test datastore error #%1.").arg(error) : description;
+    const QString text =
+        description.isEmpty() ? QStringLiteral("Test datastore error #%1.").arg(error) : description;
     CSuiteEnvironment::Messages().Show(text, ISuiteMessages::Stop);
 }
 
@@ -28,7 +32,10 @@ std::optional<DsSuiteAsset> FindSuiteAssetByName(const QString& name)
     return r.ok() ? std::optional(r.value) : std::nullopt;
 }
 
-DsResult<DsSuiteAsset> GetServerAssetByName(const QString& name) { return Ds().SuiteAssetByName(name); }
+DsResult<DsSuiteAsset> GetServerAssetByName(const QString& name)
+{
+    return Ds().SuiteAssetByName(name);
+}
 
 int DeleteSuiteAssetByName(const DsSuiteAsset& asset)
 {
@@ -52,7 +59,10 @@ int ReadSuiteFileKind(const QString& path)
     return version;
 }
 
-DsResult<DsSession> GetSessionByName(const QString& sessionName) { return Ds().SessionByName(sessionName); }
+DsResult<DsSession> GetSessionByName(const QString& sessionName)
+{
+    return Ds().SessionByName(sessionName);
+}
 
 bool CheckSessionName(const QString& sessionName)
 {
@@ -63,7 +73,10 @@ bool CheckSessionName(const QString& sessionName)
     return r.ok();
 }
 
-bool FindInStringList(const CSuite& suite, const QString& eventName) { return suite.eventNames.contains(eventName); }
+bool FindInStringList(const CSuite& suite, const QString& eventName)
+{
+    return suite.eventNames.contains(eventName);
+}
 
 QString GetLocalComputerName()
 {
@@ -87,9 +100,15 @@ bool ComputerHasUsageFlag(const QString& key)
     return r.ok() && (r.value.usageFlags & 4) != 0;
 }
 
-bool CheckRememberedRunName(const QString& name) { return Ds().CheckRememberedRunName(name).ok(); }
+bool CheckRememberedRunName(const QString& name)
+{
+    return Ds().CheckRememberedRunName(name).ok();
+}
 
-DsResult<QString> GetScriptTypeName(const QString& scriptName) { return Ds().ScriptTypeOfScript(scriptName); }
+DsResult<QString> GetScriptTypeName(const QString& scriptName)
+{
+    return Ds().ScriptTypeOfScript(scriptName);
+}
 
 QString GetScriptDisplayName(const QString& scriptName, const QString& typeName)
 {

@@ -4,10 +4,9 @@
 
 #include <QString>
 
-struct CSyncPoint
-{
+struct CSyncPoint {
     QString name;
-    int releaseType = 0;      // 0 together, 1 staggered
+    int releaseType = 0; // 0 together, 1 staggered
     int restartOrMin = 0;
     int maxTime = 0;
     int timeout = 0;
@@ -15,8 +14,7 @@ struct CSyncPoint
     bool operator==(const CSyncPoint&) const = default;
 };
 
-struct CTransactor
-{
+struct CTransactor {
     QString name;
     QString scenarioName;
     bool coordinated = false;
@@ -29,8 +27,7 @@ struct CTransactor
     bool operator==(const CTransactor&) const = default;
 };
 
-struct CComputer
-{
+struct CComputer {
     QString displayName;
     QString assetName;
     int zeroWord = 0;
@@ -39,7 +36,7 @@ struct CComputer
     int returnMask = 15;
     int removeMask = 15;
     int refCount = 0;
-    int kind = 1;             // 1 computer, 2 computer list
+    int kind = 1; // 1 computer, 2 computer list
 
     // The datastore's "Description" of a computer; empty for a list.
     QString GetDescription() const;

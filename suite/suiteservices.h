@@ -12,7 +12,7 @@
 
 class CSuiteServices
 {
-public:
+  public:
     static CSuiteServices& Instance();
 
     CScriptTypeManager& GetScriptTypeManager() { return m_scriptTypes; }
@@ -27,7 +27,7 @@ public:
     QString MakeUniqueSuiteName();
     void ResetSuiteNameCounter() { m_nameCounter = 1; }
 
-private:
+  private:
     std::mutex m_cacheMutex;
     CScriptTypeManager m_scriptTypes;
     std::unique_ptr<CTestCaseMap> m_testCases;

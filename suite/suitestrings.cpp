@@ -3,7 +3,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
-namespace {
+namespace
+{
 const QHash<int, QString>& Table()
 {
     static const QHash<int, QString> table = {
@@ -61,7 +62,10 @@ const QHash<int, QString>& Table()
 }
 } // namespace
 
-QString SuiteString(int id) { return Table().value(id); }
+QString SuiteString(int id)
+{
+    return Table().value(id);
+}
 
 QString FormatInserts(const QString& format, const QStringList& args)
 {

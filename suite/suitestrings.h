@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace suitestr {
+namespace suitestr
+{
 enum : int {
     All = 469,
     UserGroupsRoot = 678,

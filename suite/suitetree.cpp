@@ -2,17 +2,23 @@
 
 #include "suite/itemcaption.h"
 #include "suite/itemrecords.h"
-#include "suite/suiterecords.h"
 #include "suite/suiteitemkind.h"
+#include "suite/suiterecords.h"
 #include "suite/suitestrings.h"
 
-namespace {
-bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+namespace
+{
+bool SameText(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
-int KindOf(const CItemTree& tree, TreeItem item) { return tree.GetItemImage(item); }
+int KindOf(const CItemTree& tree, TreeItem item)
+{
+    return tree.GetItemImage(item);
+}
 
-template <class T>
-T* RecordOf(const CItemTree& tree, TreeItem item)
+template <class T> T* RecordOf(const CItemTree& tree, TreeItem item)
 {
     return dynamic_cast<T*>(tree.GetItemData(item));
 }
@@ -35,9 +41,18 @@ TreeItem NextCounting(const CItemTree& tree, TreeItem item, TreeItem stop, int* 
 }
 } // namespace
 
-TreeItem FirstRoot(const CItemTree& tree) { return tree.GetRootItem(); }
-TreeItem ScenariosRoot(const CItemTree& tree) { return tree.GetNextSibling(tree.GetRootItem()); }
-bool IsRoot(const CItemTree& tree, TreeItem item) { return item && tree.GetParent(item) == nullptr; }
+TreeItem FirstRoot(const CItemTree& tree)
+{
+    return tree.GetRootItem();
+}
+TreeItem ScenariosRoot(const CItemTree& tree)
+{
+    return tree.GetNextSibling(tree.GetRootItem());
+}
+bool IsRoot(const CItemTree& tree, TreeItem item)
+{
+    return item && tree.GetParent(item) == nullptr;
+}
 
 TreeItem InsertSuiteTreeItemLast(CItemTree& tree, const QString& text, int kind)
 {
@@ -49,7 +64,8 @@ TreeItem InsertSuiteTreeItem(CItemTree& tree, TreeItem parent, const QString& te
     return tree.InsertItem(text, kind, parent, CItemTree::Last);
 }
 
-TreeItem InsertSuiteTreeItemAfter(CItemTree& tree, TreeItem parent, TreeItem after, const QString& text, int kind)
+TreeItem InsertSuiteTreeItemAfter(CItemTree& tree, TreeItem parent, TreeItem after, const QString& text,
+                                  int kind)
 {
     return tree.InsertItem(text, kind, parent, after);
 }
@@ -113,12 +129,14 @@ TreeItem NextItemAfterSubtree(const CItemTree& tree, TreeItem item, TreeItem sto
     return NextCounting(tree, item, stop, nullptr, nullptr);
 }
 
-TreeItem NextItemAfterSubtreeCountingSelectors(const CItemTree& tree, TreeItem item, TreeItem stop, int* count)
+TreeItem NextItemAfterSubtreeCountingSelectors(const CItemTree& tree, TreeItem item, TreeItem stop,
+                                               int* count)
 {
     return NextCounting(tree, item, stop, count, IsSelectorKind);
 }
 
-TreeItem NextItemAfterSubtreeCountingTestCases(const CItemTree& tree, TreeItem item, TreeItem stop, int* count)
+TreeItem NextItemAfterSubtreeCountingTestCases(const CItemTree& tree, TreeItem item, TreeItem stop,
+                                               int* count)
 {
     return NextCounting(tree, item, stop, count, IsTestCaseKind);
 }
@@ -153,7 +171,10 @@ QString ItemNameOfCaption(const QString& caption)
     return colon < 0 ? caption : caption.left(colon);
 }
 
-QString GetSuiteItemName(const CItemTree& tree, TreeItem item) { return ItemNameOfCaption(tree.GetItemText(item)); }
+QString GetSuiteItemName(const CItemTree& tree, TreeItem item)
+{
+    return ItemNameOfCaption(tree.GetItemText(item));
+}
 
 int CountTreeRootChildren(const CItemTree& tree)
 {
@@ -219,7 +240,8 @@ TreeItem FindScenarioByName(const CItemTree& tree, const QString& name)
     return nullptr;
 }
 
-namespace {
+namespace
+{
 TreeItem ChildAt(const CItemTree& tree, TreeItem parent, int index)
 {
     if (!parent || index < 0)
@@ -277,7 +299,8 @@ TreeItem InsertScenarioDefinition(CItemTree& tree, const QString& name, int kind
     return item;
 }
 
-void RenameScenarioReferences(CItemTree& tree, const QString& oldName, const QString& newName, bool showNumbers)
+void RenameScenarioReferences(CItemTree& tree, const QString& oldName, const QString& newName,
+                              bool showNumbers)
 {
     for (TreeItem i = tree.GetRootItem(); i; i = tree.GetNextItemPreOrder(i)) {
         if (!IsScenarioKind(KindOf(tree, i)))
@@ -289,7 +312,10 @@ void RenameScenarioReferences(CItemTree& tree, const QString& oldName, const QSt
     }
 }
 
-bool IsRandomSelectorKind(const CItemTree& tree, TreeItem item) { return IsRandomSelectorKindValue(KindOf(tree, item)); }
+bool IsRandomSelectorKind(const CItemTree& tree, TreeItem item)
+{
+    return IsRandomSelectorKindValue(KindOf(tree, item));
+}
 
 bool IsSequentialSelectorKind(const CItemTree& tree, TreeItem item)
 {
@@ -327,10 +353,12 @@ int FindSelectorParent(const CItemTree& tree, TreeItem item)
 bool AllowsSyncPoint(const CItemTree& tree, TreeItem item)
 {
     auto parallel = [](int k) { return k == 6 || k == 7 || k == 8; };
-    return !(parallel(KindOf(tree, item)) || (tree.GetParent(item) && parallel(KindOf(tree, tree.GetParent(item)))));
+    return !(parallel(KindOf(tree, item)) ||
+             (tree.GetParent(item) && parallel(KindOf(tree, tree.GetParent(item)))));
 }
 
-namespace {
+namespace
+{
 bool HasChildOfKind(const CItemTree& tree, TreeItem item, int kind)
 {
     for (TreeItem c = tree.GetChild(item); item && c; c = tree.GetNextSibling(c))
@@ -340,8 +368,14 @@ bool HasChildOfKind(const CItemTree& tree, TreeItem item, int kind)
 }
 } // namespace
 
-bool HasSyncPointChild(const CItemTree& tree, TreeItem item) { return HasChildOfKind(tree, item, KindSyncPoint); }
-bool HasTransactorChild(const CItemTree& tree, TreeItem item) { return HasChildOfKind(tree, item, KindTransactor); }
+bool HasSyncPointChild(const CItemTree& tree, TreeItem item)
+{
+    return HasChildOfKind(tree, item, KindSyncPoint);
+}
+bool HasTransactorChild(const CItemTree& tree, TreeItem item)
+{
+    return HasChildOfKind(tree, item, KindTransactor);
+}
 
 bool HasCoordinatedTransactorChild(const CItemTree& tree, TreeItem item,
                                    const std::vector<std::unique_ptr<CTransactor>>& transactors)
@@ -361,9 +395,9 @@ bool CanInsertTransactor(const CItemTree& tree, TreeItem item)
     if (!item)
         return false;
     const int k = KindOf(tree, item);
-    const bool leafLike = k == KindSyncPoint || k == KindDelay || k == KindScript || k == KindScript2
-                          || k == KindScript3 || k >= KindFirstScriptType || k == KindExecutable
-                          || k == KindTransactor || (IsScenarioKind(k) && IsReusedItem(tree, item));
+    const bool leafLike = k == KindSyncPoint || k == KindDelay || k == KindScript || k == KindScript2 ||
+                          k == KindScript3 || k >= KindFirstScriptType || k == KindExecutable ||
+                          k == KindTransactor || (IsScenarioKind(k) && IsReusedItem(tree, item));
     const TreeItem container = leafLike ? tree.GetParent(item) : item;
     if (!container)
         return false;

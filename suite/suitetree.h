@@ -8,8 +8,8 @@
 
 #include <QString>
 
-#include <vector>
 #include <memory>
+#include <vector>
 
 class CTransactor;
 class CTreeItemData;
@@ -20,15 +20,18 @@ bool IsRoot(const CItemTree& tree, TreeItem item);
 
 TreeItem InsertSuiteTreeItemLast(CItemTree& tree, const QString& text, int kind);
 TreeItem InsertSuiteTreeItem(CItemTree& tree, TreeItem parent, const QString& text, int kind);
-TreeItem InsertSuiteTreeItemAfter(CItemTree& tree, TreeItem parent, TreeItem after, const QString& text, int kind);
+TreeItem InsertSuiteTreeItemAfter(CItemTree& tree, TreeItem parent, TreeItem after, const QString& text,
+                                  int kind);
 TreeItem InsertSuiteTreeItemUnder(CItemTree& tree, TreeItem parent, const QString& text, int kind);
 // Places a new item relative to the target by the insertion rules.
 TreeItem InsertItemRelative(CItemTree& tree, TreeItem target, const QString& text, int kind);
 TreeItem InsertSuiteItem(CItemTree& tree, const QString& text, int kind);
 
 TreeItem NextItemAfterSubtree(const CItemTree& tree, TreeItem item, TreeItem stop);
-TreeItem NextItemAfterSubtreeCountingSelectors(const CItemTree& tree, TreeItem item, TreeItem stop, int* count);
-TreeItem NextItemAfterSubtreeCountingTestCases(const CItemTree& tree, TreeItem item, TreeItem stop, int* count);
+TreeItem NextItemAfterSubtreeCountingSelectors(const CItemTree& tree, TreeItem item, TreeItem stop,
+                                               int* count);
+TreeItem NextItemAfterSubtreeCountingTestCases(const CItemTree& tree, TreeItem item, TreeItem stop,
+                                               int* count);
 
 int GetTopLevelItemKind(const CItemTree& tree, TreeItem item);
 bool IsUnderScenariosRoot(const CItemTree& tree, TreeItem item);
@@ -48,7 +51,8 @@ QString GetGroupNameByIndex(const CItemTree& tree, int index);
 int GetGroupIndexByName(const CItemTree& tree, const QString& name);
 int FindTreeItemIndex(const CItemTree& tree, const QString& name);
 TreeItem InsertScenarioDefinition(CItemTree& tree, const QString& name, int kind);
-void RenameScenarioReferences(CItemTree& tree, const QString& oldName, const QString& newName, bool showNumbers);
+void RenameScenarioReferences(CItemTree& tree, const QString& oldName, const QString& newName,
+                              bool showNumbers);
 
 bool IsRandomSelectorKind(const CItemTree& tree, TreeItem item);
 bool IsSequentialSelectorKind(const CItemTree& tree, TreeItem item);

@@ -9,17 +9,16 @@
 
 class ISuiteDatastore;
 
-struct TestCaseEntry
-{
+struct TestCaseEntry {
     QString name;
     QString parentName;
-    int automated = 0;    // length of "AutoImplementation"
-    int manual = 0;       // length of "ManualImplementation"
+    int automated = 0; // length of "AutoImplementation"
+    int manual = 0;    // length of "ManualImplementation"
 };
 
 class CTestCaseMap
 {
-public:
+  public:
     explicit CTestCaseMap(ISuiteDatastore* project = nullptr) : m_project(project) {}
 
     void SetProject(ISuiteDatastore* project) { m_project = project; }
@@ -30,7 +29,7 @@ public:
     void Remove(const QString& name) { m_entries.remove(name); }
     int GetCount() const { return int(m_entries.size()); }
 
-private:
+  private:
     ISuiteDatastore& Project() const;
 
     ISuiteDatastore* m_project;

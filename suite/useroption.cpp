@@ -4,8 +4,8 @@
 
 bool CUserOption::IsDefault() const
 {
-    return envVars.isEmpty() && vuVars.IsEmpty() && seedFlags == kSeedFlagsUnset && !IsSet(startScripts)
-           && !IsSet(scriptLimit) && !IsSet(seed);
+    return envVars.isEmpty() && vuVars.IsEmpty() && seedFlags == kSeedFlagsUnset && !IsSet(startScripts) &&
+           !IsSet(scriptLimit) && !IsSet(seed);
 }
 
 CUserOption CUserOption::MakeDefaultAll()

@@ -8,7 +8,7 @@
 
 class CUserOption
 {
-public:
+  public:
     static constexpr int kUnset = -1;          // what the constructor stores
     static constexpr int kUnsetRead = 0x10000; // what the reader and dialogs store
     static constexpr int kSeedFlagsUnset = 5;
@@ -25,7 +25,11 @@ public:
     // Set when the upper 16 bits are clear.
     static bool IsSet(int value) { return (unsigned(value) & 0xFFFF0000u) == 0; }
 
-    void Copy(const CUserOption& other) { if (&other != this) *this = other; }
+    void Copy(const CUserOption& other)
+    {
+        if (&other != this)
+            *this = other;
+    }
     bool IsDefault() const;
     bool operator==(const CUserOption&) const = default;
 

@@ -8,10 +8,14 @@
 
 class CUserOptionList
 {
-public:
+  public:
     CUserOptionList() = default;
     CUserOptionList(const CUserOptionList& other) { Copy(other); }
-    CUserOptionList& operator=(const CUserOptionList& other) { Copy(other); return *this; }
+    CUserOptionList& operator=(const CUserOptionList& other)
+    {
+        Copy(other);
+        return *this;
+    }
 
     void Copy(const CUserOptionList& other);
     CUserOption* Add(const CUserOption& option);
@@ -23,7 +27,7 @@ public:
 
     bool operator==(const CUserOptionList& other) const;
 
-private:
+  private:
     std::vector<std::unique_ptr<CUserOption>> m_options;
 };
 

@@ -15,7 +15,7 @@
 
 class CVexSuiteDatastore : public ISuiteDatastore
 {
-public:
+  public:
     explicit CVexSuiteDatastore(vex::IVexServerPtr server) : m_server(std::move(server)) {}
 
     DsResult<DsComputer> ComputerByKey(const QString& key) override;
@@ -33,15 +33,14 @@ public:
     DsResult<DsSession> SessionByName(const QString& name) override;
     DsResult<bool> CheckRememberedRunName(const QString& name) override;
 
-private:
+  private:
     vex::IVexServerPtr m_server;
 };
 
-
-namespace vexsuitedatastore_detail {
+namespace vexsuitedatastore_detail
+{
 // Runs a datastore call and turns its COM error into an error number.
-template <class T, class F>
-inline DsResult<T> Ask(const vex::IVexServerPtr& server, F&& call)
+template <class T, class F> inline DsResult<T> Ask(const vex::IVexServerPtr& server, F&& call)
 {
     if (!server)
         return DsResult<T>::Fail(kDsNotFound);
@@ -84,13 +83,16 @@ inline vex::IVexAssetPtr FirstByName(const vex::IVexServerPtr& server, const cha
 
 inline DsResult<DsComputer> CVexSuiteDatastore::ComputerByKey(const QString& key)
 {
-    return vexsuitedatastore_detail::Ask<DsComputer>(m_server, [&] { return vexsuitedatastore_detail::ToComputer(m_server->AssetByKey(vex::type::Computer, key)); });
+    return vexsuitedatastore_detail::Ask<DsComputer>(m_server, [&] {
+        return vexsuitedatastore_detail::ToComputer(m_server->AssetByKey(vex::type::Computer, key));
+    });
 }
 
 inline DsResult<DsComputer> CVexSuiteDatastore::ComputerByDisplayName(const QString& displayName)
 {
-    return vexsuitedatastore_detail::Ask<DsComputer>(m_server,
-                           [&] { return vexsuitedatastore_detail::ToComputer(m_server->AssetByName(vex::type::Computer, displayName)); });
+    return vexsuitedatastore_detail::Ask<DsComputer>(m_server, [&] {
+        return vexsuitedatastore_detail::ToComputer(m_server->AssetByName(vex::type::Computer, displayName));
+    });
 }
 
 inline DsResult<DsComputerList> CVexSuiteDatastore::ComputerListByKey(const QString& key)
@@ -109,21 +111,26 @@ inline DsResult<QString> CVexSuiteDatastore::LocalComputerName()
 inline DsResult<QString> CVexSuiteDatastore::ScriptTypeIconPath(const QString& typeName)
 {
     return vexsuitedatastore_detail::Ask<QString>(m_server, [&] {
-        return m_server->AssetByName(vex::type::TestScriptType, typeName)->Property(QStringLiteral("IconPath")).toString();
+        return m_server->AssetByName(vex::type::TestScriptType, typeName)
+            ->Property(QStringLiteral("IconPath"))
+            .toString();
     });
 }
 
 inline DsResult<QString> CVexSuiteDatastore::ScriptTypeOfScript(const QString& scriptName)
 {
     return vexsuitedatastore_detail::Ask<QString>(m_server, [&] {
-        return vexsuitedatastore_detail::FirstByName(m_server, vex::type::Script, scriptName)->Property(QStringLiteral("Type")).toString();
+        return vexsuitedatastore_detail::FirstByName(m_server, vex::type::Script, scriptName)
+            ->Property(QStringLiteral("Type"))
+            .toString();
     });
 }
 
-inline DsResult<QString> CVexSuiteDatastore::ScriptDisplayName(const QString& scriptName, const QString& typeName)
+inline DsResult<QString> CVexSuiteDatastore::ScriptDisplayName(const QString& scriptName,
+                                                               const QString& typeName)
 {
     return vexsuitedatastore_detail::Ask<QString>(m_server, [&] {
-        m_server->AssetByName(vex::type::TestScriptType, typeName);   // the type must exist
+        m_server->AssetByName(vex::type::TestScriptType, typeName); // the type must exist
         return scriptName;
     });
 }
@@ -131,13 +138,18 @@ inline DsResult<QString> CVexSuiteDatastore::ScriptDisplayName(const QString& sc
 inline DsResult<int> CVexSuiteDatastore::ScriptCompileState(const QString& scriptName)
 {
     return vexsuitedatastore_detail::Ask<int>(m_server, [&] {
-        return vexsuitedatastore_detail::FirstByName(m_server, vex::type::Script, scriptName)->Property(QStringLiteral("CompileState")).toInt();
+        return vexsuitedatastore_detail::FirstByName(m_server, vex::type::Script, scriptName)
+            ->Property(QStringLiteral("CompileState"))
+            .toInt();
     });
 }
 
 inline DsResult<DsTestCase> CVexSuiteDatastore::TestCaseByName(const QString& name)
 {
-    return vexsuitedatastore_detail::Ask<DsTestCase>(m_server, [&] { return vexsuitedatastore_detail::ToTestCase(vexsuitedatastore_detail::FirstByName(m_server, vex::type::Case, name)); });
+    return vexsuitedatastore_detail::Ask<DsTestCase>(m_server, [&] {
+        return vexsuitedatastore_detail::ToTestCase(
+            vexsuitedatastore_detail::FirstByName(m_server, vex::type::Case, name));
+    });
 }
 
 inline DsResult<DsTestCase> CVexSuiteDatastore::ConfiguredTestCaseByName(const QString& name)

@@ -1,87 +1,90 @@
 #include "suite/vuenvironmentvar.h"
 
-namespace {
+namespace
+{
 constexpr int kBig = 2000000000;
 constexpr int kMinInt = -2147483647 - 1;
 constexpr int kMaxInt = 2147483647;
 
 const VuVarDef kDefs[CVUEnvironmentVar::kCount] = {
-    {nullptr, 0, 0, 0, 0, nullptr},          // 0
-    {"Ta", 1, 5000, 0, kBig, nullptr},       // 1
-    {"Ts", 1, 0, 0, kBig, nullptr},          // 2
-    {nullptr, 1, 333, 0, 30000, nullptr},    // 3
-    {nullptr, 1, 1, 0, 1, nullptr},          // 4
-    {nullptr, 1, 9600, 0, 38400, nullptr},   // 5
-    {nullptr, 1, 8, 7, 8, nullptr},          // 6
-    {nullptr, 1, 1, 1, 2, nullptr},          // 7
-    {"Ov", 1, 120000, 0, kBig, nullptr},     // 8
+    {nullptr, 0, 0, 0, 0, nullptr},             // 0
+    {"Ta", 1, 5000, 0, kBig, nullptr},          // 1
+    {"Ts", 1, 0, 0, kBig, nullptr},             // 2
+    {nullptr, 1, 333, 0, 30000, nullptr},       // 3
+    {nullptr, 1, 1, 0, 1, nullptr},             // 4
+    {nullptr, 1, 9600, 0, 38400, nullptr},      // 5
+    {nullptr, 1, 8, 7, 8, nullptr},             // 6
+    {nullptr, 1, 1, 1, 2, nullptr},             // 7
+    {"Ov", 1, 120000, 0, kBig, nullptr},        // 8
     {nullptr, 1, 0, kMinInt, kMaxInt, nullptr}, // 9
-    {nullptr, 1, 1, 1, 32767, nullptr},      // 10
-    {nullptr, 1, 0, 0, 1, nullptr},          // 11
-    {nullptr, 1, 0, 0, 127, nullptr},        // 12
-    {"Tm", 1, kBig, 0, kBig, nullptr},       // 13
-    {nullptr, 1, 0, 0, 0, nullptr},          // 14
-    {nullptr, 1, 0, 0, kBig, nullptr},       // 15
-    {nullptr, 1, 0, 0, 7, nullptr},          // 16
-    {nullptr, 1, 1000, 0, 30000, nullptr},   // 17
-    {nullptr, 1, 100, 0, 30000, nullptr},    // 18
-    {nullptr, 1, 20, 0, 30000, nullptr},     // 19
-    {nullptr, 1, 20, 0, 30000, nullptr},     // 20
-    {nullptr, 1, 1, 0, 1, nullptr},          // 21
-    {nullptr, 1, kBig, 0, kBig, nullptr},    // 22
-    {"Tx", 1, 100, 0, kBig, nullptr},        // 23
-    {nullptr, 1, 100, 0, kBig, nullptr},     // 24
-    {nullptr, 1, 100, 0, kBig, nullptr},     // 25
-    {"Dx", 1, 100, 0, kBig, nullptr},        // 26
-    {"Ox", 1, 100, 1, kBig, nullptr},        // 27
-    {nullptr, 1, 60, 4, 508, nullptr},       // 28
-    {nullptr, 1, 1, kMinInt, kBig, nullptr}, // 29
-    {nullptr, 1, 1, 1, kBig, nullptr},       // 30
-    {"Sm", 1, kBig, 0, kBig, nullptr},       // 31
-    {nullptr, 1, 0, 0, kMaxInt, nullptr},    // 32
-    {"Tt", 1, 0, 0, kBig, nullptr},          // 33
-    {"Tc", 1, 100, 0, kBig, nullptr},        // 34
-    {"Wr", 1, 100, 0, kBig, nullptr},        // 35
-    {"Wi", 1, 200, 0, kBig, nullptr},        // 36
-    {"Sl", 1, 80, 0, kBig, nullptr},         // 37
-    {nullptr, 1, 0, kMinInt, kBig, nullptr}, // 38
-    {"Wc", 1, 0, kMinInt, kBig, nullptr},    // 39
-    {"Td", 2, 1, 0, 0, nullptr},             // 40
-    {"Tf", 2, 4, 0, 0, nullptr},             // 41: the row holds a filler; see GetDefaultChoice
-    {nullptr, 2, 1, 0, 0, nullptr},          // 42
-    {"Oa", 2, 2, 0, 0, nullptr},             // 43
-    {nullptr, 2, 7, 0, 0, nullptr},          // 44
-    {nullptr, 2, 3, 0, 0, nullptr},          // 45
-    {nullptr, 2, 1, 0, 0, nullptr},          // 46
-    {nullptr, 2, 1, 0, 0, nullptr},          // 47
-    {nullptr, 3, 0, 0, 0, ""},               // 48
-    {nullptr, 2, 1, 0, 0, nullptr},          // 49
-    {nullptr, 2, 3, 0, 0, nullptr},          // 50
-    {nullptr, 3, 0, 0, 0, "."},              // 51
-    {"Cu", 2, 1, 0, 0, nullptr},             // 52
-    {nullptr, 2, 2, 0, 0, nullptr},          // 53
-    {nullptr, 2, 1, 0, 0, nullptr},          // 54
-    {"Sc", 2, 1, 0, 0, nullptr},             // 55
-    {"St", 2, 2, 0, 0, nullptr},             // 56
-    {nullptr, 2, 1, 0, 0, nullptr},          // 57
-    {nullptr, 2, 0, 0, 0, nullptr},          // 58
-    {nullptr, 2, 2, 0, 0, nullptr},          // 59
-    {nullptr, 3, 0, 0, 0, ""},               // 60
-    {nullptr, 3, 0, 0, 0, ""},               // 61
-    {"Wl", 1, 0, 0, kBig, nullptr},          // 62
-    {nullptr, 1, 0, kMinInt, kBig, nullptr}, // 63
-    {nullptr, 1, 0, kMinInt, kBig, nullptr}, // 64
-    {"Le", 1, 196863, kMinInt, kBig, nullptr}, // 65
-    {"Ld", 1, 148, kMinInt, kBig, nullptr},  // 66
-    {"Xx", 1, 0, kMinInt, kBig, nullptr},    // 67
+    {nullptr, 1, 1, 1, 32767, nullptr},         // 10
+    {nullptr, 1, 0, 0, 1, nullptr},             // 11
+    {nullptr, 1, 0, 0, 127, nullptr},           // 12
+    {"Tm", 1, kBig, 0, kBig, nullptr},          // 13
+    {nullptr, 1, 0, 0, 0, nullptr},             // 14
+    {nullptr, 1, 0, 0, kBig, nullptr},          // 15
+    {nullptr, 1, 0, 0, 7, nullptr},             // 16
+    {nullptr, 1, 1000, 0, 30000, nullptr},      // 17
+    {nullptr, 1, 100, 0, 30000, nullptr},       // 18
+    {nullptr, 1, 20, 0, 30000, nullptr},        // 19
+    {nullptr, 1, 20, 0, 30000, nullptr},        // 20
+    {nullptr, 1, 1, 0, 1, nullptr},             // 21
+    {nullptr, 1, kBig, 0, kBig, nullptr},       // 22
+    {"Tx", 1, 100, 0, kBig, nullptr},           // 23
+    {nullptr, 1, 100, 0, kBig, nullptr},        // 24
+    {nullptr, 1, 100, 0, kBig, nullptr},        // 25
+    {"Dx", 1, 100, 0, kBig, nullptr},           // 26
+    {"Ox", 1, 100, 1, kBig, nullptr},           // 27
+    {nullptr, 1, 60, 4, 508, nullptr},          // 28
+    {nullptr, 1, 1, kMinInt, kBig, nullptr},    // 29
+    {nullptr, 1, 1, 1, kBig, nullptr},          // 30
+    {"Sm", 1, kBig, 0, kBig, nullptr},          // 31
+    {nullptr, 1, 0, 0, kMaxInt, nullptr},       // 32
+    {"Tt", 1, 0, 0, kBig, nullptr},             // 33
+    {"Tc", 1, 100, 0, kBig, nullptr},           // 34
+    {"Wr", 1, 100, 0, kBig, nullptr},           // 35
+    {"Wi", 1, 200, 0, kBig, nullptr},           // 36
+    {"Sl", 1, 80, 0, kBig, nullptr},            // 37
+    {nullptr, 1, 0, kMinInt, kBig, nullptr},    // 38
+    {"Wc", 1, 0, kMinInt, kBig, nullptr},       // 39
+    {"Td", 2, 1, 0, 0, nullptr},                // 40
+    {"Tf", 2, 4, 0, 0, nullptr},                // 41: the row holds a filler; see GetDefaultChoice
+    {nullptr, 2, 1, 0, 0, nullptr},             // 42
+    {"Oa", 2, 2, 0, 0, nullptr},                // 43
+    {nullptr, 2, 7, 0, 0, nullptr},             // 44
+    {nullptr, 2, 3, 0, 0, nullptr},             // 45
+    {nullptr, 2, 1, 0, 0, nullptr},             // 46
+    {nullptr, 2, 1, 0, 0, nullptr},             // 47
+    {nullptr, 3, 0, 0, 0, ""},                  // 48
+    {nullptr, 2, 1, 0, 0, nullptr},             // 49
+    {nullptr, 2, 3, 0, 0, nullptr},             // 50
+    {nullptr, 3, 0, 0, 0, "."},                 // 51
+    {"Cu", 2, 1, 0, 0, nullptr},                // 52
+    {nullptr, 2, 2, 0, 0, nullptr},             // 53
+    {nullptr, 2, 1, 0, 0, nullptr},             // 54
+    {"Sc", 2, 1, 0, 0, nullptr},                // 55
+    {"St", 2, 2, 0, 0, nullptr},                // 56
+    {nullptr, 2, 1, 0, 0, nullptr},             // 57
+    {nullptr, 2, 0, 0, 0, nullptr},             // 58
+    {nullptr, 2, 2, 0, 0, nullptr},             // 59
+    {nullptr, 3, 0, 0, 0, ""},                  // 60
+    {nullptr, 3, 0, 0, 0, ""},                  // 61
+    {"Wl", 1, 0, 0, kBig, nullptr},             // 62
+    {nullptr, 1, 0, kMinInt, kBig, nullptr},    // 63
+    {nullptr, 1, 0, kMinInt, kBig, nullptr},    // 64
+    {"Le", 1, 196863, kMinInt, kBig, nullptr},  // 65
+    {"Ld", 1, 148, kMinInt, kBig, nullptr},     // 66
+    {"Xx", 1, 0, kMinInt, kBig, nullptr},       // 67
 };
 
 const char* const kDistribution[] = {"Constant", "Uniform", "Negative exponential", nullptr};
-const char* const kThinkStart[] = {"Not used", "Not used", "Not used", "Not used", "First sent",
-                                   "Last sent", "First received", "Last received", "Not used",
-                                   "Not used", "First connection", "Last connection", nullptr};
+const char* const kThinkStart[] = {"Not used",   "Not used",  "Not used",         "Not used",
+                                   "First sent", "Last sent", "First received",   "Last received",
+                                   "Not used",   "Not used",  "First connection", "Last connection",
+                                   nullptr};
 const char* const kTimeoutAction[] = {"Fatal", "Ignore", nullptr};
-const char* const kRecordLevel[] = {"All", "Minimal", "Command", "Minimal", "Timer", "Failure", "Command", nullptr};
+const char* const kRecordLevel[] = {"All",   "Minimal", "Command", "Minimal",
+                                    "Timer", "Failure", "Command", nullptr};
 const char* const kLogLevel[] = {"All", "Off", "Timeout", "Error", "Unexpected", nullptr};
 const char* const kUnreadRows[] = {"First input command", "Off", "Every input command", nullptr};
 const char* const kOnOff[] = {"On", "Off", nullptr};
@@ -145,10 +148,22 @@ int CVUEnvironmentVar::GetType() const
     return (t == Choice || t == Text) ? t : Integer;
 }
 
-int CVUEnvironmentVar::GetDefault() const { return GetDefinition().def; }
-int CVUEnvironmentVar::GetDefaultChoice() const { return id == 41 ? 8 : GetDefinition().def; }
-int CVUEnvironmentVar::GetMin() const { return GetDefinition().min; }
-int CVUEnvironmentVar::GetMax() const { return GetDefinition().max; }
+int CVUEnvironmentVar::GetDefault() const
+{
+    return GetDefinition().def;
+}
+int CVUEnvironmentVar::GetDefaultChoice() const
+{
+    return id == 41 ? 8 : GetDefinition().def;
+}
+int CVUEnvironmentVar::GetMin() const
+{
+    return GetDefinition().min;
+}
+int CVUEnvironmentVar::GetMax() const
+{
+    return GetDefinition().max;
+}
 
 const VuVarLabel* CVUEnvironmentVar::FindLabelEntry() const
 {
@@ -182,7 +197,10 @@ QString CVUEnvironmentVar::FormatValue() const
     }
 }
 
-QString CVUEnvironmentVar::FormatLabelValue() const { return GetLabel() + QStringLiteral(": ") + FormatValue(); }
+QString CVUEnvironmentVar::FormatLabelValue() const
+{
+    return GetLabel() + QStringLiteral(": ") + FormatValue();
+}
 
 QStringList CVUEnvironmentVar::GetChoiceTexts() const
 {

@@ -5,26 +5,24 @@
 #include <QString>
 #include <QStringList>
 
-struct VuVarDef
-{
-    const char* key;   // two letters, or null
-    int type;          // 1 integer, 2 choice, 3 text
+struct VuVarDef {
+    const char* key; // two letters, or null
+    int type;        // 1 integer, 2 choice, 3 text
     int def;
     int min;
     int max;
     const char* defText;
 };
 
-struct VuVarLabel
-{
+struct VuVarLabel {
     int id;
     const char* label;
-    const char* const* choices;   // null-terminated, or null for integers
+    const char* const* choices; // null-terminated, or null for integers
 };
 
 class CVUEnvironmentVar
 {
-public:
+  public:
     static constexpr int kCount = 68;
     enum Type { Integer = 1, Choice = 2, Text = 3 };
 
@@ -34,10 +32,16 @@ public:
 
     CVUEnvironmentVar() = default;
     explicit CVUEnvironmentVar(int varId, int varValue = 0, int varChoice = 0)
-        : id(varId), value(varValue), choice(varChoice) {}
+        : id(varId), value(varValue), choice(varChoice)
+    {
+    }
 
     void Clear() { id = value = choice = 0; }
-    void Copy(const CVUEnvironmentVar& other) { if (&other != this) *this = other; }
+    void Copy(const CVUEnvironmentVar& other)
+    {
+        if (&other != this)
+            *this = other;
+    }
 
     const VuVarDef& GetDefinition() const;
     int GetType() const;

@@ -9,10 +9,14 @@
 
 class CVUEnvironmentVarList
 {
-public:
+  public:
     CVUEnvironmentVarList() = default;
     CVUEnvironmentVarList(const CVUEnvironmentVarList& other) { Copy(other); }
-    CVUEnvironmentVarList& operator=(const CVUEnvironmentVarList& other) { Copy(other); return *this; }
+    CVUEnvironmentVarList& operator=(const CVUEnvironmentVarList& other)
+    {
+        Copy(other);
+        return *this;
+    }
 
     void Copy(const CVUEnvironmentVarList& other);
     void RemoveAllVars() { m_vars.clear(); }
@@ -27,7 +31,7 @@ public:
 
     bool operator==(const CVUEnvironmentVarList& other) const;
 
-private:
+  private:
     std::vector<std::unique_ptr<CVUEnvironmentVar>> m_vars;
 };
 

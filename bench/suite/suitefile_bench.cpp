@@ -13,9 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
-struct LargeSuiteFile
+namespace
 {
+struct LargeSuiteFile {
     QTemporaryDir dir;
     QString path;
     qint64 size = 0;

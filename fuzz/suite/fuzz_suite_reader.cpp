@@ -7,10 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
+namespace
+{
 class DiscardMessages : public ISuiteMessages
 {
-public:
+  public:
     void Show(const QString&, Icon) override {}
 };
 } // namespace

@@ -14,7 +14,7 @@
 // Data hung on a tree item; the tree owns it and deletes it with the item.
 class CTreeItemData
 {
-public:
+  public:
     virtual ~CTreeItemData() = default;
     virtual std::unique_ptr<CTreeItemData> Clone() const = 0;
 };
@@ -24,7 +24,7 @@ using TreeItem = CTreeNode*;
 
 class CItemTree
 {
-public:
+  public:
     // Placement of a new item among its siblings.
     static inline TreeItem const First = reinterpret_cast<TreeItem>(-1);
     static inline TreeItem const Last = nullptr;
@@ -32,7 +32,7 @@ public:
     // Told about changes, so that a view can follow the model.
     class Listener
     {
-    public:
+      public:
         virtual ~Listener() = default;
         virtual void ItemInserted(TreeItem item) = 0;
         virtual void ItemAboutToBeRemoved(TreeItem item) = 0;
@@ -48,8 +48,7 @@ public:
 
     // Inserts under parent (null: top level), after the sibling `after`
     // (First, Last or an existing child of parent).
-    TreeItem InsertItem(const QString& text, int image, TreeItem parent = nullptr,
-                        TreeItem after = Last);
+    TreeItem InsertItem(const QString& text, int image, TreeItem parent = nullptr, TreeItem after = Last);
     void DeleteItem(TreeItem item);
     void DeleteAllItems();
 
@@ -84,7 +83,7 @@ public:
     TreeItem GetSelectedItem() const { return m_focus; }
     const std::vector<TreeItem>& GetSelectedItems() const { return m_selection; }
 
-private:
+  private:
     void Unlink(TreeItem item);
     void FreeSubtree(TreeItem item);
     void Forget(TreeItem item);
@@ -99,9 +98,7 @@ private:
 
 // Header-only, so that libraries that only need the model link nothing else.
 
-
-struct CTreeNode
-{
+struct CTreeNode {
     QString text;
     int image = 0;
     std::unique_ptr<CTreeItemData> data;
@@ -212,11 +209,26 @@ inline void CItemTree::DeleteAllItems()
     m_focus = nullptr;
 }
 
-inline TreeItem CItemTree::GetNextSibling(TreeItem item) const { return item ? item->next : nullptr; }
-inline TreeItem CItemTree::GetPrevSibling(TreeItem item) const { return item ? item->prev : nullptr; }
-inline TreeItem CItemTree::GetParent(TreeItem item) const { return item ? item->parent : nullptr; }
-inline TreeItem CItemTree::GetChild(TreeItem item) const { return item ? item->firstChild : m_firstTop; }
-inline TreeItem CItemTree::GetLastChild(TreeItem item) const { return item ? item->lastChild : m_lastTop; }
+inline TreeItem CItemTree::GetNextSibling(TreeItem item) const
+{
+    return item ? item->next : nullptr;
+}
+inline TreeItem CItemTree::GetPrevSibling(TreeItem item) const
+{
+    return item ? item->prev : nullptr;
+}
+inline TreeItem CItemTree::GetParent(TreeItem item) const
+{
+    return item ? item->parent : nullptr;
+}
+inline TreeItem CItemTree::GetChild(TreeItem item) const
+{
+    return item ? item->firstChild : m_firstTop;
+}
+inline TreeItem CItemTree::GetLastChild(TreeItem item) const
+{
+    return item ? item->lastChild : m_lastTop;
+}
 
 inline int CItemTree::CountChildren(TreeItem item) const
 {
@@ -238,7 +250,10 @@ inline TreeItem CItemTree::GetNextItemPreOrder(TreeItem item) const
     return nullptr;
 }
 
-inline QString CItemTree::GetItemText(TreeItem item) const { return item ? item->text : QString(); }
+inline QString CItemTree::GetItemText(TreeItem item) const
+{
+    return item ? item->text : QString();
+}
 
 inline void CItemTree::SetItemText(TreeItem item, const QString& text)
 {
@@ -249,7 +264,10 @@ inline void CItemTree::SetItemText(TreeItem item, const QString& text)
         m_listener->ItemChanged(item);
 }
 
-inline int CItemTree::GetItemImage(TreeItem item) const { return item ? item->image : -1; }
+inline int CItemTree::GetItemImage(TreeItem item) const
+{
+    return item ? item->image : -1;
+}
 
 inline void CItemTree::SetItemImage(TreeItem item, int image)
 {
@@ -260,7 +278,10 @@ inline void CItemTree::SetItemImage(TreeItem item, int image)
         m_listener->ItemChanged(item);
 }
 
-inline CTreeItemData* CItemTree::GetItemData(TreeItem item) const { return item ? item->data.get() : nullptr; }
+inline CTreeItemData* CItemTree::GetItemData(TreeItem item) const
+{
+    return item ? item->data.get() : nullptr;
+}
 
 inline void CItemTree::SetItemData(TreeItem item, std::unique_ptr<CTreeItemData> data)
 {
@@ -282,7 +303,10 @@ inline void CItemTree::Expand(TreeItem item, bool expand)
     }
 }
 
-inline bool CItemTree::IsExpanded(TreeItem item) const { return item && item->expanded; }
+inline bool CItemTree::IsExpanded(TreeItem item) const
+{
+    return item && item->expanded;
+}
 
 inline void CItemTree::SelectItem(TreeItem item)
 {

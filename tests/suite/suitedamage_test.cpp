@@ -8,7 +8,8 @@
 #include "suite/suite.h"
 #include "suite/suitefilereader.h"
 
-namespace {
+namespace
+{
 class SuiteDamageTest : public SuiteTestBase
 {
 };

@@ -7,8 +7,8 @@
 #include "suite/itemrecords.h"
 #include "suite/suite.h"
 #include "suite/suitefilereader.h"
-#include "suite/suitelookups.h"
 #include "suite/suiteitemkind.h"
+#include "suite/suitelookups.h"
 #include "suite/suitestrings.h"
 #include "suite/suitetree.h"
 
@@ -17,10 +17,11 @@
 
 using namespace suitefile;
 
-namespace {
+namespace
+{
 class SuiteFileTest : public SuiteTestBase
 {
-protected:
+  protected:
     void SetUp() override
     {
         SuiteTestBase::SetUp();
@@ -36,10 +37,12 @@ protected:
         return suite.Load();
     }
 
-    void SetVersion(int v) { profile.WriteInt(QStringLiteral("SchedOpts"), QStringLiteral("ScheduleVersionFormat"), v); }
+    void SetVersion(int v)
+    {
+        profile.WriteInt(QStringLiteral("SchedOpts"), QStringLiteral("ScheduleVersionFormat"), v);
+    }
 
-    template <class T>
-    T* RecordAt(CSuite& s, TreeItem item)
+    template <class T> T* RecordAt(CSuite& s, TreeItem item)
     {
         return dynamic_cast<T*>(s.Tree().GetItemData(item));
     }
@@ -110,9 +113,10 @@ TEST_P(SuiteRoundTrip, EveryItemKindReadsBackAndSavesIdentically)
     ASSERT_EQ(copy.Load(), 1) << messages.messages.join('\n').toStdString();
     EXPECT_EQ(copy.FileState().GetVersion(), version);
     const QString dump = DumpSuite(copy);
-    for (const char* expected : {"Browsers: 12.500%", "Checkout: 4 time(s)", "Tx1: 9 iterations", "Inner: 2 time(s)",
-                                 "Sequential: 2 time(s), 4 wt.", "(Timeout=30)", "option Clients[2]",
-                                 "deps{2|Multiple Dependencies...|Login,Search}", "Delay 90 secs from start"})
+    for (const char* expected :
+         {"Browsers: 12.500%", "Checkout: 4 time(s)", "Tx1: 9 iterations", "Inner: 2 time(s)",
+          "Sequential: 2 time(s), 4 wt.", "(Timeout=30)", "option Clients[2]",
+          "deps{2|Multiple Dependencies...|Login,Search}", "Delay 90 secs from start"})
         EXPECT_TRUE(dump.contains(QLatin1String(expected))) << expected << "\n" << dump.toStdString();
     EXPECT_EQ(dump, DumpSuite(original));
 
@@ -190,7 +194,8 @@ TEST_F(SuiteFileTest, Version9FixtureConvertsLevelsAndKeepsNewerOptionFields)
     EXPECT_EQ(IntAt(f, 20), 160);
     ASSERT_EQ(LoadBytes(suite, f), 1) << messages.messages.join('\n').toStdString();
     EXPECT_EQ(suite.runOptions.transactorCount, 0);
-    EXPECT_EQ(suite.runOptions.promptForComputers, 0) << "fields 104 and on keep their values below version 10";
+    EXPECT_EQ(suite.runOptions.promptForComputers, 0)
+        << "fields 104 and on keep their values below version 10";
     EXPECT_EQ(suite.GetMode(), CSuite::ModeUserGroups);
     const CUserOption* all = FindUserOption(suite.userOptions, QStringLiteral("All"), 0);
     ASSERT_TRUE(all);
@@ -214,7 +219,8 @@ TEST_F(SuiteFileTest, VersionFixturesReadAsTheVersionTableSays)
         messages.messages.clear();
         CSuite suite;
         suite.runOptions.ipAliasing = 1;
-        ASSERT_EQ(LoadBytes(suite, MakeVersionFixture(version)), 1) << messages.messages.join('\n').toStdString();
+        ASSERT_EQ(LoadBytes(suite, MakeVersionFixture(version)), 1)
+            << messages.messages.join('\n').toStdString();
         EXPECT_TRUE(messages.messages.isEmpty());
         CItemTree& t = suite.Tree();
         const TreeItem group = t.GetChild(suite.GroupRoot());
@@ -232,7 +238,8 @@ TEST_F(SuiteFileTest, VersionFixturesReadAsTheVersionTableSays)
         EXPECT_EQ(suite.runOptions.ipAliasing, version <= 8 ? 0 : 1);
 
         const QStringList shared = suite.sharedVariables;
-        EXPECT_EQ(shared.value(0), version >= 8 ? QStringLiteral("Counter = 7 # shared") : QStringLiteral("Counter = 7"));
+        EXPECT_EQ(shared.value(0),
+                  version >= 8 ? QStringLiteral("Counter = 7 # shared") : QStringLiteral("Counter = 7"));
 
         // The first item of the selector is the script; old layouts carry no type.
         const TreeItem selector = t.GetChild(group);
@@ -288,8 +295,7 @@ TEST_F(SuiteFileTest, Version11TestCaseAndVersion10ModeFlag)
 
 TEST_F(SuiteFileTest, HeaderAndVersionRefusals)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         QByteArray bytes;
         QString message;
@@ -325,9 +331,8 @@ TEST_F(SuiteFileTest, DamagedFilesFailCleanly)
         return b;
     };
     const int firstRecord = 200;
-    const int scriptRecord = firstRecord + 68 + 12 + 64;   // group with 2 resources, then the selector
-    struct Case
-    {
+    const int scriptRecord = firstRecord + 68 + 12 + 64; // group with 2 resources, then the selector
+    struct Case {
         const char* name;
         QByteArray bytes;
     };
@@ -337,7 +342,7 @@ TEST_F(SuiteFileTest, DamagedFilesFailCleanly)
     for (int i = optionText; i < optionText + 11; ++i)
         if (noNul[i] == '\0')
             noNul[i] = 'x';
-    std::memcpy(noNul.data() + scriptRecord + 4, "\x7f\x02\0\0", 4);   // length 639 < 644 + texts
+    std::memcpy(noNul.data() + scriptRecord + 4, "\x7f\x02\0\0", 4); // length 639 < 644 + texts
     const Case cases[] = {
         {"truncated in the items", good.left(600)},
         {"truncated in the sections", good.left(good.size() - 30)},
@@ -372,11 +377,11 @@ TEST_F(SuiteFileTest, DamagedFilesFailCleanly)
 TEST_F(SuiteFileTest, UnknownRecordsAndStrayMarkersArePassedOver)
 {
     SuiteFixture f(12);
-    f.Marker(TagEndSelector);                      // stray: never above the root
+    f.Marker(TagEndSelector); // stray: never above the root
     f.Group(2, 1, -1, QStringLiteral("G"), {});
     f.Record(999, QByteArray(20, 'z'));
     f.Marker(TagEndTestCase);
-    f.SyncPointItem(0, QStringLiteral("Nowhere"));  // no such sync point: no count changes
+    f.SyncPointItem(0, QStringLiteral("Nowhere")); // no such sync point: no count changes
     f.Marker(TagEndGroup);
     CSuite suite;
     ASSERT_EQ(LoadBytes(suite, f.Build()), 1);

@@ -10,9 +10,9 @@
 
 using namespace suitefile;
 
-namespace {
-template <class T>
-void Append(QByteArray& out, const T& v)
+namespace
+{
+template <class T> void Append(QByteArray& out, const T& v)
 {
     out.append(reinterpret_cast<const char*>(&v), qsizetype(sizeof(T)));
 }
@@ -96,22 +96,21 @@ void SuiteFixture::Script(const QString& name, int iterations, int weight, const
         for (const auto& [n, v] : options)
             opts += n.toLatin1() + '\0' + v.toLatin1() + '\0';
         Record(TagScript, Ints({iterations, weight, 0, deps.empty() ? 0 : 2, 0, int32_t(deps.size()), 0,
-                                int32_t(options.size())})
-                              + Text(name, 261) + Text(name, 261) + Text(source, 41) + Text(event, 41)
-                              + Positions(deps) + opts);
+                                int32_t(options.size())}) +
+                              Text(name, 261) + Text(name, 261) + Text(source, 41) + Text(event, 41) +
+                              Positions(deps) + opts);
     } else {
-        Record(TagScript, Ints({0, iterations, weight, 0, deps.empty() ? 0 : 2, 0, int32_t(deps.size())})
-                              + Text(name, 41) + Text(event, 43) + Positions(deps));
+        Record(TagScript, Ints({0, iterations, weight, 0, deps.empty() ? 0 : 2, 0, int32_t(deps.size())}) +
+                              Text(name, 41) + Text(event, 43) + Positions(deps));
     }
 }
 
 int32_t SuiteFixture::Scenario(const QString& name, bool definition, int iterations, int weight,
                                const QString& event, int secondWord)
 {
-    const int32_t at = Record(TagScenario, Ints({secondWord, 1, 0, definition ? -1 : iterations,
-                                                 definition ? -1 : weight})
-                                               + Text(name, 41) + Text(definition ? QString() : event, 41)
-                                               + QByteArray(2, '\0'));
+    const int32_t at = Record(
+        TagScenario, Ints({secondWord, 1, 0, definition ? -1 : iterations, definition ? -1 : weight}) +
+                         Text(name, 41) + Text(definition ? QString() : event, 41) + QByteArray(2, '\0'));
     if (definition)
         scenarioOffsets.push_back(at);
     return at;
@@ -120,8 +119,8 @@ int32_t SuiteFixture::Scenario(const QString& name, bool definition, int iterati
 void SuiteFixture::Executable(const QString& file, const QString& folder, const QString& event,
                               const std::vector<int16_t>& deps)
 {
-    Record(TagExecutable, Ints({1, deps.empty() ? 0 : 2, 0, 1, int32_t(deps.size())}) + Text(file, 260)
-                              + Text(folder, 260) + Text(event, 44) + Positions(deps));
+    Record(TagExecutable, Ints({1, deps.empty() ? 0 : 2, 0, 1, int32_t(deps.size())}) + Text(file, 260) +
+                              Text(folder, 260) + Text(event, 44) + Positions(deps));
 }
 
 void SuiteFixture::TransactorItem(int index, int stopMode, int iterations, const QString& event)
@@ -131,11 +130,12 @@ void SuiteFixture::TransactorItem(int index, int stopMode, int iterations, const
 
 void SuiteFixture::NestedSuite(const QString& itemName, const QString& suiteName, const QString& event)
 {
-    Record(TagNestedSuite, Ints({2, 3, 0, 0, 0, 0, 0, 11, 12}) + Text(itemName, 41) + Text(event, 41)
-                               + Text(suiteName, 42));
+    Record(TagNestedSuite,
+           Ints({2, 3, 0, 0, 0, 0, 0, 11, 12}) + Text(itemName, 41) + Text(event, 41) + Text(suiteName, 42));
 }
 
-void SuiteFixture::TestCase(const QString& testCaseName, const QString& itemName, const QString& event, int flags)
+void SuiteFixture::TestCase(const QString& testCaseName, const QString& itemName, const QString& event,
+                            int flags)
 {
     const QByteArray ints = Ints({4, 5, 0, 0, 0, 0, flags, 1, 13});
     if (version >= 12)
@@ -147,7 +147,8 @@ void SuiteFixture::TestCase(const QString& testCaseName, const QString& itemName
 void SuiteFixture::AddComputer(const QString& assetName, const QString& displayName, int kind)
 {
     if (version >= 11)
-        computers += Ints({0, 1, kind, 15, 15}) + Text(assetName, 41) + Text(displayName, 41) + Text("C:\\run", 262);
+        computers +=
+            Ints({0, 1, kind, 15, 15}) + Text(assetName, 41) + Text(displayName, 41) + Text("C:\\run", 262);
     else
         computers += Ints({0, 1, 0, 15, 15}) + Text(displayName, 41) + Text("C:\\run", 263);
     ++computerCount;
@@ -173,7 +174,8 @@ void SuiteFixture::AddUserOption(int group, int user, int start, int limit, int 
                                  int recordLevel)
 {
     if (version <= 8) {
-        userOptions += Ints({group, user, logLevel, recordLevel, start, limit, seed, seedFlags, int32_t(env.size())});
+        userOptions +=
+            Ints({group, user, logLevel, recordLevel, start, limit, seed, seedFlags, int32_t(env.size())});
     } else {
         const int32_t log = version == 9 ? logLevel : 0;
         const int32_t rec = version == 9 ? recordLevel : 0;
@@ -208,8 +210,8 @@ void SuiteFixture::AddEvent(const QString& name)
 
 void SuiteFixture::AddTransactor(const QString& name, bool coordinated, int scenarioIndex)
 {
-    transactors += Ints({coordinated ? 1 : 2, 10, 2, 1, 3, 20, 1, scenarioIndex, 0, 0}) + Text({}, 41)
-                   + Text(name, 41) + QByteArray(2, '\0');
+    transactors += Ints({coordinated ? 1 : 2, 10, 2, 1, 3, 20, 1, scenarioIndex, 0, 0}) + Text({}, 41) +
+                   Text(name, 41) + QByteArray(2, '\0');
     ++transactorCount;
 }
 
@@ -311,9 +313,11 @@ std::vector<std::pair<QString, QByteArray>> AllVersionFixtures()
     return out;
 }
 
-namespace {
+namespace
+{
 template <class T>
-T* Put(CSuite& s, TreeItem parent, int kind, const QString& name, std::unique_ptr<T>&& rec, TreeItem* out = nullptr)
+T* Put(CSuite& s, TreeItem parent, int kind, const QString& name, std::unique_ptr<T>&& rec,
+       TreeItem* out = nullptr)
 {
     T* raw = rec.get();
     TreeItem item = InsertSuiteTreeItemUnder(s.Tree(), parent, name, kind);
@@ -324,8 +328,10 @@ T* Put(CSuite& s, TreeItem parent, int kind, const QString& name, std::unique_pt
     return raw;
 }
 
-template <class T>
-std::unique_ptr<T> Make() { return std::make_unique<T>(); }
+template <class T> std::unique_ptr<T> Make()
+{
+    return std::make_unique<T>();
+}
 } // namespace
 
 void BuildRichSuite(CSuite& s)

@@ -14,7 +14,7 @@ class CSuite;
 
 class SuiteFixture
 {
-public:
+  public:
     explicit SuiteFixture(int version);
 
     int version;
@@ -23,7 +23,7 @@ public:
 
     // Raw bytes of each part; counts are kept beside them.
     QByteArray items;
-    std::vector<int32_t> groupOffsets;      // relative to the start of `items`
+    std::vector<int32_t> groupOffsets; // relative to the start of `items`
     std::vector<int32_t> scenarioOffsets;
     QByteArray computers, syncPoints, sharedVars, userOptions, customOrder, events, transactors;
     int computerCount = 0, syncPointCount = 0, sharedVarCount = 0, userOptionCount = 0;

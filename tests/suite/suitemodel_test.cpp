@@ -14,11 +14,15 @@
 #include "suite/testcasemap.h"
 #include "suite/vuenvironmentvarlist.h"
 
-namespace {
+namespace
+{
 class SuiteModelTest : public SuiteTestBase
 {
-protected:
-    void SetDelayFormat(int f) { profile.WriteInt(QStringLiteral("SchedOpts"), QStringLiteral("Delay Format"), f); }
+  protected:
+    void SetDelayFormat(int f)
+    {
+        profile.WriteInt(QStringLiteral("SchedOpts"), QStringLiteral("Delay Format"), f);
+    }
 
     template <class T>
     TreeItem Add(CSuite& s, TreeItem parent, int kind, const QString& name, std::unique_ptr<T> rec = {})
@@ -67,8 +71,7 @@ TEST_F(SuiteModelTest, CaptionTable)
     tx->stopMode = 1;
     tx->iterations = 3725;
 
-    struct Case
-    {
+    struct Case {
         const char* name;
         int delayFormat;
         int kind;
@@ -82,8 +85,22 @@ TEST_F(SuiteModelTest, CaptionTable)
     const auto dBig = delay(0, 100000);
     const auto dWeighted = delay(0, 5, 3);
     const Case cases[] = {
-        {"delay from start, seconds", 0, KindDelay, d90.get(), {}, true, 2, "Delay 90 secs from start of suite"},
-        {"delay from start, clock", 1, KindDelay, d90.get(), {}, true, 2, "Delay 00:01:30 secs from start of suite"},
+        {"delay from start, seconds",
+         0,
+         KindDelay,
+         d90.get(),
+         {},
+         true,
+         2,
+         "Delay 90 secs from start of suite"},
+        {"delay from start, clock",
+         1,
+         KindDelay,
+         d90.get(),
+         {},
+         true,
+         2,
+         "Delay 00:01:30 secs from start of suite"},
         {"delay of a day or more, clock", 1, KindDelay, dBig.get(), {}, true, 2, "Delay 23:59:59 secs"},
         {"delay of a day or more, seconds", 0, KindDelay, dBig.get(), {}, true, 2, "Delay 100000 secs"},
         {"delay without numbers", 0, KindDelay, d90.get(), {}, false, 2, "Delay 90 secs from start of suite"},
@@ -93,7 +110,8 @@ TEST_F(SuiteModelTest, CaptionTable)
         {"group without numbers", 0, KindUserGroup, userGroup.get(), "G", false, 2, "G"},
         {"computer group without resources", 0, KindComputerGroup, farm.get(), "G", true, 18,
          "G : Prompt for computers before running suite"},
-        {"computer group with resources", 0, KindComputerGroup, farm2.get(), "G", true, 18, "G: 2 computer resources"},
+        {"computer group with resources", 0, KindComputerGroup, farm2.get(), "G", true, 18,
+         "G: 2 computer resources"},
         {"script under a random selector", 0, KindScript, script.get(), "S", true, 7, "S: 3 time(s), 2 wt."},
         {"script elsewhere", 0, KindScript, script.get(), "S", true, 5, "S: 3 time(s)"},
         {"parallel selector", 0, KindSelectorParallel, parallel.get(), "Parallel", true, 2, "Parallel"},
@@ -207,8 +225,8 @@ TEST_F(SuiteModelTest, VirtualUserVariableTable)
     EXPECT_EQ(start.GetDefaultChoice(), 8);
     start.choice = start.GetDefaultChoice();
     EXPECT_EQ(start.FormatValue(), "Last received");
-    EXPECT_EQ(start.GetChoiceTexts(), (QStringList{"First sent", "Last sent", "First received", "Last received",
-                                                   "First connection", "Last connection"}));
+    EXPECT_EQ(start.GetChoiceTexts(), (QStringList{"First sent", "Last sent", "First received",
+                                                   "Last received", "First connection", "Last connection"}));
     start.SetChoiceFromText("First connection");
     EXPECT_EQ(start.choice, 11);
 
@@ -327,10 +345,12 @@ TEST_F(SuiteModelTest, CopiesKeepWeightsAndRegisterEvents)
     CSuite s;
     s.SetGroupMode(CSuite::ModeUserGroups);
     const TreeItem g = AddGroup(s, "G");
-    s.AddItemEvent(Add(s, g, 21, "Pay", std::unique_ptr<TestCaseItemData>(
-                                             static_cast<TestCaseItemData*>(tc.Clone().release()))));
-    s.AddItemEvent(Add(s, g, KindNestedSuite, "N", std::unique_ptr<SuiteItemData>(
-                                                       static_cast<SuiteItemData*>(nested.Clone().release()))));
+    s.AddItemEvent(
+        Add(s, g, 21, "Pay",
+            std::unique_ptr<TestCaseItemData>(static_cast<TestCaseItemData*>(tc.Clone().release()))));
+    s.AddItemEvent(
+        Add(s, g, KindNestedSuite, "N",
+            std::unique_ptr<SuiteItemData>(static_cast<SuiteItemData*>(nested.Clone().release()))));
     EXPECT_EQ(s.eventNames, (QStringList{"Paid", "Inner"}));
 
     GroupItemData group;

@@ -14,7 +14,7 @@ class CSuite;
 
 class SuiteTestBase : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     QString Path(const QString& name) const { return dir.filePath(name); }
