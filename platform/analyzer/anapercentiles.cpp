@@ -5,8 +5,6 @@
 #include <cstdlib>
 
 namespace {
-__extension__ typedef __int128 Int128;
-
 struct Need {
     uint64_t lo;   // 0-based rank
     uint64_t num;  // interpolation weight numerator of rank lo+1 (out of 100)
@@ -28,31 +26,79 @@ Need RankOf(uint64_t n, int p, bool interpolate)
 }
 } // namespace
 
-SampleStats ComputeStats(std::vector<int32_t>& v, const std::vector<int>& percentiles, bool interpolate)
+// Counting is exact for integer samples; it is used when the value range is
+// small against the number of samples, and bounded in memory.
+constexpr int64_t kMaxCountingRange = 1 << 22;
+
+SampleStats ComputeStatsOfParts(const std::vector<std::vector<int32_t>*>& parts, const std::vector<int>& percentiles,
+                                bool interpolate, bool reorderInPlace)
 {
     SampleStats s;
-    s.n = v.size();
     s.percentiles.assign(percentiles.size(), 0.0);
-    if (v.empty())
+    int64_t sum = 0;
+    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    for (const auto* v : parts) {
+        s.n += v->size();
+        for (int32_t x : *v) {
+            sum += x;
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+    }
+    if (s.n == 0)
         return s;
-    Int128 sum = 0, sumsq = 0;
-    for (int32_t x : v) {
-        sum += x;
-        sumsq += (Int128)x * x;
-    }
-    const Int128 n = (Int128)v.size();
     s.mean = double(sum) / double(s.n);
-    if (s.n > 1) {
-        const Int128 num = n * sumsq - sum * sum; // exact: n^2 times the population variance
-        s.stdDev = std::sqrt(double(num) / (double(s.n) * double(s.n - 1)));
-    }
-    // Every rank needed, ascending; each selection works on what is left
-    // to the right of the previous one.
-    std::vector<uint64_t> ranks;
+
     std::vector<Need> needs;
-    for (int p : percentiles) {
-        Need nd = RankOf(s.n, p, interpolate);
-        needs.push_back(nd);
+    for (int p : percentiles)
+        needs.push_back(RankOf(s.n, p, interpolate));
+    const int64_t range = int64_t(hi) - int64_t(lo) + 1;
+    if (range <= kMaxCountingRange && range <= std::max<int64_t>(int64_t(s.n) * 4, 1 << 16)) {
+        std::vector<uint64_t> count(size_t(range), 0);
+        for (const auto* v : parts)
+            for (int32_t x : *v)
+                ++count[size_t(int64_t(x) - lo)];
+        double ss = 0;
+        for (int64_t i = 0; i < range; ++i)
+            if (count[size_t(i)]) {
+                const double d = double(lo + i) - s.mean;
+                ss += double(count[size_t(i)]) * d * d;
+            }
+        s.stdDev = s.n > 1 ? std::sqrt(ss / double(s.n - 1)) : 0.0;
+        // The value at a 0-based rank: one walk over the counts per rank.
+        auto at = [&](uint64_t rank) {
+            uint64_t seen = 0;
+            for (int64_t i = 0; i < range; ++i) {
+                seen += count[size_t(i)];
+                if (seen > rank)
+                    return double(lo + i);
+            }
+            return double(hi);
+        };
+        for (size_t i = 0; i < needs.size(); ++i) {
+            const double a = at(needs[i].lo);
+            s.percentiles[i] = needs[i].num && needs[i].lo + 1 < s.n
+                                   ? a + (at(needs[i].lo + 1) - a) * double(needs[i].num) / 100.0
+                                   : a;
+        }
+        return s;
+    }
+
+    // Wide ranges: select in one array (joined when there are several).
+    std::vector<int32_t> joined;
+    const bool inPlace = parts.size() == 1 && reorderInPlace;
+    std::vector<int32_t>* v = inPlace ? parts[0] : &joined;
+    if (!inPlace) {
+        joined.reserve(size_t(s.n));
+        for (const auto* p : parts)
+            joined.insert(joined.end(), p->begin(), p->end());
+    }
+    double ss = 0;
+    for (int32_t x : *v)
+        ss += (double(x) - s.mean) * (double(x) - s.mean);
+    s.stdDev = s.n > 1 ? std::sqrt(ss / double(s.n - 1)) : 0.0;
+    std::vector<uint64_t> ranks;
+    for (const Need& nd : needs) {
         ranks.push_back(nd.lo);
         if (nd.num && nd.lo + 1 < s.n)
             ranks.push_back(nd.lo + 1);
@@ -61,18 +107,20 @@ SampleStats ComputeStats(std::vector<int32_t>& v, const std::vector<int>& percen
     ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
     uint64_t from = 0;
     for (uint64_t r : ranks) {
-        std::nth_element(v.begin() + long(from), v.begin() + long(r), v.end());
+        std::nth_element(v->begin() + long(from), v->begin() + long(r), v->end());
         from = r + 1;
     }
     for (size_t i = 0; i < needs.size(); ++i) {
         const Need& nd = needs[i];
-        const double lo = v[nd.lo];
-        if (nd.num && nd.lo + 1 < s.n)
-            s.percentiles[i] = lo + (double(v[nd.lo + 1]) - lo) * double(nd.num) / 100.0;
-        else
-            s.percentiles[i] = lo;
+        const double a = (*v)[nd.lo];
+        s.percentiles[i] = nd.num && nd.lo + 1 < s.n ? a + (double((*v)[nd.lo + 1]) - a) * double(nd.num) / 100.0 : a;
     }
     return s;
+}
+
+SampleStats ComputeStats(std::vector<int32_t>& v, const std::vector<int>& percentiles, bool interpolate)
+{
+    return ComputeStatsOfParts({&v}, percentiles, interpolate);
 }
 
 double ExactPercentile(std::vector<int32_t>& samples, int percentile, bool interpolate)

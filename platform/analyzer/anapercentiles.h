@@ -13,8 +13,14 @@ struct SampleStats {
     std::vector<double> percentiles; // milliseconds, in the order asked
 };
 
-// The samples are reordered (selection, not a full sort).
+// The samples may be reordered (selection, not a full sort).
 SampleStats ComputeStats(std::vector<int32_t>& samples, const std::vector<int>& percentiles, bool interpolate);
+// The same over the union of several sample arrays, without joining them
+// when their values span a small range (integer milliseconds usually do).
+// With reorderInPlace false the arrays are never changed (a copy is
+// selected in when counting does not fit), so other threads may read them.
+SampleStats ComputeStatsOfParts(const std::vector<std::vector<int32_t>*>& parts, const std::vector<int>& percentiles,
+                                bool interpolate, bool reorderInPlace = true);
 double ExactPercentile(std::vector<int32_t>& samples, int percentile, bool interpolate);
 
 // "5,10-20": entries that are a number or two numbers joined by a hyphen.

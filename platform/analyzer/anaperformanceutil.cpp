@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 void AnaPerformanceUtil(AnalyzerParams* params)
 {
@@ -20,25 +22,47 @@ void AnaPerformanceUtil(AnalyzerParams* params)
         ParsePercentileList(def.szPercentiles.value_or("50,70,80,90,95"), def.bWideFormat ? 12 : 5);
 
     // Memory grows with the distinct commands, plus the samples themselves
-    // (exact percentiles need every one of them).
-    std::vector<int32_t> slotOf(run.log.Strings().size(), -1);
-    std::vector<uint32_t> commandOfSlot;
-    std::vector<std::vector<int32_t>> samples;
-    uint64_t total = 0;
-    if (!run.ForEachRecord([&](const MasterLogRecord& r) {
+    // (exact percentiles need every one of them). Each reading thread keeps
+    // its own arrays; a command's samples are the union of its arrays.
+    struct State {
+        CAnaRecordFilter filter;
+        std::vector<int32_t> slotOf;
+        std::vector<std::vector<int32_t>> samples;
+    };
+    const size_t nStrings = run.log.Strings().size();
+    std::vector<State> states;
+    for (size_t t = 0; t < run.ReadThreads(); ++t)
+        states.push_back({CAnaRecordFilter(def, run.log, {}), std::vector<int32_t>(nStrings, -1), {}});
+    if (!run.ForEachRecordParallel(states, [](State& st, const MasterLogRecord& r) {
             int64_t ms = 0;
-            if (r.command >= slotOf.size() || !filter.Pass(r, ms))
+            if (r.command >= st.slotOf.size() || !st.filter.Pass(r, ms))
                 return;
-            int32_t& slot = slotOf[r.command];
+            int32_t& slot = st.slotOf[r.command];
             if (slot < 0) {
-                slot = int32_t(samples.size());
-                samples.emplace_back();
-                commandOfSlot.push_back(r.command);
+                slot = int32_t(st.samples.size());
+                st.samples.emplace_back();
             }
-            samples[size_t(slot)].push_back(int32_t(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX)));
-            ++total;
+            st.samples[size_t(slot)].push_back(int32_t(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX)));
         }))
         return;
+
+    std::vector<uint32_t> commandOfSlot;
+    std::vector<std::vector<std::vector<int32_t>*>> samples; // per command, its arrays
+    std::vector<int32_t> slotOf(nStrings, -1);
+    uint64_t total = 0;
+    for (State& st : states)
+        for (uint32_t c = 0; c < nStrings; ++c) {
+            if (st.slotOf[c] < 0)
+                continue;
+            if (slotOf[c] < 0) {
+                slotOf[c] = int32_t(samples.size());
+                samples.emplace_back();
+                commandOfSlot.push_back(c);
+            }
+            auto* v = &st.samples[size_t(st.slotOf[c])];
+            total += v->size();
+            samples[size_t(slotOf[c])].push_back(v);
+        }
 
     std::vector<size_t> order(samples.size());
     for (size_t i = 0; i < order.size(); ++i)
@@ -66,8 +90,7 @@ void AnaPerformanceUtil(AnalyzerParams* params)
         table += " " + l;
     table += "\n";
     double lowest = 0, highest = 0;
-    auto addRow = [&](const std::string& name, std::vector<int32_t>& v) {
-        const SampleStats s = ComputeStats(v, percentiles, interpolate);
+    auto addStats = [&](const std::string& name, const SampleStats& s) {
         CAnaGraphRow row;
         row.name = name;
         row.nNum = (long long)s.n;
@@ -89,23 +112,40 @@ void AnaPerformanceUtil(AnalyzerParams* params)
         }
         data.ppRows.push_back(std::move(row));
     };
-    for (size_t i : order) {
-        if (!run.CheckCancel())
-            return;
-        addRow(run.log.String(commandOfSlot[i]), samples[i]);
-        params->nProgress.store(90 + int(9 * data.ppRows.size() / std::max<size_t>(order.size(), 1)));
+    // The figures of each command, and of the summary, on the reading threads.
+    std::vector<SampleStats> stats(order.size());
+    SampleStats summary;
+    {
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> pool;
+        const size_t threads = std::max<size_t>(states.size(), 1);
+        for (size_t t = 0; t < threads; ++t)
+            pool.emplace_back([&] {
+                for (size_t i; (i = next.fetch_add(1)) <= samples.size() && !params->Cancelled();) {
+                    if (i == samples.size()) {
+                        if (total == 0)
+                            continue;
+                        std::vector<std::vector<int32_t>*> parts;
+                        for (auto& st : states)
+                            for (auto& v : st.samples)
+                                parts.push_back(&v);
+                        // Reads the arrays without changing them, so this
+                        // runs beside the per-command figures.
+                        summary = ComputeStatsOfParts(parts, percentiles, interpolate, false);
+                    } else {
+                        stats[i] = ComputeStatsOfParts(samples[i], percentiles, interpolate);
+                    }
+                }
+            });
+        for (auto& th : pool)
+            th.join();
     }
-    if (total > 0) {
-        std::vector<int32_t> all;
-        all.reserve(size_t(total));
-        for (auto& v : samples) {
-            all.insert(all.end(), v.begin(), v.end());
-            std::vector<int32_t>().swap(v);
-        }
-        if (!run.CheckCancel())
-            return;
-        addRow(CAnaRun::kSummaryRow, all);
-    }
+    if (!run.CheckCancel())
+        return;
+    for (size_t i : order)
+        addStats(run.log.String(commandOfSlot[i]), stats[i]);
+    if (total > 0)
+        addStats(CAnaRun::kSummaryRow, summary);
     data.nRows = (long long)data.ppRows.size();
     // The range filter of the output starts wide open: every row is shown.
     data.dResponseLower = lowest;

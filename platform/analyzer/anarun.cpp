@@ -135,3 +135,13 @@ bool CAnaRun::CommandLess(const std::string& a, const std::string& b, bool numer
         return a.size() - i < b.size() - j;
     return a < b;
 }
+
+size_t CAnaRun::ReadThreads() const
+{
+    // Small logs are read on one thread; large ones on up to eight.
+    const uint64_t n = log.RecordCount();
+    if (n < 262144)
+        return 1;
+    const size_t hw = std::max<unsigned>(std::thread::hardware_concurrency(), 1u);
+    return size_t(std::min<uint64_t>({hw, 8, n / 131072}));
+}

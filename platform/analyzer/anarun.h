@@ -7,6 +7,9 @@
 #include "platform/analyzer/masterlog.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 #include <functional>
 #include <string>
 
@@ -41,6 +44,46 @@ public:
         return EndOfRecords(cancelled, ok);
     }
     static constexpr size_t kBlockRecords = 4096;
+
+    // Reads the records on several threads, each over its own contiguous
+    // range with its own state (states.size() threads); for analyzers whose
+    // result does not depend on the order of the records.
+    template <typename State, typename Fn> bool ForEachRecordParallel(std::vector<State>& states, Fn&& fn)
+    {
+        const size_t threads = std::max<size_t>(states.size(), 1);
+        const uint64_t total = log.RecordCount();
+        std::atomic<uint64_t> done{0};
+        std::atomic<bool> cancelled{false}, failed{false};
+        std::vector<std::thread> pool;
+        for (size_t t = 0; t < threads; ++t) {
+            const uint64_t first = total * t / threads, last = total * (t + 1) / threads;
+            pool.emplace_back([&, t, first, last] {
+                const bool ok = log.ReadRecordRange(
+                    first, last - first,
+                    [&](const MasterLogRecord* recs, size_t n) {
+                        if (p->Cancelled() || cancelled.load(std::memory_order_relaxed)) {
+                            cancelled = true;
+                            return false;
+                        }
+                        for (size_t i = 0; i < n; ++i)
+                            fn(states[t], recs[i]);
+                        const uint64_t d = done.fetch_add(n, std::memory_order_relaxed) + n;
+                        p->nProgress.store(int(d * 90 / std::max<uint64_t>(total, 1)), std::memory_order_relaxed);
+                        return true;
+                    },
+                    kBlockRecords);
+                if (!ok && !cancelled)
+                    failed = true;
+            });
+        }
+        for (auto& th : pool)
+            th.join();
+        if (!cancelled && failed)
+            return Fail("The master log file cannot be read.");
+        return EndOfRecords(cancelled, true);
+    }
+    // How many threads a log of this size is worth.
+    size_t ReadThreads() const;
     bool EndOfRecords(bool cancelled, bool ok);
     // Cancel checks for the analyzers' own loops after the reading.
     bool CheckCancel();

@@ -358,20 +358,35 @@ bool MasterLogReader::ReadRecords(const BlockFn& fn, size_t blockRecords)
 {
     if (m_fd < 0)
         return false;
+#ifdef POSIX_FADV_SEQUENTIAL
+    ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+    bool stopped = false;
+    const bool ok = ReadRecordRange(0, m_recordCount, [&](const MasterLogRecord* r, size_t n) {
+        if (!fn(r, n)) {
+            stopped = true;
+            return false;
+        }
+        return true;
+    }, blockRecords);
+    if (!ok && !stopped)
+        m_error = "The master log file cannot be read.";
+    return ok;
+}
+
+bool MasterLogReader::ReadRecordRange(uint64_t first, uint64_t count, const BlockFn& fn, size_t blockRecords) const
+{
+    if (m_fd < 0 || first > m_recordCount || count > m_recordCount - first)
+        return false;
     blockRecords = std::max<size_t>(blockRecords, 1);
     std::vector<unsigned char> raw(blockRecords * kMasterLogRecordSize);
     std::vector<MasterLogRecord> recs(blockRecords);
     uint64_t done = 0;
-    uint64_t offset = m_recordsOffset;
-#ifdef POSIX_FADV_SEQUENTIAL
-    ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-#endif
-    while (done < m_recordCount) {
-        const size_t n = size_t(std::min<uint64_t>(blockRecords, m_recordCount - done));
-        if (!ReadAt(m_fd, raw.data(), n * kMasterLogRecordSize, offset)) {
-            m_error = "The master log file cannot be read.";
+    uint64_t offset = m_recordsOffset + first * kMasterLogRecordSize;
+    while (done < count) {
+        const size_t n = size_t(std::min<uint64_t>(blockRecords, count - done));
+        if (!ReadAt(m_fd, raw.data(), n * kMasterLogRecordSize, offset))
             return false;
-        }
         for (size_t i = 0; i < n; ++i)
             Decode(raw.data() + i * kMasterLogRecordSize, recs[i]);
         if (!fn(recs.data(), n))

@@ -110,6 +110,9 @@ public:
     // false to stop. Returns false on a read error or a stop.
     using BlockFn = std::function<bool(const MasterLogRecord* records, size_t count)>;
     bool ReadRecords(const BlockFn& fn, size_t blockRecords = 16384);
+    // The same for records first .. first+count-1; several threads may read
+    // ranges of one open reader at once.
+    bool ReadRecordRange(uint64_t first, uint64_t count, const BlockFn& fn, size_t blockRecords = 16384) const;
 
     static void Decode(const unsigned char* p, MasterLogRecord& r);
     static void Encode(const MasterLogRecord& r, unsigned char* p);

@@ -52,6 +52,7 @@ protected:
         o.records = records;
         o.seed = seed;
         o.runMapPath = dir.filePath("run_mapfile").toStdString();
+        truth = Truth();
         std::vector<MasterLogRecord> recs;
         o.onRecord = [&](const MasterLogRecord& r) { recs.push_back(r); };
         ASSERT_TRUE(WriteDemoMasterLog(logPath, o));
@@ -95,9 +96,10 @@ protected:
 
 TEST_F(AnalyzerTest, PerformanceFiguresEqualAnIndependentComputation)
 {
-    Generate(20000);
-    for (bool interpolate : {true, false}) {
-        SCOPED_TRACE(interpolate);
+    // One reading thread, and several (a log large enough to be split).
+    for (auto [records, interpolate] : {std::pair{20000, true}, {20000, false}, {400000, true}}) {
+        SCOPED_TRACE(testing::Message() << records << " records, interpolate " << interpolate);
+        Generate(uint64_t(records));
         CLoadTestReportDef def(ANA_PERFORMANCE);
         def.bPercentileInterpolation = interpolate;
         def.bWideFormat = 1;
@@ -338,6 +340,8 @@ TEST(Percentiles, DefinitionOnSmallSets)
         {{1, 2, 3, 4}, 50, false, 2}, {{1, 2, 3, 4}, 50, true, 2.5}, {{1, 2, 3, 4}, 0, false, 1},
         {{1, 2, 3, 4}, 100, true, 4}, {{10}, 90, true, 10},          {{4, 1, 3, 2, 5, 6, 7, 8, 9, 10}, 70, false, 7},
         {{4, 1, 3, 2, 5, 6, 7, 8, 9, 10}, 70, true, 7.3},
+        // Values too far apart to count: the selection path.
+        {{0, 5000000, 2, 1}, 50, false, 1}, {{0, 5000000, 2, 1}, 50, true, 1.5}, {{0, 5000000, 2, 1}, 100, false, 5000000},
     };
     for (const auto& c : cases) {
         std::vector<int32_t> v = c.v;
