@@ -15,6 +15,27 @@ TEST(MonitorState, StartsEmptyAndIdle)
     EXPECT_FALSE(state.m_resourceUpdate.IsRunning());
 }
 
+TEST(MonitorState, RatesStayWithinTheirBounds)
+{
+    CMonitorState state;
+    EXPECT_EQ(state.GetMonitorUpdateRate(), 2u) << "nothing stored yet";
+    EXPECT_EQ(state.GetResourceUpdateRate(), 5u);
+    const struct {
+        quint32 given, monitor, resource;
+    } cases[] = {{0, 2, 5}, {1, 2, 5}, {4, 4, 5}, {9, 9, 9}, {16, 16, 15}, {86400, 86400, 15}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        state.SetMonitorUpdateRate(c.given);
+        state.SetResourceUpdateRate(c.given);
+        EXPECT_EQ(state.m_monitorUpdateRate, c.monitor);
+        EXPECT_EQ(state.m_resourceUpdateRate, c.resource);
+    }
+    // The schedulers read the stored rates at their next tick.
+    state.SetMonitorUpdateRate(7);
+    state.m_monitorUpdate.DoUpdate();
+    EXPECT_EQ(state.m_monitorUpdate.GetInterval(), 7000u);
+}
+
 // The scratch containers point at records the owning ones hold: freeing
 // must delete each record once (a double delete crashes here).
 TEST(MonitorState, FreeDeletesOwnedRecordsAndEmptiesEveryContainer)
