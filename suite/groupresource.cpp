@@ -1,20 +1,15 @@
 #include "suite/groupresource.h"
 
+#include "suite/suite.h"
 #include "suite/suitedatastore.h"
 #include "suite/suiteenvironment.h"
 #include "suite/suitestrings.h"
 
 namespace
 {
-std::function<QString(const QString&)>& ActiveLookup()
-{
-    static std::function<QString(const QString&)> lookup;
-    return lookup;
-}
-
 QString KnownDisplayName(const QString& key)
 {
-    return ActiveLookup() ? ActiveLookup()(key) : QString();
+    return GetComputerDisplayNameInActiveSuite(key);
 }
 
 QString Deleted(const QString& displayName)
@@ -22,11 +17,6 @@ QString Deleted(const QString& displayName)
     return FormatInserts(SuiteString(suitestr::DeletedSuffix), {displayName});
 }
 } // namespace
-
-void CGroupResource::SetActiveSuiteLookup(std::function<QString(const QString&)> lookup)
-{
-    ActiveLookup() = std::move(lookup);
-}
 
 QString CGroupResource::GetDisplayName(bool* exists)
 {

@@ -4,8 +4,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class CGroupResource
 {
   public:
@@ -40,8 +38,4 @@ class CGroupResource
     int ResolveComputerList(const QString& key);
 
     bool operator==(const CGroupResource&) const = default;
-
-    // How the display name of a key is found in the suite of the active
-    // editor window; the editor binds it.
-    static void SetActiveSuiteLookup(std::function<QString(const QString&)> lookup);
 };

@@ -8,6 +8,10 @@
 
 // Computes the caption of an item from the name and its record and sets it.
 void FormatScheduleItemLabel(CItemTree& tree, TreeItem item, const QString& name, bool showNumbers);
+inline void FormatMonitorItemLabel(CItemTree& tree, TreeItem item, const QString& name, bool showNumbers)
+{
+    FormatScheduleItemLabel(tree, item, name, showNumbers);
+}
 // The caption alone, for an item of the given kind, record and parent kind.
 QString ItemCaption(int kind, const CTreeItemData* record, const QString& name, bool showNumbers,
                     int parentKind, bool isPlacedScenario);

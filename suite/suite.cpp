@@ -9,6 +9,7 @@
 #include "suite/suitestrings.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
@@ -74,7 +75,32 @@ CSuite::CSuite()
     Reset();
 }
 
-CSuite::~CSuite() = default;
+namespace
+{
+std::atomic<CSuite*> g_activeSuite{nullptr};
+}
+
+CSuite::~CSuite()
+{
+    CSuite* self = this;
+    g_activeSuite.compare_exchange_strong(self, nullptr);
+}
+
+void CSuite::SetActiveSuite(CSuite* suite)
+{
+    g_activeSuite = suite;
+}
+
+CSuite* CSuite::ActiveSuite()
+{
+    return g_activeSuite;
+}
+
+QString GetComputerDisplayNameInActiveSuite(const QString& assetName)
+{
+    const CSuite* active = CSuite::ActiveSuite();
+    return active ? active->GetComputerDisplayName(assetName) : QString();
+}
 
 void CSuite::Reset()
 {

@@ -84,6 +84,11 @@ class CSuite
     CComputer* FindComputerByAssetName(const QString& assetName) const;
     QString GetComputerDisplayName(const QString& assetName) const;
 
+    // The suite of the active editor window, which the editor sets when a
+    // suite view becomes active; null when none is.
+    static void SetActiveSuite(CSuite* suite);
+    static CSuite* ActiveSuite();
+
     void RenameGroupReferences(const QString& oldName, const QString& newName);
     void RemoveGroupUserOptions(const QString& groupName, int n);
 
@@ -95,6 +100,9 @@ class CSuite
     std::unique_ptr<SuiteFileReader> m_file;
     int m_mode = ModeNone;
 };
+
+// The display name that the active editor's suite records for an asset name.
+QString GetComputerDisplayNameInActiveSuite(const QString& assetName);
 
 // Free look-ups the item readers and tree code share.
 CSyncPoint* FindSyncPoint(const CSuite& suite, const QString& name);

@@ -609,7 +609,7 @@ void TreeBuilder::ReadTestCase(int64_t off, int32_t len)
         isTestCase ? m_ds.TestCaseByName(t->testCaseName) : m_ds.ConfiguredTestCaseByName(t->testCaseName);
     t->itemName = found.ok() ? found.value.name : storedItemName;
     ReadDependencies(depsAt, off + len, n.depCount, &t->deps);
-    const int kind = CSuiteServices::Instance().GetTestCaseIcon(t->testCaseName, isTestCase);
+    const int kind = GetSuiteItemIcon(*t);
     const QString name = t->itemName;
     Insert(name, kind, std::move(t), true);
 }

@@ -1,5 +1,6 @@
 #include "suite/suiteservices.h"
 
+#include "suite/itemrecords.h"
 #include "suite/suitedatastore.h"
 #include "suite/suiteenvironment.h"
 #include "suite/suitestrings.h"
@@ -72,4 +73,10 @@ QString CSuiteServices::MakeUniqueSuiteName()
     if (m_nameCounter < 0x7FFFFFFF)
         ++m_nameCounter;
     return name;
+}
+
+int GetSuiteItemIcon(const TestCaseItemData& record)
+{
+    return CSuiteServices::Instance().GetTestCaseIcon(record.testCaseName,
+                                                      (record.flags & TestCaseItemData::kIsTestCase) != 0);
 }

@@ -33,3 +33,7 @@ class CSuiteServices
     std::unique_ptr<CTestCaseMap> m_testCases;
     int m_nameCounter = 1;
 };
+
+class TestCaseItemData;
+// The kind (21 to 28) of a test-case item from its record.
+int GetSuiteItemIcon(const TestCaseItemData& record);

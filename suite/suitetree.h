@@ -69,3 +69,43 @@ bool CanInsertTransactor(const CItemTree& tree, TreeItem item);
 
 bool IsBlankText(const QString& text);
 int SplitSeconds(int seconds, int* hours, int* minutes, int* secs);
+
+// The run monitor's forms: its tree is the same model, so the same rules.
+inline TreeItem InsertMonitorTreeItemLast(CItemTree& tree, const QString& text, int kind)
+{
+    return InsertSuiteTreeItemLast(tree, text, kind);
+}
+inline TreeItem InsertMonitorTreeItem(CItemTree& tree, TreeItem parent, const QString& text, int kind)
+{
+    return InsertSuiteTreeItem(tree, parent, text, kind);
+}
+inline TreeItem InsertMonitorTreeItemAfter(CItemTree& tree, TreeItem parent, TreeItem after,
+                                           const QString& text, int kind)
+{
+    return InsertSuiteTreeItemAfter(tree, parent, after, text, kind);
+}
+inline TreeItem InsertMonitorTreeItemUnder(CItemTree& tree, TreeItem parent, const QString& text, int kind)
+{
+    return InsertSuiteTreeItemUnder(tree, parent, text, kind);
+}
+inline TreeItem NextMonitorItemAfterSubtree(const CItemTree& tree, TreeItem item, TreeItem stop,
+                                            int* selectors)
+{
+    return NextItemAfterSubtreeCountingSelectors(tree, item, stop, selectors);
+}
+inline TreeItem FindMonitorScenarioByName(const CItemTree& tree, const QString& name)
+{
+    return FindScenarioByName(tree, name);
+}
+inline QString GetMonitorItemName(const CItemTree& tree, TreeItem item)
+{
+    return GetSuiteItemName(tree, item);
+}
+inline QString GetMonitorScenarioNameByIndex(const CItemTree& tree, int index)
+{
+    return GetScenarioNameByIndex(tree, index);
+}
+inline TreeItem InsertMonitorScenarioDefinition(CItemTree& tree, const QString& name, int kind)
+{
+    return InsertScenarioDefinition(tree, name, kind);
+}

@@ -363,9 +363,14 @@ TEST_F(SuiteModelTest, CopiesKeepWeightsAndRegisterEvents)
 TEST_F(SuiteModelTest, GroupResourcesAgainstTheDatastore)
 {
     datastore.computers = {{"NEWKEY", "Agent", {}, {}, 7}};
-    CGroupResource::SetActiveSuiteLookup([](const QString& key) {
-        return key == "OLDKEY" ? QString("Agent") : key == "GONE" ? QString("Lost") : QString();
-    });
+    // The open suite remembers display names of keys the datastore lost or changed.
+    CSuite active;
+    for (const auto& [key, display] : {std::pair<QString, QString>{"OLDKEY", "Agent"}, {"GONE", "Lost"}}) {
+        active.computers.push_back(std::make_unique<CComputer>());
+        active.computers.back()->assetName = key;
+        active.computers.back()->displayName = display;
+    }
+    CSuite::SetActiveSuite(&active);
     CGroupResource moved(CGroupResource::kComputer, "OLDKEY");
     bool exists = true;
     EXPECT_EQ(moved.GetDisplayName(&exists), "Agent");
@@ -376,7 +381,7 @@ TEST_F(SuiteModelTest, GroupResourcesAgainstTheDatastore)
     EXPECT_FALSE(exists);
     CGroupResource unknown(CGroupResource::kComputerList, "L");
     EXPECT_EQ(unknown.GetDisplayName(), " (deleted)");
-    CGroupResource::SetActiveSuiteLookup({});
+    CSuite::SetActiveSuite(nullptr);
 
     CGroupResource local;
     EXPECT_EQ(local.Resolve("Local computer", 3), 0);
