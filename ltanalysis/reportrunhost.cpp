@@ -1,9 +1,9 @@
 #include "ltanalysis/reportrunhost.h"
 
 #include "platform/analyzer/usermessage.h"
+#include "platform/win/messagebox.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -30,16 +30,17 @@ public:
     void PostAutomaticRunEnded() override {}
     int ShowMessage(const QString& text, ReportMessageIcon icon, ReportMessageButtons buttons) override
     {
-        QMessageBox box(icon == ReportMessageIcon::Error         ? QMessageBox::Critical
-                        : icon == ReportMessageIcon::Exclamation ? QMessageBox::Warning
-                        : icon == ReportMessageIcon::Question    ? QMessageBox::Question
-                        : icon == ReportMessageIcon::Information ? QMessageBox::Information
-                                                                 : QMessageBox::NoIcon,
-                        QApplication::applicationName(), text,
-                        buttons == ReportMessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                        MainWindow());
-        const int r = box.exec();
-        return r == QMessageBox::Yes ? kReportAnswerYes : r == QMessageBox::No ? kReportAnswerNo : kReportAnswerOk;
+        // The program's one message-box service, which tests script.
+        UINT type = buttons == ReportMessageButtons::YesNo ? MB_YESNO : MB_OK;
+        switch (icon) {
+        case ReportMessageIcon::Error: type |= MB_ICONERROR; break;
+        case ReportMessageIcon::Exclamation: type |= MB_ICONEXCLAMATION; break;
+        case ReportMessageIcon::Question: type |= MB_ICONQUESTION; break;
+        case ReportMessageIcon::Information: type |= MB_ICONINFORMATION; break;
+        case ReportMessageIcon::None: break;
+        }
+        const int r = AfxMessageBox(text, type);
+        return r == IDYES ? kReportAnswerYes : r == IDNO ? kReportAnswerNo : kReportAnswerOk;
     }
     bool OpenReportOutput(int, const QString&) override { return false; }
     void SetReportBarLog(const QString&, const QString&, const QString&) override {}

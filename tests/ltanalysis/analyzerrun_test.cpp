@@ -236,3 +236,29 @@ TEST(DatastoreError, TextOfTheBox)
 }
 
 } // namespace
+
+#include "platform/win/messagebox.h"
+
+namespace {
+// Without a host of the application's, boxes go through the program's
+// message-box service, the definition file's own messages included.
+TEST(PlainReportRunHost, MessagesGoThroughTheMessageBoxService)
+{
+    std::vector<CMessageBoxRequest> seen;
+    MessageBoxHandler old = CMessageBoxService::SetHandler([&](const CMessageBoxRequest& r) {
+        seen.push_back(r);
+        return IDOK;
+    });
+    CLoadTestReportDef def(ANA_STATUS);
+    auto record = std::make_unique<CAnaReportOutput>();
+    record->szInputPath = "/nonexistent/master.log";
+    EXPECT_EQ(StartAnalyzerRun(def, std::move(record), false), nullptr);
+    EXPECT_FALSE(def.Read(std::nullopt));
+    CMessageBoxService::SetHandler(old);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].text.startsWith("This test log belongs to a failed/aborted run."));
+    EXPECT_EQ(seen[0].Icon(), MB_ICONEXCLAMATION);
+    EXPECT_EQ(seen[1].text, "Null file name passed");
+    EXPECT_EQ(seen[1].Icon(), MB_ICONERROR);
+}
+} // namespace
