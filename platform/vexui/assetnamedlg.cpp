@@ -1,0 +1,71 @@
+#include "platform/vexui/assetnamedlg.h"
+
+#include "platform/vex/comerror.h"
+#include "platform/vex/vextypes.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kRefused = QStringLiteral("\\/:*?\"<>|.;");
+}
+
+bool CAssetNameDlg::IsValidName(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > vex::kMaxNameLength)
+        return false;
+    for (const QChar c : trimmed)
+        if (kRefused.contains(c) || c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
+CAssetNameDlg::CAssetNameDlg(const QString& caption, const QString& label, const QString& initial,
+                             std::function<void(const QString&)> create, QWidget* parent)
+    : QDialog(parent), m_edit(new QLineEdit(initial, this)), m_error(new QLabel(this)),
+      m_create(std::move(create))
+{
+    setWindowTitle(caption);
+    auto* form = new QFormLayout;
+    form->addRow(label, m_edit);
+    m_edit->setMaxLength(vex::kMaxNameLength);
+    m_edit->selectAll();
+    m_error->setWordWrap(true);
+    m_error->hide();
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CAssetNameDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CAssetNameDlg::reject);
+    connect(m_edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_ok->setEnabled(IsValidName(text));
+        m_error->setVisible(!text.trimmed().isEmpty() && !IsValidName(text));
+        m_error->setText(tr("A name may not contain any of these characters: %1").arg(kRefused));
+    });
+    m_ok->setEnabled(IsValidName(initial));
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_error);
+    layout->addWidget(buttons);
+}
+
+QString CAssetNameDlg::Name() const { return m_edit->text().trimmed(); }
+
+void CAssetNameDlg::accept()
+{
+    if (!IsValidName(m_edit->text()))
+        return;
+    try {
+        if (m_create)
+            m_create(Name());
+    } catch (const _com_error& e) {
+        m_error->setText(e.Description().isEmpty() ? QString::fromLatin1(e.what()) : e.Description());
+        m_error->show();
+        return;
+    }
+    QDialog::accept();
+}

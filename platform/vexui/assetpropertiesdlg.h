@@ -1,0 +1,37 @@
+#pragma once
+// The properties of one asset: its name (editable when the user may change
+// assets of its type), its type, place and key, its description and its other
+// stored values (read only). OK stores a changed name and description.
+#include "platform/vex/vexserver.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTableWidget;
+
+class CAssetPropertiesDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    CAssetPropertiesDlg(const QString& caption, vex::IVexAssetPtr asset, const vex::IVexProjectPtr& project,
+                        QWidget* parent = nullptr);
+
+    bool IsEditable() const { return m_editable; }
+    QLineEdit* NameEdit() const { return m_name; }
+    QPlainTextEdit* DescriptionEdit() const { return m_description; }
+    QTableWidget* Values() const { return m_values; }
+
+    void accept() override;
+
+    static const QString kDescription;
+
+private:
+    vex::IVexAssetPtr m_asset;
+    bool m_editable = false;
+    QLineEdit* m_name;
+    QPlainTextEdit* m_description;
+    QTableWidget* m_values;
+    QLabel* m_error;
+};

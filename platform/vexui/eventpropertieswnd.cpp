@@ -1,0 +1,57 @@
+#include "platform/vexui/eventpropertieswnd.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+QString ResultName(int result)
+{
+    switch (result) {
+    case vex::result::Pass: return QObject::tr("Pass");
+    case vex::result::Fail: return QObject::tr("Fail");
+    case vex::result::Warning: return QObject::tr("Warning");
+    case vex::result::Other: return QObject::tr("Info");
+    default: return QObject::tr("None");
+    }
+}
+} // namespace
+
+CEventPropertiesWnd::CEventPropertiesWnd(QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_table(new QTableWidget(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_table->setColumnCount(2);
+    m_table->setHorizontalHeaderLabels({tr("Property"), tr("Value")});
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(m_table);
+    resize(420, 360);
+}
+
+void CEventPropertiesWnd::ShowEvent(const vex::IVexLogEventPtr& event)
+{
+    m_event = event;
+    QList<QPair<QString, QString>> rows;
+    if (event) {
+        rows << qMakePair(tr("Event Type"), event->TypeName())
+             << qMakePair(tr("Name"), event->Name())
+             << qMakePair(tr("Result"), ResultName(event->Result()))
+             << qMakePair(tr("Failure Reason"), event->FailureReason())
+             << qMakePair(tr("Failure Description"), event->FailureDescription())
+             << qMakePair(tr("Start Time"), event->StartTime().toString(Qt::ISODate))
+             << qMakePair(tr("End Time"), event->EndTime().toString(Qt::ISODate));
+        for (long i = 1; i <= event->PropertyCount(); ++i) {
+            const auto p = event->PropertyItem(i);
+            rows << qMakePair(p.first, p.second.toString());
+        }
+    }
+    m_table->setRowCount(rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        m_table->setItem(r, 0, new QTableWidgetItem(rows[r].first));
+        m_table->setItem(r, 1, new QTableWidgetItem(rows[r].second));
+    }
+}

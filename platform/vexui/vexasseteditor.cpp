@@ -1,0 +1,86 @@
+#include "platform/vexui/vexasseteditor.h"
+
+#include "platform/vexui/assetnamedlg.h"
+#include "platform/vexui/assetpropertiesdlg.h"
+#include "platform/vexui/eventfinddlg.h"
+
+namespace {
+long Edit(QWidget* parent, const QString& caption, const vex::IVexAssetPtr& asset,
+          const vex::IVexProjectPtr& project, long& result)
+{
+    CAssetPropertiesDlg dialog(caption, asset, project, parent);
+    result = dialog.exec() == QDialog::Accepted ? 1 : 0;
+    return 0;
+}
+
+// A new asset through the name dialog; made is the created asset.
+long Create(QWidget* parent, const QString& caption, const QString& base,
+            const std::function<vex::IVexAssetPtr(const QString&)>& create, long& result,
+            vex::IVexAssetPtr* made)
+{
+    vex::IVexAssetPtr created;
+    CAssetNameDlg dialog(caption, QObject::tr("&Name:"), base,
+                         [&](const QString& name) { created = create(name); }, parent);
+    result = dialog.exec() == QDialog::Accepted && created ? 1 : 0;
+    if (made)
+        *made = created;
+    return 0;
+}
+} // namespace
+
+long CVexAssetEditor::ShowProperties(QWidget* owner, const QString& caption, const vex::IVexAssetPtr& asset,
+                                     const vex::IVexProjectPtr& project)
+{
+    if (!asset)
+        vex::ThrowError(vex::err::InvalidArgument, QObject::tr("No asset to show"), "IVexAssetEditor");
+    CAssetPropertiesDlg dialog(caption, asset, project, owner);
+    return dialog.exec() == QDialog::Accepted ? 1 : 0;
+}
+
+long CVexAssetEditor::EditBuild(QWidget* parent, const vex::IVexAssetPtr& build,
+                                const vex::IVexProjectPtr& project, long& result)
+{
+    return Edit(parent, QObject::tr("Build Properties"), build, project, result);
+}
+
+long CVexAssetEditor::NewBuild(QWidget* parent, const vex::IVexAssetCollectionPtr& builds,
+                               const vex::IVexProjectPtr& project, long& result, vex::IVexAssetPtr* made)
+{
+    Q_UNUSED(builds);   // new builds always go to the project's collection
+    return Create(parent, QObject::tr("New Build"), QObject::tr("New Build"),
+                  [&](const QString& name) { return project->CreateAsset(vex::type::Build, name); }, result,
+                  made);
+}
+
+long CVexAssetEditor::EditLog(QWidget* parent, const vex::IVexAssetPtr& log, const vex::IVexProjectPtr& project,
+                              long& result)
+{
+    return Edit(parent, QObject::tr("Test Log Properties"), log, project, result);
+}
+
+long CVexAssetEditor::EditLogFolder(QWidget* parent, const vex::IVexAssetPtr& folder,
+                                    const vex::IVexProjectPtr& project, long& result)
+{
+    return Edit(parent, QObject::tr("Log Folder Properties"), folder, project, result);
+}
+
+long CVexAssetEditor::NewLogFolder(QWidget* parent, const vex::IVexAssetPtr& build,
+                                   const vex::IVexProjectPtr& project, long& result, vex::IVexAssetPtr* made)
+{
+    Q_UNUSED(project);
+    return Create(parent, QObject::tr("New Log Folder"), QObject::tr("New Log Folder"),
+                  [&](const QString& name) { return build->CreateChild(vex::type::LogFolder, name); }, result,
+                  made);
+}
+
+long CVexAssetEditor::RunFind(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
+                              const vex::IVexLogPtr& log)
+{
+    Q_UNUSED(project);
+    CEventFindDlg dialog(CEventSearch::Criteria(log), owner);
+    dialog.setWindowTitle(caption);
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    CEventSearch::SetCriteria(log, dialog.Criteria());
+    return 1;
+}

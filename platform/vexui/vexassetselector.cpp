@@ -1,0 +1,53 @@
+#include "platform/vexui/vexassetselector.h"
+
+#include "platform/vexui/assetselectdlg.h"
+
+long CVexAssetSelector::RunLogSelection(const vex::IVexProjectPtr& project)
+{
+    m_log.reset();
+    CAssetSelectDlg dialog(m_caption, project, vex::type::Log, false, false, m_parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.Selected().isEmpty())
+        return 0;
+    m_log = project->AsLog(dialog.Selected().first());
+    return 1;
+}
+
+long CVexAssetSelector::ShowLogFilterSelector(const vex::IVexProjectPtr& project)
+{
+    // Until the user picks another, the answer is the filter of the first setting.
+    m_filterName = m_firstSetting;
+    m_filterKey.clear();
+    if (!m_firstSetting.isEmpty()) {
+        try {
+            m_filterKey = project->AssetByName(vex::type::LogFilter, m_firstSetting)->Key();
+        } catch (const _com_error&) {
+            m_filterName.clear();
+        }
+    }
+    CAssetSelectDlg dialog(m_caption.isEmpty() ? QObject::tr("Select Test Log Filter") : m_caption, project,
+                           vex::type::LogFilter, false, true, m_parent);
+    dialog.SelectName(m_firstSetting);
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    const auto picked = dialog.Selected();
+    m_filterName = picked.isEmpty() ? QString() : picked.first()->Name();
+    m_filterKey = picked.isEmpty() ? QString() : picked.first()->Key();
+    return 1;
+}
+
+long CVexAssetSelector::Show(const vex::IVexProjectPtr& project)
+{
+    m_picked.clear();
+    CAssetSelectDlg dialog(m_caption, project, m_type, m_multiple, false, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    m_picked = dialog.Selected();
+    return m_picked.isEmpty() ? 0 : 1;
+}
+
+vex::IVexAssetPtr CVexAssetSelector::Item(long i) const
+{
+    if (i < 1 || i > Count())
+        vex::ThrowError(vex::err::BadIndex, QObject::tr("No selected item %1").arg(i), "IVexAssetSelector");
+    return m_picked[i - 1];
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The datastore's asset selector: lets the user pick assets. Every dialog
+// answers 1 on OK and 0 when cancelled; then the picked objects are read.
+//
+//   Log selection (File > Open Test Log):
+//     SetCaption("Open Test Log"); SetParent(frame); SetOption(0);
+//     if (RunLogSelection(project) == 1) log = SelectedLog();
+//   Log filter selector (Set Test Log Filter):
+//     SetFirstSetting(currentFilterName); SetOwner(frame);
+//     ShowLogFilterSelector(project); FilterName(), FilterKey()
+//     ("(None)" picks no filter: both empty; Cancel leaves the filter named
+//     by the first setting)
+//   Selection dialog (Open Test Plan, Select Iteration ...):
+//     SetCaption(...); SetParent(...); SetAssetType("TestPlan");
+//     SetMultipleSelection(false); if (Show(project) == 1) Item(1)->Key()
+#include "platform/vex/vexserver.h"
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+class CVexAssetSelector
+{
+public:
+    void SetCaption(const QString& caption) { m_caption = caption; }
+    void SetParent(QWidget* parent) { m_parent = parent; }
+    void SetOwner(QWidget* owner) { m_parent = owner; }
+    void SetOption(int option) { m_option = option; }
+    void SetAssetType(const QString& typeName) { m_type = typeName; }
+    void SetMultipleSelection(bool multiple) { m_multiple = multiple; }
+    void SetFirstSetting(const QString& setting) { m_firstSetting = setting; }
+
+    long RunLogSelection(const vex::IVexProjectPtr& project);
+    vex::IVexLogPtr SelectedLog() const { return m_log; }
+
+    long ShowLogFilterSelector(const vex::IVexProjectPtr& project);
+    QString FilterName() const { return m_filterName; }
+    QString FilterKey() const { return m_filterKey; }
+
+    long Show(const vex::IVexProjectPtr& project);
+    long Count() const { return m_picked.size(); }
+    // Item i, 1 <= i <= Count(); throws _com_error 8 otherwise.
+    vex::IVexAssetPtr Item(long i) const;
+
+private:
+    QString m_caption;
+    QWidget* m_parent = nullptr;
+    int m_option = 0;
+    QString m_type;
+    bool m_multiple = false;
+    QString m_firstSetting;
+    vex::IVexLogPtr m_log;
+    QString m_filterName;
+    QString m_filterKey;
+    QList<vex::IVexAssetPtr> m_picked;
+};

@@ -1,0 +1,33 @@
+#include "platform/vexui/vexeventproperties.h"
+
+CVexEventProperties::~CVexEventProperties() { Close(); }
+
+QWidget* CVexEventProperties::Open(const vex::IVexLogEventPtr& event, const vex::IVexLogPtr& log,
+                                   const vex::IVexProjectPtr& project, QWidget* view)
+{
+    Q_UNUSED(project);
+    if (!m_window) {
+        m_window = new CEventPropertiesWnd(m_owner ? m_owner : view);
+        m_window->setWindowTitle(m_caption);
+    }
+    if (log)
+        m_window->setWindowTitle(m_caption.isEmpty() ? log->Name() : m_caption);
+    m_window->ShowEvent(event);
+    m_window->show();
+    m_window->raise();
+    return m_window;
+}
+
+void CVexEventProperties::SetEvent(const vex::IVexLogEventPtr& event)
+{
+    if (m_window)
+        m_window->ShowEvent(event);
+}
+
+bool CVexEventProperties::IsOpen() const { return m_window && m_window->isVisible(); }
+
+void CVexEventProperties::Close()
+{
+    if (m_window)
+        m_window->close();
+}

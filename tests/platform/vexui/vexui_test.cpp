@@ -1,0 +1,312 @@
+// The datastore's dialogs, each answered from a timer.
+#include "platform/vexui/assetnamedlg.h"
+#include "platform/vexui/assetpropertiesdlg.h"
+#include "platform/vexui/assetselectdlg.h"
+#include "platform/vexui/eventfinddlg.h"
+#include "platform/vexui/vexasseteditor.h"
+#include "platform/vexui/vexassetselector.h"
+#include "platform/vexui/vexeventproperties.h"
+
+#include "platform/controls/assetbrowser.h"
+
+#include "../controls/fakevex.h"
+#include "modalscript.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Press(QDialog* dialog, QDialogButtonBox::StandardButton which)
+{
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(box->button(which));
+    box->button(which)->click();
+}
+
+struct VexUiFixture : ::testing::Test
+{
+    vex::IVexServerPtr project = fakevex::CreateProject();
+    vex::IVexLogPtr log = fakevex::MakeLog(project, "Build 1", "Default", "Log 1");
+};
+
+TEST_F(VexUiFixture, NewBuildChecksTheNameAndKeepsTheDialogOnARefusal)
+{
+    long result = -1;
+    vex::IVexAssetPtr made;
+    ModalAnswer answer([](QDialog* d) {
+        auto* dlg = qobject_cast<CAssetNameDlg*>(d);
+        ASSERT_TRUE(dlg);
+        auto* ok = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        for (const char* bad : {"", "   ", "a/b", "x.y", "semi;colon", "quote\""}) {
+            dlg->NameEdit()->setText(bad);
+            EXPECT_FALSE(ok->isEnabled()) << bad;
+        }
+        dlg->NameEdit()->setText("Build 1");   // taken
+        ok->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(dlg->ErrorLabel()->text().contains("taken"));
+        dlg->NameEdit()->setText("Build 2");
+        ok->click();
+    });
+    EXPECT_EQ(CVexAssetEditor::NewBuild(nullptr, project->Assets("Build"), project, result, &made), 0);
+    EXPECT_EQ(result, 1);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->Name(), "Build 2");
+}
+
+TEST_F(VexUiFixture, NewLogFolderCancelledCreatesNothing)
+{
+    long result = -1;
+    auto build = project->AssetByName("Build", "Build 1");
+    ModalAnswer answer([](QDialog* d) { Press(d, QDialogButtonBox::Cancel); });
+    CVexAssetEditor::NewLogFolder(nullptr, build, project, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(build->Children("LogFolder")->Count(), 1);
+}
+
+TEST_F(VexUiFixture, PropertiesStoreNameAndDescriptionWithTheRight)
+{
+    ModalAnswer answer([](QDialog* d) {
+        auto* dlg = qobject_cast<CAssetPropertiesDlg*>(d);
+        ASSERT_TRUE(dlg);
+        EXPECT_EQ(d->windowTitle(), "Log Properties Test");
+        dlg->NameEdit()->setText("Renamed");
+        dlg->DescriptionEdit()->setPlainText("nightly run");
+        Press(d, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(CVexAssetEditor::ShowProperties(nullptr, "Log Properties Test", log, project), 1);
+    EXPECT_EQ(log->Name(), "Renamed");
+    EXPECT_EQ(log->Property("Description").toString(), "nightly run");
+}
+
+TEST_F(VexUiFixture, PropertiesAreReadOnlyWithoutTheRight)
+{
+    fakevex::DenyRight(project, "Log", 1);
+    ModalAnswer answer([](QDialog* d) {
+        auto* dlg = qobject_cast<CAssetPropertiesDlg*>(d);
+        ASSERT_TRUE(dlg);
+        EXPECT_FALSE(dlg->IsEditable());
+        EXPECT_TRUE(dlg->NameEdit()->isReadOnly());
+        Press(d, QDialogButtonBox::Close);
+    });
+    EXPECT_EQ(CVexAssetEditor::ShowProperties(nullptr, "", log, project), 0);
+    EXPECT_EQ(log->Name(), "Log 1");
+}
+
+TEST_F(VexUiFixture, LogSelectionPicksOnlyALog)
+{
+    CVexAssetSelector selector;
+    selector.SetCaption("Open Test Log");
+    selector.SetOption(0);
+    ModalAnswer answer([](QDialog* d) {
+        auto* dlg = qobject_cast<CAssetSelectDlg*>(d);
+        ASSERT_TRUE(dlg);
+        EXPECT_EQ(d->windowTitle(), "Open Test Log");
+        CAssetBrowser* tree = dlg->Tree();
+        const QModelIndex builds = tree->Model()->index(0, 0);
+        tree->View()->expand(builds);
+        const QModelIndex build = tree->Model()->index(0, 0, builds);
+        tree->View()->selectionModel()->setCurrentIndex(build, QItemSelectionModel::ClearAndSelect);
+        EXPECT_FALSE(dlg->OkButton()->isEnabled());   // a build is no log
+        tree->View()->expand(build);
+        const QModelIndex folder = tree->Model()->index(0, 0, build);
+        tree->View()->expand(folder);
+        tree->View()->selectionModel()->setCurrentIndex(tree->Model()->index(0, 0, folder),
+                                                        QItemSelectionModel::ClearAndSelect);
+        EXPECT_TRUE(dlg->OkButton()->isEnabled());
+        dlg->OkButton()->click();
+    });
+    ASSERT_EQ(selector.RunLogSelection(project), 1);
+    ASSERT_TRUE(selector.SelectedLog());
+    EXPECT_EQ(selector.SelectedLog()->Key(), log->Key());
+}
+
+TEST_F(VexUiFixture, LogFilterSelectorAnswers)
+{
+    const auto smoke = project->CreateAsset("LogFilter", "Failures only");
+    project->CreateAsset("LogFilter", "Smoke");
+    struct Case
+    {
+        const char* name;
+        const char* first;
+        int pickRow;     // -1 cancels
+        long answer;
+        QString filterName;
+        QString filterKey;
+    };
+    const Case cases[] = {
+        {"pick", "", 1, 1, "Failures only", smoke->Key()},
+        {"cancel keeps the first setting", "Failures only", -1, 0, "Failures only", smoke->Key()},
+        {"none clears", "Failures only", 0, 1, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVexAssetSelector selector;
+        selector.SetFirstSetting(c.first);
+        ModalAnswer answer([&](QDialog* d) {
+            auto* dlg = qobject_cast<CAssetSelectDlg*>(d);
+            ASSERT_TRUE(dlg);
+            EXPECT_EQ(dlg->List()->item(0)->text(), "(None)");
+            if (c.pickRow < 0) {
+                Press(d, QDialogButtonBox::Cancel);
+                return;
+            }
+            dlg->List()->setCurrentRow(c.pickRow);
+            dlg->OkButton()->click();
+        });
+        EXPECT_EQ(selector.ShowLogFilterSelector(project), c.answer);
+        EXPECT_EQ(selector.FilterName(), c.filterName);
+        EXPECT_EQ(selector.FilterKey(), c.filterKey);
+    }
+}
+
+TEST_F(VexUiFixture, SelectionDialogCountsItsItems)
+{
+    project->CreateAsset("TestPlan", "Plan A");
+    project->CreateAsset("TestPlan", "Plan B");
+    CVexAssetSelector selector;
+    selector.SetCaption("Open Test Plan");
+    selector.SetAssetType("TestPlan");
+    selector.SetMultipleSelection(false);
+    ModalAnswer answer([](QDialog* d) {
+        auto* dlg = qobject_cast<CAssetSelectDlg*>(d);
+        ASSERT_TRUE(dlg);
+        EXPECT_FALSE(dlg->OkButton()->isEnabled());
+        dlg->List()->setCurrentRow(1);
+        dlg->OkButton()->click();
+    });
+    ASSERT_EQ(selector.Show(project), 1);
+    ASSERT_EQ(selector.Count(), 1);
+    EXPECT_EQ(selector.Item(1)->Name(), "Plan B");
+    EXPECT_THROW(selector.Item(2), _com_error);
+}
+
+struct SearchFixture : VexUiFixture
+{
+    // first(pass) > [a(fail) > [a1(pass)], b(fail)], second(pass) > [c(fail)]
+    void SetUp() override
+    {
+        auto w = log->OpenWriter();
+        auto ev = [](const char* name, int result, int type = 20) {
+            vex::LogEventRecord r;
+            r.name = name;
+            r.typeName = "Verification Point";
+            r.typeCode = type;
+            r.result = result;
+            r.properties = {{"_Vex17", QString("script_%1").arg(name)}};
+            return r;
+        };
+        const qint64 first = w->AddEvent(0, ev("first", vex::result::Pass, 3));
+        const qint64 a = w->AddEvent(first, ev("a", vex::result::Fail));
+        w->AddEvent(a, ev("a1", vex::result::Pass));
+        w->AddEvent(first, ev("b", vex::result::Fail));
+        const qint64 second = w->AddEvent(0, ev("second", vex::result::Pass, 3));
+        w->AddEvent(second, ev("c", vex::result::Fail));
+        w->Commit();
+    }
+    QStringList Walk()
+    {
+        QStringList names;
+        vex::IVexLogEventPtr e;
+        try {
+            for (;;) {
+                e = CEventSearch::NextMatch(log, e);
+                names << e->Name();
+            }
+        } catch (const _com_error& err) {
+            EXPECT_EQ(err.Number(), vex::err::NotFound);
+        }
+        return names;
+    }
+};
+
+TEST_F(SearchFixture, FindThenNextMatchWalksTheTreeInOrder)
+{
+    ModalAnswer answer([](QDialog* d) {
+        auto* dlg = qobject_cast<CEventFindDlg*>(d);
+        ASSERT_TRUE(dlg);
+        EXPECT_EQ(d->windowTitle(), "Search An Event");
+        dlg->ResultBox()->setCurrentIndex(dlg->ResultBox()->findData(vex::result::Fail));
+        Press(d, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(CVexAssetEditor::RunFind(nullptr, "Search An Event", project, log), 1);
+    EXPECT_EQ(Walk(), QStringList({"a", "b", "c"}));
+
+    struct Case
+    {
+        const char* name;
+        EventSearchCriteria criteria;
+        QStringList found;
+    };
+    EventSearchCriteria any;
+    EventSearchCriteria text;
+    text.text = "A1";   // not case-sensitive unless asked
+    EventSearchCriteria cased = text;
+    cased.matchCase = true;
+    EventSearchCriteria type;
+    type.typeCode = 3;
+    EventSearchCriteria property;
+    property.propertyName = "_Vex17";
+    property.propertyValue = "script_c";
+    const Case cases[] = {
+        {"everything", any, {"first", "a", "a1", "b", "second", "c"}},
+        {"text", text, {"a1"}},
+        {"match case", cased, {}},
+        {"type", type, {"first", "second"}},
+        {"property", property, {"c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEventSearch::SetCriteria(log, c.criteria);
+        EXPECT_EQ(Walk(), c.found);
+    }
+}
+
+TEST_F(SearchFixture, CancelledFindKeepsTheLastSearch)
+{
+    EventSearchCriteria c;
+    c.text = "second";
+    CEventSearch::SetCriteria(log, c);
+    ModalAnswer answer([](QDialog* d) {
+        auto* dlg = qobject_cast<CEventFindDlg*>(d);
+        ASSERT_TRUE(dlg);
+        EXPECT_EQ(dlg->TextEdit()->text(), "second");   // shows the last search
+        dlg->TextEdit()->setText("other");
+        Press(d, QDialogButtonBox::Cancel);
+    });
+    EXPECT_EQ(CVexAssetEditor::RunFind(nullptr, "Search An Event", project, log), 0);
+    EXPECT_EQ(CEventSearch::Criteria(log).text, "second");
+}
+
+TEST_F(SearchFixture, EventPropertiesWindowFollowsTheSelection)
+{
+    CVexEventProperties properties;
+    properties.SetCaption("Event Properties");
+    EXPECT_FALSE(properties.IsOpen());
+    QWidget* window = properties.Open(log->EventById(2), log, project, nullptr);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(properties.IsOpen());
+    EXPECT_EQ(window->windowTitle(), "Event Properties");
+    auto* table = properties.Window()->Table();
+    EXPECT_EQ(table->item(1, 1)->text(), "a");
+    properties.SetEvent(log->EventById(6));
+    EXPECT_EQ(properties.Window(), window);   // the same window
+    EXPECT_EQ(table->item(1, 1)->text(), "c");
+    EXPECT_EQ(table->item(table->rowCount() - 1, 1)->text(), "script_c");
+    properties.Close();
+    QApplication::processEvents();
+    EXPECT_FALSE(properties.IsOpen());
+}
+
+} // namespace
