@@ -184,6 +184,33 @@ TEST_F(SuiteFileTest, SaveNormalisesDependenciesInFileAndMemory)
     EXPECT_EQ(IntAt(f, script + 646 + 20), 0) << "method 2 without dependencies is stored as 0";
 }
 
+// Shared variables are split at " = " and "# "; texts are cut to their fields.
+TEST_F(SuiteFileTest, SharedVariablesAndUnknownResourcesAsStored)
+{
+    CSuite suite;
+    suite.SetGroupMode(CSuite::ModeUserGroups);
+    const QString longName(43, QLatin1Char('n'));
+    suite.sharedVariables = {QStringLiteral("plain = 5"), QStringLiteral("word  =  x1 # not a number"),
+                             longName + QStringLiteral(" = 1 # ") + QString(50, QLatin1Char('c'))};
+    auto group = std::make_unique<GroupItemData>();
+    group->name = QStringLiteral("G");
+    group->resources.Add(CGroupResource(CGroupResource::kComputer, QStringLiteral("UNLISTED")));
+    suite.Tree().SetItemData(InsertSuiteTreeItemUnder(suite.Tree(), suite.GroupRoot(), "G", 2), std::move(group));
+    const QByteArray f = suite.FileState().BuildFile(12);
+
+    EXPECT_EQ(f.mid(200 + 68, 2), QByteArray("\0\0", 2)) << "a resource naming no listed computer is 0";
+    const int shared = IntAt(f, 48) + 12;
+    auto text = [&](int at, int width) { return QString::fromLatin1(f.mid(at, width).constData()); };
+    EXPECT_EQ(text(shared, 44), QStringLiteral("plain"));
+    EXPECT_EQ(IntAt(f, shared + 44), 5);
+    EXPECT_EQ(text(shared + 48, 44), QString());
+    EXPECT_EQ(text(shared + 92, 44), QStringLiteral("word")) << "up to the first \" = \", trailing blanks cut";
+    EXPECT_EQ(IntAt(f, shared + 92 + 44), 0);
+    EXPECT_EQ(text(shared + 92 + 48, 44), QStringLiteral("not a number"));
+    EXPECT_EQ(text(shared + 184, 44), longName) << "43 bytes fill the field up to its NUL";
+    EXPECT_EQ(text(shared + 184 + 48, 44), QString(40, QLatin1Char('c'))) << "at most 40 bytes of a comment";
+}
+
 // Older versions as the version table describes them.
 TEST_F(SuiteFileTest, Version9FixtureConvertsLevelsAndKeepsNewerOptionFields)
 {
