@@ -58,6 +58,22 @@ public:
             m_values[k] = v.toString().toUtf8();
     }
 
+    void BindInt64(int i, qint64 v) override
+    {
+        slot(i) = QByteArray::number(v);
+    }
+    void BindText(int i, const QString& v) override
+    {
+        slot(i) = v.toUtf8();
+    }
+    void BindUtf8(int i, const QByteArray& v) override
+    {
+        if (v.isEmpty())
+            Bind(i, QVariant());
+        else
+            slot(i) = v;
+    }
+
     bool Step() override
     {
         if (!m_res) {
@@ -110,6 +126,14 @@ public:
     qint64 Changes() const override { return m_changes; }
 
 private:
+    QByteArray& slot(int i)
+    {
+        if (i < 1 || size_t(i) > m_values.size())
+            ThrowError(err::General, QStringLiteral("Binding a value failed: index %1").arg(i));
+        m_null[size_t(i - 1)] = false;
+        return m_values[size_t(i - 1)];
+    }
+
     PGconn* m_conn;
     QByteArray m_name;
     std::vector<QByteArray> m_values;

@@ -66,6 +66,30 @@ public:
             fail(m_db, rc, QStringLiteral("Binding a value failed"));
     }
 
+    void BindInt64(int i, qint64 v) override
+    {
+        if (const int rc = sqlite3_bind_int64(m_st, i, v); rc != SQLITE_OK)
+            fail(m_db, rc, QStringLiteral("Binding a value failed"));
+    }
+    void BindText(int i, const QString& v) override
+    {
+        const int rc = sqlite3_bind_text16(m_st, i, v.utf16(), int(v.size() * 2), SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK)
+            fail(m_db, rc, QStringLiteral("Binding a value failed"));
+    }
+    void BindUtf8(int i, const QByteArray& v) override
+    {
+        const int rc = v.isEmpty() ? sqlite3_bind_null(m_st, i)
+                                   : sqlite3_bind_text(m_st, i, v.constData(), int(v.size()), SQLITE_STATIC);
+        if (rc != SQLITE_OK)
+            fail(m_db, rc, QStringLiteral("Binding a value failed"));
+    }
+    void BindNull(int i) override
+    {
+        if (const int rc = sqlite3_bind_null(m_st, i); rc != SQLITE_OK)
+            fail(m_db, rc, QStringLiteral("Binding a value failed"));
+    }
+
     bool Step() override
     {
         if (m_done)

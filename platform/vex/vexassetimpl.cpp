@@ -149,7 +149,7 @@ IVexAssetPtr VexAssetImpl::NewChild(const QString& childType)
     if (!IsKnownAssetType(childType) || !ParentTypesOf(childType).contains(m_row.type))
         ThrowError(err::InvalidArgument, QStringLiteral("An asset of type %1 cannot be placed under %2.").arg(childType, m_row.type),
                    kIface);
-    return std::make_shared<VexAssetImpl>(m_store, childType, requireId());
+    return m_store->MakeNewAsset(childType, requireId());
 }
 
 void VexAssetImpl::DeleteChild(const QString& key)

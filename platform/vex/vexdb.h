@@ -26,6 +26,16 @@ class VexStatement
 public:
     virtual ~VexStatement() = default;
     virtual void Bind(int index1, const QVariant& value) = 0;
+    // Typed binds for bulk writes (no QVariant on the way).
+    virtual void BindInt64(int index1, qint64 value) { Bind(index1, QVariant(value)); }
+    virtual void BindText(int index1, const QString& value) { Bind(index1, QVariant(value)); }
+    virtual void BindNull(int index1) { Bind(index1, QVariant()); }
+    // UTF-8 text that stays alive and unchanged until the statement has run
+    // (no copy on SQLite); an empty array binds NULL.
+    virtual void BindUtf8(int index1, const QByteArray& value)
+    {
+        Bind(index1, value.isEmpty() ? QVariant() : QVariant(QString::fromUtf8(value)));
+    }
     // Runs on the first call; true while a row is available.
     virtual bool Step() = 0;
     virtual bool IsNull(int column) const = 0;
@@ -96,6 +106,32 @@ public:
     {
         (Bind(QVariant::fromValue(values)), ...);
         return *this;
+    }
+    VexQuery& BindInt64(qint64 v)
+    {
+        m_st->BindInt64(m_next++, v);
+        return *this;
+    }
+    VexQuery& BindText(const QString& v)
+    {
+        m_st->BindText(m_next++, v);
+        return *this;
+    }
+    VexQuery& BindUtf8(const QByteArray& v)
+    {
+        m_st->BindUtf8(m_next++, v);
+        return *this;
+    }
+    VexQuery& BindNull()
+    {
+        m_st->BindNull(m_next++);
+        return *this;
+    }
+    // Ready for the next binds and run of the same statement.
+    void Reset()
+    {
+        m_st->Reset();
+        m_next = 1;
     }
     bool Next() { return m_st->Step(); }
     // Steps to the end (for statements that return no rows).

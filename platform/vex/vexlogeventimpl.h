@@ -21,8 +21,8 @@ public:
     int Result() const override { return m_row.record.result; }
     QString FailureReason() const override { return m_row.record.failureReason; }
     QString FailureDescription() const override { return m_row.record.failureDescription; }
-    QDateTime StartTime() const override { return m_row.record.startTime; }
-    QDateTime EndTime() const override { return m_row.record.endTime; }
+    QDateTime StartTime() const override { return time(m_row.startMs); }
+    QDateTime EndTime() const override { return time(m_row.endMs); }
     long PropertyCount() const override;
     LogEventProperty PropertyItem(long i) const override;
     QVariant Property(const QString& name) const override;
@@ -31,6 +31,10 @@ public:
     IVexLogEventCollectionPtr Children() const override;
 
 private:
+    static QDateTime time(qint64 ms)
+    {
+        return ms == EventRow::kNoTimeMs ? QDateTime() : QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    }
     const QList<LogEventProperty>& props() const;
     VexStorePtr m_store;
     qint64 m_logId;
@@ -47,7 +51,7 @@ public:
     IVexLogEventPtr Item(long i) const override;
 
 private:
-    static constexpr qint64 kPage = 128;
+    static constexpr qint64 kPage = 256;
     VexStorePtr m_store;
     qint64 m_logId;
     qint64 m_parent;

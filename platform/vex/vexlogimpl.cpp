@@ -13,6 +13,11 @@ const QString kIface = QStringLiteral("IVexLog");
 
 VexLogImpl::VexLogImpl(VexStorePtr store, AssetRow row) : VexAssetImpl(std::move(store), std::move(row)) {}
 
+VexLogImpl::VexLogImpl(VexStorePtr store, qint64 folderId)
+    : VexAssetImpl(std::move(store), QStringLiteral("Log"), folderId)
+{
+}
+
 VexLogImpl::~VexLogImpl()
 {
     if (m_open) {

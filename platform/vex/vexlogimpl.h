@@ -9,6 +9,8 @@ class VexLogImpl : public IVexLog, public VexAssetImpl
 {
 public:
     VexLogImpl(VexStorePtr store, AssetRow row);
+    // A new log under a log folder, stored by Create.
+    VexLogImpl(VexStorePtr store, qint64 folderId);
     ~VexLogImpl() override;
     void Open() override;
     void Close() override;

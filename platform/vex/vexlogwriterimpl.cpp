@@ -4,44 +4,50 @@
 #include "platform/vex/vextypes.h"
 #include "platform/vex/vexvalue.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace vex {
 
 namespace {
 
 const QString kIface = QStringLiteral("IVexLogWriter");
-constexpr int kEventCols = 12;
-constexpr int kPropCols = 6;
-constexpr int kResultCols = 11;
-constexpr int kBatchRows = 200;
+constexpr qint64 kNoTime = std::numeric_limits<qint64>::min();
+constexpr int kBatchRows = 256;
 
-QVariant ms(const QDateTime& t)
+const char* kEventHead = "INSERT INTO vex_event (log_id, id, parent, ordinal, type_code, type_name, name, result, "
+                         "failure_reason, failure_description, start_time, end_time) VALUES ";
+constexpr int kEventCols = 12;
+const char* kPropHead = "INSERT INTO vex_event_property (log_id, event_id, ordinal, name, vtype, value) VALUES ";
+constexpr int kPropCols = 6;
+const char* kResultHead = "INSERT INTO vex_result (id, log_id, name, sort_name, name_rank, actual_rank, case_key, "
+                          "event_id, actual, interpreted, promoted, at, comments) VALUES ";
+constexpr int kResultCols = 13;
+
+qint64 ms(const QDateTime& t)
 {
-    return t.isValid() ? QVariant(t.toMSecsSinceEpoch()) : QVariant();
+    return t.isValid() ? t.toMSecsSinceEpoch() : kNoTime;
+}
+
+void bindTime(VexQuery& q, qint64 t)
+{
+    if (t == kNoTime)
+        q.BindNull();
+    else
+        q.BindInt64(t);
 }
 
 QString batchSql(const char* head, int cols, int rows)
 {
-    QString one = QStringLiteral("(") + QStringLiteral("?,").repeated(cols - 1) + QStringLiteral("?)");
-    QStringList all;
-    for (int r = 0; r < rows; ++r)
-        all << one;
-    return QLatin1String(head) + all.join(u',');
-}
-
-// Inserts the rows of values (cols per row) with as few statements as it can.
-void insertRows(VexDb& db, const char* head, int cols, QVariantList& values)
-{
-    const int rows = int(values.size() / cols);
-    int done = 0;
-    while (done < rows) {
-        const int n = std::min(kBatchRows, rows - done);
-        VexQuery q(db, batchSql(head, cols, n));
-        for (int k = done * cols; k < (done + n) * cols; ++k)
-            q.Bind(values.at(k));
-        q.Run();
-        done += n;
+    const QString one = QStringLiteral("(") + QStringLiteral("?,").repeated(cols - 1) + QStringLiteral("?)");
+    QString sql = QLatin1String(head);
+    sql.reserve(sql.size() + rows * (one.size() + 1));
+    for (int r = 0; r < rows; ++r) {
+        if (r)
+            sql += u',';
+        sql += one;
     }
-    values.clear();
+    return sql;
 }
 
 } // namespace
@@ -55,6 +61,7 @@ VexLogWriterImpl::VexLogWriterImpl(VexStorePtr store, qint64 logId) : m_store(st
         m_store->RequireFree(logId, false, false);
         m_nextId = m_store->EventCount(logId) + 1;
         m_wasEmpty = m_nextId == 1;
+        m_hadResults = m_store->ResultCount(logId, {}) > 0;
     } catch (...) {
         m_store->Db().Rollback();
         m_active = false;
@@ -78,6 +85,20 @@ void VexLogWriterImpl::requireActive() const
         ThrowError(err::InvalidArgument, QStringLiteral("The log writer has finished."), kIface);
 }
 
+VexQuery& VexLogWriterImpl::batch(std::unique_ptr<VexQuery>& slot, const char* head, int cols, int rows)
+{
+    if (rows == kBatchRows) {
+        if (!slot)
+            slot = std::make_unique<VexQuery>(m_store->Db(), batchSql(head, cols, rows));
+        else
+            slot->Reset();
+        return *slot;
+    }
+    m_tail.reset();
+    m_tail = std::make_unique<VexQuery>(m_store->Db(), batchSql(head, cols, rows));
+    return *m_tail;
+}
+
 qint64 VexLogWriterImpl::AddEvent(qint64 parentId, const LogEventRecord& e)
 {
     requireActive();
@@ -85,43 +106,86 @@ qint64 VexLogWriterImpl::AddEvent(qint64 parentId, const LogEventRecord& e)
         ThrowError(err::NotFound, QStringLiteral("The parent event %1 does not exist.").arg(parentId), kIface);
     auto it = m_lastOrdinal.find(parentId);
     if (it == m_lastOrdinal.end()) {
-        const qint64 existing = m_wasEmpty || parentId >= m_nextId ? 0 : m_store->EventChildCount(m_logId, parentId);
+        const qint64 existing = m_wasEmpty ? 0 : m_store->EventChildCount(m_logId, parentId);
         it = m_lastOrdinal.emplace(parentId, existing).first;
     }
     const qint64 id = m_nextId++;
-    const qint64 ordinal = ++it->second;
-    m_events << m_logId << id << parentId << ordinal << e.typeCode << e.typeName << e.name << e.result
-             << e.failureReason << e.failureDescription << ms(e.startTime) << ms(e.endTime);
-    qint64 pord = 0;
+    m_events.push_back(Event{id, parentId, ++it->second, e.typeCode, e.result, e.typeName.toUtf8(), e.name.toUtf8(),
+                             e.failureReason.toUtf8(), e.failureDescription.toUtf8(), ms(e.startTime), ms(e.endTime)});
+    int ord = 0;
     for (const auto& [name, value] : e.properties) {
+        if (name.isEmpty())
+            ThrowError(err::InvalidArgument, QStringLiteral("A log event property needs a name."), kIface);
         const StoredValue sv = EncodeValue(value);
-        m_props << m_logId << id << ++pord << name << sv.vtype << sv.text;
+        m_props.push_back(Prop{id, ++ord, sv.vtype, name.toUtf8(), sv.text.toUtf8()});
     }
-    if (m_events.size() >= kEventCols * kBatchRows)
-        flushEvents();
-    if (m_props.size() >= kPropCols * kBatchRows)
-        flushProps();
+    if (m_events.size() >= size_t(kBatchRows))
+        flushEvents(false);
+    if (m_props.size() >= size_t(kBatchRows))
+        flushProps(false);
     return id;
+}
+
+void VexLogWriterImpl::flushEvents(bool all)
+{
+    size_t done = 0;
+    while (m_events.size() - done >= size_t(kBatchRows) || (all && done < m_events.size())) {
+        const int n = int(std::min<size_t>(kBatchRows, m_events.size() - done));
+        VexQuery& q = batch(m_eventBatch, kEventHead, kEventCols, n);
+        for (size_t k = done; k < done + size_t(n); ++k) {
+            const Event& e = m_events[k];
+            q.BindInt64(m_logId).BindInt64(e.id).BindInt64(e.parent).BindInt64(e.ordinal).BindInt64(e.type);
+            q.BindUtf8(e.typeName).BindUtf8(e.name).BindInt64(e.result).BindUtf8(e.failureReason).BindUtf8(e.failureDescription);
+            bindTime(q, e.start);
+            bindTime(q, e.end);
+        }
+        q.Run();
+        done += size_t(n);
+    }
+    m_events.erase(m_events.begin(), m_events.begin() + qsizetype(done));
+}
+
+void VexLogWriterImpl::flushProps(bool all)
+{
+    size_t done = 0;
+    while (m_props.size() - done >= size_t(kBatchRows) || (all && done < m_props.size())) {
+        const int n = int(std::min<size_t>(kBatchRows, m_props.size() - done));
+        VexQuery& q = batch(m_propBatch, kPropHead, kPropCols, n);
+        for (size_t k = done; k < done + size_t(n); ++k) {
+            const Prop& p = m_props[k];
+            q.BindInt64(m_logId).BindInt64(p.eventId).BindInt64(p.ordinal).BindUtf8(p.name).BindInt64(p.vtype).BindUtf8(p.text);
+        }
+        q.Run();
+        done += size_t(n);
+    }
+    m_props.erase(m_props.begin(), m_props.begin() + qsizetype(done));
 }
 
 qint64 VexLogWriterImpl::nextResultId()
 {
-    if (m_resultIds.isEmpty()) {
+    if (m_freeResultIds.empty()) {
         VexDb& db = m_store->Db();
         if (db.Kind() == Backend::Sqlite) {
-            // The write lock of the transaction keeps these ids ours.
+            // The write lock of the transaction keeps these ids ours; ids
+            // handed out but not yet written count as taken.
             VexQuery q(db, QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM vex_result"));
-            const qint64 last = q.Next() ? q.Int64(0) : 0;
-            for (qint64 k = 1; k <= 1000; ++k)
-                m_resultIds << last + k;
+            qint64 last = q.Next() ? q.Int64(0) : 0;
+            if (!m_results.empty())
+                last = std::max(last, m_results.back().id);
+            for (qint64 k = 1000; k >= 1; --k)
+                m_freeResultIds.push_back(last + k);
         } else {
             VexQuery q(db, QStringLiteral("SELECT nextval(pg_get_serial_sequence('vex_result', 'id')) "
                                           "FROM generate_series(1, 1000)"));
+            std::vector<qint64> ids;
             while (q.Next())
-                m_resultIds << q.Int64(0);
+                ids.push_back(q.Int64(0));
+            m_freeResultIds.assign(ids.rbegin(), ids.rend());
         }
     }
-    return m_resultIds.takeFirst();
+    const qint64 id = m_freeResultIds.back();
+    m_freeResultIds.pop_back();
+    return id;
 }
 
 QString VexLogWriterImpl::AddCaseResult(const CaseResultRecord& r)
@@ -131,47 +195,75 @@ QString VexLogWriterImpl::AddCaseResult(const CaseResultRecord& r)
         ThrowError(err::InvalidArgument, QStringLiteral("A test case result needs a name."), kIface);
     if (r.eventId < 0 || r.eventId >= m_nextId)
         ThrowError(err::NotFound, QStringLiteral("The log event %1 does not exist.").arg(r.eventId), kIface);
-    if (m_store->Db().Kind() == Backend::Sqlite && !m_results.isEmpty() && m_resultIds.isEmpty())
-        flushResults();
+    if (r.actualResult < result::None || r.actualResult > result::Other || r.interpretedResult < result::None ||
+        r.interpretedResult > result::Other)
+        ThrowError(err::InvalidArgument, QStringLiteral("Unknown result code."), kIface);
     const qint64 id = nextResultId();
-    m_results << id << m_logId << r.name << r.name.toCaseFolded() << r.testCaseKey << r.eventId << r.actualResult << r.interpretedResult
-              << (r.promoted ? 1 : 0) << ms(r.time) << r.comments;
-    if (m_results.size() >= kResultCols * kBatchRows)
-        flushResults();
+    m_results.push_back(Result{id, r, r.name.toCaseFolded().toUtf8()});
     return QString::number(id);
 }
 
-void VexLogWriterImpl::flushEvents()
+// Results are written at the end, with their positions in the two stable
+// sort orders, so that a page at any offset is a seek.
+void VexLogWriterImpl::writeResults()
 {
-    insertRows(m_store->Db(),
-               "INSERT INTO vex_event (log_id, id, parent, ordinal, type_code, type_name, name, result, "
-               "failure_reason, failure_description, start_time, end_time) VALUES ",
-               kEventCols, m_events);
-}
+    if (m_results.empty())
+        return;
+    std::vector<Result*> order;
+    order.reserve(m_results.size());
+    for (Result& r : m_results)
+        order.push_back(&r);
+    std::sort(order.begin(), order.end(), [](const Result* a, const Result* b) {
+        const int c = a->sortKey.compare(b->sortKey);
+        return c != 0 ? c < 0 : a->id < b->id;
+    });
+    qint64 rank = 0;
+    for (Result* r : order)
+        r->nameRank = ++rank;
+    // Stable by the name order just given.
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Result* a, const Result* b) { return a->record.actualResult < b->record.actualResult; });
+    rank = 0;
+    for (Result* r : order)
+        r->actualRank = ++rank;
 
-void VexLogWriterImpl::flushProps()
-{
-    insertRows(m_store->Db(), "INSERT INTO vex_event_property (log_id, event_id, ordinal, name, vtype, value) VALUES ",
-               kPropCols, m_props);
-}
-
-void VexLogWriterImpl::flushResults()
-{
-    insertRows(m_store->Db(),
-               "INSERT INTO vex_result (id, log_id, name, sort_name, case_key, event_id, actual, interpreted, promoted, at, "
-               "comments) VALUES ",
-               kResultCols, m_results);
+    size_t done = 0;
+    while (done < m_results.size()) {
+        const int n = int(std::min<size_t>(kBatchRows, m_results.size() - done));
+        VexQuery& q = batch(m_resultBatch, kResultHead, kResultCols, n);
+        for (size_t k = done; k < done + size_t(n); ++k) {
+            const Result& r = m_results[k];
+            q.BindInt64(r.id).BindInt64(m_logId).BindText(r.record.name).BindText(QString::fromUtf8(r.sortKey));
+            q.BindInt64(r.nameRank).BindInt64(r.actualRank);
+            if (r.record.testCaseKey.isEmpty())
+                q.BindNull();
+            else
+                q.BindText(r.record.testCaseKey);
+            q.BindInt64(r.record.eventId);
+            q.BindInt64(r.record.actualResult).BindInt64(r.record.interpretedResult).BindInt64(r.record.promoted ? 1 : 0);
+            bindTime(q, ms(r.record.time));
+            q.BindText(r.record.comments);
+        }
+        q.Run();
+        done += size_t(n);
+    }
+    if (m_hadResults)
+        m_store->RankResults(m_logId);
 }
 
 void VexLogWriterImpl::Commit()
 {
     requireActive();
-    flushEvents();
-    flushProps();
-    flushResults();
+    flushEvents(true);
+    flushProps(true);
+    writeResults();
     const AssetRow row = m_store->Row(m_logId);
     m_store->Notify(int(ChangeKind::Changed), row.type, row.name, m_logId);
     m_active = false;
+    m_eventBatch.reset();
+    m_propBatch.reset();
+    m_resultBatch.reset();
+    m_tail.reset();
     m_store->Db().Commit();
 }
 
@@ -183,6 +275,10 @@ void VexLogWriterImpl::Rollback()
     m_events.clear();
     m_props.clear();
     m_results.clear();
+    m_eventBatch.reset();
+    m_propBatch.reset();
+    m_resultBatch.reset();
+    m_tail.reset();
     m_store->Db().Rollback();
 }
 

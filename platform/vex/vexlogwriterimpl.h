@@ -1,9 +1,11 @@
 #pragma once
 // Batched writer of a log's events and results inside one transaction.
+#include "platform/vex/vexdb.h"
 #include "platform/vex/vexlogwriter.h"
 #include "platform/vex/vexstore.h"
 
 #include <unordered_map>
+#include <vector>
 
 namespace vex {
 
@@ -18,22 +20,46 @@ public:
     void Rollback() override;
 
 private:
+    struct Event
+    {
+        qint64 id, parent, ordinal;
+        int type, result;
+        QByteArray typeName, name, failureReason, failureDescription;   // UTF-8
+        qint64 start, end;   // kNoTime when absent
+    };
+    struct Prop
+    {
+        qint64 eventId;
+        int ordinal, vtype;
+        QByteArray name, text;   // UTF-8
+    };
+    struct Result
+    {
+        qint64 id;
+        CaseResultRecord record;
+        QByteArray sortKey;   // case-folded name in UTF-8: byte order as in SQL
+        qint64 nameRank = 0, actualRank = 0;
+    };
+
     void requireActive() const;
-    void flushEvents();
-    void flushProps();
-    void flushResults();
+    void flushEvents(bool all);
+    void flushProps(bool all);
+    void writeResults();
     qint64 nextResultId();
+    VexQuery& batch(std::unique_ptr<VexQuery>& slot, const char* head, int cols, int rows);
 
     VexStorePtr m_store;
     qint64 m_logId;
     bool m_active = true;
     bool m_wasEmpty = true;
+    bool m_hadResults = false;
     qint64 m_nextId = 1;
     std::unordered_map<qint64, qint64> m_lastOrdinal;
-    QVariantList m_events;
-    QVariantList m_props;
-    QVariantList m_results;
-    QList<qint64> m_resultIds;
+    std::vector<Event> m_events;
+    std::vector<Prop> m_props;
+    std::vector<Result> m_results;
+    std::vector<qint64> m_freeResultIds;
+    std::unique_ptr<VexQuery> m_eventBatch, m_propBatch, m_resultBatch, m_tail;
 };
 
 } // namespace vex

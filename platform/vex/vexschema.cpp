@@ -51,12 +51,13 @@ CREATE TABLE vex_event_property (log_id BIGINT NOT NULL REFERENCES vex_asset(id)
   event_id BIGINT NOT NULL, ordinal INTEGER NOT NULL, name TEXT NOT NULL, vtype INTEGER NOT NULL,
   value TEXT, PRIMARY KEY (log_id, event_id, ordinal)){NOROWID};
 CREATE TABLE vex_result (id {ID}, log_id BIGINT NOT NULL REFERENCES vex_asset(id) ON DELETE CASCADE,
-  name TEXT NOT NULL, sort_name TEXT{BINARY} NOT NULL, case_key TEXT, event_id BIGINT NOT NULL, actual INTEGER NOT NULL,
+  name TEXT NOT NULL, sort_name TEXT{BINARY} NOT NULL, name_rank BIGINT NOT NULL DEFAULT 0, actual_rank BIGINT NOT NULL DEFAULT 0, case_key TEXT, event_id BIGINT NOT NULL, actual INTEGER NOT NULL,
   interpreted INTEGER NOT NULL, promoted INTEGER NOT NULL, at BIGINT, comments TEXT);
-CREATE INDEX vex_result_name ON vex_result (log_id, sort_name, id);
-CREATE INDEX vex_result_actual ON vex_result (log_id, actual, sort_name, id);
-CREATE INDEX vex_result_interpreted ON vex_result (log_id, interpreted, sort_name, id);
-CREATE INDEX vex_result_promoted ON vex_result (log_id, promoted, sort_name, id);
+CREATE INDEX vex_result_name ON vex_result (log_id, name_rank);
+CREATE INDEX vex_result_actual ON vex_result (log_id, actual_rank);
+CREATE INDEX vex_result_interpreted ON vex_result (log_id, interpreted, name_rank);
+CREATE INDEX vex_result_promoted ON vex_result (log_id, promoted, name_rank);
+CREATE INDEX vex_result_classes ON vex_result (log_id, actual, interpreted);
 )SQL"),
     };
     return steps;

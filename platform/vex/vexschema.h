@@ -14,12 +14,15 @@
 //   vex_event(log_id, id, parent, ordinal, type_code, type_name, name, result,
 //             failure_reason, failure_description, start_time, end_time)
 //   vex_event_property(log_id, event_id, ordinal, name, vtype, value)
-//   vex_result(id, log_id, name, sort_name, case_key, event_id, actual, interpreted,
+//   vex_result(id, log_id, name, sort_name, name_rank, actual_rank, case_key, event_id, actual, interpreted,
 //              promoted, at, comments)
 //
 // Times are milliseconds since 1970 UTC. Property values are text with a
 // type tag (see vexvalue.h). sort_name is the case-folded name the results
-// are sorted and searched by; names compare byte for byte on both backends.
+// are searched by; name_rank and actual_rank are a result's position in its
+// log sorted by (sort_name, id) and by (actual, sort_name, id), so a page at
+// any offset is an index seek (results written other than through the log
+// writer need VexStore::RankResults). Names compare byte for byte on both backends.
 #include "platform/vex/vexdb.h"
 
 namespace vex {

@@ -150,7 +150,7 @@ IVexAssetPtr VexServerImpl::NewAsset(const QString& typeName)
 {
     if (!IsKnownAssetType(typeName) || !ParentTypesOf(typeName).contains(QString()))
         ThrowError(err::InvalidArgument, QStringLiteral("%1 is not a project-level asset type.").arg(typeName.left(64)), kIface);
-    return std::make_shared<VexAssetImpl>(store(), typeName, 0);
+    return store()->MakeNewAsset(typeName, 0);
 }
 
 void VexServerImpl::DeleteAsset(const QString& key)

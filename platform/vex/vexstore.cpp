@@ -87,8 +87,8 @@ EventRow readEvent(const VexQuery& q)
     e.record.result = int(q.Int64(6));
     e.record.failureReason = q.Text(7);
     e.record.failureDescription = q.Text(8);
-    e.record.startTime = fromMs(q, 9);
-    e.record.endTime = fromMs(q, 10);
+    e.startMs = q.IsNull(9) ? EventRow::kNoTimeMs : q.Int64(9);
+    e.endMs = q.IsNull(10) ? EventRow::kNoTimeMs : q.Int64(10);
     return e;
 }
 
@@ -145,17 +145,23 @@ QString resultWhere(const CaseResultQuery& q, QVariantList& args)
     return sql;
 }
 
+// name_rank orders by (sort_name, id), actual_rank by (actual, sort_name, id).
 QString resultOrder(const CaseResultQuery& q)
 {
-    const char* dir = q.descending ? " DESC" : "";
-    QString first;
+    const QString dir = q.descending ? QStringLiteral(" DESC") : QString();
     switch (q.sort) {
-    case CaseResultQuery::Sort::Actual: first = QStringLiteral("actual%1, ").arg(QLatin1String(dir)); break;
-    case CaseResultQuery::Sort::Interpreted: first = QStringLiteral("interpreted%1, ").arg(QLatin1String(dir)); break;
-    case CaseResultQuery::Sort::Promotion: first = QStringLiteral("promoted%1, ").arg(QLatin1String(dir)); break;
+    case CaseResultQuery::Sort::Actual: return QStringLiteral(" ORDER BY actual_rank") + dir;
+    case CaseResultQuery::Sort::Interpreted: return QStringLiteral(" ORDER BY interpreted%1, name_rank%1").arg(dir);
+    case CaseResultQuery::Sort::Promotion: return QStringLiteral(" ORDER BY promoted%1, name_rank%1").arg(dir);
     case CaseResultQuery::Sort::Name: break;
     }
-    return QStringLiteral(" ORDER BY %1sort_name%2, id%2").arg(first, QLatin1String(dir));
+    return QStringLiteral(" ORDER BY name_rank") + dir;
+}
+
+bool unfiltered(const CaseResultQuery& q)
+{
+    return (q.actualMask & 0x1F) == 0x1F && (q.interpretedMask & 0x1F) == 0x1F && !q.hideEquivalent &&
+           q.nameContains.isEmpty();
 }
 
 } // namespace
@@ -687,6 +693,13 @@ IVexAssetPtr VexStore::MakeAsset(const AssetRow& row)
     return std::make_shared<VexAssetImpl>(shared_from_this(), row);
 }
 
+IVexAssetPtr VexStore::MakeNewAsset(const QString& type, qint64 parentId)
+{
+    if (type == QLatin1String("Log"))
+        return std::make_shared<VexLogImpl>(shared_from_this(), parentId);
+    return std::make_shared<VexAssetImpl>(shared_from_this(), type, parentId);
+}
+
 // ---------------------------------------------------------------- locks
 
 bool VexStore::sessionAlive(qint64 sessionId) const
@@ -847,6 +860,25 @@ qint64 VexStore::ResultCount(qint64 logId, const CaseResultQuery& query) const
 
 QList<ResultRow> VexStore::Results(qint64 logId, const CaseResultQuery& query, qint64 offset, qint64 count) const
 {
+    QList<ResultRow> out;
+    if (unfiltered(query) &&
+        (query.sort == CaseResultQuery::Sort::Name || query.sort == CaseResultQuery::Sort::Actual)) {
+        // Ranks run 1..n in the log: a page at any offset is an index seek.
+        const QString col = query.sort == CaseResultQuery::Sort::Name ? QStringLiteral("name_rank") : QStringLiteral("actual_rank");
+        qint64 bound = offset;
+        if (query.descending) {
+            VexQuery n(Db(), QStringLiteral("SELECT MAX(%1) FROM vex_result WHERE log_id = ?").arg(col));
+            n.Bind(logId);
+            bound = (n.Next() && !n.IsNull(0) ? n.Int64(0) : 0) - offset;
+        }
+        VexQuery q(Db(), QStringLiteral("SELECT %1 FROM vex_result WHERE log_id = ? AND %2 %3 ? ORDER BY %2%4 LIMIT ?")
+                             .arg(QLatin1String(kResultCols), col, query.descending ? QStringLiteral("<=") : QStringLiteral(">"),
+                                  query.descending ? QStringLiteral(" DESC") : QString()));
+        q.BindAll(logId, bound, count);
+        while (q.Next())
+            out << readResult(q);
+        return out;
+    }
     QVariantList args{logId};
     const QString where = resultWhere(query, args);
     VexQuery q(Db(), QStringLiteral("SELECT %1 FROM vex_result").arg(QLatin1String(kResultCols)) + where +
@@ -854,7 +886,6 @@ QList<ResultRow> VexStore::Results(qint64 logId, const CaseResultQuery& query, q
     for (const QVariant& a : args)
         q.Bind(a);
     q.BindAll(count, offset);
-    QList<ResultRow> out;
     while (q.Next())
         out << readResult(q);
     return out;
@@ -888,6 +919,18 @@ void VexStore::SaveResult(qint64 id, int interpreted, bool promoted, const QStri
     const AssetRow log = Row(logId);
     Notify(int(ChangeKind::Changed), QStringLiteral("CaseResult"), log.name, id);
     tx.Commit();
+}
+
+void VexStore::RankResults(qint64 logId)
+{
+    VexQuery n(Db(), QStringLiteral(
+        "UPDATE vex_result SET name_rank = r.rn FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY sort_name, id) AS rn "
+        "FROM vex_result WHERE log_id = ?) r WHERE vex_result.id = r.id"));
+    n.Bind(logId).Run();
+    VexQuery a(Db(), QStringLiteral(
+        "UPDATE vex_result SET actual_rank = r.rn FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY actual, name_rank) AS rn "
+        "FROM vex_result WHERE log_id = ?) r WHERE vex_result.id = r.id"));
+    a.Bind(logId).Run();
 }
 
 // ---------------------------------------------------------------- notices

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -30,7 +31,10 @@ struct EventRow
     qint64 id = 0;
     qint64 parent = 0;
     qint64 ordinal = 0;
-    LogEventRecord record;
+    LogEventRecord record;        // without times and properties
+    qint64 startMs = kNoTimeMs;   // turned into QDateTime only when asked
+    qint64 endMs = kNoTimeMs;
+    static constexpr qint64 kNoTimeMs = std::numeric_limits<qint64>::min();
 };
 
 struct ResultRow
@@ -94,6 +98,8 @@ public:
     void AddLink(qint64 id, const QString& role, qint64 target);
     void RemoveLink(qint64 id, const QString& role, qint64 target);
     IVexAssetPtr MakeAsset(const AssetRow& row);
+    // A new asset, stored by its Create(name).
+    IVexAssetPtr MakeNewAsset(const QString& type, qint64 parentId);
 
     // Checks a name: 2 when empty or holding control characters, 87 when too long.
     static void CheckName(const QString& name);
@@ -121,6 +127,8 @@ public:
     QList<ResultRow> Results(qint64 logId, const CaseResultQuery& q, qint64 offset, qint64 count) const;
     std::optional<ResultRow> Result(qint64 id) const;
     void SaveResult(qint64 id, int interpreted, bool promoted, const QString& comments);
+    // Recomputes name_rank and actual_rank of a log's results.
+    void RankResults(qint64 logId);
 
     // Change notices: recorded in the same transaction as the change.
     void Notify(int kind, const QString& type, const QString& name, qint64 id);

@@ -179,6 +179,20 @@ TEST_P(LogTest, ResultsSortFilterAndPage)
     EXPECT_TRUE(again->IsPromoted());
     EXPECT_EQ(again->Record().comments, QStringLiteral("looked at it"));
     EXPECT_EQ(errorOf([&] { bravo->Save(9, false, {}); }), err::InvalidArgument);
+
+    // Results appended by a later writer take their place in every order.
+    auto more = log->OpenWriter();
+    vex::CaseResultRecord first;
+    first.name = QStringLiteral("Aardvark");
+    first.actualResult = vex::result::Other;
+    more->AddCaseResult(first);
+    more->Commit();
+    q = {};
+    EXPECT_EQ(names(q), QStringLiteral("Aardvark,alpha,alpha,bravo,Charlie_100%,delta,echo"));
+    q.sort = vex::CaseResultQuery::Sort::Actual;
+    q.descending = true;
+    EXPECT_EQ(names(q), QStringLiteral("bravo,Aardvark,Charlie_100%,echo,alpha,delta,alpha"));
+    EXPECT_EQ(log->CaseResultRange(q, 6, 5).size(), 1);
 }
 
 TEST_P(LogTest, PathsAreConfinedToTheProjectFolders)

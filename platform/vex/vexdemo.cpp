@@ -1,0 +1,477 @@
+#include "platform/vex/vexdemo.h"
+
+#include "platform/vex/vexerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+namespace vex {
+
+namespace {
+
+const QDateTime kStart(QDate(2024, 3, 4), QTime(9, 0), Qt::UTC);
+
+IVexAssetPtr make(const IVexServerPtr& s, const IVexAssetPtr& parent, const char* type, const QString& name,
+                  const QVariantMap& props = {})
+{
+    IVexAssetPtr a = parent ? parent->NewChild(QLatin1String(type)) : s->NewAsset(QLatin1String(type));
+    for (auto it = props.cbegin(); it != props.cend(); ++it)
+        a->SetProperty(it.key(), it.value());
+    a->Create(name);
+    return a;
+}
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        ThrowError(err::CreateFailed, QStringLiteral("Cannot write %1.").arg(path), QStringLiteral("VexDemo"));
+    f.write(text);
+}
+
+LogEventRecord ev(int type, const char* typeName, const QString& name, int result, qint64 atSec, qint64 lenMs,
+                  QList<LogEventProperty> props = {})
+{
+    LogEventRecord e;
+    e.typeCode = type;
+    e.typeName = QLatin1String(typeName);
+    e.name = name;
+    e.result = result;
+    e.startTime = kStart.addSecs(atSec);
+    e.endTime = e.startTime.addMSecs(lenMs);
+    e.properties = std::move(props);
+    return e;
+}
+
+// Deterministic pseudo-random numbers for the large log.
+struct Lcg
+{
+    quint64 state = 0x5DEECE66Dull;
+    quint32 next()
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return quint32(state >> 33);
+    }
+};
+
+struct Demo
+{
+    IVexServerPtr s;
+    const VexDemoOptions& opt;
+    QList<IVexAssetPtr> computers, cases, configurations, iterations, inputs, scripts, builds;
+
+    void say(const QString& line) const
+    {
+        if (opt.progress)
+            opt.progress(line);
+    }
+
+    void machines()
+    {
+        say(QStringLiteral("Computers and computer lists"));
+        const char* names[] = {"lab-linux-01", "lab-linux-02", "lab-win-01", "lab-win-02", "perf-agent-01"};
+        int n = 0;
+        for (const char* name : names) {
+            ++n;
+            computers << make(s, nullptr, "Computer", QLatin1String(name),
+                              {{"NetworkAddress", QStringLiteral("10.20.0.%1").arg(10 + n)},
+                               {"UsageFlags", 7},
+                               {"Description", QStringLiteral("Rack %1, slot %2").arg((n + 1) / 2).arg(n)}});
+        }
+        auto lab = make(s, nullptr, "ComputerList", QStringLiteral("Functional lab"));
+        for (int i = 0; i < 4; ++i)
+            lab->AddLink(QStringLiteral("Computers"), computers[i]);
+        auto perf = make(s, nullptr, "ComputerList", QStringLiteral("Performance rig"));
+        perf->AddLink(QStringLiteral("Computers"), computers[4]);
+        perf->AddLink(QStringLiteral("Computers"), computers[0]);
+    }
+
+    void scriptsAndInputs()
+    {
+        say(QStringLiteral("Script types, sources, scripts and test inputs"));
+        const QString scriptDir = s->DataFolder() + QStringLiteral("/scripts");
+        make(s, nullptr, "TestScriptType", QStringLiteral("GUI"), {{"Type", 1}, {"ExecutionMethod", 1}});
+        make(s, nullptr, "TestScriptType", QStringLiteral("VU"), {{"Type", 2}, {"ExecutionMethod", 2}});
+        make(s, nullptr, "TestScriptType", QStringLiteral("Command line"),
+             {{"Type", 4}, {"ExecutionAdapterType", 2}, {"ExecutionAdapterName", QStringLiteral("shell")}});
+        make(s, nullptr, "TestScriptSource", QStringLiteral("Default"),
+             {{"DataPath", scriptDir}, {"DataPathSpecificity", 0}, {"ScriptType", QStringLiteral("GUI")}});
+        make(s, nullptr, "TestScriptSource", QStringLiteral("Load scripts"),
+             {{"DataPath", scriptDir + QStringLiteral("/vu")}, {"ScriptType", QStringLiteral("VU")}});
+        const std::pair<const char*, const char*> list[] = {
+            {"Login", "GUI"}, {"Logout", "GUI"}, {"Search catalogue", "GUI"}, {"Checkout", "GUI"},
+            {"Browse and buy", "VU"}, {"Nightly smoke", "Command line"}};
+        for (const auto& [name, type] : list) {
+            const QString file = scriptDir + u'/' + QString::fromLatin1(name).toLower().replace(u' ', u'_') +
+                                 (QLatin1String(type) == QLatin1String("VU") ? QStringLiteral(".s") : QStringLiteral(".rec"));
+            writeFile(file, QByteArray("// ") + name + "\nStartApplication \"shop\"\nWindow SetContext, \"Caption=Shop\"\n"
+                            "InputKeys \"tester{TAB}{ENTER}\"\nResult = LabelVP (CompareProperties, \"Text=Welcome\")\n");
+            scripts << make(s, nullptr, "Script", QLatin1String(name),
+                            {{"Type", QLatin1String(type)}, {"FilePath", file}, {"Source", QStringLiteral("Default")}});
+        }
+        make(s, nullptr, "TestInputType", QStringLiteral("Requirements"), {{"Description", QStringLiteral("Product requirements")}});
+        auto reqs = make(s, nullptr, "TestInputSource", QStringLiteral("Shop requirements"),
+                         {{"Type", QStringLiteral("Requirements")}, {"DataPath", s->DataFolder() + QStringLiteral("/inputs")}});
+        const char* texts[] = {"Users log in with name and password", "Sessions end after 30 minutes",
+                               "Search finds products by name", "The basket keeps items across sessions",
+                               "Card payments are confirmed", "Invoices are sent by mail",
+                               "Orders can be cancelled within a day", "Prices show tax"};
+        int n = 0;
+        for (const char* t : texts)
+            inputs << make(s, reqs, "TestInput", QStringLiteral("REQ-%1").arg(++n, 3, 10, QLatin1Char('0')),
+                           {{"Description", QLatin1String(t)}});
+    }
+
+    void planning()
+    {
+        say(QStringLiteral("Iterations, configurations and test plans"));
+        for (int i = 1; i <= 3; ++i)
+            iterations << make(s, nullptr, "Iteration", i < 3 ? QStringLiteral("Iteration %1").arg(i) : QStringLiteral("Release 1.0"),
+                               {{"StartDate", kStart.addDays(14 * (i - 1))}});
+        make(s, nullptr, "ConfigurationAttribute", QStringLiteral("Operating system"),
+             {{"Values", QStringList{QStringLiteral("Linux"), QStringLiteral("Windows")}}});
+        make(s, nullptr, "ConfigurationAttribute", QStringLiteral("Browser"),
+             {{"Values", QStringList{QStringLiteral("Firefox"), QStringLiteral("Chromium"), QStringLiteral("Edge")}}});
+        configurations << make(s, nullptr, "Configuration", QStringLiteral("Linux / Firefox"),
+                               {{"Operating system", QStringLiteral("Linux")}, {"Browser", QStringLiteral("Firefox")}});
+        configurations << make(s, nullptr, "Configuration", QStringLiteral("Windows / Edge"),
+                               {{"Operating system", QStringLiteral("Windows")}, {"Browser", QStringLiteral("Edge")}});
+
+        struct CaseDef
+        {
+            const char* folder;
+            const char* name;
+            int script;    // index into scripts, -1 manual only
+            int input;     // index into inputs
+            const char* priority;
+        };
+        const CaseDef defs[] = {
+            {"Accounts", "Log in with a valid password", 0, 0, "High"},
+            {"Accounts", "Log in with a wrong password", 0, 0, "High"},
+            {"Accounts", "Session times out", -1, 1, "Medium"},
+            {"Accounts", "Log out", 1, 1, "Low"},
+            {"Catalogue", "Search by product name", 2, 2, "High"},
+            {"Catalogue", "Search finds nothing", 2, 2, "Low"},
+            {"Orders/Checkout", "Pay by card", 3, 4, "High"},
+            {"Orders/Checkout", "Pay by invoice", 3, 5, "Medium"},
+            {"Orders", "Basket survives a new session", -1, 3, "Medium"},
+            {"Orders", "Cancel an order", -1, 6, "Low"},
+        };
+        auto plan = make(s, nullptr, "TestPlan", QStringLiteral("Web shop"),
+                         {{"Description", QStringLiteral("Functional tests of the web shop")}});
+        plan->AddLink(QStringLiteral("Iterations"), iterations[0]);
+        plan->AddLink(QStringLiteral("Iterations"), iterations[1]);
+        plan->AddLink(QStringLiteral("Configurations"), configurations[0]);
+        plan->AddLink(QStringLiteral("Configurations"), configurations[1]);
+        QMap<QString, IVexAssetPtr> folders;
+        auto folderOf = [&](const QString& path) {
+            IVexAssetPtr parent = plan;
+            QString sofar;
+            for (const QString& part : path.split(u'/')) {
+                sofar += u'/' + part;
+                if (!folders.contains(sofar))
+                    folders.insert(sofar, make(s, parent, "CaseF", part));
+                parent = folders.value(sofar);
+            }
+            return parent;
+        };
+        int n = 0;
+        for (const CaseDef& d : defs) {
+            ++n;
+            QVariantMap props{{"Custom1", QLatin1String(d.priority)},
+                              {"Custom2", n % 2 ? QStringLiteral("Regression") : QStringLiteral("Acceptance")},
+                              {"Custom3", QString()},
+                              {"ManualImplementation", QStringLiteral("1. Open the shop.\n2. %1.\n3. Check the result.").arg(QLatin1String(d.name))},
+                              {"PointsAttempted", 3},
+                              {"PointsPass", n % 3 == 0 ? 2 : 3},
+                              {"PointsFail", n % 3 == 0 ? 1 : 0}};
+            if (d.script >= 0)
+                props.insert(QStringLiteral("AutoImplementation"), scripts[d.script]->Name());
+            auto tc = make(s, folderOf(QLatin1String(d.folder)), "Case", QLatin1String(d.name), props);
+            tc->AddLink(QStringLiteral("TestInputs"), inputs[d.input]);
+            tc->AddLink(QStringLiteral("Iterations"), iterations[n % 2]);
+            if (d.script >= 0) {
+                for (const auto& cfg : configurations) {
+                    auto cc = make(s, tc, "CCase", tc->Name() + QStringLiteral(" [") + cfg->Name() + u']',
+                                   {{"Custom1", QLatin1String(d.priority)}});
+                    cc->AddLink(QStringLiteral("Configurations"), cfg);
+                    tc->AddLink(QStringLiteral("Configurations"), cfg);
+                }
+            }
+            cases << tc;
+        }
+        auto mobile = make(s, nullptr, "TestPlan", QStringLiteral("Mobile app"),
+                           {{"Description", QStringLiteral("Smoke tests of the mobile client")}});
+        auto smoke = make(s, mobile, "CaseF", QStringLiteral("Smoke"));
+        cases << make(s, smoke, "Case", QStringLiteral("App starts"), {{"Custom1", QStringLiteral("High")}});
+        cases << make(s, smoke, "Case", QStringLiteral("Push notice arrives"), {{"Custom1", QStringLiteral("Medium")}});
+        mobile->AddLink(QStringLiteral("Iterations"), iterations[2]);
+    }
+
+    void suites()
+    {
+        say(QStringLiteral("Suites"));
+        auto folder = make(s, nullptr, "Vex_SuiteFolder", QStringLiteral("Regression"));
+        make(s, folder, "Suite", QStringLiteral("Nightly regression"),
+             {{"Description", QStringLiteral("All GUI scripts on the functional lab")}, {"Resourceful", 1}, {"Developed", 1}});
+        make(s, nullptr, "Suite", QStringLiteral("Load: browse and buy"),
+             {{"Description", QStringLiteral("200 virtual testers on the performance rig")}, {"Resourceful", 1}, {"Developed", 1}});
+        make(s, nullptr, "Suite", QStringLiteral("Smoke"), {{"Description", QStringLiteral("Five-minute check")}, {"Resourceful", 0}});
+    }
+
+    void filtersAndTypes()
+    {
+        say(QStringLiteral("Log filters and event property types"));
+        make(s, nullptr, "LogFilter", QStringLiteral("Failures only"),
+             {{"Results", QVariantList{result::Fail}}, {"EventTypes", QVariantList{}}});
+        make(s, nullptr, "LogFilter", QStringLiteral("Verification points"),
+             {{"Results", QVariantList{}}, {"EventTypes", QVariantList{20, 37}}});
+        make(s, nullptr, "LogFilter", QStringLiteral("Scripts and suites"),
+             {{"Results", QVariantList{}}, {"EventTypes", QVariantList{3, 4, 5}}});
+        const std::pair<int, const char*> types[] = {
+            {7, "Suite name"}, {8, "Test case id"}, {13, "Additional information"}, {15, "Script id"},
+            {16, "Script source"}, {17, "Script name"}, {18, "Line"}, {19, "User"}, {22, "Computer"},
+            {24, "Timer"}, {36, "Verification point"}, {37, "Verification point type"}, {64, "Actual file"},
+            {65, "Baseline file"}, {66, "Current baseline"}, {67, "Tool result files"}, {81, "Suite log"},
+            {82, "Error file"}, {83, "Output file"}, {84, "Attachment folder"}, {91, "Expected result"},
+            {92, "Expected result file"}, {93, "Result details"}, {94, "Result details file"}};
+        for (const auto& [n, display] : types)
+            make(s, nullptr, "LogEventPropertyType", QStringLiteral("_Vex%1").arg(n), {{"DisplayName", QLatin1String(display)}});
+    }
+
+    void logs()
+    {
+        const char* buildNames[] = {"Build 1", "Build 2", "Build 3"};
+        int b = 0;
+        for (const char* bn : buildNames) {
+            ++b;
+            say(QStringLiteral("Logs of %1").arg(QLatin1String(bn)));
+            auto build = make(s, nullptr, "Build", QLatin1String(bn),
+                              {{"Description", QStringLiteral("Shop %1.%2").arg(1).arg(b)}, {"Iteration", iterations[std::min(b - 1, 2)]->Key()}});
+            builds << build;
+            auto def = make(s, build, "LogFolder", QStringLiteral("Default"), {{"AutoNameCount", 2}});
+            auto nightly = make(s, build, "LogFolder", QStringLiteral("Nightly"), {{"AutoNameCount", 1}});
+            writeLog(s->AsLog(make(s, def, "Log", QStringLiteral("Log 1"))), b, 0);
+            writeLog(s->AsLog(make(s, def, "Log", QStringLiteral("Log 2"))), b, 1);
+            writeLog(s->AsLog(make(s, nightly, "Log", QStringLiteral("Nightly %1").arg(b))), b, 2);
+        }
+    }
+
+    // One run of the nightly suite: every event type the viewer handles,
+    // with the files they name on disk.
+    void writeLog(const IVexLogPtr& log, int build, int run)
+    {
+        const QString vp = log->Property(QStringLiteral("VPPath")).toString();
+        const QString attach = log->Property(QStringLiteral("AttachedLogFilesPath")).toString();
+        const QString uaw = log->Property(QStringLiteral("UAWPath")).toString();
+        auto w = log->OpenWriter();
+        qint64 t = 3600 * 24 * (build - 1) + 600 * run;
+        const int seed = build * 3 + run;
+        auto failing = [&](int k) { return (k + seed) % 4 == 0; };
+
+        writeFile(attach + QStringLiteral("/suite.log"), "Suite Nightly regression started\nSuite ended\n");
+        const qint64 suite = w->AddEvent(0, ev(5, "Suite Start", QStringLiteral("Nightly regression"), result::Pass, t, 900000,
+                                              {{QStringLiteral("_Vex7"), QStringLiteral("Nightly regression")},
+                                               {QStringLiteral("_Vex81"), QStringLiteral("suite.log")}}));
+        int caseIndex = 0;
+        for (int vt = 1; vt <= 2; ++vt) {
+            const QString sub = QStringLiteral("VT%1").arg(vt, 3, 10, QLatin1Char('0'));
+            const QString computer = computers[vt - 1]->Name();
+            writeFile(attach + u'/' + sub + QStringLiteral("/vt.err"), "no errors\n");
+            writeFile(attach + u'/' + sub + QStringLiteral("/vt.out"), "virtual tester output\nall steps run\n");
+            const qint64 group = w->AddEvent(suite, ev(12, "Virtual Tester Start", QStringLiteral("Tester %1").arg(vt), result::Pass,
+                                                       t + vt, 400000,
+                                                       {{QStringLiteral("_Vex19"), QStringLiteral("tester%1").arg(vt)},
+                                                        {QStringLiteral("_Vex22"), computer},
+                                                        {QStringLiteral("_Vex84"), sub},
+                                                        {QStringLiteral("_Vex82"), QStringLiteral("vt.err")},
+                                                        {QStringLiteral("_Vex83"), QStringLiteral("vt.out")}}));
+            for (int k = 0; k < 3; ++k, ++caseIndex) {
+                const auto& tc = cases[caseIndex % cases.size()];
+                const auto& script = scripts[caseIndex % 4];
+                const bool fails = failing(caseIndex);
+                t += 20;
+                const qint64 sc = w->AddEvent(group, ev(3, "Script Start", script->Name(), fails ? result::Fail : result::Pass, t, 15000,
+                                                        {{QStringLiteral("_Vex15"), script->Key()},
+                                                         {QStringLiteral("_Vex16"), QStringLiteral("Default")},
+                                                         {QStringLiteral("_Vex17"), script->Name()},
+                                                         {QStringLiteral("_Vex18"), 1},
+                                                         {QStringLiteral("_Vex8"), tc->Key()}}));
+                // A verification point with baseline, actual and metadata files.
+                const QString vpName = script->Name().toLower().replace(u' ', u'_') + QStringLiteral("_%1").arg(k);
+                writeFile(vp + u'/' + sub + u'/' + vpName + QStringLiteral(".base.grd"), "Caption,Text\nWelcome,Hello tester\n");
+                writeFile(vp + u'/' + sub + u'/' + vpName + QStringLiteral(".base.vpm"), "type=object data\n");
+                if (fails)
+                    writeFile(vp + u'/' + sub + u'/' + vpName + QStringLiteral(".act.grd"), "Caption,Text\nWelcome,Hello stranger\n");
+                LogEventRecord vpe = ev(20, "Verification Point", QStringLiteral("VP %1").arg(vpName), fails ? result::Fail : result::Pass,
+                                        t + 2, 300,
+                                        {{QStringLiteral("_Vex36"), vpName}, {QStringLiteral("_Vex37"), 1 + k % 3},
+                                         {QStringLiteral("_Vex65"), sub + u'/' + vpName + QStringLiteral(".base.grd")},
+                                         {QStringLiteral("_Vex66"), sub + u'/' + vpName + QStringLiteral(".base.grd")},
+                                         {QStringLiteral("_Vex18"), 5}});
+                if (fails) {
+                    vpe.properties << LogEventProperty(QStringLiteral("_Vex64"), sub + u'/' + vpName + QStringLiteral(".act.grd"));
+                    vpe.failureReason = QStringLiteral("Verification point failed");
+                    vpe.failureDescription = QStringLiteral("Text differs: expected \"Hello tester\", found \"Hello stranger\"");
+                }
+                w->AddEvent(sc, vpe);
+                if (fails) {
+                    writeFile(uaw + u'/' + vpName + QStringLiteral(".uaw.txt"), "Window: Security warning\nButton: OK\n");
+                    w->AddEvent(sc, ev(31, "Unexpected Active Window", QStringLiteral("Security warning"), result::Warning, t + 4, 50,
+                                       {{QStringLiteral("_Vex64"), vpName + QStringLiteral(".uaw.txt")}}));
+                }
+                writeFile(vp + u'/' + sub + u'/' + vpName + QStringLiteral(".expected.txt"), "The welcome page greets the tester.\n");
+                writeFile(vp + u'/' + sub + u'/' + vpName + QStringLiteral(".details.txt"), "Checked caption and text.\n");
+                w->AddEvent(sc, ev(37, "Test Case Result", tc->Name(), fails ? result::Fail : result::Pass, t + 6, 10,
+                                   {{QStringLiteral("_Vex8"), tc->Key()},
+                                    {QStringLiteral("_Vex91"), QStringLiteral("The welcome page greets the tester.")},
+                                    {QStringLiteral("_Vex92"), sub + u'/' + vpName + QStringLiteral(".expected.txt")},
+                                    {QStringLiteral("_Vex93"), fails ? QStringLiteral("Greeting differs") : QStringLiteral("As expected")},
+                                    {QStringLiteral("_Vex94"), sub + u'/' + vpName + QStringLiteral(".details.txt")}}));
+                w->AddEvent(group, ev(4, "Script End", script->Name(), fails ? result::Fail : result::Pass, t + 15, 0,
+                                      {{QStringLiteral("_Vex17"), script->Name()}}));
+                CaseResultRecord r;
+                r.name = tc->Name();
+                r.testCaseKey = tc->Key();
+                r.eventId = sc;
+                r.actualResult = fails ? result::Fail : result::Pass;
+                r.interpretedResult = r.actualResult;
+                r.time = kStart.addSecs(t);
+                w->AddCaseResult(r);
+            }
+            // Memory, profiling and coverage results of the maker's tools.
+            const char* tools[] = {"Memory errors", "Memory leaks", "Profile", "Function timing", "Code coverage", "Line coverage"};
+            for (int type = 24; type <= 29; ++type) {
+                const QString file = sub + QStringLiteral("/tool%1.txt").arg(type);
+                writeFile(attach + u'/' + file, QByteArray(tools[type - 24]) + ": see summary\n");
+                w->AddEvent(group, ev(type, tools[type - 24], QLatin1String(tools[type - 24]),
+                                      type == 25 && vt == 2 ? result::Warning : result::Pass, t + 30 + type, 100,
+                                      {{QStringLiteral("_Vex67"), file}}));
+            }
+            w->AddEvent(suite, ev(14, "Virtual Tester End", QStringLiteral("Tester %1").arg(vt), result::Pass, t + 60, 0,
+                                  {{QStringLiteral("_Vex19"), QStringLiteral("tester%1").arg(vt)}, {QStringLiteral("_Vex22"), computer},
+                                   {QStringLiteral("_Vex84"), sub}}));
+        }
+        // Results of every kind, some interpreted differently and promoted.
+        const int kinds[][3] = {{result::Warning, result::Pass, 1}, {result::Other, result::Other, 0},
+                                {result::None, result::None, 0},    {result::Fail, result::Warning, 1}};
+        int k = 0;
+        for (const auto& kind : kinds) {
+            const auto& tc = cases[(caseIndex + k++) % cases.size()];
+            CaseResultRecord r;
+            r.name = tc->Name();
+            r.testCaseKey = tc->Key();
+            r.eventId = suite;
+            r.actualResult = kind[0];
+            r.interpretedResult = kind[1];
+            r.promoted = kind[2] != 0;
+            r.time = kStart.addSecs(t + 100 + k);
+            r.comments = r.promoted ? QStringLiteral("Reviewed: known issue in build %1").arg(build) : QString();
+            w->AddCaseResult(r);
+        }
+        w->Commit();
+        log->SetProperty(QStringLiteral("Cached"), 1);
+        log->SetProperty(QStringLiteral("Description"), QStringLiteral("Run %1 of build %2").arg(run + 1).arg(build));
+        log->Commit();
+    }
+
+    void reports()
+    {
+        say(QStringLiteral("Reports"));
+        const QString dir = s->DataFolder() + QStringLiteral("/reports");
+        QVariantList plans;
+        for (int i = 1; i <= s->Assets(QStringLiteral("TestPlan"))->Count(); ++i)
+            plans << s->Assets(QStringLiteral("TestPlan"))->Item(i)->Key();
+        QVariantList buildKeys;
+        for (const auto& b : builds)
+            buildKeys << b->Key();
+        make(s, nullptr, "TCDistReport", QStringLiteral("Test cases per plan"),
+             {{"Title", QStringLiteral("Test cases per plan")}, {"Style", 1}, {"DistributeOver", 9},
+              {"DistributeOverValues", plans}, {"Stack", 0}, {"ShowValues", QVariantList{14}}, {"TestCaseQuery", QStringLiteral(" ")}});
+        make(s, nullptr, "TCResDistReport", QStringLiteral("Results per build"),
+             {{"Title", QStringLiteral("Results per build")}, {"Style", 2}, {"DistributeOver", 8}, {"Stack", 12}});
+        make(s, nullptr, "TCTrendReport", QStringLiteral("Pass trend"),
+             {{"Title", QStringLiteral("Pass trend")}, {"TrendOver", 0}, {"TrendOverValues", buildKeys},
+              {"TrendOverInterval", 0}, {"TrendOverCount", 3}, {"TrendOverDateStart", kStart}});
+        writeFile(dir + QStringLiteral("/all_cases.layout"), "columns=Name,Custom1,Custom2\n");
+        make(s, nullptr, "ListingReport", QStringLiteral("All test cases"),
+             {{"LayoutFilePath", dir + QStringLiteral("/all_cases.layout")}, {"Extended", 0},
+              {"Description", QStringLiteral("Every test case with its priority")}});
+    }
+};
+
+} // namespace
+
+void VexDemo::Fill(const IVexServerPtr& server, const VexDemoOptions& options)
+{
+    if (server->Assets(QStringLiteral("Build"))->Count() > 0)
+        ThrowError(err::SameName, QStringLiteral("The project holds assets already."), QStringLiteral("VexDemo"));
+    Demo d{server, options, {}, {}, {}, {}, {}, {}, {}};
+    d.machines();
+    d.scriptsAndInputs();
+    d.planning();
+    d.suites();
+    d.filtersAndTypes();
+    d.logs();
+    d.reports();
+    if (options.largeEvents > 0) {
+        d.say(QStringLiteral("Large log: %1 events, %2 results").arg(options.largeEvents).arg(options.largeResults));
+        auto build = make(server, nullptr, "Build", QStringLiteral("Scale"));
+        auto folder = make(server, build, "LogFolder", QStringLiteral("Load"));
+        auto log = server->AsLog(make(server, folder, "Log", QStringLiteral("Large log")));
+        WriteLargeLog(log, options.largeEvents, options.largeResults, [&](qint64 done) {
+            d.say(QStringLiteral("  %1 events").arg(done));
+        });
+    }
+}
+
+qint64 VexDemo::WriteLargeLog(const IVexLogPtr& log, qint64 events, qint64 results,
+                              const std::function<void(qint64)>& progress)
+{
+    auto w = log->OpenWriter();
+    Lcg rnd;
+    qint64 written = 0;
+    qint64 deepest = 0;
+    qint64 scriptNo = 0;
+    qint64 t = 0;
+    // Top level: scripts of about 1000 events each; inside, groups of
+    // verification points and, in every script, one chain twelve deep.
+    while (written < events) {
+        ++scriptNo;
+        const qint64 script = w->AddEvent(0, ev(3, "Script Start", QStringLiteral("Script %1").arg(scriptNo), result::Pass, t++, 1000,
+                                                {{QStringLiteral("_Vex17"), QStringLiteral("Script %1").arg(scriptNo)},
+                                                 {QStringLiteral("_Vex18"), 1}}));
+        ++written;
+        qint64 parent = script;
+        for (int depth = 0; depth < 12 && written < events; ++depth, ++written)
+            parent = deepest = w->AddEvent(parent, ev(13, "Step", QStringLiteral("Step %1").arg(depth + 1), result::Pass, t, 10));
+        for (int g = 0; g < 20 && written < events; ++g) {
+            const qint64 group = w->AddEvent(script, ev(12, "Virtual Tester Start", QStringLiteral("Group %1").arg(g + 1), result::Pass, t, 100));
+            ++written;
+            for (int v = 0; v < 48 && written < events; ++v, ++written) {
+                const quint32 r = rnd.next();
+                const int res = r % 10 == 0 ? result::Fail : result::Pass;
+                w->AddEvent(group, ev(20, "Verification Point", QStringLiteral("VP %1").arg(v + 1), res, t, 5,
+                                      {{QStringLiteral("_Vex36"), QStringLiteral("vp%1").arg(r % 1000)}, {QStringLiteral("_Vex37"), 1}}));
+            }
+        }
+        if (progress && scriptNo % 100 == 0)
+            progress(written);
+    }
+    for (qint64 i = 0; i < results; ++i) {
+        const quint32 r = rnd.next();
+        CaseResultRecord rec;
+        rec.name = QStringLiteral("Case %1").arg(r % 100000, 5, 10, QLatin1Char('0'));
+        rec.eventId = 1 + qint64(r % quint32(std::max<qint64>(written, 1)));
+        rec.actualResult = 1 + int(r % 4);
+        rec.interpretedResult = (r >> 8) % 5 == 0 ? 1 + int((r >> 4) % 4) : rec.actualResult;
+        rec.promoted = (r >> 12) % 7 == 0;
+        w->AddCaseResult(rec);
+    }
+    w->Commit();
+    return deepest;
+}
+
+} // namespace vex

@@ -1,0 +1,34 @@
+#pragma once
+// The demo project: a realistic, deterministic set of every asset kind the
+// program shows, with log files on disk. Used by `casewright-admin demo`,
+// the benchmarks and tests.
+#include "platform/vex/vexserver.h"
+
+#include <functional>
+
+namespace vex {
+
+struct VexDemoOptions
+{
+    // Adds build "Scale" with one log of largeEvents events and
+    // largeResults test-case results (0 = none).
+    qint64 largeEvents = 0;
+    qint64 largeResults = 0;
+    // Called now and then with a line of progress.
+    std::function<void(const QString&)> progress;
+};
+
+class VexDemo
+{
+public:
+    // Fills a logged-in, empty project. 156 when the demo is there already.
+    static void Fill(const IVexServerPtr& server, const VexDemoOptions& options = {});
+
+    // Writes `events` events in a tree (top-level scripts, each with user
+    // groups, verification points and deeper chains) and `results` results
+    // into log, in one transaction. Returns the id of the deepest event.
+    static qint64 WriteLargeLog(const IVexLogPtr& log, qint64 events, qint64 results,
+                                const std::function<void(qint64 done)>& progress = {});
+};
+
+} // namespace vex
