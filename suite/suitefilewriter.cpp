@@ -158,7 +158,11 @@ void FileBuilder::WriteTree(TreeItem root, bool scenarioPass)
         int32_t endTag; // 0: nothing to close
     };
     for (TreeItem top = m_tree.GetChild(root); top; top = m_tree.GetNextSibling(top)) {
-        WriteItem(top, scenarioPass);
+        // Only groups (or definitions) stand at the top; anything else there
+        // has no place in the file.
+        const int topKind = m_tree.GetItemImage(top);
+        if (!(scenarioPass ? IsScenarioKind(topKind) : IsGroupKind(topKind)) || !WriteItem(top, scenarioPass))
+            continue;
         std::vector<Frame> stack;
         TreeItem next = m_tree.GetChild(top);
         while (next || !stack.empty()) {

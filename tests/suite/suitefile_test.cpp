@@ -195,7 +195,8 @@ TEST_F(SuiteFileTest, SharedVariablesAndUnknownResourcesAsStored)
     auto group = std::make_unique<GroupItemData>();
     group->name = QStringLiteral("G");
     group->resources.Add(CGroupResource(CGroupResource::kComputer, QStringLiteral("UNLISTED")));
-    suite.Tree().SetItemData(InsertSuiteTreeItemUnder(suite.Tree(), suite.GroupRoot(), "G", 2), std::move(group));
+    suite.Tree().SetItemData(InsertSuiteTreeItemUnder(suite.Tree(), suite.GroupRoot(), "G", 2),
+                             std::move(group));
     const QByteArray f = suite.FileState().BuildFile(12);
 
     EXPECT_EQ(f.mid(200 + 68, 2), QByteArray("\0\0", 2)) << "a resource naming no listed computer is 0";
@@ -204,11 +205,31 @@ TEST_F(SuiteFileTest, SharedVariablesAndUnknownResourcesAsStored)
     EXPECT_EQ(text(shared, 44), QStringLiteral("plain"));
     EXPECT_EQ(IntAt(f, shared + 44), 5);
     EXPECT_EQ(text(shared + 48, 44), QString());
-    EXPECT_EQ(text(shared + 92, 44), QStringLiteral("word")) << "up to the first \" = \", trailing blanks cut";
+    EXPECT_EQ(text(shared + 92, 44), QStringLiteral("word"))
+        << "up to the first \" = \", trailing blanks cut";
     EXPECT_EQ(IntAt(f, shared + 92 + 44), 0);
     EXPECT_EQ(text(shared + 92 + 48, 44), QStringLiteral("not a number"));
     EXPECT_EQ(text(shared + 184, 44), longName) << "43 bytes fill the field up to its NUL";
     EXPECT_EQ(text(shared + 184 + 48, 44), QString(40, QLatin1Char('c'))) << "at most 40 bytes of a comment";
+}
+
+// Whatever the editor's tree holds, the file written is one the reader takes.
+TEST_F(SuiteFileTest, ItemsOutsideGroupsAreNotWritten)
+{
+    CSuite suite;
+    suite.SetGroupMode(CSuite::ModeUserGroups);
+    suite.Tree().SetItemData(InsertSuiteTreeItemUnder(suite.Tree(), suite.GroupRoot(), "stray", 0),
+                             std::make_unique<ScriptItemData>());
+    suite.Tree().SetItemData(InsertSuiteTreeItemUnder(suite.Tree(), suite.ScenarioRoot(), "loose", 4),
+                             std::make_unique<DelayItemData>());
+    auto group = std::make_unique<GroupItemData>();
+    group->name = QStringLiteral("G");
+    suite.Tree().SetItemData(InsertSuiteTreeItemUnder(suite.Tree(), suite.GroupRoot(), "G", 2),
+                             std::move(group));
+    CSuite back;
+    ASSERT_EQ(back.FileState().LoadFromBytes(suite.FileState().BuildFile(12)), 1);
+    EXPECT_EQ(back.Tree().GetCount(), 3);
+    EXPECT_TRUE(FindGroupByName(back.Tree(), QStringLiteral("G")));
 }
 
 // Older versions as the version table describes them.
