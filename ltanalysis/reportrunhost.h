@@ -4,6 +4,7 @@
 // dialog (message 0x465), the automatic-run notice (0x41F), the message-box
 // service, the output documents and the report bar. The application installs
 // its own host; without one a plain host stands in.
+#include <QByteArray>
 #include <QString>
 
 class QWidget;
@@ -31,6 +32,15 @@ public:
     // Opens a finished output through the document kind of its analyzer type,
     // given its control file; true when a document opened.
     virtual bool OpenReportOutput(int anaType, const QString& controlFile) = 0;
+    // Opens a stored output through the output template of its report kind,
+    // given its packed name list (data file, type word, build, log folder,
+    // log, name, each ended by a NUL); true when a document opened.
+    virtual bool OpenStoredReportOutput(int kind, const QByteArray& packedNames)
+    {
+        (void)kind;
+        (void)packedNames;
+        return false;
+    }
     virtual void SetReportBarLog(const QString& build, const QString& logFolder, const QString& log) = 0;
 };
 
