@@ -36,8 +36,9 @@ public:
     // Opens the project file projectPath and checks the user's password.
     // Fails with 172 when the credentials are wrong, missing (and no prompt
     // is set or login services are off) or the prompt was cancelled; with 9
-    // when the project file does not exist. flags is kept for callers and
-    // not read.
+    // when the project file does not exist. With login services on and a
+    // prompt set, wrong credentials ask the prompt again (three tries in
+    // all). flags is kept for callers and not read.
     virtual void Login(bool loginServices, const QString& projectPath, const QString& user,
                        const QString& password, int flags = 1) = 0;
     virtual void Logout() = 0;

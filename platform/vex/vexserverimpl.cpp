@@ -12,6 +12,7 @@ namespace vex {
 
 namespace {
 const QString kIface = QStringLiteral("IVexServer");
+constexpr int kLoginAttempts = 3;
 }
 
 VexServerImpl::~VexServerImpl()
@@ -30,13 +31,27 @@ void VexServerImpl::Login(bool loginServices, const QString& projectPath, const 
     QString u = user;
     QString p = password;
     QString project = projectPath;
+    const bool canAsk = loginServices && m_prompt;
     if (u.isEmpty() || p.isEmpty() || project.isEmpty()) {
         // The program's login dialog asks; without one there is nothing to try.
-        if (!loginServices || !m_prompt || !m_prompt(project, u, p))
+        if (!canAsk || !m_prompt(project, u, p))
             ThrowError(err::LoginFailed, QStringLiteral("No user name or password was given."), kIface);
     }
-    const VexProjectFile file = VexProjectFile::Read(project);
-    m_store = VexStore::Open(file, u, p);
+    // With login services a wrong password asks again, as a login dialog
+    // does, a few times at most; cancelling ends with 172.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            const VexProjectFile file = VexProjectFile::Read(project);
+            m_store = VexStore::Open(file, u, p);
+            break;
+        } catch (const _com_error& e) {
+            p.fill(QChar(u' '));
+            p.clear();
+            if (e.Number() != err::LoginFailed || !canAsk || attempt >= kLoginAttempts || !m_prompt(project, u, p))
+                throw;
+        }
+    }
+    p.fill(QChar(u' '));
     m_projectPath = project;
 }
 

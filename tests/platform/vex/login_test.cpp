@@ -61,6 +61,23 @@ TEST_P(LoginTest, LoginServicesAskThePromptForMissingCredentials)
     EXPECT_EQ(s->CurrentUser()->Name(), kAdmin);
     s->SetCredentialPrompt([](const QString&, QString&, QString&) { return false; });
     EXPECT_EQ(errorOf([&] { s->Login(true, project->path, QString(), QString(), 1); }), err::LoginFailed);
+
+    // A wrong password asks again with the user kept, up to three tries.
+    QStringList answers{QStringLiteral("still wrong"), kAdminPassword};
+    QStringList usersSeen;
+    s->SetCredentialPrompt([&](const QString&, QString& user, QString& password) {
+        usersSeen << user;
+        if (answers.isEmpty())
+            return false;
+        password = answers.takeFirst();
+        return true;
+    });
+    s->Login(true, project->path, kAdmin, QStringLiteral("wrong"), 1);
+    EXPECT_EQ(usersSeen, (QStringList{kAdmin, kAdmin}));
+    answers = QStringList(5, QStringLiteral("wrong"));
+    usersSeen.clear();
+    EXPECT_EQ(errorOf([&] { s->Login(true, project->path, kAdmin, QStringLiteral("wrong"), 1); }), err::LoginFailed);
+    EXPECT_EQ(usersSeen.size(), 2);
 }
 
 TEST_P(LoginTest, ServerEnforcesRightsWhateverTheClientChecks)
