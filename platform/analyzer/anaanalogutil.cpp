@@ -20,10 +20,8 @@ void AnaAnalogUtil(AnalyzerParams* params)
     if (!run.Begin("cmddata"))
         return;
     const CLoadTestReportDef& def = *run.def;
-    CAnaRecordFilter::Uses uses;
-    uses.time = uses.range = uses.load = uses.types = false;
+    CAnaRecordFilter::Uses uses = CAnaRecordFilter::Uses::SelectionsOnly();
     CAnaRecordFilter filter(def, run.log, uses);
-    filter.needsTiming = false;
 
     bool convert[5] = {};
     const int flags[5] = {def.bCarriageReturn, def.bNewLine, def.bBackSpace, def.bFormFeed, def.bHorizontalTab};
@@ -62,8 +60,5 @@ void AnaAnalogUtil(AnalyzerParams* params)
         return;
     if (shown)
         text = "Command Data Report\nTest log: " + run.out->szLogName.value_or("") + "\n\n" + text;
-    if (!run.WriteText(run.txtPath, text))
-        run.Fail("The report output could not be written to " + run.txtPath);
-    else
-        run.Finish(false, true);
+    run.FinishText(text);
 }

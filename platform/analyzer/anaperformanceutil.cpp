@@ -153,8 +153,5 @@ void AnaPerformanceUtil(AnalyzerParams* params)
     data.bFilterOr = percentiles.empty();
 
     // No response passed the filters: an empty graph file says "no output".
-    if (!run.WriteText(run.grpPath, total ? data.WriteText() : std::string()) || !run.WriteText(run.txtPath, table))
-        run.Fail("The report output could not be written to " + run.grpPath);
-    else
-        run.Finish(true, true);
+    run.FinishGraph(total ? data.WriteText() : std::string(), table);
 }

@@ -62,7 +62,7 @@ uint32_t CAnaRecordFilter::Event(const MasterLogRecord& r, Ev e)
 }
 
 CAnaRecordFilter::CAnaRecordFilter(const CLoadTestReportDef& def, const MasterLogReader& log, Uses uses)
-    : m_log(log), m_uses(uses)
+    : needsTiming(uses.timing), m_log(log), m_uses(uses)
 {
     const std::string code = def.szCalculation.value_or("lslr");
     if (code.size() != 4 || !ParseEvent(code.c_str(), m_start) || !ParseEvent(code.c_str() + 2, m_end)) {

@@ -14,6 +14,15 @@ public:
     struct Uses {
         bool time = true, range = true, load = true, types = true, status = false, selections = true;
         bool traceTypes = false, traceLines = false;
+        // The text kinds: no timing filters, records without timings pass.
+        static Uses SelectionsOnly()
+        {
+            Uses u;
+            u.time = u.range = u.load = u.types = false;
+            u.timing = false;
+            return u;
+        }
+        bool timing = true;
     };
     CAnaRecordFilter(const CLoadTestReportDef& def, const MasterLogReader& log, Uses uses);
 

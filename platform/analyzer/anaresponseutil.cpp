@@ -63,9 +63,5 @@ void AnaResponseUtil(AnalyzerParams* params)
                  std::to_string(x.start) + " " + std::to_string(x.end) + "\n";
         data.ppRows.push_back(std::move(row));
     }
-    if (!run.WriteText(run.grpPath, resps.empty() ? std::string() : data.WriteText()) ||
-        !run.WriteText(run.txtPath, table))
-        run.Fail("The report output could not be written to " + run.grpPath);
-    else
-        run.Finish(true, true);
+    run.FinishGraph(resps.empty() ? std::string() : data.WriteText(), table);
 }

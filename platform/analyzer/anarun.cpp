@@ -145,3 +145,17 @@ size_t CAnaRun::ReadThreads() const
     const size_t hw = std::max<unsigned>(std::thread::hardware_concurrency(), 1u);
     return size_t(std::min<uint64_t>({hw, 8, n / 131072}));
 }
+
+bool CAnaRun::FinishGraph(const std::string& graph, const std::string& table)
+{
+    if (!WriteText(grpPath, graph) || !WriteText(txtPath, table))
+        return Fail("The report output could not be written to " + grpPath);
+    return Finish(true, true);
+}
+
+bool CAnaRun::FinishText(const std::string& text)
+{
+    if (!WriteText(txtPath, text))
+        return Fail("The report output could not be written to " + txtPath);
+    return Finish(false, true);
+}

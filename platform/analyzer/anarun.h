@@ -92,6 +92,9 @@ public:
     bool Fail(const std::string& message, int result = 1);
 
     bool WriteText(const std::string& path, const std::string& text);
+    // Writes the outputs and, when both were written, the control file.
+    bool FinishGraph(const std::string& graph, const std::string& table);
+    bool FinishText(const std::string& text);
     // Fills the graph header from the definition (titles, method, type).
     void ApplyGraphSettings(CAnaReportOutputData& data, const char* xTitle, const char* yTitle,
                             const char* header) const;

@@ -75,9 +75,5 @@ void AnaStatusUtil(AnalyzerParams* params)
     if (!rows.empty())
         add(CAnaRun::kSummaryRow, sum);
     data.nRows = (long long)data.ppRows.size();
-    if (!run.WriteText(run.grpPath, rows.empty() ? std::string() : data.WriteText()) ||
-        !run.WriteText(run.txtPath, table))
-        run.Fail("The report output could not be written to " + run.grpPath);
-    else
-        run.Finish(true, true);
+    run.FinishGraph(rows.empty() ? std::string() : data.WriteText(), table);
 }

@@ -13,11 +13,9 @@ void AnaTraceUtil(AnalyzerParams* params)
     if (!run.Begin("trace"))
         return;
     const CLoadTestReportDef& def = *run.def;
-    CAnaRecordFilter::Uses uses;
-    uses.time = uses.range = uses.load = uses.types = false;
+    CAnaRecordFilter::Uses uses = CAnaRecordFilter::Uses::SelectionsOnly();
     uses.status = uses.traceTypes = uses.traceLines = true;
     CAnaRecordFilter filter(def, run.log, uses);
-    filter.needsTiming = false;
     static const char* const kClass[RC_COUNT] = {"HTTP connect", "HTTP", "Timer", "Testcase", "Socket",
                                                   "SQL", "IIOP", "TUXEDO", "Harlin"};
     uint8_t envMask = 0xFF;
@@ -59,8 +57,5 @@ void AnaTraceUtil(AnalyzerParams* params)
         return;
     if (shown)
         text = "Command Trace Report\nTest log: " + run.out->szLogName.value_or("") + "\n\n" + text;
-    if (!run.WriteText(run.txtPath, text))
-        run.Fail("The report output could not be written to " + run.txtPath);
-    else
-        run.Finish(false, true);
+    run.FinishText(text);
 }

@@ -13,10 +13,8 @@ void AnaUsageUtil(AnalyzerParams* params)
     if (!run.Begin("usage"))
         return;
     const CLoadTestReportDef& def = *run.def;
-    CAnaRecordFilter::Uses uses;
-    uses.time = uses.range = uses.load = uses.types = false;
+    CAnaRecordFilter::Uses uses = CAnaRecordFilter::Uses::SelectionsOnly();
     CAnaRecordFilter filter(def, run.log, uses);
-    filter.needsTiming = false;
     const int by = def.nSummaryChecked; // 0 run, 1 tester, 2 script, 3 tester and script
 
     // (group key, command) -> count, passed/failed; group key 0 for the run.
@@ -78,8 +76,5 @@ void AnaUsageUtil(AnalyzerParams* params)
         std::snprintf(buf, sizeof buf, "\nTotal commands: %llu\n", (unsigned long long)total);
         text += buf;
     }
-    if (!run.WriteText(run.txtPath, text))
-        run.Fail("The report output could not be written to " + run.txtPath);
-    else
-        run.Finish(false, true);
+    run.FinishText(text);
 }
