@@ -1,0 +1,12 @@
+#include "platform/vexui/vexassetmanager.h"
+
+#include "platform/vexui/assetmanagerdlg.h"
+
+long CVexAssetManager::Run(const vex::IVexProjectPtr& project)
+{
+    if (!vex::IsKnownAssetType(m_type))
+        vex::ThrowError(vex::err::InvalidArgument, QObject::tr("No manager for %1").arg(m_type), "IVexAssetManager");
+    CAssetManagerDlg dialog(m_caption, project, m_type, m_parent);
+    dialog.exec();
+    return 1;
+}
