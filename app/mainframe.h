@@ -1,0 +1,230 @@
+// The program's one main window: the MDI frame with menu 1217, its
+// accelerators, the status bar (pane 1 the current user, pane 2 texts of
+// the active window and the status indicator), the docked "Test Asset
+// Workspace" bar, six named toolbars and the user's own toolbars, the hidden
+// run-monitor bar, and the flags and shared objects that other subsystems
+// read: the suite clipboard, the run suite tree, the suite running,
+// launching and reports flags.
+//
+//   auto* frame = new CMainFrame;
+//   frame->SetProject(server);           // title, user pane, change notices
+//   if (!frame->LoadFrame(CMainFrame::IDR_MAINFRAME)) ... // frame deleted itself
+//   app.m_pMainWnd = frame;
+//   frame->ShowWindow(CMainFrame::InitialShowCommand());
+#pragma once
+
+#include "app/anareportoptions.h"
+#include "app/monitorgeneralbar.h"
+#include "app/reportbar.h"
+#include "app/statusindicator.h"
+#include "app/suiteclipboard.h"
+#include "launch/kestrinexecutionengine.h"
+#include "platform/vex/vexserver.h"
+#include "platform/win/dockcontrolbar.h"
+#include "platform/win/mdiframewnd.h"
+#include "platform/win/statusbar.h"
+
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CMainFrameThread;
+class CMonitorTree;
+class CToolBar;
+class CToolBarManager;
+class CDocTemplate;
+namespace vex {
+class _com_error;
+}
+class QObject;
+
+class CMainFrame : public CMDIFrameWnd {
+public:
+    static constexpr UINT IDR_MAINFRAME = 1217;
+    static constexpr UINT IDR_LOGTYPE = 1218;
+
+    // Control-bar ids.
+    static constexpr UINT ID_STATUS_BAR = 59393;
+    static constexpr UINT ID_BAR_STANDARD = 59392;
+    static constexpr UINT ID_BAR_SUITE = 59397;
+    static constexpr UINT ID_BAR_TOOLS = 59398;
+    static constexpr UINT ID_BAR_RUN = 59399;
+    static constexpr UINT ID_BAR_TESTLOG = 59401;
+    static constexpr UINT ID_BAR_SOURCECONTROL = 59402;
+    static constexpr UINT ID_BAR_WORKSPACE = 49999;
+    static constexpr UINT ID_BAR_MONITOR = 3842;
+
+    // Dynamic test script command ranges (64 ids each; 2112 and 2177 are
+    // gaps that reach no handler).
+    enum class ScriptRange { New, Open, Run };
+    static constexpr UINT kNewScriptFirst = 2048, kNewScriptLast = 2111;
+    static constexpr UINT kOpenScriptFirst = 2113, kOpenScriptLast = 2176;
+    static constexpr UINT kRunScriptFirst = 2178, kRunScriptLast = 2241;
+    static constexpr int kScriptRangeSize = 64;
+    // The command id of entry nIndex of a range; 0 when the entry does not
+    // fit in the range (a list longer than 64 gets no id for the rest, so it
+    // never spills into the next range).
+    static UINT ScriptCommandId(ScriptRange range, int nIndex);
+
+    // Messages.
+    static constexpr UINT WM_REPORT_PROGRESS_DONE = 0x465;
+    static constexpr UINT AFX_ID_PREVIEW_CLOSE = 0xE300;
+    static constexpr UINT WA_INACTIVE = 0;
+
+    // Registry section and key of the window state and the bar layout.
+    static constexpr const char* kWindowSection = "MainWindow";
+    static constexpr const char* kBarsKey = "PU-Toolbars";
+
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // The project shown (before LoadFrame: OnCreate sets the title and the
+    // user pane and registers with the change notifier).
+    void SetProject(vex::IVexServerPtr spProject);
+    const vex::IVexServerPtr& GetProject() const { return m_spProject; }
+    // "<project name> - Veltran Casewright (Perusa Edition)".
+    void SetProjectTitle(const QString& projectName);
+    void SetUserName(const QString& userName);
+
+    // The show command the window starts with: maximised when it was closed
+    // maximised, else normal.
+    static int InitialShowCommand();
+
+    BOOL DestroyWindow() override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    virtual void OnSetPreviewMode(BOOL bPreview);
+
+    // Operations other windows call.
+    void ContextHelp();
+    void UpdateMonitorMenus();
+    void AutoShowSuiteToolbar();
+    void ShowSuiteToolbar();
+    void HideSuiteToolbar();
+    void OnSuiteDocClosing(CView* pView);
+    BOOL IsSuiteDocOpen() const;
+    // The datastore error box of the frame's commands: string 1415, a blank
+    // and the error's description, with the information icon.
+    static void ShowDatastoreError(const vex::_com_error& e);
+    static void ShowDatastoreError(const QString& description);
+
+    // View > Toolbars: the user toolbars listed after the fixed items.
+    void RefreshToolbarsMenu();
+    // The dock-bar context menu (Standard, Tools, then the user toolbars).
+    void BuildBarContextMenu(CMenu& menu) const;
+    // Runs the Customize sheet modally.
+    void OnCustomize();
+
+    CToolBarManager* GetToolBarManager() const { return m_pToolBarManager.get(); }
+    CToolBar* GetToolBar(UINT nID) const;
+    CDockControlBar& GetWorkspaceBar() { return m_wndWorkspace; }
+    CStatusBar& GetStatusBar() { return m_wndStatusBar; }
+    CStatusIndicator& GetStatusIndicator() { return m_wndIndicator; }
+    CMainFrameThread* GetHeartbeatThread() const { return m_pHeartbeat.get(); }
+
+    int GetSuiteToolbarAuto() const { return m_nSuiteToolbarAuto.load(std::memory_order_relaxed); }
+    void SetSuiteToolbarAuto(int n) { m_nSuiteToolbarAuto.store(n, std::memory_order_relaxed); }
+
+    // --- Members other subsystems read and write ---
+    CMonitorGeneralBar m_wndMonitorBar;
+    CReportBar m_wndReportBar;
+    CAnaReportOptions m_reportOptions;
+    CDocument* m_pSuiteCheckDoc = nullptr;
+    CWnd* m_pSuiteCheckWnd = nullptr;
+    CSuiteClipboard m_suiteClipboard;
+    CMonitorTree* m_pRunSuiteTree = nullptr;
+    int m_nReportsFlag = 0;
+    CKestrinExecutionEngine m_executionEngine;
+    // Deleted with the window (run monitor).
+    CObject* m_pPendingMonitorObject = nullptr;
+    std::vector<HWND> m_monitorWindows;
+    int m_nRunToolbarMemory = 0;
+    int m_nReportBarMemory = 0;
+    int m_nSuiteRunning = 0;
+    int m_nLaunching = 0;
+    int m_nMonitorState = 0;
+    int m_nMonitorCommandWords[3] = {0, 0, 0};
+    QStringList m_newSourceNames, m_openSourceNames, m_runSourceNames;
+    vex::IVexAssetCollectionPtr m_spScriptSources;
+    using ManageInterfacesFn = int (*)();
+    ManageInterfacesFn m_pfnManageInterfaces = nullptr;
+    int m_nReportTool = 0;
+    QString m_strReportToolText;
+    int m_nPrintPreview = 0;
+    std::map<QString, QString> m_newExclusions, m_openExclusions, m_newPlainSources;
+    // The suite document template (none is registered in this edition).
+    CDocTemplate* m_pSuiteTemplate = nullptr;
+    // The application's cached "LTCompareReport" right.
+    std::function<BOOL()> m_fnLoadTestCompareRight;
+
+protected:
+    BOOL OnCreate(CCreateContext* pContext) override;
+    void OnClose() override;
+    virtual void OnActivate(UINT nState);
+    virtual void OnContextMenu(QWidget* pTarget, const QPoint& globalPos);
+
+    // Dynamic script entries (filled by the test script menus).
+    virtual void OnNewTestScript(int nIndex) {}
+    virtual void OnOpenTestScript(int nIndex) {}
+    virtual void OnRunTestScript(int nIndex) {}
+    // Refresh of the workspace browser at a tab position.
+    virtual void RefreshWorkspaceBrowser(int nPosition) {}
+
+    // Heartbeat answers.
+    LRESULT OnHeartbeatToolbar(WPARAM, LPARAM);
+    LRESULT OnHeartbeatMonitor(WPARAM, LPARAM);
+    LRESULT OnReportProgressDone(WPARAM wParam, LPARAM);
+    LRESULT OnIgnoredMessage(WPARAM, LPARAM) { return 0; }
+    LRESULT OnMonitorMessage(WPARAM, LPARAM) { return 0; }
+
+    // Bar commands.
+    void ToggleBar(CWnd* pBar);
+    void OnViewStandard();
+    void OnViewTools();
+    void OnViewSuite();
+    void OnViewRun();
+    void OnViewTestLog();
+    void OnViewSourceControl();
+    void OnViewUserToolbar(UINT nID);
+    void OnViewWorkspace();
+    void OnUpdateBar(CCmdUI* pCmdUI);
+    void OnUpdateUserToolbar(CCmdUI* pCmdUI);
+    void OnUpdateViewWorkspace(CCmdUI* pCmdUI);
+    void OnRefreshWorkspace();
+
+    // Update rules.
+    void OnUpdateSaveAll(CCmdUI* pCmdUI);
+    void OnUpdateSave(CCmdUI* pCmdUI);
+    void OnUpdateAlwaysDisabled(CCmdUI* pCmdUI);
+    void OnUpdateRefreshWorkspace(CCmdUI* pCmdUI);
+    void OnUpdateCompareReport(CCmdUI* pCmdUI);
+    void OnEmptyCommand() {}
+    void OnReportBarCommand(UINT nID);
+    void OnHelpFinder();
+    void OnHelp();
+
+private:
+    static UINT BarIdOfCommand(UINT nCommand);
+    void SaveWindowState();
+    void RestoreWindowRect();
+    void RegisterNotifier();
+    void UnregisterNotifier();
+    void CloseTestLogs();
+    void RemoveControlBar(CWnd* pBar);
+
+    vex::IVexServerPtr m_spProject;
+    std::atomic<int> m_nSuiteToolbarAuto{0};
+    std::unique_ptr<CToolBarManager> m_pToolBarManager;
+    std::unique_ptr<CMainFrameThread> m_pHeartbeat;
+    CStatusBar m_wndStatusBar;
+    CStatusIndicator m_wndIndicator;
+    CDockControlBar m_wndWorkspace;
+    QObject* m_pEventFilter = nullptr;
+    bool m_bNotifierRegistered = false;
+
+    DECLARE_MESSAGE_MAP()
+};

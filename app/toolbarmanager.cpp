@@ -1,0 +1,393 @@
+#include "app/toolbarmanager.h"
+
+#include "platform/win/dockcontrolbar.h"
+#include "platform/win/framewnd.h"
+#include "platform/win/menu.h"
+#include "platform/win/stringtable.h"
+#include "platform/win/toolbar.h"
+#include "platform/win/winapp.h"
+#include "resources/resourcestore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QToolBar>
+
+#include <algorithm>
+#include <map>
+
+struct CToolBarManager::Bar {
+    UINT id = 0;
+    bool isDefault = false;
+    std::unique_ptr<CToolBar> bar;
+    std::vector<UINT> buttons;
+};
+
+namespace {
+
+// Tooltips of the buttons whose commands have no prompt string of their own.
+const std::map<UINT, const char*>& ButtonNames()
+{
+    static const std::map<UINT, const char*> names{
+        {35365, "Open Test Log"}, {57603, "Save"}, {32806, "Save All"}, {57607, "Print"},
+        {35192, "Test Asset Workspace"}, {35319, "Find"}, {35360, "Find Next"},
+        {35359, "View Verification Point"}, {35358, "Open Script"}, {35341, "Event Properties"},
+        {35352, "Submit Defect"}, {35320, "Hide Summary Text"}, {35172, "Insert Computer Group"},
+        {32812, "Insert User Group"}, {35177, "Insert Test Case"}, {32815, "Insert Test Script"},
+        {35174, "Insert Suite"}, {32818, "Insert Delay"}, {32813, "Insert Scenario"},
+        {32814, "Insert Selector"}, {32819, "Insert Synchronization Point"}, {35098, "Insert Transactor"},
+        {32793, "GUI Recorder"}, {32796, "Administrator"}, {35094, "Defect Tracker"},
+        {35440, "Manual Tester"}, {35553, "Modeler"}, {32782, "Suspend"}, {32783, "Resume"},
+        {32784, "Stop"}, {35701, "Get Latest Version"}, {35702, "Check Out"}, {35703, "Check In"},
+        {35704, "Undo Check Out"}, {35705, "Add to Source Control"}, {35706, "Show History"},
+        {35707, "Show Differences"}, {35708, "Source Control Properties"}, {33000, "New Suite"},
+        {32770, "New"}, {35182, "New Test Plan"}, {35185, "Open Test Plan"}, {32771, "Report Output"},
+        {57602, "Close"}, {32827, "Record GUI Script"}, {32877, "Record Session"}, {32774, "Open"},
+        {32808, "Properties"}, {57635, "Cut"}, {57634, "Copy"}, {57637, "Paste"}, {32807, "Delete"},
+        {32809, "Run Properties"}, {59393, "Status Bar"}, {35444, "Monitor"}, {35442, "Reset"},
+        {32811, "Refresh"}, {35065, "Zoom In"}, {35066, "Zoom Out"}, {35067, "Zoom Reset"},
+        {32780, "Run Suite"}, {32840, "Check Suite"}, {32856, "Check Agents"},
+        {33004, "Run Compare Performance"}, {33005, "Run Performance"}, {33006, "Run Response vs Time"},
+        {33009, "Run Command Status"}, {33010, "Run Command Usage"}, {57650, "Cascade"},
+        {57651, "Tile Horizontal"}, {32810, "Close All"}, {57667, "Contents and Index"}};
+    return names;
+}
+
+QStyle::StandardPixmap StandardIcon(UINT nID)
+{
+    switch (nID) {
+    case 35365:
+    case 32774:
+        return QStyle::SP_DialogOpenButton;
+    case 57603:
+    case 32806:
+        return QStyle::SP_DialogSaveButton;
+    case 57602:
+        return QStyle::SP_DialogCloseButton;
+    case 32811:
+        return QStyle::SP_BrowserReload;
+    case 57667:
+        return QStyle::SP_DialogHelpButton;
+    case 32807:
+        return QStyle::SP_TrashIcon;
+    case 32784:
+        return QStyle::SP_MediaStop;
+    case 32783:
+    case 32780:
+        return QStyle::SP_MediaPlay;
+    case 32782:
+        return QStyle::SP_MediaPause;
+    default:
+        return QStyle::SP_CustomBase;
+    }
+}
+
+QString ListToText(const std::vector<UINT>& ids)
+{
+    QStringList parts;
+    for (UINT id : ids)
+        parts << QString::number(id);
+    return parts.join(',');
+}
+
+std::vector<UINT> TextToList(const QString& text)
+{
+    std::vector<UINT> ids;
+    for (const QString& part : text.split(',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const uint id = part.trimmed().toUInt(&ok);
+        if (ok && id <= 0xFFFF)
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+} // namespace
+
+CToolBarManager::CToolBarManager(CFrameWnd* pFrame) : m_pFrame(pFrame) {}
+
+CToolBarManager::~CToolBarManager() = default;
+
+QMainWindow* CToolBarManager::Main() const
+{
+    return m_pFrame ? qobject_cast<QMainWindow*>(m_pFrame->GetWidget()) : nullptr;
+}
+
+BOOL CToolBarManager::LoadToolBarResource(UINT nIDToolBar, UINT)
+{
+    const CToolbarDef* def = CResourceStore::Instance().FindToolbar(nIDToolBar);
+    if (!def)
+        return FALSE;
+    for (unsigned id : def->buttons)
+        if (id)
+            m_known.insert(id);
+    return TRUE;
+}
+
+CToolBarManager::Bar* CToolBarManager::Find(UINT nID) const
+{
+    for (const auto& b : m_bars)
+        if (b->id == nID)
+            return b.get();
+    return nullptr;
+}
+
+CToolBar* CToolBarManager::GetToolBar(UINT nID) const
+{
+    Bar* b = Find(nID);
+    return b ? b->bar.get() : nullptr;
+}
+
+bool CToolBarManager::IsDefaultToolBar(UINT nID) const
+{
+    Bar* b = Find(nID);
+    return b && b->isDefault;
+}
+
+bool CToolBarManager::IsUserToolBar(const CWnd* pBar) const
+{
+    for (const auto& b : m_bars)
+        if (!b->isDefault && b->bar.get() == pBar)
+            return true;
+    return false;
+}
+
+std::vector<CToolBar*> CToolBarManager::GetToolBars() const
+{
+    std::vector<CToolBar*> out;
+    for (const auto& b : m_bars)
+        if (b->isDefault)
+            out.push_back(b->bar.get());
+    for (const auto& b : m_bars)
+        if (!b->isDefault)
+            out.push_back(b->bar.get());
+    return out;
+}
+
+std::vector<CToolBar*> CToolBarManager::GetUserToolBars() const
+{
+    std::vector<CToolBar*> out;
+    for (const auto& b : m_bars)
+        if (!b->isDefault)
+            out.push_back(b->bar.get());
+    return out;
+}
+
+CToolBar* CToolBarManager::DefineDefaultToolBar(UINT nID, const QString& title, const std::vector<UINT>& buttons,
+                                                DWORD dwAlignSides, UINT nDockBarID, UINT nIDNextTo, BOOL bVisible)
+{
+    QMainWindow* main = Main();
+    if (!main || Find(nID))
+        return nullptr;
+    auto bar = std::make_unique<Bar>();
+    bar->id = nID;
+    bar->isDefault = true;
+    bar->bar = std::make_unique<CToolBar>();
+    if (!bar->bar->Create(m_pFrame, nID, title))
+        return nullptr;
+    QToolBar* tb = bar->bar->GetToolBar();
+    Qt::ToolBarAreas areas;
+    if (dwAlignSides & CBRS_ALIGN_LEFT)
+        areas |= Qt::LeftToolBarArea;
+    if (dwAlignSides & CBRS_ALIGN_TOP)
+        areas |= Qt::TopToolBarArea;
+    if (dwAlignSides & CBRS_ALIGN_RIGHT)
+        areas |= Qt::RightToolBarArea;
+    if (dwAlignSides & CBRS_ALIGN_BOTTOM)
+        areas |= Qt::BottomToolBarArea;
+    tb->setAllowedAreas(areas);
+    const Qt::ToolBarArea area = nDockBarID == AFX_IDW_DOCKBAR_LEFT     ? Qt::LeftToolBarArea
+                                 : nDockBarID == AFX_IDW_DOCKBAR_RIGHT  ? Qt::RightToolBarArea
+                                 : nDockBarID == AFX_IDW_DOCKBAR_BOTTOM ? Qt::BottomToolBarArea
+                                                                        : Qt::TopToolBarArea;
+    // Qt appends the bar to the end of the area; put it where it belongs:
+    // right after nIDNextTo, or first when it has no neighbour yet.
+    QToolBar* before = nullptr;
+    std::vector<QToolBar*> row;
+    for (const auto& b : m_bars)
+        if (QToolBar* other = b->bar->GetToolBar(); other && main->toolBarArea(other) == area)
+            row.push_back(other);
+    CToolBar* next = nIDNextTo ? GetToolBar(nIDNextTo) : nullptr;
+    if (next && next->GetToolBar() && main->toolBarArea(next->GetToolBar()) == area) {
+        auto it = std::find(row.begin(), row.end(), next->GetToolBar());
+        if (it != row.end() && ++it != row.end())
+            before = *it;
+    } else if (!row.empty()) {
+        before = row.front();
+    }
+    if (before)
+        main->insertToolBar(before, tb);
+    else
+        main->addToolBar(area, tb);
+    bar->buttons = buttons;
+    CToolBar* result = bar->bar.get();
+    m_bars.push_back(std::move(bar));
+    SetButtons(nID, buttons);
+    tb->setVisible(bVisible != FALSE);
+    return result;
+}
+
+void CToolBarManager::EnableCoolLook(BOOL bEnable, DWORD)
+{
+    for (CToolBar* b : GetToolBars())
+        if (QToolBar* tb = b->GetToolBar())
+            tb->setToolButtonStyle(bEnable ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+}
+
+CToolBar* CToolBarManager::CreateUserToolBar(const QString& title, const std::vector<UINT>& buttons)
+{
+    QMainWindow* main = Main();
+    if (!main)
+        return nullptr;
+    UINT id = kFirstUserBar;
+    while (id <= kLastUserBar && Find(id))
+        ++id;
+    if (id > kLastUserBar)
+        return nullptr;
+    auto bar = std::make_unique<Bar>();
+    bar->id = id;
+    bar->bar = std::make_unique<CToolBar>();
+    if (!bar->bar->Create(m_pFrame, id, title))
+        return nullptr;
+    bar->bar->SetWindowText(title);
+    CToolBar* result = bar->bar.get();
+    m_bars.push_back(std::move(bar));
+    SetButtons(id, buttons);
+    result->GetToolBar()->setVisible(true);
+    return result;
+}
+
+BOOL CToolBarManager::DeleteUserToolBar(UINT nID)
+{
+    auto it = std::find_if(m_bars.begin(), m_bars.end(),
+                           [nID](const std::unique_ptr<Bar>& b) { return b->id == nID && !b->isDefault; });
+    if (it == m_bars.end())
+        return FALSE;
+    if (m_barRemoved)
+        m_barRemoved((*it)->bar.get());
+    (*it)->bar->DestroyWindow();
+    m_bars.erase(it);
+    return TRUE;
+}
+
+std::vector<UINT> CToolBarManager::GetButtons(UINT nIDBar) const
+{
+    Bar* b = Find(nIDBar);
+    return b ? b->buttons : std::vector<UINT>{};
+}
+
+BOOL CToolBarManager::SetButtons(UINT nIDBar, const std::vector<UINT>& buttons)
+{
+    Bar* b = Find(nIDBar);
+    if (!b || !b->bar->SetButtons(buttons))
+        return FALSE;
+    b->buttons = buttons;
+    Decorate(b->bar.get());
+    return TRUE;
+}
+
+void CToolBarManager::Decorate(CToolBar* pBar) const
+{
+    QToolBar* tb = pBar->GetToolBar();
+    if (!tb)
+        return;
+    for (QAction* a : tb->actions()) {
+        const UINT id = CMenu::CommandIdOf(a);
+        if (!id)
+            continue;
+        const QString text = ButtonText(id);
+        a->setText(text);
+        a->setToolTip(text);
+        a->setIcon(ButtonIcon(id));
+    }
+}
+
+QString CToolBarManager::ButtonText(UINT nID)
+{
+    // A prompt string "status text\ntooltip" wins over the built-in names.
+    const QString tip = AfxLoadString(nID).section('\n', 1, 1);
+    if (!tip.isEmpty())
+        return tip;
+    const auto& names = ButtonNames();
+    auto it = names.find(nID);
+    return it != names.end() ? QString::fromLatin1(it->second) : QString::number(nID);
+}
+
+QIcon CToolBarManager::ButtonIcon(UINT nID)
+{
+    const QStyle::StandardPixmap sp = StandardIcon(nID);
+    if (sp != QStyle::SP_CustomBase && QApplication::style())
+        return QApplication::style()->standardIcon(sp);
+    // A small tile with the initials of the command's name, coloured by id.
+    const QString text = ButtonText(nID);
+    QString initials;
+    for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
+        if (initials.size() < 2 && word[0].isLetterOrNumber())
+            initials += word[0].toUpper();
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor::fromHsv(int((nID * 47) % 360), 110, 200));
+    p.setPen(QColor(60, 60, 60));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    QFont f = p.font();
+    f.setPixelSize(8);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, initials);
+    p.end();
+    return QIcon(pm);
+}
+
+void CToolBarManager::SaveState(const QString& key) const
+{
+    CWinApp* app = AfxGetApp();
+    QMainWindow* main = Main();
+    if (!app || !main)
+        return;
+    QStringList userIds;
+    for (const auto& b : m_bars) {
+        app->WriteProfileString(key, QString("Buttons%1").arg(b->id), ListToText(b->buttons));
+        if (!b->isDefault) {
+            userIds << QString::number(b->id);
+            app->WriteProfileString(key, QString("Title%1").arg(b->id), b->bar->GetWindowText());
+        }
+    }
+    app->WriteProfileString(key, "UserBars", userIds.join(','));
+    app->WriteProfileBinary(key, "BarState", main->saveState(1));
+}
+
+void CToolBarManager::LoadState(const QString& key)
+{
+    CWinApp* app = AfxGetApp();
+    QMainWindow* main = Main();
+    if (!app || !main)
+        return;
+    // User toolbars first, so that the layout below can place them.
+    for (UINT id : TextToList(app->GetProfileString(key, "UserBars"))) {
+        if (!IsUserToolBarId(id) || Find(id))
+            continue;
+        const QString title = app->GetProfileString(key, QString("Title%1").arg(id), QString("Toolbar%1").arg(id - kFirstUserBar + 1));
+        // Recreate under its stored id: take every lower free id first.
+        std::vector<UINT> placeholders;
+        CToolBar* made = nullptr;
+        while ((made = CreateUserToolBar(title)) && UINT(made->GetDlgCtrlID()) < id) {
+            placeholders.push_back(UINT(made->GetDlgCtrlID()));
+        }
+        for (UINT p : placeholders)
+            DeleteUserToolBar(p);
+    }
+    for (const auto& b : m_bars) {
+        const QString entry = QString("Buttons%1").arg(b->id);
+        if (app->GetProfile().HasValue(key, entry))
+            SetButtons(b->id, TextToList(app->GetProfileString(key, entry)));
+    }
+    QByteArray state;
+    if (app->GetProfileBinary(key, "BarState", state) && !state.isEmpty())
+        main->restoreState(state, 1);
+}
