@@ -279,6 +279,37 @@ TEST_F(AnalyzerTest, TextKindsResponseAndCompareProduceOutputs)
     for (const auto& row : c.ppRows)
         for (double v : row.values)
             EXPECT_NEAR(v, 1.0, 1e-3) << row.name;
+
+    // Absolute means against an output that has one command only: the
+    // others are holes ("N/A"), and the summary row skips them.
+    const std::string only = truth.samples.begin()->first;
+    CLoadTestReportDef one(ANA_PERFORMANCE);
+    one.bSelectedCommands = 1;
+    one.szzSelectedCommands = {only};
+    CAnaReportOutput oout;
+    ASSERT_TRUE(Run(one, oout));
+    CLoadTestReportDef abs(ANA_COMPARE);
+    abs.bAbsolute = 1;
+    CAnaReportOutput aout;
+    aout.szInputPath = base;
+    aout.szCompareFiles = {*oout.szGrpFile};
+    ASSERT_TRUE(Run(abs, aout)) << message;
+    CAnaReportOutputData a = Graph(aout);
+    const double mean = [&] {
+        double sum = 0;
+        for (double x : truth.samples[only])
+            sum += x;
+        return sum / double(truth.samples[only].size());
+    }();
+    for (const auto& row : a.ppRows) {
+        if (row.name == only) {
+            EXPECT_NEAR(row.values[1], mean, 1e-3);
+            EXPECT_NEAR(row.values[0], mean, 1e-3);
+        } else if (row.name != "WGHT GMEAN") {
+            EXPECT_EQ(row.values[1], a.dHole) << row.name;
+        }
+    }
+    EXPECT_NEAR(a.ppRows.back().values[1], mean, 1e-3);
 }
 
 TEST_F(AnalyzerTest, BadInputsFailWithAMessage)
