@@ -1,5 +1,7 @@
 #include "platform/controls/assettreemodel.h"
 
+#include "platform/controls/controlprompt.h"
+
 #include <QApplication>
 #include <QMap>
 #include <QSet>
@@ -525,8 +527,7 @@ bool CAssetTreeModel::setData(const QModelIndex& index, const QVariant& value, i
         node->asset->Rename(name);
         node->name = node->asset->Name();
     } catch (const _com_error& e) {
-        emit renameFailed(index, e.Description().isEmpty() ? QString::fromLatin1(e.what())
-                                                           : e.Description());
+        emit renameFailed(index, ErrorText(e));
         return false;
     }
     emit dataChanged(index, index);

@@ -1,5 +1,7 @@
 #include "platform/controls/controlprompt.h"
 
+#include "platform/vex/comerror.h"
+
 #include <QApplication>
 
 namespace {
@@ -24,4 +26,9 @@ QMessageBox::StandardButton ShowControlPrompt(const ControlPrompt& prompt)
     QMessageBox box(prompt.icon, QApplication::applicationName(), prompt.text, prompt.buttons,
                     prompt.parent);
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QString ErrorText(const vex::_com_error& error)
+{
+    return error.Description().isEmpty() ? QString::fromLatin1(error.what()) : error.Description();
 }

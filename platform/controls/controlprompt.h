@@ -24,3 +24,9 @@ using ControlPromptHandler = std::function<QMessageBox::StandardButton(const Con
 // returns the previous one.
 ControlPromptHandler SetControlPromptHandler(ControlPromptHandler handler);
 QMessageBox::StandardButton ShowControlPrompt(const ControlPrompt& prompt);
+
+namespace vex {
+class _com_error;
+}
+// The text to show for a datastore failure: its description, else its code.
+QString ErrorText(const vex::_com_error& error);

@@ -16,6 +16,18 @@ namespace {
 constexpr long kFailed = static_cast<long>(0x80004005u);   // the generic failure code
 
 long StatusOf(const _com_error& e) { return e.Error(); }
+
+// Runs a datastore call and answers its status: 0, or the failure code.
+template <typename F>
+long Status(F&& call)
+{
+    try {
+        call();
+    } catch (const _com_error& e) {
+        return StatusOf(e);
+    }
+    return 0;
+}
 } // namespace
 
 CResultsGrid::CResultsGrid(QWidget* parent)
@@ -100,32 +112,17 @@ vex::IVexCaseResultPtr CResultsGrid::GetSelectedResult() const
 
 long CResultsGrid::PromoteAll()
 {
-    try {
-        m_model->SetAllPromoted(true);
-    } catch (const _com_error& e) {
-        return StatusOf(e);
-    }
-    return 0;
+    return Status([this] { m_model->SetAllPromoted(true); });
 }
 
 long CResultsGrid::UnpromoteAll()
 {
-    try {
-        m_model->SetAllPromoted(false);
-    } catch (const _com_error& e) {
-        return StatusOf(e);
-    }
-    return 0;
+    return Status([this] { m_model->SetAllPromoted(false); });
 }
 
 long CResultsGrid::SetResultFilter(short resultClass, long value)
 {
-    try {
-        m_model->ToggleFilter(resultClass, value);
-    } catch (const _com_error& e) {
-        return StatusOf(e);
-    }
-    return 0;
+    return Status([&] { m_model->ToggleFilter(resultClass, value); });
 }
 
 long CResultsGrid::SaveResults(bool closing)
@@ -141,8 +138,7 @@ long CResultsGrid::SaveResults(bool closing)
             SelectRow(row);
         ShowControlPrompt({this,
                            tr("The test case results could not be saved.\n%1")
-                               .arg(e.Description().isEmpty() ? QString::fromLatin1(e.what())
-                                                              : e.Description()),
+                               .arg(ErrorText(e)),
                            QMessageBox::Ok, QMessageBox::Warning});
         return StatusOf(e);
     }

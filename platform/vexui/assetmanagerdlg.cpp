@@ -88,7 +88,7 @@ void CAssetManagerDlg::UpdateButtons()
 
 void CAssetManagerDlg::Report(const _com_error& e)
 {
-    m_error->setText(e.Description().isEmpty() ? QString::fromLatin1(e.what()) : e.Description());
+    m_error->setText(ErrorText(e));
     m_error->show();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/vexui/assetnamedlg.h"
 
+#include "platform/controls/controlprompt.h"
+
 #include "platform/vex/comerror.h"
 #include "platform/vex/vextypes.h"
 
@@ -63,7 +65,7 @@ void CAssetNameDlg::accept()
         if (m_create)
             m_create(Name());
     } catch (const _com_error& e) {
-        m_error->setText(e.Description().isEmpty() ? QString::fromLatin1(e.what()) : e.Description());
+        m_error->setText(ErrorText(e));
         m_error->show();
         return;
     }

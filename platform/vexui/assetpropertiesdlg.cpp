@@ -1,5 +1,7 @@
 #include "platform/vexui/assetpropertiesdlg.h"
 
+#include "platform/controls/controlprompt.h"
+
 #include "platform/vexui/assetnamedlg.h"
 
 #include <QDialogButtonBox>
@@ -91,7 +93,7 @@ void CAssetPropertiesDlg::accept()
         }
     } catch (const _com_error& e) {
         // The dialog stays open with what was typed.
-        m_error->setText(e.Description().isEmpty() ? QString::fromLatin1(e.what()) : e.Description());
+        m_error->setText(ErrorText(e));
         m_error->show();
         return;
     }

@@ -1,5 +1,8 @@
 #include "platform/vexui/exportpackagedlg.h"
 
+#include "platform/controls/controlprompt.h"
+
+#include "platform/vexui/parcelpathrow.h"
 #include "platform/vexui/parcelwriter.h"
 
 #include <QApplication>
@@ -27,27 +30,12 @@ CExportPackageDlg::CExportPackageDlg(vex::IVexProjectPtr project, QString typeNa
     if (first.isEmpty())
         first = m_type;
     m_path->setText(QDir::home().filePath(first + QStringLiteral(".xpt")));
-    auto* browse = new QPushButton(tr("&Browse..."), this);
-    connect(browse, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, windowTitle(), m_path->text(),
-                                                          tr("Test asset parcels (*.xpt)"));
-        if (!path.isEmpty())
-            m_path->setText(path);
-    });
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_path, 1);
-    row->addWidget(browse);
-    m_error->setWordWrap(true);
-    m_error->hide();
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr("&Export"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &CExportPackageDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CExportPackageDlg::reject);
+    const ParcelDialogParts parts = MakeParcelDialogParts(this, m_path, m_error, true, tr("&Export"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("Export %1 asset(s) of type %2 to the parcel file:").arg(m_keys.size()).arg(m_type), this));
-    layout->addLayout(row);
+    layout->addLayout(parts.pathRow);
     layout->addWidget(m_error);
-    layout->addWidget(buttons);
+    layout->addWidget(parts.buttons);
     resize(480, 140);
 }
 
@@ -66,7 +54,7 @@ void CExportPackageDlg::accept()
         m_records = writer.Write(m_type, m_keys, path);
     } catch (const _com_error& e) {
         QApplication::restoreOverrideCursor();
-        m_error->setText(e.Description().isEmpty() ? QString::fromLatin1(e.what()) : e.Description());
+        m_error->setText(ErrorText(e));
         m_error->show();
         return;
     }

@@ -1,5 +1,9 @@
 #include "platform/vexui/importpackagedlg.h"
 
+#include "platform/vexui/parcelpathrow.h"
+
+#include "platform/controls/controlprompt.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -15,28 +19,13 @@ CImportPackageDlg::CImportPackageDlg(const QString& caption, vex::IVexProjectPtr
       m_open(new QCheckBox(tr("&Open the parcel to choose what to import"), this)), m_error(new QLabel(this))
 {
     setWindowTitle(caption);
-    auto* browse = new QPushButton(tr("&Browse..."), this);
-    connect(browse, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, windowTitle(), m_path->text(),
-                                                          tr("Test asset parcels (*.xpt)"));
-        if (!path.isEmpty())
-            m_path->setText(path);
-    });
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_path, 1);
-    row->addWidget(browse);
-    m_error->setWordWrap(true);
-    m_error->hide();
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr("&Import"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &CImportPackageDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CImportPackageDlg::reject);
+    const ParcelDialogParts parts = MakeParcelDialogParts(this, m_path, m_error, false, tr("&Import"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("Parcel file:"), this));
-    layout->addLayout(row);
+    layout->addLayout(parts.pathRow);
     layout->addWidget(m_open);
     layout->addWidget(m_error);
-    layout->addWidget(buttons);
+    layout->addWidget(parts.buttons);
     resize(480, 160);
 }
 
@@ -51,7 +40,7 @@ void CImportPackageDlg::accept()
             m_imported = CParcelReader::Import(m_project, path);
     } catch (const _com_error& e) {
         QApplication::restoreOverrideCursor();
-        m_error->setText(e.Description().isEmpty() ? QString::fromLatin1(e.what()) : e.Description());
+        m_error->setText(ErrorText(e));
         m_error->show();
         return;
     }
