@@ -1,7 +1,7 @@
 #include "ltanalysis/reportrunhost.h"
 
 #include "platform/analyzer/usermessage.h"
-#include "platform/win/messagebox.h"
+#include "ltanalysis/framereportrunhost.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -31,16 +31,7 @@ public:
     int ShowMessage(const QString& text, ReportMessageIcon icon, ReportMessageButtons buttons) override
     {
         // The program's one message-box service, which tests script.
-        UINT type = buttons == ReportMessageButtons::YesNo ? MB_YESNO : MB_OK;
-        switch (icon) {
-        case ReportMessageIcon::Error: type |= MB_ICONERROR; break;
-        case ReportMessageIcon::Exclamation: type |= MB_ICONEXCLAMATION; break;
-        case ReportMessageIcon::Question: type |= MB_ICONQUESTION; break;
-        case ReportMessageIcon::Information: type |= MB_ICONINFORMATION; break;
-        case ReportMessageIcon::None: break;
-        }
-        const int r = AfxMessageBox(text, type);
-        return r == IDYES ? kReportAnswerYes : r == IDNO ? kReportAnswerNo : kReportAnswerOk;
+        return ShowReportMessageBox(text, icon, buttons);
     }
     bool OpenReportOutput(int, const QString&) override { return false; }
     void SetReportBarLog(const QString&, const QString&, const QString&) override {}
