@@ -106,7 +106,11 @@ void VexNotifierImpl::Poll()
                 if (it == m_windows.end())
                     continue;
                 NoticeCallback cb = it->second;
-                cb(h, id);
+                try {
+                    cb(h, id);
+                } catch (const _com_error&) {
+                    // One window's failure keeps the notice from no other.
+                }
             }
         }
         if (rows.size() < 1000)

@@ -938,6 +938,14 @@ void VexStore::RankResults(qint64 logId)
 void VexStore::Notify(int kind, const QString& type, const QString& name, qint64 id)
 {
     VexDb& db = Db();
+    if (db.Kind() == Backend::Postgres) {
+        // Readers take notices in sequence order; holding this lock from the
+        // numbering to the commit makes that the commit order too, so a
+        // slower transaction cannot commit a lower number after a reader
+        // has moved past it. (SQLite writers are serialised already.)
+        VexQuery l(db, QStringLiteral("SELECT pg_advisory_xact_lock(7236002)"));
+        l.Run();
+    }
     VexQuery q(db, QStringLiteral("INSERT INTO vex_change (kind, asset_type, name, asset_key, session_id, at) "
                                   "VALUES (?, ?, ?, ?, ?, ?)"));
     q.BindAll(kind, type, name, key(id), m_sessionId, now()).Run();
