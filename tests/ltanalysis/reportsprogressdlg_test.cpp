@@ -34,3 +34,52 @@ TEST(DlgOpenReportProgress, FollowsTheReaderBeyond65535Rows)
     EXPECT_EQ(dlg.Bar()->maximum(), 100000);
     EXPECT_EQ(dlg.Bar()->value(), 70000);
 }
+
+#include "ltanalysis/graphdatafilereader.h"
+#include "ltanalysis/reportrunhost.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+class MessageHost : public IReportRunHost {
+public:
+    QWidget* MainWindow() override { return nullptr; }
+    void BeginReportGeneration() override {}
+    void EndReportGeneration() override {}
+    bool IsGeneratingReports() const override { return false; }
+    void PostDeleteProgressDialog(QObject*) override {}
+    void PostAutomaticRunEnded() override {}
+    int ShowMessage(const QString& text, ReportMessageIcon, ReportMessageButtons) override
+    {
+        messages << text;
+        return kReportAnswerOk;
+    }
+    bool OpenReportOutput(int, const QString&) override { return false; }
+    void SetReportBarLog(const QString&, const QString&, const QString&) override {}
+    QStringList messages;
+};
+} // namespace
+
+TEST(ReadGraphDataFile, ReadsUnderItsProgressAndNamesTheReason)
+{
+    MessageHost host;
+    IReportRunHost* old = SetReportRunHost(&host);
+    QTemporaryDir dir;
+    CAnaReportOutputData data;
+    EXPECT_FALSE(ReadGraphDataFile(dir.filePath("none.grp"), data, nullptr));
+    QFile f(dir.filePath("bad.grp"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("# GRAPH_TYPE BUBBLE\n");
+    f.close();
+    EXPECT_FALSE(ReadGraphDataFile(f.fileName(), data, nullptr));
+    QFile g(dir.filePath("ok.grp"));
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("# GRAPH_TYPE RESPONSE\nGENERAL 1 2\n# SET_TINFO 1 \"s\" 2 \"c\" \"P\" 10 20 \"Non-X\" \"G[1]\" 1\n2\n10 20\n1 1\n");
+    g.close();
+    EXPECT_TRUE(ReadGraphDataFile(g.fileName(), data, nullptr));
+    EXPECT_EQ(data.nShownRows, 1);
+    SetReportRunHost(old);
+    EXPECT_EQ(host.messages, (QStringList{"Error opening report output: Does not exist.",
+                                          "Error opening report output: Type unknown."}));
+}
