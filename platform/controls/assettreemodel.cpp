@@ -24,8 +24,16 @@ struct Source
 {
     vex::IVexAssetCollectionPtr assets;
     std::vector<vex::IVexAssetPtr> list;
+    // Groups of builds (by state or iteration): their names and members.
+    std::vector<QString> groupNames;
+    std::vector<std::vector<vex::IVexAssetPtr>> groups;
     short kind = 0;
-    long Count() const { return assets ? assets->Count() : static_cast<long>(list.size()); }
+    long Count() const
+    {
+        if (kind == assetkind::BuildGroup)
+            return static_cast<long>(groups.size());
+        return assets ? assets->Count() : static_cast<long>(list.size());
+    }
     vex::IVexAssetPtr At(long i) const { return assets ? assets->Item(i + 1) : list[i]; }
 };
 
@@ -151,13 +159,11 @@ void CAssetTreeModel::ReadSources(Node* node) const
             }
             Source s;
             s.kind = assetkind::BuildGroup;
-            node->sources.push_back(s);
-            node->members.clear();
             for (auto it = groups.begin(); it != groups.end(); ++it) {
-                // A group is carried as its first build; its members follow it.
-                node->sources.back().list.push_back(it.value().front());
+                s.groupNames.push_back(it.key());
+                s.groups.push_back(std::move(it.value()));
             }
-            node->sources.back().list.shrink_to_fit();
+            node->sources.push_back(std::move(s));
         }
         break;
     case assetkind::BuildGroup: {
@@ -193,38 +199,33 @@ void CAssetTreeModel::ReadSources(Node* node) const
     node->sourcesRead = true;
 }
 
-std::vector<CAssetTreeModel::Entry> CAssetTreeModel::ReadEntries(Node* node, long count) const
+std::vector<CAssetTreeModel::Entry> CAssetTreeModel::ReadEntries(Node* node, long from, long to) const
 {
     std::vector<Entry> entries;
-    long skip = 0;
-    const QString groupProperty =
-        m_mode == ListMode::ByState ? QStringLiteral("State") : QStringLiteral("Iteration");
+    long position = 0;   // index of the sources' first entry over all sources
     for (const Source& s : node->sources) {
         const long n = s.Count();
-        for (long i = 0; i < n && static_cast<long>(entries.size()) < count; ++i, ++skip) {
+        const long first = std::max<long>(0, from - position);
+        position += n;
+        for (long i = first; i < n && from + static_cast<long>(entries.size()) < to; ++i) {
             Entry e;
             e.kind = s.kind;
-            const auto asset = s.At(i);
             if (s.kind == assetkind::BuildGroup) {
-                const QString value = asset->Property(groupProperty).toString();
+                const QString& value = s.groupNames[i];
                 e.key = QStringLiteral("group:") + value;
                 e.name = value.isEmpty() ? (m_mode == ListMode::ByState ? tr("(No State)")
                                                                         : tr("(No Iteration)"))
                                          : value;
-                const auto builds = m_project->Assets(vex::type::Build);
-                for (long b = 1; b <= builds->Count(); ++b) {
-                    const auto build = builds->Item(b);
-                    if (build->Property(groupProperty).toString() == value)
-                        e.members.push_back(build);
-                }
+                e.members = s.groups[i];
             } else {
+                const auto asset = s.At(i);
                 e.asset = asset;
                 e.key = asset->Key();
                 e.name = asset->Name();
             }
             entries.push_back(std::move(e));
         }
-        if (static_cast<long>(entries.size()) >= count)
+        if (from + static_cast<long>(entries.size()) >= to)
             break;
     }
     return entries;
@@ -237,21 +238,20 @@ void CAssetTreeModel::FetchUpTo(Node* node, long count)
     const long want = std::min(count, node->total);
     if (want <= have)
         return;
-    // Entries are read from the start of the sources; keep only the new tail.
-    std::vector<Entry> entries = ReadEntries(node, want);
-    if (static_cast<long>(entries.size()) <= have)
+    std::vector<Entry> entries = ReadEntries(node, have, want);
+    if (entries.empty())
         return;
     const QModelIndex parentIndex = IndexOf(node);
-    beginInsertRows(parentIndex, static_cast<int>(have), static_cast<int>(entries.size() - 1));
-    for (size_t i = have; i < entries.size(); ++i) {
+    beginInsertRows(parentIndex, static_cast<int>(have), static_cast<int>(have + entries.size() - 1));
+    for (Entry& e : entries) {
         auto kid = std::make_unique<Node>();
-        kid->kind = entries[i].kind;
-        kid->key = entries[i].key;
-        kid->name = entries[i].name;
-        kid->asset = entries[i].asset;
-        kid->members = std::move(entries[i].members);
+        kid->kind = e.kind;
+        kid->key = e.key;
+        kid->name = e.name;
+        kid->asset = e.asset;
+        kid->members = std::move(e.members);
         kid->parent = node;
-        kid->row = static_cast<int>(i);
+        kid->row = static_cast<int>(node->kids.size());
         node->kids.push_back(std::move(kid));
     }
     endInsertRows();
@@ -336,7 +336,7 @@ void CAssetTreeModel::RefreshChildren(const QModelIndex& parent)
     node->sourcesRead = false;
     ReadSources(node);
     const long count = std::min(node->total, std::max(had, kBatch));
-    Replace(node, ReadEntries(node, count));
+    Replace(node, ReadEntries(node, 0, count));
 }
 
 void CAssetTreeModel::CollectParentsOf(short kind, Node* node, std::vector<Node*>& out) const

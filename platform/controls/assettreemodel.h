@@ -69,7 +69,8 @@ private:
     QModelIndex IndexOf(Node* node) const;
     void ReadSources(Node* node) const;
     void FetchUpTo(Node* node, long count);
-    std::vector<Entry> ReadEntries(Node* node, long count) const;
+    // Entries from..to-1 of the node's sources, in order.
+    std::vector<Entry> ReadEntries(Node* node, long from, long to) const;
     void Replace(Node* node, std::vector<Entry> entries);
     void Renumber(Node* node, size_t from);
     void CollectParentsOf(short kind, Node* node, std::vector<Node*>& out) const;

@@ -122,6 +122,12 @@ TEST_F(BrowserFixture, ALargeFolderOpensABatchAtATime)
     QApplication::processEvents();
     EXPECT_GE(M()->FetchedChildren(nightly), CAssetTreeModel::kBatch);
     EXPECT_LT(M()->FetchedChildren(nightly), 2000);
+    // Reading on, batch after batch, gives every log once and in order.
+    const QStringList names = Names(nightly);
+    ASSERT_EQ(names.size(), 2000);
+    EXPECT_EQ(names.first(), "Log 1");
+    EXPECT_EQ(names[1], "Run 0002");
+    EXPECT_EQ(names.last(), "Run 2000");
 }
 
 TEST_F(BrowserFixture, RefreshKindFollowsOtherClientsAndKeepsOpenNodes)
