@@ -15,7 +15,7 @@ const char* const kAlreadyOpen = "A %1 named %2 is already open.  Please specify
 
 bool FileCanBeLocked(const QString& path)
 {
-    return CLoadTestReportDef::CanWrite(path.toStdString());
+    return CLoadTestReportDef::FileCanBeLocked(path.toStdString());
 }
 
 CReportOutputStore::CReportOutputStore(std::shared_ptr<CLoadTestRepository> repository)

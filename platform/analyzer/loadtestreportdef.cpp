@@ -516,7 +516,21 @@ bool CLoadTestReportDef::Lock(bool lock)
 
 bool CLoadTestReportDef::CanWrite(const std::string& path)
 {
+    // Only another holder's lock makes this false; a file that cannot be
+    // made at all is the writer's own failure ("Can't open report output file").
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return true;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (free)
+        ::flock(fd, LOCK_UN);
+    ::close(fd);
+    return free;
+}
+
+bool CLoadTestReportDef::FileCanBeLocked(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;

@@ -44,7 +44,10 @@ public:
 
     bool Lock(bool lock);
     bool IsLocked() const { return m_lockFd >= 0; }
+    // False only when another holder keeps the file locked (the file is made when missing).
     static bool CanWrite(const std::string& path);
+    // True when an existing file opens for reading and writing and no one holds its lock.
+    static bool FileCanBeLocked(const std::string& path);
 
     std::string FormatOptionsSummary() const;
 

@@ -208,10 +208,15 @@ TEST(LoadTestReportDef, NullPathMissingFileAndLockedFileFail)
     EXPECT_FALSE(CLoadTestReportDef::CanWrite(path));
     holder.Lock(false);
     EXPECT_TRUE(CLoadTestReportDef::CanWrite(path));
+    // A folder that does not exist: the file cannot be made (not "in use").
+    EXPECT_FALSE(other.Write(dir.filePath("no/such/folder/x.rpt").toStdString()));
+    EXPECT_FALSE(CLoadTestReportDef::FileCanBeLocked(dir.filePath("missing").toStdString()));
+    EXPECT_TRUE(CLoadTestReportDef::FileCanBeLocked(path));
     SetUserMessageHandler({});
     EXPECT_EQ(shown, (std::vector<std::string>{"Null file name passed", "Can't open report input file",
                                                "Null file name passed",
-                                               "This report is in use by another user. Failed to save report."}));
+                                               "This report is in use by another user. Failed to save report.",
+                                               "Can't open report output file"}));
 }
 
 TEST(LoadTestReportDef, CopyKeepsFieldsButNotTheLock)
