@@ -1,6 +1,7 @@
 #include "platform/controls/assetbrowser.h"
 
-#include "platform/controls/controlprompt.h"
+#include "platform/controls/errortext.h"
+#include "platform/win/messagebox.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -39,8 +40,7 @@ CAssetBrowser::CAssetBrowser(QWidget* parent)
             });
     connect(m_model, &CAssetTreeModel::renameFailed, this,
             [this](const QModelIndex&, const QString& message) {
-                ShowControlPrompt({this, tr("The asset could not be renamed.\n%1").arg(message),
-                                   QMessageBox::Ok, QMessageBox::Warning});
+                AfxMessageBox(tr("The asset could not be renamed.\n%1").arg(message), MB_OK | MB_ICONWARNING);
             });
 }
 
@@ -217,12 +217,9 @@ long CAssetBrowser::ExtractLogData(short overwrite)
             if (mode == ExtractOverwrite::Never)
                 continue;
             if (mode != ExtractOverwrite::Always &&
-                ShowControlPrompt({this,
-                                   tr("The log %1 is already in the log cache.  Do you want to "
-                                      "extract it again?")
-                                       .arg(log->Name()),
-                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Question}) !=
-                    QMessageBox::Yes)
+                AfxMessageBox(tr("The log %1 is already in the log cache.  Do you want to extract it again?")
+                                  .arg(log->Name()),
+                              MB_YESNO | MB_ICONQUESTION) != IDYES)
                 continue;
         }
         m_cache->Extract(log);

@@ -1,6 +1,6 @@
 #include "platform/controls/assettreemodel.h"
 
-#include "platform/controls/controlprompt.h"
+#include "platform/controls/errortext.h"
 
 #include <QApplication>
 #include <QMap>

@@ -1,6 +1,7 @@
 #include "platform/controls/resultsgrid.h"
 
-#include "platform/controls/controlprompt.h"
+#include "platform/controls/errortext.h"
+#include "platform/win/messagebox.h"
 #include "platform/controls/tableprinter.h"
 
 #include <QContextMenuEvent>
@@ -136,10 +137,8 @@ long CResultsGrid::SaveResults(bool closing)
     } catch (const _com_error& e) {
         if (row >= 0 && row < RowCount())
             SelectRow(row);
-        ShowControlPrompt({this,
-                           tr("The test case results could not be saved.\n%1")
-                               .arg(ErrorText(e)),
-                           QMessageBox::Ok, QMessageBox::Warning});
+        AfxMessageBox(tr("The test case results could not be saved.\n%1").arg(ErrorText(e)),
+                      MB_OK | MB_ICONWARNING);
         return StatusOf(e);
     }
     return 0;

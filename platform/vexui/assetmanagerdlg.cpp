@@ -1,6 +1,7 @@
 #include "platform/vexui/assetmanagerdlg.h"
 
-#include "platform/controls/controlprompt.h"
+#include "platform/controls/errortext.h"
+#include "platform/win/messagebox.h"
 #include "platform/vexui/assetnamedlg.h"
 #include "platform/vexui/assetpropertiesdlg.h"
 
@@ -120,8 +121,7 @@ void CAssetManagerDlg::OnDelete()
     const auto asset = Current();
     if (!asset || !HasRight(vex::right::Delete))
         return;
-    if (ShowControlPrompt({this, tr("Delete %1?").arg(asset->Name()), QMessageBox::Yes | QMessageBox::No,
-                           QMessageBox::Question}) != QMessageBox::Yes)
+    if (AfxMessageBox(tr("Delete %1?").arg(asset->Name()), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     try {
         asset->Delete();

@@ -1,6 +1,6 @@
 #include "platform/vexui/assetnamedlg.h"
 
-#include "platform/controls/controlprompt.h"
+#include "platform/controls/errortext.h"
 
 #include "platform/vex/comerror.h"
 #include "platform/vex/vextypes.h"

@@ -1,6 +1,6 @@
 #include "platform/vexui/assetpropertiesdlg.h"
 
-#include "platform/controls/controlprompt.h"
+#include "platform/controls/errortext.h"
 
 #include "platform/vexui/assetnamedlg.h"
 

@@ -1,6 +1,6 @@
 #include "platform/vexui/exportpackagedlg.h"
 
-#include "platform/controls/controlprompt.h"
+#include "platform/controls/errortext.h"
 
 #include "platform/vexui/parcelpathrow.h"
 #include "platform/vexui/parcelwriter.h"

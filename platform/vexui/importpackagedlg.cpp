@@ -2,7 +2,7 @@
 
 #include "platform/vexui/parcelpathrow.h"
 
-#include "platform/controls/controlprompt.h"
+#include "platform/controls/errortext.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "platform/controls/assetbrowser.h"
 
 #include "fakevex.h"
-#include "promptscript.h"
+#include "platform/win/scriptedmessageboxes.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -178,10 +178,10 @@ TEST_F(BrowserFixture, RenameInPlaceAndItsRefusal)
     EXPECT_EQ(project->AssetByKey(M()->KeyAt(build))->Name(), "Release 1");
 
     // A name that is taken keeps the old one and says why.
-    ScriptedPrompts prompts({QMessageBox::Ok});
+    CScriptedMessageBoxes boxes;
+    boxes.ExpectContaining("taken", IDOK);
     EXPECT_FALSE(M()->setData(build, "Build 2", Qt::EditRole));
-    ASSERT_EQ(prompts.texts.size(), 1);
-    EXPECT_TRUE(prompts.texts[0].contains("taken"));
+    EXPECT_TRUE(boxes.AllShown());
     EXPECT_EQ(M()->NameAt(build), "Release 1");
 }
 
@@ -254,11 +254,12 @@ TEST_F(BrowserFixture, ExtractFollowsTheOverwriteChoice)
 
     // Cached logs: 1 skips, 2 overwrites, 0 asks for each.
     {
-        ScriptedPrompts prompts({QMessageBox::Yes, QMessageBox::No});
+        CScriptedMessageBoxes boxes;
+        boxes.ExpectContaining("Log 1 is already in the log cache", IDYES)
+            .ExpectContaining("Log 2 is already in the log cache", IDNO);
         selectBoth();
         EXPECT_EQ(browser.ExtractLogData(0), 0);
-        EXPECT_EQ(prompts.texts.size(), 2);
-        EXPECT_TRUE(prompts.texts[0].contains("already in the log cache"));
+        EXPECT_TRUE(boxes.AllShown());
     }
     selectBoth();
     EXPECT_EQ(browser.ClearLogCache(), 0);

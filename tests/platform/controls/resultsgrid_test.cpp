@@ -1,7 +1,7 @@
 #include "platform/controls/resultsgrid.h"
 
 #include "fakevex.h"
-#include "promptscript.h"
+#include "platform/win/scriptedmessageboxes.h"
 
 #include <QContextMenuEvent>
 #include <QFile>
@@ -135,10 +135,10 @@ TEST_F(GridFixture, FailedSaveIsReportedAndKeepsTheChanges)
     fakevex::DenyRight(project, "CaseResult", 1);
     grid.SelectRow(0);
     grid.PromoteSelected();
-    ScriptedPrompts prompts({QMessageBox::Ok});
+    CScriptedMessageBoxes boxes;
+    boxes.ExpectContaining("could not be saved", IDOK);
     EXPECT_EQ(grid.SaveResults(false), vex::MakeHResult(vex::err::AccessDenied));
-    ASSERT_EQ(prompts.texts.size(), 1);
-    EXPECT_TRUE(prompts.texts[0].contains("could not be saved"));
+    EXPECT_TRUE(boxes.AllShown());
     EXPECT_TRUE(grid.IsModified());
     EXPECT_TRUE(grid.IsSelectedPromoted());
 }

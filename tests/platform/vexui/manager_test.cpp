@@ -6,7 +6,7 @@
 #include "platform/vexui/veximportpackagedialog.h"
 
 #include "../controls/fakevex.h"
-#include "../controls/promptscript.h"
+#include "platform/win/scriptedmessageboxes.h"
 #include "modalscript.h"
 
 #include <QCheckBox>
@@ -50,8 +50,10 @@ TEST(AssetManager, CreatesRenamesAndDeletesWithTheRights)
         NameThenClose(dlg, dlg->RenameButton(), "Build 3");
         EXPECT_EQ(dlg->List()->item(1)->text(), "Build 3");
         {
-            ScriptedPrompts prompts({QMessageBox::Yes});
+            CScriptedMessageBoxes boxes;
+            boxes.Expect("Delete Build 3?", IDYES);
             dlg->DeleteButton()->click();
+            EXPECT_TRUE(boxes.AllShown());
         }
         EXPECT_EQ(dlg->List()->count(), 1);
         d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close)->click();
