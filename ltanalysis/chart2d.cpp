@@ -67,6 +67,9 @@ bool CChart2D::Create(const QString& name, const QRect& rect, QWidget* parent, i
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     m_footerItem = new QGraphicsSimpleTextItem(m_chart);
+    m_categoryAxis = new QBarCategoryAxis(this);
+    m_valueAxis = new QValueAxis(this);
+    m_labelAxis = new QCategoryAxis(this);
     Rebuild();
     show();
     return true;
@@ -236,9 +239,6 @@ void CChart2D::Rebuild()
         return;
     m_chart->removeAllSeries();
     m_series.clear();
-    for (QAbstractAxis* axis : m_chart->axes())
-        m_chart->removeAxis(axis), delete axis;
-
     m_chart->setBackgroundBrush(m_background);
     m_chart->setPlotAreaBackgroundBrush(m_plotArea);
     m_chart->setPlotAreaBackgroundVisible(true);
@@ -260,6 +260,10 @@ void CChart2D::Rebuild()
         return p < static_cast<int>(set.size()) ? set[static_cast<size_t>(p)] : 0.0;
     };
 
+    if (nSets == 0 || m_type == Pie)
+        PlaceAxes(nullptr, Qt::AlignBottom, nullptr, Qt::AlignLeft);
+    if (nSets == 0)
+        return;
     if (m_type == Pie) {
         auto* pie = new QPieSeries;
         for (int s = 0; s < nSets; ++s) {
@@ -280,7 +284,8 @@ void CChart2D::Rebuild()
     QStringList categories;
     for (int p = 0; p < nPoints; ++p)
         categories << (m_pointLabels.value(p).isEmpty() ? QStringLiteral(" ").repeated(p + 1) : m_pointLabels.value(p));
-    auto* categoryAxis = new QBarCategoryAxis;
+    QBarCategoryAxis* categoryAxis = m_categoryAxis;
+    categoryAxis->clear();
     categoryAxis->append(categories);
     categoryAxis->setTitleText(m_xTitle);
     categoryAxis->setLabelsFont(m_fonts[AxisText]);
@@ -289,7 +294,9 @@ void CChart2D::Rebuild()
     const double top = MaxDrawnValue();
     QAbstractAxis* valueAxis = nullptr;
     if (!m_valueLabels.isEmpty()) {
-        auto* labelled = new QCategoryAxis;
+        QCategoryAxis* labelled = m_labelAxis;
+        for (const QString& label : labelled->categoriesLabels())
+            labelled->remove(label);
         labelled->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         double last = 0.0;
         for (const auto& [at, text] : m_valueLabels) {
@@ -299,7 +306,7 @@ void CChart2D::Rebuild()
         labelled->setRange(0.0, std::max(last, top) * 1.1 + 0.01);
         valueAxis = labelled;
     } else {
-        auto* numbers = new QValueAxis;
+        QValueAxis* numbers = m_valueAxis;
         numbers->setRange(0.0, top > 0 ? top * 1.1 : 1.0);
         numbers->applyNiceNumbers();
         numbers->setLabelFormat(QStringLiteral("%d"));
@@ -310,8 +317,8 @@ void CChart2D::Rebuild()
     valueAxis->setTitleFont(m_fonts[AxisText]);
 
     const bool sideways = m_horizontal && (m_type == Bar || m_type == StackingBar);
-    m_chart->addAxis(categoryAxis, sideways ? Qt::AlignLeft : Qt::AlignBottom);
-    m_chart->addAxis(valueAxis, sideways ? Qt::AlignBottom : Qt::AlignLeft);
+    PlaceAxes(categoryAxis, sideways ? Qt::AlignLeft : Qt::AlignBottom, valueAxis,
+              sideways ? Qt::AlignBottom : Qt::AlignLeft);
 
     if (m_type == Bar || m_type == StackingBar) {
         QAbstractBarSeries* bars = nullptr;
@@ -377,6 +384,28 @@ void CChart2D::Rebuild()
         m_series.push_back(series);
         for (auto* marker : m_chart->legend()->markers(series))
             marker->setVisible(!setLabel(s).isEmpty());
+    }
+}
+
+// The axes live as long as the window and are only moved in and out of the
+// chart: axes deleted and made anew on every refill can leave their drawing
+// behind.
+void CChart2D::PlaceAxes(QAbstractAxis* category, Qt::Alignment categoryAt, QAbstractAxis* value,
+                         Qt::Alignment valueAt)
+{
+    const std::pair<QAbstractAxis*, Qt::Alignment> wanted[] = {{category, categoryAt}, {value, valueAt}};
+    for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{m_categoryAxis, m_valueAxis, m_labelAxis}) {
+        std::optional<Qt::Alignment> want;
+        for (const auto& [w, at] : wanted)
+            if (w == axis)
+                want = at;
+        const bool inChart = m_chart->axes().contains(axis);
+        if (inChart && (!want || axis->alignment() != *want)) {
+            m_chart->removeAxis(axis);
+            axis->setParent(this);
+        }
+        if (want && (!m_chart->axes().contains(axis)))
+            m_chart->addAxis(axis, *want);
     }
 }
 

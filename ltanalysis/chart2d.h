@@ -15,6 +15,10 @@ class QChart;
 class QChartView;
 class QPainter;
 class QAbstractSeries;
+class QAbstractAxis;
+class QBarCategoryAxis;
+class QValueAxis;
+class QCategoryAxis;
 QT_END_NAMESPACE
 
 // The program's one chart window. It keeps the chart's data (sets of points),
@@ -111,6 +115,7 @@ private:
     PickResult PickBars(const QPointF& value) const;
     PickResult PickLines(const QPoint& pos) const;
     PickResult PickPie(const QPoint& pos) const;
+    void PlaceAxes(QAbstractAxis* category, Qt::Alignment categoryAt, QAbstractAxis* value, Qt::Alignment valueAt);
 
     QChart* m_chart = nullptr;
     QChartView* m_view = nullptr;
@@ -129,5 +134,8 @@ private:
     QList<QPair<double, QString>> m_valueLabels;
     std::vector<std::optional<DataStyle>> m_styles;
     std::vector<QAbstractSeries*> m_series;
+    QBarCategoryAxis* m_categoryAxis = nullptr;
+    QValueAxis* m_valueAxis = nullptr;
+    QCategoryAxis* m_labelAxis = nullptr;
     class QGraphicsSimpleTextItem* m_footerItem = nullptr;
 };

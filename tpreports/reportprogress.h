@@ -24,6 +24,7 @@ public:
     void SetAnalysisPos(int n);
     void SetPos(int n);          // display bar; -1 advances by one
     QWidget* Window() const;
+    CReportsProgressDlg* Dialog() const;
 
 private:
     struct Impl;

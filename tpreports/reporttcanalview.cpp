@@ -4,6 +4,7 @@
 #include "tpreports/testplanreportdef.h"
 #include "tpreports/testplanreportservices.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -189,7 +190,7 @@ void CReportTCAnalView::DrillDownAt(const QPoint& pos)
                                       m_drawn.setLabels.value(pick.set));
 }
 
-bool CReportTCAnalView::SaveChart(const QString& path) { return m_chart.SaveImageAsJpeg(path, 80); }
+bool CReportTCAnalView::SaveChart(const QString& path) { return m_chart.SaveImageAsJpeg(QDir::cleanPath(path), 80); }
 
 void CReportTCAnalView::OnSave()
 {
