@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QPrinter>
+#include <QPrintPreviewDialog>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -193,6 +195,20 @@ TEST_F(GridFixture, PrintsAllPagesOrTheSelection)
     QFile pdf(dir.filePath("direct.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+}
+
+TEST_F(GridFixture, PreviewShowsThePagesAndCloses)
+{
+    Load(std::vector<fakevex::ResultSpec>(50, {Pass, Pass}));
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* preview = QApplication::activeModalWidget();
+        shown = qobject_cast<QPrintPreviewDialog*>(preview) != nullptr;
+        if (preview)
+            preview->close();
+    });
+    EXPECT_TRUE(grid.PrintPreview());
+    EXPECT_TRUE(shown);
 }
 
 } // namespace
