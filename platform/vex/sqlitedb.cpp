@@ -1,6 +1,7 @@
 #include "platform/vex/sqlitedb.h"
 
 #include "platform/vex/vexerror.h"
+#include "platform/vex/vexvalue.h"
 
 #include <QDateTime>
 #include <sqlite3.h>
@@ -38,29 +39,13 @@ public:
         int rc = SQLITE_OK;
         if (!v.isValid() || v.isNull()) {
             rc = sqlite3_bind_null(m_st, i);
+        } else if (IsIntegerType(v.typeId())) {
+            rc = sqlite3_bind_int64(m_st, i, v.toLongLong());
+        } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+            rc = sqlite3_bind_double(m_st, i, v.toDouble());
         } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Long:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Char:
-            case QMetaType::UChar:
-                rc = sqlite3_bind_int64(m_st, i, v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(m_st, i, v.toDouble());
-                break;
-            default: {
-                const QByteArray t = v.toString().toUtf8();
-                rc = sqlite3_bind_text(m_st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            }
-            }
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(m_st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         }
         if (rc != SQLITE_OK)
             fail(m_db, rc, QStringLiteral("Binding a value failed"));

@@ -17,21 +17,19 @@ void VexCaseResultImpl::Save(int interpretedResult, bool promoted, const QString
 }
 
 VexResultList::VexResultList(VexStorePtr store, qint64 logId, CaseResultQuery query)
-    : m_store(std::move(store)), m_logId(logId), m_query(std::move(query)),
-      m_count(m_store->ResultCount(logId, m_query))
+    : VexPagedList(100), m_store(std::move(store)), m_logId(logId), m_query(std::move(query))
 {
+    SetCount(m_store->ResultCount(logId, m_query));
 }
 
-IVexCaseResultPtr VexResultList::Item(long i) const
+QList<ResultRow> VexResultList::Fetch(qint64 first, qint64 n) const
 {
-    CheckIndex(i, Count(), "IVexCollection");
-    if (m_page.isEmpty() || i < m_pageFirst || i >= m_pageFirst + m_page.size()) {
-        m_pageFirst = i;
-        m_page = m_store->Results(m_logId, m_query, i - 1, kPage);
-        if (m_page.isEmpty())
-            ThrowError(err::NotFound, QStringLiteral("The test case result no longer exists."), QStringLiteral("IVexCollection"));
-    }
-    return std::make_shared<VexCaseResultImpl>(m_store, m_page.at(i - m_pageFirst));
+    return m_store->Results(m_logId, m_query, first - 1, n);
+}
+
+IVexCaseResultPtr VexResultList::Make(const ResultRow& row) const
+{
+    return std::make_shared<VexCaseResultImpl>(m_store, row);
 }
 
 } // namespace vex

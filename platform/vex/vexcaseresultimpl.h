@@ -2,6 +2,7 @@
 // A test-case result read from the store, and the sorted, filtered list of
 // a log's results.
 #include "platform/vex/vexcaseresult.h"
+#include "platform/vex/vexpagedlist.h"
 #include "platform/vex/vexstore.h"
 
 namespace vex {
@@ -24,21 +25,19 @@ private:
     ResultRow m_row;
 };
 
-class VexResultList : public IVexCaseResultCollection
+class VexResultList : public VexPagedList<IVexCaseResult, ResultRow>
 {
 public:
     VexResultList(VexStorePtr store, qint64 logId, CaseResultQuery query);
-    long Count() const override { return long(m_count); }
-    IVexCaseResultPtr Item(long i) const override;
+
+protected:
+    QList<ResultRow> Fetch(qint64 first, qint64 n) const override;
+    IVexCaseResultPtr Make(const ResultRow& row) const override;
 
 private:
-    static constexpr qint64 kPage = 100;
     VexStorePtr m_store;
     qint64 m_logId;
     CaseResultQuery m_query;
-    qint64 m_count;
-    mutable qint64 m_pageFirst = 0;
-    mutable QList<ResultRow> m_page;
 };
 
 } // namespace vex

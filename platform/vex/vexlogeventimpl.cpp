@@ -53,20 +53,19 @@ IVexLogEventCollectionPtr VexLogEventImpl::Children() const
 }
 
 VexEventList::VexEventList(VexStorePtr store, qint64 logId, qint64 parent)
-    : m_store(std::move(store)), m_logId(logId), m_parent(parent), m_count(m_store->EventChildCount(logId, parent))
+    : VexPagedList(256), m_store(std::move(store)), m_logId(logId), m_parent(parent)
 {
+    SetCount(m_store->EventChildCount(logId, parent));
 }
 
-IVexLogEventPtr VexEventList::Item(long i) const
+QList<EventRow> VexEventList::Fetch(qint64 first, qint64 n) const
 {
-    CheckIndex(i, Count(), "IVexCollection");
-    if (m_page.isEmpty() || i < m_pageFirst || i >= m_pageFirst + m_page.size()) {
-        m_pageFirst = i;
-        m_page = m_store->EventChildren(m_logId, m_parent, i, i + kPage - 1);
-        if (m_page.isEmpty())
-            ThrowError(err::NotFound, QStringLiteral("The log event no longer exists."), QStringLiteral("IVexCollection"));
-    }
-    return std::make_shared<VexLogEventImpl>(m_store, m_logId, m_page.at(i - m_pageFirst));
+    return m_store->EventChildren(m_logId, m_parent, first, first + n - 1);
+}
+
+IVexLogEventPtr VexEventList::Make(const EventRow& row) const
+{
+    return std::make_shared<VexLogEventImpl>(m_store, m_logId, row);
 }
 
 } // namespace vex

@@ -1,6 +1,7 @@
 #pragma once
 // A log event read from the store; its properties are read on first use.
 #include "platform/vex/vexlogevent.h"
+#include "platform/vex/vexpagedlist.h"
 #include "platform/vex/vexstore.h"
 
 #include <optional>
@@ -43,21 +44,19 @@ private:
 };
 
 // The children of one event (or the top level), fetched a page at a time.
-class VexEventList : public IVexLogEventCollection
+class VexEventList : public VexPagedList<IVexLogEvent, EventRow>
 {
 public:
     VexEventList(VexStorePtr store, qint64 logId, qint64 parent);
-    long Count() const override { return long(m_count); }
-    IVexLogEventPtr Item(long i) const override;
+
+protected:
+    QList<EventRow> Fetch(qint64 first, qint64 n) const override;
+    IVexLogEventPtr Make(const EventRow& row) const override;
 
 private:
-    static constexpr qint64 kPage = 256;
     VexStorePtr m_store;
     qint64 m_logId;
     qint64 m_parent;
-    qint64 m_count;
-    mutable qint64 m_pageFirst = 0;
-    mutable QList<EventRow> m_page;
 };
 
 } // namespace vex

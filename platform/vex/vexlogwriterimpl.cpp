@@ -126,39 +126,37 @@ qint64 VexLogWriterImpl::AddEvent(qint64 parentId, const LogEventRecord& e)
     return id;
 }
 
-void VexLogWriterImpl::flushEvents(bool all)
+template <typename Row, typename BindRow>
+void VexLogWriterImpl::flushRows(std::vector<Row>& rows, std::unique_ptr<VexQuery>& slot, const char* head, int cols,
+                                 bool all, BindRow bindRow)
 {
     size_t done = 0;
-    while (m_events.size() - done >= size_t(kBatchRows) || (all && done < m_events.size())) {
-        const int n = int(std::min<size_t>(kBatchRows, m_events.size() - done));
-        VexQuery& q = batch(m_eventBatch, kEventHead, kEventCols, n);
-        for (size_t k = done; k < done + size_t(n); ++k) {
-            const Event& e = m_events[k];
-            q.BindInt64(m_logId).BindInt64(e.id).BindInt64(e.parent).BindInt64(e.ordinal).BindInt64(e.type);
-            q.BindUtf8(e.typeName).BindUtf8(e.name).BindInt64(e.result).BindUtf8(e.failureReason).BindUtf8(e.failureDescription);
-            bindTime(q, e.start);
-            bindTime(q, e.end);
-        }
+    while (rows.size() - done >= size_t(kBatchRows) || (all && done < rows.size())) {
+        const int n = int(std::min<size_t>(kBatchRows, rows.size() - done));
+        VexQuery& q = batch(slot, head, cols, n);
+        for (size_t k = done; k < done + size_t(n); ++k)
+            bindRow(q, rows[k]);
         q.Run();
         done += size_t(n);
     }
-    m_events.erase(m_events.begin(), m_events.begin() + qsizetype(done));
+    rows.erase(rows.begin(), rows.begin() + qsizetype(done));
+}
+
+void VexLogWriterImpl::flushEvents(bool all)
+{
+    flushRows(m_events, m_eventBatch, kEventHead, kEventCols, all, [this](VexQuery& q, const Event& e) {
+        q.BindInt64(m_logId).BindInt64(e.id).BindInt64(e.parent).BindInt64(e.ordinal).BindInt64(e.type);
+        q.BindUtf8(e.typeName).BindUtf8(e.name).BindInt64(e.result).BindUtf8(e.failureReason).BindUtf8(e.failureDescription);
+        bindTime(q, e.start);
+        bindTime(q, e.end);
+    });
 }
 
 void VexLogWriterImpl::flushProps(bool all)
 {
-    size_t done = 0;
-    while (m_props.size() - done >= size_t(kBatchRows) || (all && done < m_props.size())) {
-        const int n = int(std::min<size_t>(kBatchRows, m_props.size() - done));
-        VexQuery& q = batch(m_propBatch, kPropHead, kPropCols, n);
-        for (size_t k = done; k < done + size_t(n); ++k) {
-            const Prop& p = m_props[k];
-            q.BindInt64(m_logId).BindInt64(p.eventId).BindInt64(p.ordinal).BindUtf8(p.name).BindInt64(p.vtype).BindUtf8(p.text);
-        }
-        q.Run();
-        done += size_t(n);
-    }
-    m_props.erase(m_props.begin(), m_props.begin() + qsizetype(done));
+    flushRows(m_props, m_propBatch, kPropHead, kPropCols, all, [this](VexQuery& q, const Prop& p) {
+        q.BindInt64(m_logId).BindInt64(p.eventId).BindInt64(p.ordinal).BindUtf8(p.name).BindInt64(p.vtype).BindUtf8(p.text);
+    });
 }
 
 qint64 VexLogWriterImpl::nextResultId()
@@ -227,26 +225,18 @@ void VexLogWriterImpl::writeResults()
     for (Result* r : order)
         r->actualRank = ++rank;
 
-    size_t done = 0;
-    while (done < m_results.size()) {
-        const int n = int(std::min<size_t>(kBatchRows, m_results.size() - done));
-        VexQuery& q = batch(m_resultBatch, kResultHead, kResultCols, n);
-        for (size_t k = done; k < done + size_t(n); ++k) {
-            const Result& r = m_results[k];
-            q.BindInt64(r.id).BindInt64(m_logId).BindText(r.record.name).BindText(QString::fromUtf8(r.sortKey));
-            q.BindInt64(r.nameRank).BindInt64(r.actualRank);
-            if (r.record.testCaseKey.isEmpty())
-                q.BindNull();
-            else
-                q.BindText(r.record.testCaseKey);
-            q.BindInt64(r.record.eventId);
-            q.BindInt64(r.record.actualResult).BindInt64(r.record.interpretedResult).BindInt64(r.record.promoted ? 1 : 0);
-            bindTime(q, ms(r.record.time));
-            q.BindText(r.record.comments);
-        }
-        q.Run();
-        done += size_t(n);
-    }
+    flushRows(m_results, m_resultBatch, kResultHead, kResultCols, true, [this](VexQuery& q, const Result& r) {
+        q.BindInt64(r.id).BindInt64(m_logId).BindText(r.record.name).BindText(QString::fromUtf8(r.sortKey));
+        q.BindInt64(r.nameRank).BindInt64(r.actualRank);
+        if (r.record.testCaseKey.isEmpty())
+            q.BindNull();
+        else
+            q.BindText(r.record.testCaseKey);
+        q.BindInt64(r.record.eventId);
+        q.BindInt64(r.record.actualResult).BindInt64(r.record.interpretedResult).BindInt64(r.record.promoted ? 1 : 0);
+        bindTime(q, ms(r.record.time));
+        q.BindText(r.record.comments);
+    });
     if (m_hadResults)
         m_store->RankResults(m_logId);
 }

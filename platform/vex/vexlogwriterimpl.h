@@ -42,6 +42,10 @@ private:
     };
 
     void requireActive() const;
+    // Writes rows in batches; with all false only whole batches.
+    template <typename Row, typename BindRow>
+    void flushRows(std::vector<Row>& rows, std::unique_ptr<VexQuery>& slot, const char* head, int cols, bool all,
+                   BindRow bindRow);
     void flushEvents(bool all);
     void flushProps(bool all);
     void writeResults();

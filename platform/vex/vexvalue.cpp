@@ -7,11 +7,9 @@
 
 namespace vex {
 
-StoredValue EncodeValue(const QVariant& v)
+bool IsIntegerType(int typeId)
 {
-    if (!v.isValid() || v.isNull())
-        return {0, {}};
-    switch (v.typeId()) {
+    switch (typeId) {
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -22,7 +20,19 @@ StoredValue EncodeValue(const QVariant& v)
     case QMetaType::UShort:
     case QMetaType::Char:
     case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+StoredValue EncodeValue(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return {0, {}};
+    if (IsIntegerType(v.typeId()))
         return {1, QString::number(v.toLongLong())};
+    switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
         return {2, QString::number(v.toDouble(), 'g', 17)};

@@ -12,6 +12,8 @@ struct StoredValue
 };
 
 StoredValue EncodeValue(const QVariant& value);
+// True for the variant types stored and bound as 64-bit integers (bool included).
+bool IsIntegerType(int typeId);
 QVariant DecodeValue(int vtype, const QString& text);
 
 } // namespace vex
