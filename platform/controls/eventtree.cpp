@@ -88,9 +88,11 @@ long CEventTree::SetColumn(short position, short key, short width)
     return 0;
 }
 
-long CEventTree::LoadLog(const vex::IVexLogPtr& log, const vex::IVexProjectPtr& project)
+long CEventTree::LoadLog(const vex::IVexLogPtr& log, const vex::IVexProjectPtr& project,
+                         QObject* application)
 {
     m_project = project;
+    m_application = application;
     m_model->SetLog(log);
     for (int c = 0; c < static_cast<int>(m_widths.size()); ++c)
         ApplyWidth(c, m_widths[c]);

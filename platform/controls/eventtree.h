@@ -13,7 +13,7 @@
 //                                  2 result, 3 failure reason, 4 computer,
 //                                  5 script name, 6 script line, 7 defects,
 //                                  10 event id; width 0 hides the column
-//   LoadLog(log, project) [8]
+//   LoadLog(log, project, app) [8]
 //   GetColumnWidth(columnId) [9]   0 for a hidden or absent column
 //   RefreshEvent(what) [10]        re-reads the selected event
 //   GetSelectedEvent() [11]        null when none
@@ -44,7 +44,9 @@ public:
     bool LocateEvent(const vex::IVexLogEventPtr& event);
     long SetOptions(long first, long second);
     long SetColumn(short position, short key, short width);
-    long LoadLog(const vex::IVexLogPtr& log, const vex::IVexProjectPtr& project);
+    // The application object is kept for the host; the tree does not call it.
+    long LoadLog(const vex::IVexLogPtr& log, const vex::IVexProjectPtr& project,
+                 QObject* application = nullptr);
     short GetColumnWidth(short columnId) const;
     long RefreshEvent(short what);
     vex::IVexLogEventPtr GetSelectedEvent() const;
@@ -79,6 +81,7 @@ private:
     CLogEventModel* m_model;
     QTreeView* m_view;
     vex::IVexProjectPtr m_project;
+    QObject* m_application = nullptr;
     std::vector<int> m_widths;   // column id -> width as set or last seen
     long m_options[2] = {0, 0};
 };

@@ -61,9 +61,11 @@ CResultsGrid::CResultsGrid(QWidget* parent)
     connect(m_model, &QAbstractItemModel::modelReset, this, &CResultsGrid::selectionChanged);
 }
 
-long CResultsGrid::LoadLog(const vex::IVexProjectPtr& project, const vex::IVexLogPtr& log)
+long CResultsGrid::LoadLog(const vex::IVexProjectPtr& project, const vex::IVexLogPtr& log,
+                           QObject* application)
 {
     m_project = project;
+    m_application = application;
     try {
         m_model->SetLog(log);
     } catch (const _com_error& e) {

@@ -4,7 +4,7 @@
 // follows what is on screen, not the size of the log.
 //
 // Operations (the host's dispatch ids in brackets):
-//   LoadLog(project, log) [3]      log may be null: an empty grid
+//   LoadLog(project, log, app) [3] log may be null: an empty grid
 //   AfterLoad() [1]                selects the first row
 //   GetSelectedTestCaseId() [5]    test case key of the selected row, "" when none
 //   PromoteAll() [6], UnpromoteAll() [7]   every result the filter shows
@@ -42,7 +42,9 @@ public:
 
     explicit CResultsGrid(QWidget* parent = nullptr);
 
-    long LoadLog(const vex::IVexProjectPtr& project, const vex::IVexLogPtr& log);
+    // The application object is kept for the host; the grid does not call it.
+    long LoadLog(const vex::IVexProjectPtr& project, const vex::IVexLogPtr& log,
+                 QObject* application = nullptr);
     long AfterLoad();
     QString GetSelectedTestCaseId() const;
     long PromoteAll();
@@ -84,6 +86,7 @@ private:
     void OnHeaderClicked(int section);
 
     vex::IVexProjectPtr m_project;
+    QObject* m_application = nullptr;
     CCaseResultModel* m_model;
     QTableView* m_view;
 };
