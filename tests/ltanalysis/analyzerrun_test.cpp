@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSet>
 #include <QTimer>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -225,6 +226,29 @@ TEST(AutoNumber, CountsPerTypeAndRestartsOnGarbage)
     counter.close();
     EXPECT_EQ(NextAutoNumberName(folder, 2), "Response Vs Time 1");
     EXPECT_EQ(NextAutoNumberName(dir.path() + "/missing/", 1), "Command Status 1");
+}
+
+// Savers running at once never get the same number (each opens the counter
+// on its own, as two programs would).
+TEST(AutoNumber, ConcurrentSaversGetDistinctNames)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/";
+    std::vector<std::thread> savers;
+    std::vector<QStringList> names(8);
+    for (size_t t = 0; t < names.size(); ++t)
+        savers.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i)
+                names[t] << NextAutoNumberName(folder, 0);
+        });
+    for (auto& s : savers)
+        s.join();
+    QSet<QString> all;
+    for (const auto& l : names)
+        for (const auto& n : l)
+            all.insert(n);
+    EXPECT_EQ(all.size(), 200);
+    EXPECT_TRUE(all.contains("Performance 200"));
 }
 
 TEST(DatastoreError, TextOfTheBox)
