@@ -4,8 +4,7 @@
 #include "tpreports/reporttcanalmdichildwnd.h"
 #include "tpreports/testplanreportbackend.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include "platform/win/messagebox.h"
 
 CTestPlanReportServices& CTestPlanReportServices::Instance()
 {
@@ -13,11 +12,13 @@ CTestPlanReportServices& CTestPlanReportServices::Instance()
     return services;
 }
 
-CTestPlanReportServices::CTestPlanReportServices()
+CTestPlanReportServices::CTestPlanReportServices() { SetMessageSink({}); }
+
+void CTestPlanReportServices::SetMessageSink(MessageSink sink)
 {
-    m_messages = [](int, const QString& text) {
-        QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(), text);
-    };
+    // By default the program's one message-box service, which tests script.
+    m_messages = sink ? std::move(sink)
+                      : [](int, const QString& text) { AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION); };
 }
 
 int CTestPlanReportServices::NextUntitledNumber(int kind)

@@ -17,7 +17,8 @@ class QWidget;
 // run opens nothing.
 class CTestPlanReportServices {
 public:
-    // A message of the reports (id, text); the default shows a message box.
+    // A message of the reports (id, text); the default shows it through the
+    // program's message-box service.
     using MessageSink = std::function<void(int id, const QString& text)>;
     // Opens a filled chart document in its frame; answers the document, or
     // null when no frame could be made (the document is then deleted).
@@ -29,7 +30,8 @@ public:
     int NextUntitledNumber(int kind);
 
     void ShowMessage(int id, const QString& text) const;
-    void SetMessageSink(MessageSink sink) { m_messages = std::move(sink); }
+    // An empty sink restores the default.
+    void SetMessageSink(MessageSink sink);
 
     void SetChartTemplate(ChartTemplate t) { m_chartTemplate = std::move(t); }
     bool HasChartTemplate() const { return static_cast<bool>(m_chartTemplate); }

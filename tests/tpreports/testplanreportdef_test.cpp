@@ -2,6 +2,7 @@
 // document, against an in-memory report store.
 #include "platform/vex/reportruncodes.h"
 #include "tests/tpreports/fakereportbackend.h"
+#include "platform/win/messagebox.h"
 #include "tpreports/dlgselectlogs.h"
 #include "tpreports/reporttcanaldoc.h"
 #include "tpreports/testplanreportdef.h"
@@ -334,9 +335,22 @@ TEST_F(RunTest, RecordsThatNoDocumentTakesAreFreed)
     EXPECT_EQ(RunOnce(Stored(KindDistribution, "noframe", Distribution({"a"}))), nullptr);
     EXPECT_EQ(m_messages.last(), "50061 Failed to create new frame");
 
+    // Without a sink of the test's own the message reaches the program's
+    // message-box service.
+    CTestPlanReportServices::Instance().SetMessageSink({});
+    QStringList boxes;
+    const MessageBoxHandler old = CMessageBoxService::SetHandler([&](const CMessageBoxRequest& r) {
+        boxes << r.text;
+        EXPECT_EQ(r.Icon(), static_cast<UINT>(MB_ICONEXCLAMATION));
+        return IDOK;
+    });
+    EXPECT_EQ(RunOnce(Stored(KindDistribution, "noframe2", Distribution({"a"}))), nullptr);
+    CMessageBoxService::SetHandler(old);
+    EXPECT_EQ(boxes, QStringList{"Failed to create new frame"});
+
     UnregisterTestPlanReportTemplates();
     RunOnce(Stored(KindDistribution, "notemplate", Distribution({"a"})));
-    EXPECT_EQ(m_backend->runs, 4) << "without the output template the run still computes, and opens nothing";
+    EXPECT_EQ(m_backend->runs, 5) << "without the output template the run still computes, and opens nothing";
     EXPECT_EQ(CTestPlanReportDef::LiveCount(), m_liveBefore);
 }
 
