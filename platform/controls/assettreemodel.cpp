@@ -1,5 +1,6 @@
 #include "platform/controls/assettreemodel.h"
 
+#include "platform/controls/assetname.h"
 #include "platform/controls/errortext.h"
 
 #include <QApplication>
@@ -523,6 +524,10 @@ bool CAssetTreeModel::setData(const QModelIndex& index, const QVariant& value, i
     const QString name = value.toString().trimmed();
     if (!node->asset || name.isEmpty() || name == node->name)
         return false;
+    if (!IsValidAssetName(name)) {
+        emit renameFailed(index, tr("A name may not contain any of these characters: %1").arg(RefusedNameCharacters()));
+        return false;
+    }
     try {
         node->asset->Rename(name);
         node->name = node->asset->Name();

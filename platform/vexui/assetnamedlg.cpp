@@ -1,5 +1,6 @@
 #include "platform/vexui/assetnamedlg.h"
 
+#include "platform/controls/assetname.h"
 #include "platform/controls/errortext.h"
 
 #include "platform/vex/comerror.h"
@@ -12,19 +13,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-const QString kRefused = QStringLiteral("\\/:*?\"<>|.;");
-}
-
 bool CAssetNameDlg::IsValidName(const QString& name)
 {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty() || trimmed.size() > vex::kMaxNameLength)
-        return false;
-    for (const QChar c : trimmed)
-        if (kRefused.contains(c) || c.category() == QChar::Other_Control)
-            return false;
-    return true;
+    return IsValidAssetName(name);
 }
 
 CAssetNameDlg::CAssetNameDlg(const QString& caption, const QString& label, const QString& initial,
@@ -46,7 +37,7 @@ CAssetNameDlg::CAssetNameDlg(const QString& caption, const QString& label, const
     connect(m_edit, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_ok->setEnabled(IsValidName(text));
         m_error->setVisible(!text.trimmed().isEmpty() && !IsValidName(text));
-        m_error->setText(tr("A name may not contain any of these characters: %1").arg(kRefused));
+        m_error->setText(tr("A name may not contain any of these characters: %1").arg(RefusedNameCharacters()));
     });
     m_ok->setEnabled(IsValidName(initial));
     auto* layout = new QVBoxLayout(this);

@@ -83,6 +83,15 @@ ParcelHeader ReadHeader(qint64 n, const QJsonObject& o)
     return h;
 }
 
+// A log's file places and cache mark belong to the project it came from:
+// its files are not in the parcel, so the copy does not point at them.
+bool IsLocalLogProperty(const QString& name)
+{
+    static const QStringList local = {"Cached", "VPPath", "AttachedLogFilesPath", "UAWPath",
+                                      "PerformanceDataPath", "AgentLogFilesPath", "MasterLogFilePath"};
+    return local.contains(name);
+}
+
 // What the check learnt: the type of each asset id, the event ids per log.
 struct Checked
 {
@@ -201,7 +210,8 @@ ParcelImport CParcelReader::Import(const vex::IVexProjectPtr& project, const QSt
                 asset = parent ? parent->CreateChild(type, unique) : project->CreateAsset(type, unique);
                 const QJsonObject props = o.value("props").toObject();
                 for (auto it = props.begin(); it != props.end(); ++it)
-                    asset->SetProperty(it.key(), it.value().toVariant());
+                    if (!(type == QLatin1String(vex::type::Log) && IsLocalLogProperty(it.key())))
+                        asset->SetProperty(it.key(), it.value().toVariant());
                 if (!props.isEmpty())
                     asset->Commit();
                 ++summary.assets;

@@ -179,8 +179,9 @@ TEST_F(BrowserFixture, RenameInPlaceAndItsRefusal)
 
     // A name that is taken keeps the old one and says why.
     CScriptedMessageBoxes boxes;
-    boxes.ExpectContaining("taken", IDOK);
+    boxes.ExpectContaining("taken", IDOK).ExpectContaining("may not contain", IDOK);
     EXPECT_FALSE(M()->setData(build, "Build 2", Qt::EditRole));
+    EXPECT_FALSE(M()->setData(build, "a/b", Qt::EditRole));
     EXPECT_TRUE(boxes.AllShown());
     EXPECT_EQ(M()->NameAt(build), "Release 1");
 }

@@ -42,8 +42,9 @@ public:
     ~ModalAnswer()
     {
         EXPECT_TRUE(m_state->seen) << "no modal dialog appeared";
-        if (m_state->expectClosed)
+        if (m_state->expectClosed) {
             EXPECT_FALSE(m_state->leftOpen) << "the dialog was left open";
+        }
     }
     bool LeftOpen() const { return m_state->leftOpen; }
 

@@ -54,6 +54,9 @@ struct ParcelFixture : ::testing::Test
         w->AddCaseResult(r);
         w->Commit();
         log->CreateChild("LTPerformanceRO", "Perf");
+        log->SetProperty("VPPath", "/home/source/project/vp");
+        log->SetProperty("Description", "nightly");
+        log->Commit();
     }
     QString Path(const char* name) { return dir.filePath(name); }
 };
@@ -83,6 +86,9 @@ TEST_F(ParcelFixture, ABuildTravelsWithItsLogsEventsAndResults)
     EXPECT_EQ(result->EventId(), vp->Id());   // the result still names its event
     EXPECT_TRUE(result->IsPromoted());
     EXPECT_EQ(copy->Children("LTPerformanceRO")->Count(), 1);
+    EXPECT_EQ(copy->Property("Description").toString(), "nightly");
+    // The source's file places do not travel: the files are not in the parcel.
+    EXPECT_FALSE(copy->Property("VPPath").isValid());
 
     // A second import merges into the build and folder and keeps both logs.
     CParcelReader::Import(target, Path("b.xpt"));
