@@ -9,6 +9,9 @@ namespace vex {
 namespace {
 
 // One entry per version; each brings the schema from the previous version.
+// The event tables carry no foreign key: checking one per row would cost a
+// look-up for each of millions of rows, so deleting an asset deletes the
+// events of the logs under it itself (VexStore::Delete).
 // "{ID}" is the auto-numbered primary key of the backend, "{BINARY}" a
 // byte-order collation.
 const QStringList& migrations()
@@ -41,13 +44,13 @@ CREATE TABLE vex_lock (asset_id BIGINT NOT NULL REFERENCES vex_asset(id) ON DELE
 CREATE INDEX vex_lock_session ON vex_lock (session_id);
 CREATE TABLE vex_change (seq {ID}, kind INTEGER NOT NULL, asset_type TEXT NOT NULL,
   name TEXT NOT NULL, asset_key TEXT NOT NULL, session_id BIGINT NOT NULL, at BIGINT NOT NULL);
-CREATE TABLE vex_event (log_id BIGINT NOT NULL REFERENCES vex_asset(id) ON DELETE CASCADE,
+CREATE TABLE vex_event (log_id BIGINT NOT NULL,
   id BIGINT NOT NULL, parent BIGINT NOT NULL, ordinal BIGINT NOT NULL,
   type_code INTEGER NOT NULL, type_name TEXT, name TEXT, result INTEGER NOT NULL,
   failure_reason TEXT, failure_description TEXT, start_time BIGINT, end_time BIGINT,
   PRIMARY KEY (log_id, id)){NOROWID};
 CREATE UNIQUE INDEX vex_event_tree ON vex_event (log_id, parent, ordinal);
-CREATE TABLE vex_event_property (log_id BIGINT NOT NULL REFERENCES vex_asset(id) ON DELETE CASCADE,
+CREATE TABLE vex_event_property (log_id BIGINT NOT NULL,
   event_id BIGINT NOT NULL, ordinal INTEGER NOT NULL, name TEXT NOT NULL, vtype INTEGER NOT NULL,
   value TEXT, PRIMARY KEY (log_id, event_id, ordinal)){NOROWID};
 CREATE TABLE vex_result (id {ID}, log_id BIGINT NOT NULL REFERENCES vex_asset(id) ON DELETE CASCADE,

@@ -542,12 +542,29 @@ void VexStore::Delete(qint64 id)
     const AssetRow row = Row(id);
     Require(row.type, right::Delete);
     RequireFree(id, true, true);
+    // The logs at or under the asset: their events go with them, their
+    // folders once the delete is committed.
+    QList<qint64> logs;
+    {
+        VexQuery q(db, QStringLiteral("WITH RECURSIVE sub(id) AS (SELECT CAST(? AS BIGINT) UNION ALL "
+                                      "SELECT a.id FROM vex_asset a JOIN sub ON a.parent_id = sub.id) "
+                                      "SELECT a.id FROM vex_asset a JOIN sub ON a.id = sub.id WHERE a.type = 'Log'"));
+        q.Bind(id);
+        while (q.Next())
+            logs << q.Int64(0);
+    }
+    for (qint64 log : logs) {
+        VexQuery p(db, QStringLiteral("DELETE FROM vex_event_property WHERE log_id = ?"));
+        p.Bind(log).Run();
+        VexQuery e(db, QStringLiteral("DELETE FROM vex_event WHERE log_id = ?"));
+        e.Bind(log).Run();
+    }
     VexQuery q(db, QStringLiteral("DELETE FROM vex_asset WHERE id = ?"));
     q.Bind(id).Run();
     Notify(int(ChangeKind::Deleted), row.type, row.name, id);
     tx.Commit();
-    if (row.type == QLatin1String("Log"))
-        QDir(QDir::cleanPath(m_project.dataFolder + QStringLiteral("/logs/") + key(id))).removeRecursively();
+    for (qint64 log : logs)
+        QDir(QDir::cleanPath(m_project.dataFolder + QStringLiteral("/logs/") + key(log))).removeRecursively();
 }
 
 void VexStore::SetProperties(qint64 id, const QVariantMap& props)

@@ -234,4 +234,20 @@ TEST_P(LogTest, DeletingALogRemovesItsEventsAndFiles)
     log->Delete();
     EXPECT_FALSE(QDir(files).exists());
     EXPECT_EQ(errorOf([&] { log->EventById(1); }), err::NotFound);
+
+    // Deleting the build takes the logs under it, their events and folders.
+    auto folder = server->AssetByName(vex::type::Build, QStringLiteral("Build 1"))->ChildByName(vex::type::LogFolder, QStringLiteral("Default"));
+    auto other = server->AsLog(folder->CreateChild(vex::type::Log, QStringLiteral("Log 2")));
+    auto w2 = other->OpenWriter();
+    auto withProps = event(3, QStringLiteral("b"));
+    withProps.properties = {{QStringLiteral("_Vex17"), QStringLiteral("script")}};
+    w2->AddEvent(0, withProps);
+    w2->Commit();
+    const QString otherFiles = other->FilesFolder();
+    server->AssetByName(vex::type::Build, QStringLiteral("Build 1"))->Delete();
+    EXPECT_FALSE(QDir(otherFiles).exists());
+    vex::VexAdmin admin(project->path);
+    vex::VexQuery left(admin.Db(), QStringLiteral("SELECT (SELECT COUNT(*) FROM vex_event) + (SELECT COUNT(*) FROM vex_event_property)"));
+    ASSERT_TRUE(left.Next());
+    EXPECT_EQ(left.Int64(0), 0);
 }
