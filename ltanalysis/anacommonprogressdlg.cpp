@@ -73,11 +73,10 @@ void CAnaCommonProgressDlg::Start()
     const int type = m_definition.nType;
     setWindowTitle(QStringLiteral("Running") + QString::fromStdString(AnaTypeCaptionSuffix(type)));
     // The main frame must not close while the analysis runs: the flag is held
-    // until the run has finished, not only while the window is made.
-    if (!m_automatic) {
-        ReportRunHost()->BeginReportGeneration();
-        m_generating = true;
-    }
+    // until the run has finished, not only while the window is made, and for
+    // automatic runs as well.
+    ReportRunHost()->BeginReportGeneration();
+    m_generating = true;
     m_cancel->setEnabled(true);
     m_worker = std::thread([this] { RunAnalyzer(&m_params); });
     m_timer = new QTimer(this);
