@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
 #include <queue>
@@ -12,6 +13,12 @@
 #include <unistd.h>
 
 static_assert(std::endian::native == std::endian::little, "the master log is read and written little-endian");
+// The record in memory has the file's layout, so blocks are read straight
+// into records without decoding field by field.
+static_assert(sizeof(MasterLogRecord) == kMasterLogRecordSize);
+static_assert(offsetof(MasterLogRecord, message) == 20 && offsetof(MasterLogRecord, status) == 24 &&
+              offsetof(MasterLogRecord, flags) == 27 && offsetof(MasterLogRecord, firstConnect) == 28 &&
+              offsetof(MasterLogRecord, lastRecv) == 48);
 
 namespace {
 
@@ -379,16 +386,13 @@ bool MasterLogReader::ReadRecordRange(uint64_t first, uint64_t count, const Bloc
     if (m_fd < 0 || first > m_recordCount || count > m_recordCount - first)
         return false;
     blockRecords = std::max<size_t>(blockRecords, 1);
-    std::vector<unsigned char> raw(blockRecords * kMasterLogRecordSize);
     std::vector<MasterLogRecord> recs(blockRecords);
     uint64_t done = 0;
     uint64_t offset = m_recordsOffset + first * kMasterLogRecordSize;
     while (done < count) {
         const size_t n = size_t(std::min<uint64_t>(blockRecords, count - done));
-        if (!ReadAt(m_fd, raw.data(), n * kMasterLogRecordSize, offset))
+        if (!ReadAt(m_fd, recs.data(), n * kMasterLogRecordSize, offset))
             return false;
-        for (size_t i = 0; i < n; ++i)
-            Decode(raw.data() + i * kMasterLogRecordSize, recs[i]);
         if (!fn(recs.data(), n))
             return false;
         done += n;
