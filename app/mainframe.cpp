@@ -518,6 +518,17 @@ void CMainFrame::ShowDatastoreError(const QString& description)
 
 // --- Bars ---
 
+BOOL CMainFrame::IsBarVisible(const CWnd* pBar) const
+{
+    return pBar && pBar->GetWidget() && pBar->GetWidget()->isVisibleTo(GetWidget());
+}
+
+int CMainFrame::ShowInsertToolbarSetting()
+{
+    CWinApp* app = AfxGetApp();
+    return app ? app->GetProfileInt("SchedOpts", "Show Insert Toolbar", 1) : 1;
+}
+
 CToolBar* CMainFrame::GetToolBar(UINT nID) const { return m_pToolBarManager->GetToolBar(nID); }
 
 UINT CMainFrame::BarIdOfCommand(UINT nCommand)
@@ -548,7 +559,7 @@ void CMainFrame::RemoveControlBar(CWnd* pBar)
 void CMainFrame::ToggleBar(CWnd* pBar)
 {
     if (pBar && pBar->GetWidget())
-        ShowControlBar(pBar, !pBar->GetWidget()->isVisibleTo(GetWidget()), FALSE);
+        ShowControlBar(pBar, !IsBarVisible(pBar), FALSE);
     SendMessage(WM_MDIICONARRANGE);
 }
 
@@ -577,26 +588,25 @@ void CMainFrame::OnViewUserToolbar(UINT nID)
 void CMainFrame::OnUpdateBar(CCmdUI* pCmdUI)
 {
     CToolBar* bar = GetToolBar(BarIdOfCommand(pCmdUI->m_nID));
-    pCmdUI->SetCheck(bar && bar->GetWidget() && bar->GetWidget()->isVisibleTo(GetWidget()) ? 1 : 0);
+    pCmdUI->SetCheck(IsBarVisible(bar) ? 1 : 0);
 }
 
 void CMainFrame::OnUpdateUserToolbar(CCmdUI* pCmdUI)
 {
     CToolBar* bar = GetToolBar(pCmdUI->m_nID);
     if (bar && m_pToolBarManager->IsUserToolBar(bar) && bar->GetWidget())
-        pCmdUI->SetCheck(bar->GetWidget()->isVisibleTo(GetWidget()) ? 1 : 0);
+        pCmdUI->SetCheck(IsBarVisible(bar) ? 1 : 0);
 }
 
 void CMainFrame::OnViewWorkspace()
 {
-    if (QWidget* w = m_wndWorkspace.GetWidget())
-        ShowControlBar(&m_wndWorkspace, !w->isVisibleTo(GetWidget()), TRUE);
+    if (m_wndWorkspace.GetWidget())
+        ShowControlBar(&m_wndWorkspace, !IsBarVisible(&m_wndWorkspace), TRUE);
 }
 
 void CMainFrame::OnUpdateViewWorkspace(CCmdUI* pCmdUI)
 {
-    QWidget* w = m_wndWorkspace.GetWidget();
-    pCmdUI->SetCheck(w && w->isVisibleTo(GetWidget()) ? 1 : 0);
+    pCmdUI->SetCheck(IsBarVisible(&m_wndWorkspace) ? 1 : 0);
 }
 
 void CMainFrame::OnRefreshWorkspace()
@@ -607,8 +617,7 @@ void CMainFrame::OnRefreshWorkspace()
 
 void CMainFrame::OnUpdateRefreshWorkspace(CCmdUI* pCmdUI)
 {
-    QWidget* w = m_wndWorkspace.GetWidget();
-    pCmdUI->Enable(w && w->isVisibleTo(GetWidget()));
+    pCmdUI->Enable(IsBarVisible(&m_wndWorkspace));
 }
 
 void CMainFrame::OnUpdateSaveAll(CCmdUI* pCmdUI)
@@ -673,10 +682,7 @@ void CMainFrame::RefreshToolbarsMenu()
 void CMainFrame::BuildBarContextMenu(CMenu& menu) const
 {
     menu.CreatePopupMenu();
-    auto visible = [this](UINT id) {
-        CToolBar* bar = GetToolBar(id);
-        return bar && bar->GetWidget() && bar->GetWidget()->isVisibleTo(GetWidget());
-    };
+    auto visible = [this](UINT id) { return IsBarVisible(GetToolBar(id)); };
     menu.AppendMenu(MF_STRING | (visible(ID_BAR_STANDARD) ? MF_CHECKED : 0), ID_VIEW_STANDARD, AfxLoadString(697));
     menu.AppendMenu(MF_STRING | (visible(ID_BAR_TOOLS) ? MF_CHECKED : 0), ID_VIEW_TOOLS, AfxLoadString(698));
     bool first = true;
@@ -740,10 +746,9 @@ void CMainFrame::AutoShowSuiteToolbar()
 {
     if (GetSuiteToolbarAuto() || IsSuiteDocOpen())
         return;
-    CWinApp* app = AfxGetApp();
-    const int show = app ? app->GetProfileInt("SchedOpts", "Show Insert Toolbar", 1) : 1;
+    const int show = ShowInsertToolbarSetting();
     CToolBar* bar = GetToolBar(ID_BAR_SUITE);
-    if (bar && bar->GetWidget() && !bar->GetWidget()->isVisibleTo(GetWidget())) {
+    if (bar && bar->GetWidget() && !IsBarVisible(bar)) {
         if (show)
             ShowControlBar(bar, TRUE, FALSE);
         SetSuiteToolbarAuto(show);
@@ -756,10 +761,9 @@ void CMainFrame::AutoShowSuiteToolbar()
 
 void CMainFrame::ShowSuiteToolbar()
 {
-    CWinApp* app = AfxGetApp();
-    const int show = app ? app->GetProfileInt("SchedOpts", "Show Insert Toolbar", 1) : 1;
+    const int show = ShowInsertToolbarSetting();
     CToolBar* bar = GetToolBar(ID_BAR_SUITE);
-    if (!bar || !bar->GetWidget() || bar->GetWidget()->isVisibleTo(GetWidget()) || !GetSuiteToolbarAuto())
+    if (!bar || !bar->GetWidget() || IsBarVisible(bar) || !GetSuiteToolbarAuto())
         return;
     ShowControlBar(bar, show ? TRUE : FALSE, FALSE);
     if (show) {
@@ -773,8 +777,7 @@ void CMainFrame::ShowSuiteToolbar()
 void CMainFrame::HideSuiteToolbar()
 {
     CToolBar* bar = GetToolBar(ID_BAR_SUITE);
-    if (!m_pMenuShown || !bar || !bar->GetWidget() || !bar->GetWidget()->isVisibleTo(GetWidget()) ||
-        !GetSuiteToolbarAuto())
+    if (!m_pMenuShown || !IsBarVisible(bar) || !GetSuiteToolbarAuto())
         return;
     ShowControlBar(bar, FALSE, FALSE);
     m_pMenuShown->CheckMenuItem(ID_VIEW_SUITE, MF_UNCHECKED);

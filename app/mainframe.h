@@ -209,6 +209,9 @@ protected:
 
 private:
     static UINT BarIdOfCommand(UINT nCommand);
+    BOOL IsBarVisible(const CWnd* pBar) const;
+    // "SchedOpts"/"Show Insert Toolbar" (default 1).
+    static int ShowInsertToolbarSetting();
     void SaveWindowState();
     void RestoreWindowRect();
     void RegisterNotifier();

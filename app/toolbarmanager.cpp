@@ -204,24 +204,19 @@ CToolBar* CToolBarManager::DefineDefaultToolBar(UINT nID, const QString& title, 
                                  : nDockBarID == AFX_IDW_DOCKBAR_BOTTOM ? Qt::BottomToolBarArea
                                                                         : Qt::TopToolBarArea;
     // Qt appends the bar to the end of the area; put it where it belongs:
-    // right after nIDNextTo, or first when it has no neighbour yet.
-    QToolBar* before = nullptr;
-    std::vector<QToolBar*> row;
-    for (const auto& b : m_bars)
-        if (QToolBar* other = b->bar->GetToolBar(); other && main->toolBarArea(other) == area)
-            row.push_back(other);
-    CToolBar* next = nIDNextTo ? GetToolBar(nIDNextTo) : nullptr;
-    if (next && next->GetToolBar() && main->toolBarArea(next->GetToolBar()) == area) {
+    // right after nIDNextTo, or first when it has no neighbour there.
+    std::vector<QToolBar*>& row = m_rows[int(area)];
+    size_t index = 0;
+    if (CToolBar* next = nIDNextTo ? GetToolBar(nIDNextTo) : nullptr) {
         auto it = std::find(row.begin(), row.end(), next->GetToolBar());
-        if (it != row.end() && ++it != row.end())
-            before = *it;
-    } else if (!row.empty()) {
-        before = row.front();
+        if (it != row.end())
+            index = size_t(it - row.begin()) + 1;
     }
-    if (before)
-        main->insertToolBar(before, tb);
+    if (index < row.size())
+        main->insertToolBar(row[index], tb);
     else
         main->addToolBar(area, tb);
+    row.insert(row.begin() + std::ptrdiff_t(index), tb);
     bar->buttons = buttons;
     CToolBar* result = bar->bar.get();
     m_bars.push_back(std::move(bar));

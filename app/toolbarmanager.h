@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -19,6 +20,7 @@ class CFrameWnd;
 class CToolBar;
 class CWnd;
 class QMainWindow;
+class QToolBar;
 
 class CToolBarManager {
 public:
@@ -79,5 +81,7 @@ private:
     CFrameWnd* m_pFrame;
     std::vector<std::unique_ptr<Bar>> m_bars;
     std::set<UINT> m_known;
+    // The default toolbars of each toolbar area, in their order on it.
+    std::map<int, std::vector<QToolBar*>> m_rows;
     std::function<void(CWnd*)> m_barRemoved;
 };

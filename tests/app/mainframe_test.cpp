@@ -178,6 +178,9 @@ TEST_F(FrameTest, FirstStartLayout)
         ASSERT_TRUE(frame->GetToolBar(id));
         EXPECT_FALSE(IsShown(frame->GetToolBar(id), main));
     }
+    // Tools is docked right after Standard.
+    EXPECT_LT(frame->GetToolBar(CMainFrame::ID_BAR_STANDARD)->GetWidget()->x(),
+              frame->GetToolBar(CMainFrame::ID_BAR_TOOLS)->GetWidget()->x());
     EXPECT_FALSE(IsShown(&frame->m_wndMonitorBar, main));
     EXPECT_EQ(frame->GetControlBar(CMainFrame::ID_BAR_MONITOR), &frame->m_wndMonitorBar);
 
