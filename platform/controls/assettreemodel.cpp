@@ -505,9 +505,15 @@ QVariant CAssetTreeModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         return node->name;
-    case Qt::DecorationRole:
-        return QApplication::style()->standardIcon(IsFolder(node->kind) ? QStyle::SP_DirIcon
-                                                                        : QStyle::SP_FileIcon);
+    case Qt::DecorationRole: {
+        // Builds and log folders hold things as folders do; logs and the rest are leaves.
+        const bool container = IsFolder(node->kind) || node->kind == assetkind::Build ||
+                               node->kind == assetkind::LogFolder;
+        return QApplication::style()->standardIcon(
+            container ? QStyle::SP_DirIcon
+                      : assetkind::IsReportOutput(node->kind) ? QStyle::SP_FileDialogDetailedView
+                                                              : QStyle::SP_FileIcon);
+    }
     case KindRole:
         return node->kind;
     case KeyRole:

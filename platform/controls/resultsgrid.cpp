@@ -52,6 +52,11 @@ CResultsGrid::CResultsGrid(QWidget* parent)
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setStretchLastSection(true);
     columns->setSectionsClickable(true);
+    // Every header readable at first; the test case name gets the room.
+    for (int c = 0; c < CCaseResultModel::ColumnCount; ++c) {
+        const QString title = m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        columns->resizeSection(c, std::max(100, columns->fontMetrics().horizontalAdvance(title) + 24));
+    }
     columns->resizeSection(CCaseResultModel::NameCol, 220);
     connect(columns, &QHeaderView::sectionClicked, this, &CResultsGrid::OnHeaderClicked);
     m_view->viewport()->installEventFilter(this);
