@@ -28,6 +28,10 @@ void AnaAnalogUtil(AnalyzerParams* params)
     for (int i = 0; i < 5; ++i)
         convert[i] = flags[i] || (def.szEscapeSequence && def.szEscapeSequence->find(kEscapes[i].text) != std::string::npos);
 
+    CAnaRun::TextFile file;
+    if (!file.Open(run.txtPath))
+        return void(run.Fail("The report output could not be written to " + run.txtPath));
+    file.Put("Command Data Report\nTest log: " + run.out->szLogName.value_or("") + "\n\n");
     std::string text;
     uint64_t shown = 0;
     if (!run.ForEachRecord([&](const MasterLogRecord& r) {
@@ -56,9 +60,12 @@ void AnaAnalogUtil(AnalyzerParams* params)
                     run.log.String(r.command) + (error ? " ERROR: " : r.status == CS_PASS ? " OK: " : " FAIL: ") +
                     msg + "\n";
             ++shown;
+            if (text.size() > (1 << 16)) {
+                file.Put(text);
+                text.clear();
+            }
         }))
         return;
-    if (shown)
-        text = "Command Data Report\nTest log: " + run.out->szLogName.value_or("") + "\n\n" + text;
-    run.FinishText(text);
+    file.Put(text);
+    run.FinishStreamedText(file, shown > 0);
 }

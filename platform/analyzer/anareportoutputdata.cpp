@@ -542,15 +542,8 @@ std::string CAnaReportOutputData::WriteText() const
     case GDK_RESPONSE:
         filters();
         counts("GENERAL");
-        for (const auto& r : ppRows) {
-            const long long s = std::llround(r.dStart), e = std::llround(r.dEnd);
-            o += "# SET_TINFO " + std::to_string(r.nFirst) + " " + Quote(r.strScript) + " " +
-                 std::to_string(r.nSecond) + " " + Quote(r.name) + " \"" + (r.bPassed ? "P" : "F") + "\" " +
-                 std::to_string(s) + " " + std::to_string(e) + " \"Non-X\" " + Quote(r.strTester) + " " +
-                 std::to_string(r.nShownFile) + "\n";
-            o += "2\n" + std::to_string(s) + " " + std::to_string(e) + "\n";
-            o += std::to_string(r.nFirst) + " " + std::to_string(r.nFirst) + "\n";
-        }
+        for (const auto& r : ppRows)
+            o += ResponseRowText(r);
         break;
     case GDK_STATUS:
         counts("ARRAY");
@@ -565,6 +558,16 @@ std::string CAnaReportOutputData::WriteText() const
         break;
     }
     return o;
+}
+
+std::string CAnaReportOutputData::ResponseRowText(const CAnaGraphRow& r)
+{
+    const long long s = std::llround(r.dStart), e = std::llround(r.dEnd);
+    return "# SET_TINFO " + std::to_string(r.nFirst) + " " + Quote(r.strScript) + " " + std::to_string(r.nSecond) +
+           " " + Quote(r.name) + " \"" + (r.bPassed ? "P" : "F") + "\" " + std::to_string(s) + " " +
+           std::to_string(e) + " \"Non-X\" " + Quote(r.strTester) + " " + std::to_string(r.nShownFile) + "\n" +
+           "2\n" + std::to_string(s) + " " + std::to_string(e) + "\n" + std::to_string(r.nFirst) + " " +
+           std::to_string(r.nFirst) + "\n";
 }
 
 bool CAnaReportOutputData::WriteFile(const std::string& path) const

@@ -46,6 +46,9 @@ public:
     // Writing: what is written reads back equal.
     std::string WriteText() const;
     bool WriteFile(const std::string& path) const;
+    // The four lines of one Response row, for writers that stream their rows
+    // after the header (WriteText of the data without rows, nRows set).
+    static std::string ResponseRowText(const CAnaGraphRow& row);
 
     void SetGraphType(int graphType);
     void PrepareRows();

@@ -41,16 +41,21 @@ void AnaResponseUtil(AnalyzerParams* params)
     if (!run.CheckCancel())
         return;
 
+    // The header, then the rows streamed out one by one: an output of
+    // millions of responses is never held as text.
     CAnaReportOutputData data;
     data.nDataKind = GDK_RESPONSE;
     data.nScaleFactor = 1;
     run.ApplyGraphSettings(data, "Time (ms)", "Response", "Response vs Time Report");
     data.nPoints = 2;
     data.nRows = (long long)resps.size();
-    data.ppRows.reserve(resps.size());
-    std::string table = "VT Script CmdID Status Start End\n";
-    for (const Resp& x : resps) {
-        CAnaGraphRow row;
+    CAnaRun::TextFile grp, table;
+    if (!grp.Open(run.grpPath) || !table.Open(run.txtPath))
+        return void(run.Fail("The report output could not be written to " + run.grpPath));
+    std::string g = data.WriteText(), t = "VT Script CmdID Status Start End\n";
+    CAnaGraphRow row;
+    for (size_t i = 0; i < resps.size(); ++i) {
+        const Resp& x = resps[i];
         row.nFirst = (long long)x.tester + 1; // the virtual tester's number in the run
         row.nSecond = x.count;
         row.strScript = run.log.String(x.script);
@@ -59,9 +64,21 @@ void AnaResponseUtil(AnalyzerParams* params)
         row.dStart = x.start;
         row.dEnd = x.end;
         row.strTester = run.log.TesterName(x.tester);
-        table += row.strTester + " " + row.strScript + " " + row.name + (x.passed ? " Pass " : " Fail ") +
-                 std::to_string(x.start) + " " + std::to_string(x.end) + "\n";
-        data.ppRows.push_back(std::move(row));
+        g += CAnaReportOutputData::ResponseRowText(row);
+        t += row.strTester + " " + row.strScript + " " + row.name + (x.passed ? " Pass " : " Fail ") +
+             std::to_string(x.start) + " " + std::to_string(x.end) + "\n";
+        if (g.size() > (1 << 16)) {
+            grp.Put(g);
+            table.Put(t);
+            g.clear();
+            t.clear();
+            if (!run.CheckCancel())
+                return;
+        }
     }
-    run.FinishGraph(resps.empty() ? std::string() : data.WriteText(), table);
+    grp.Put(g);
+    table.Put(t);
+    if (!grp.Close(!resps.empty()))
+        return void(run.Fail("The report output could not be written to " + run.grpPath));
+    run.FinishStreamedText(table, true, true);
 }

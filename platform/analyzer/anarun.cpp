@@ -159,3 +159,44 @@ bool CAnaRun::FinishText(const std::string& text)
         return Fail("The report output could not be written to " + txtPath);
     return Finish(false, true);
 }
+
+CAnaRun::TextFile::~TextFile()
+{
+    if (m_file)
+        std::fclose(m_file);
+}
+
+bool CAnaRun::TextFile::Open(const std::string& path)
+{
+    m_path = path;
+    m_file = std::fopen(path.c_str(), "wb");
+    return m_file != nullptr;
+}
+
+void CAnaRun::TextFile::Put(const std::string& text)
+{
+    if (m_file && !m_failed && std::fwrite(text.data(), 1, text.size(), m_file) != text.size())
+        m_failed = true;
+}
+
+bool CAnaRun::TextFile::Close(bool keep)
+{
+    if (!m_file)
+        return false;
+    bool ok = !m_failed;
+    if (std::fclose(m_file) != 0)
+        ok = false;
+    m_file = nullptr;
+    if (!keep) {
+        FILE* empty = std::fopen(m_path.c_str(), "wb");
+        ok = empty && std::fclose(empty) == 0 && ok;
+    }
+    return ok;
+}
+
+bool CAnaRun::FinishStreamedText(TextFile& file, bool keep, bool wroteGraph)
+{
+    if (!file.Close(keep))
+        return Fail("The report output could not be written to " + txtPath);
+    return Finish(wroteGraph, true);
+}

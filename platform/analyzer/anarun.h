@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <thread>
 #include <vector>
 #include <functional>
@@ -98,6 +99,23 @@ public:
     // Fills the graph header from the definition (titles, method, type).
     void ApplyGraphSettings(CAnaReportOutputData& data, const char* xTitle, const char* yTitle,
                             const char* header) const;
+
+    // Streams a text output to the file instead of holding it in memory;
+    // Close(false) leaves the file empty (nothing to report).
+    class TextFile {
+    public:
+        ~TextFile();
+        bool Open(const std::string& path);
+        void Put(const std::string& text);
+        bool Close(bool keep);
+
+    private:
+        FILE* m_file = nullptr;
+        std::string m_path;
+        bool m_failed = false;
+    };
+    // Finishes a streamed text output.
+    bool FinishStreamedText(TextFile& file, bool keep, bool wroteGraph = false);
 
     // Command-ID order: alphabetic, or numeric (runs of digits compare by value).
     static bool CommandLess(const std::string& a, const std::string& b, bool numeric);

@@ -26,6 +26,10 @@ void AnaTraceUtil(AnalyzerParams* params)
                 if (def.szEnvVars->find(kTraceEnvVars[i].letter) != std::string::npos)
                     envMask |= uint8_t(1u << i);
     }
+    CAnaRun::TextFile file;
+    if (!file.Open(run.txtPath))
+        return void(run.Fail("The report output could not be written to " + run.txtPath));
+    file.Put("Command Trace Report\nTest log: " + run.out->szLogName.value_or("") + "\n\n");
     std::string text;
     uint64_t shown = 0;
     char buf[160];
@@ -53,9 +57,12 @@ void AnaTraceUtil(AnalyzerParams* params)
                 if (env & (1u << i))
                     text += std::string("    environment: ") + kTraceEnvVars[i].name + "\n";
             ++shown;
+            if (text.size() > (1 << 16)) {
+                file.Put(text);
+                text.clear();
+            }
         }))
         return;
-    if (shown)
-        text = "Command Trace Report\nTest log: " + run.out->szLogName.value_or("") + "\n\n" + text;
-    run.FinishText(text);
+    file.Put(text);
+    run.FinishStreamedText(file, shown > 0);
 }

@@ -256,6 +256,11 @@ TEST_F(AnalyzerTest, TextKindsResponseAndCompareProduceOutputs)
     EXPECT_EQ((long long)r.ppRows.size(), failed);
     for (const auto& row : r.ppRows)
         EXPECT_FALSE(row.bPassed);
+    CAnaReportOutput rctl;
+    rctl.szControlFile = rout.szControlFile;
+    ASSERT_TRUE(rctl.ReadControlFile());
+    EXPECT_EQ(rctl.nType, ANA_RESPONSE);
+    EXPECT_EQ(rctl.szGrpFile, rout.szGrpFile);
 
     // Compare a Performance output with itself: every ratio is 1.
     CLoadTestReportDef perf(ANA_PERFORMANCE);
