@@ -29,10 +29,8 @@ void AnaAnalogUtil(AnalyzerParams* params)
         convert[i] = flags[i] || (def.szEscapeSequence && def.szEscapeSequence->find(kEscapes[i].text) != std::string::npos);
 
     CAnaRun::TextFile file;
-    if (!file.Open(run.txtPath))
-        return void(run.Fail("The report output could not be written to " + run.txtPath));
-    file.Put("Command Data Report\nTest log: " + run.out->szLogName.value_or("") + "\n\n");
-    std::string text;
+    if (!run.OpenTextOutput(file, "Command Data Report"))
+        return;
     uint64_t shown = 0;
     if (!run.ForEachRecord([&](const MasterLogRecord& r) {
             int64_t ms = 0;
@@ -56,16 +54,11 @@ void AnaAnalogUtil(AnalyzerParams* params)
             }
             char head[96];
             std::snprintf(head, sizeof head, "%10.3f ", r.lastRecv / 1000.0);
-            text += head + run.log.TesterName(r.tester) + " " + run.log.String(r.script) + " " +
-                    run.log.String(r.command) + (error ? " ERROR: " : r.status == CS_PASS ? " OK: " : " FAIL: ") +
-                    msg + "\n";
+            file.Put(head + run.log.TesterName(r.tester) + " " + run.log.String(r.script) + " " +
+                     run.log.String(r.command) + (error ? " ERROR: " : r.status == CS_PASS ? " OK: " : " FAIL: ") + msg +
+                     "\n");
             ++shown;
-            if (text.size() > (1 << 16)) {
-                file.Put(text);
-                text.clear();
-            }
         }))
         return;
-    file.Put(text);
     run.FinishStreamedText(file, shown > 0);
 }

@@ -52,7 +52,8 @@ void AnaResponseUtil(AnalyzerParams* params)
     CAnaRun::TextFile grp, table;
     if (!grp.Open(run.grpPath) || !table.Open(run.txtPath))
         return void(run.Fail("The report output could not be written to " + run.grpPath));
-    std::string g = data.WriteText(), t = "VT Script CmdID Status Start End\n";
+    grp.Put(data.WriteText());
+    table.Put("VT Script CmdID Status Start End\n");
     CAnaGraphRow row;
     for (size_t i = 0; i < resps.size(); ++i) {
         const Resp& x = resps[i];
@@ -64,20 +65,12 @@ void AnaResponseUtil(AnalyzerParams* params)
         row.dStart = x.start;
         row.dEnd = x.end;
         row.strTester = run.log.TesterName(x.tester);
-        g += CAnaReportOutputData::ResponseRowText(row);
-        t += row.strTester + " " + row.strScript + " " + row.name + (x.passed ? " Pass " : " Fail ") +
-             std::to_string(x.start) + " " + std::to_string(x.end) + "\n";
-        if (g.size() > (1 << 16)) {
-            grp.Put(g);
-            table.Put(t);
-            g.clear();
-            t.clear();
-            if (!run.CheckCancel())
-                return;
-        }
+        grp.Put(CAnaReportOutputData::ResponseRowText(row));
+        table.Put(row.strTester + " " + row.strScript + " " + row.name + (x.passed ? " Pass " : " Fail ") +
+                  std::to_string(x.start) + " " + std::to_string(x.end) + "\n");
+        if (i % 4096 == 0 && !run.CheckCancel())
+            return;
     }
-    grp.Put(g);
-    table.Put(t);
     if (!grp.Close(!resps.empty()))
         return void(run.Fail("The report output could not be written to " + run.grpPath));
     run.FinishStreamedText(table, true, true);

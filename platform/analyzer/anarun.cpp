@@ -175,14 +175,23 @@ bool CAnaRun::TextFile::Open(const std::string& path)
 
 void CAnaRun::TextFile::Put(const std::string& text)
 {
-    if (m_file && !m_failed && std::fwrite(text.data(), 1, text.size(), m_file) != text.size())
+    m_buffer += text;
+    if (m_buffer.size() >= (1 << 16))
+        Flush();
+}
+
+void CAnaRun::TextFile::Flush()
+{
+    if (m_file && !m_failed && std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) != m_buffer.size())
         m_failed = true;
+    m_buffer.clear();
 }
 
 bool CAnaRun::TextFile::Close(bool keep)
 {
     if (!m_file)
         return false;
+    Flush();
     bool ok = !m_failed;
     if (std::fclose(m_file) != 0)
         ok = false;
@@ -192,6 +201,14 @@ bool CAnaRun::TextFile::Close(bool keep)
         ok = empty && std::fclose(empty) == 0 && ok;
     }
     return ok;
+}
+
+bool CAnaRun::OpenTextOutput(TextFile& file, const std::string& title)
+{
+    if (!file.Open(txtPath))
+        return Fail("The report output could not be written to " + txtPath);
+    file.Put(title + "\nTest log: " + out->szLogName.value_or("") + "\n\n");
+    return true;
 }
 
 bool CAnaRun::FinishStreamedText(TextFile& file, bool keep, bool wroteGraph)

@@ -106,14 +106,19 @@ public:
     public:
         ~TextFile();
         bool Open(const std::string& path);
+        // Buffered: written out in blocks of 64 KiB and on Close.
         void Put(const std::string& text);
         bool Close(bool keep);
 
     private:
+        void Flush();
         FILE* m_file = nullptr;
+        std::string m_buffer;
         std::string m_path;
         bool m_failed = false;
     };
+    // Opens the text output of a text kind with its two title lines.
+    bool OpenTextOutput(TextFile& file, const std::string& title);
     // Finishes a streamed text output.
     bool FinishStreamedText(TextFile& file, bool keep, bool wroteGraph = false);
 

@@ -27,10 +27,8 @@ void AnaTraceUtil(AnalyzerParams* params)
                     envMask |= uint8_t(1u << i);
     }
     CAnaRun::TextFile file;
-    if (!file.Open(run.txtPath))
-        return void(run.Fail("The report output could not be written to " + run.txtPath));
-    file.Put("Command Trace Report\nTest log: " + run.out->szLogName.value_or("") + "\n\n");
-    std::string text;
+    if (!run.OpenTextOutput(file, "Command Trace Report"))
+        return;
     uint64_t shown = 0;
     char buf[160];
     auto ts = [](uint32_t t) {
@@ -47,22 +45,18 @@ void AnaTraceUtil(AnalyzerParams* params)
             std::snprintf(buf, sizeof buf, " line %u #%u %s %s", r.sourceLine, r.commandCount,
                           r.responseClass < RC_COUNT ? kClass[r.responseClass] : "?",
                           r.status == CS_PASS ? "Pass" : "Fail");
-            text += run.log.TesterName(r.tester) + " " + run.log.String(r.script) + " " + run.log.String(r.command) + buf;
+            file.Put(run.log.TesterName(r.tester) + " " + run.log.String(r.script) + " " + run.log.String(r.command) +
+                     buf);
             if (def.bTimestamps)
-                text += " connect " + ts(r.firstConnect) + "-" + ts(r.lastConnect) + " sent " + ts(r.firstSent) +
-                        "-" + ts(r.lastSent) + " received " + ts(r.firstRecv) + "-" + ts(r.lastRecv);
-            text += "\n";
+                file.Put(" connect " + ts(r.firstConnect) + "-" + ts(r.lastConnect) + " sent " + ts(r.firstSent) +
+                         "-" + ts(r.lastSent) + " received " + ts(r.firstRecv) + "-" + ts(r.lastRecv));
+            file.Put("\n");
             const uint8_t env = r.envClasses & envMask;
             for (int i = 0; i < 8; ++i)
                 if (env & (1u << i))
-                    text += std::string("    environment: ") + kTraceEnvVars[i].name + "\n";
+                    file.Put(std::string("    environment: ") + kTraceEnvVars[i].name + "\n");
             ++shown;
-            if (text.size() > (1 << 16)) {
-                file.Put(text);
-                text.clear();
-            }
         }))
         return;
-    file.Put(text);
     run.FinishStreamedText(file, shown > 0);
 }
