@@ -2,6 +2,7 @@
 
 #include "platform/controls/errortext.h"
 #include "platform/win/messagebox.h"
+#include "platform/win/waitcursor.h"
 #include "platform/controls/tableprinter.h"
 
 #include <QContextMenuEvent>
@@ -120,11 +121,13 @@ vex::IVexCaseResultPtr CResultsGrid::GetSelectedResult() const
 
 long CResultsGrid::PromoteAll()
 {
+    CWaitCursor wait;   // reads every result the filter shows
     return Status([this] { m_model->SetAllPromoted(true); });
 }
 
 long CResultsGrid::UnpromoteAll()
 {
+    CWaitCursor wait;
     return Status([this] { m_model->SetAllPromoted(false); });
 }
 
@@ -137,18 +140,22 @@ long CResultsGrid::SaveResults(bool closing)
 {
     Q_UNUSED(closing);   // the log closing saves the same way
     const long row = SelectedRow();
-    try {
-        m_model->Save();
-        if (row >= 0 && row < RowCount())
-            SelectRow(row);
-    } catch (const _com_error& e) {
-        if (row >= 0 && row < RowCount())
-            SelectRow(row);
-        AfxMessageBox(tr("The test case results could not be saved.\n%1").arg(ErrorText(e)),
-                      MB_OK | MB_ICONWARNING);
-        return StatusOf(e);
+    long status = 0;
+    QString failure;
+    {
+        CWaitCursor wait;
+        try {
+            m_model->Save();
+        } catch (const _com_error& e) {
+            status = StatusOf(e);
+            failure = ErrorText(e);
+        }
     }
-    return 0;
+    if (row >= 0 && row < RowCount())
+        SelectRow(row);
+    if (status != 0)
+        AfxMessageBox(tr("The test case results could not be saved.\n%1").arg(failure), MB_OK | MB_ICONWARNING);
+    return status;
 }
 
 bool CResultsGrid::IsModified() const { return m_model->IsModified(); }

@@ -4,6 +4,7 @@
 #include "platform/win/scriptedmessageboxes.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -235,6 +236,21 @@ TEST_F(BrowserFixture, KeysAndMouseRaiseTheEvents)
     EXPECT_EQ(del[0][1].toString(), "Build 2");
     ASSERT_EQ(act.size(), 1);
     EXPECT_EQ(project->AssetByName("Build", "Build 2")->Key(), del[0][2].toString());   // nothing deleted
+
+    QSignalSpy menu(&browser, &CAssetBrowser::contextMenuRequested);
+    QWidget* viewport = browser.View()->viewport();
+    const QPoint onBuild = browser.View()->visualRect(Child(Builds(), "Build 1")).center();
+    QContextMenuEvent overNode(QContextMenuEvent::Mouse, onBuild, viewport->mapToGlobal(onBuild));
+    QApplication::sendEvent(viewport, &overNode);
+    const QPoint empty(5, viewport->height() - 3);
+    QContextMenuEvent overNothing(QContextMenuEvent::Mouse, empty, viewport->mapToGlobal(empty));
+    QApplication::sendEvent(viewport, &overNothing);
+    ASSERT_EQ(menu.size(), 2);
+    EXPECT_EQ(menu[0][0].toInt(), assetkind::Build);
+    EXPECT_EQ(menu[0][1].toString(), "Build 1");
+    EXPECT_EQ(menu[0][3].toInt(), viewport->mapToGlobal(onBuild).x());
+    EXPECT_EQ(browser.GetSelectedName(), "Build 1");   // the node under the mouse is selected
+    EXPECT_EQ(menu[1][0].toInt(), 0);
 }
 
 TEST_F(BrowserFixture, ExtractFollowsTheOverwriteChoice)
