@@ -3,7 +3,13 @@
 #include "platform/win/createcontext.h"
 #include "platform/win/document.h"
 
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QWidget>
+
+BEGIN_MESSAGE_MAP(CView, CWnd)
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+END_MESSAGE_MAP()
 
 CView::CView() = default;
 
@@ -46,3 +52,14 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHan
 }
 
 void CView::PostNcDestroy() { delete this; }
+
+void CView::OnFilePrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!OnPreparePrinting(&printer))
+        return;
+    QPrintDialog dialog(&printer, GetWidget());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    OnPrint(&printer);
+}

@@ -29,6 +29,8 @@ public:
     virtual BOOL OnPreparePrinting(QPrinter* pPrinter) { return TRUE; }
     virtual void OnPrint(QPrinter* pPrinter) {}
     BOOL DoPrint(QPrinter* pPrinter);
+    // File > Print (ID_FILE_PRINT): prepare, ask with the print dialog, print.
+    void OnFilePrint();
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
@@ -40,4 +42,6 @@ protected:
 private:
     friend class CDocument;
     CDocument* m_pDocument = nullptr;
+
+    DECLARE_MESSAGE_MAP()
 };

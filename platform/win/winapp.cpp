@@ -220,7 +220,10 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
 {
     for (int i = 0; i < m_argv.size(); ++i) {
         const QString& arg = m_argv[i];
-        const BOOL bFlag = arg.size() > 1 && (arg[0] == '/' || arg[0] == '-');
+        // "/name" and "-name" are switches; "/a/b" is an absolute path (a
+        // value), so that paths work as values on this system.
+        const BOOL bFlag =
+            arg.size() > 1 && (arg[0] == '-' || (arg[0] == '/' && arg.indexOf('/', 1) < 0));
         const BOOL bLast = i == m_argv.size() - 1;
         rCmdInfo.ParseParam(bFlag ? arg.mid(1) : arg, bFlag, bLast);
     }

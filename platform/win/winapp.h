@@ -53,7 +53,8 @@ public:
     BOOL WriteProfileString(const QString& section, const QString& entry, const QString& value);
     BOOL WriteProfileBinary(const QString& section, const QString& entry, const QByteArray& data);
 
-    // The command line (arguments after the program name).
+    // The command line (arguments after the program name). Switches start
+    // with "-", or with "/" when no further "/" follows (else it is a path).
     QStringList m_argv;
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
 

@@ -1,0 +1,468 @@
+#include "app/zandorapp.h"
+
+#include "app/commandlinehelpdlg.h"
+#include "app/doctemplates.h"
+#include "app/logindlg.h"
+#include "app/mainframe.h"
+#include "app/suitefileheader.h"
+#include "launch/launchstate.h"
+#include "launch/schedulecomponent.h"
+#include "platform/admin/veltrantools.h"
+#include "platform/vxsys/pelkcomponent.h"
+#include "platform/vxsys/pelksys.h"
+#include "platform/win/doctemplate.h"
+#include "platform/win/messagebox.h"
+#include "platform/win/stringtable.h"
+#include "platform/win/waitcursor.h"
+#include "platform/win/winapi.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+namespace {
+constexpr UINT IDS_DATASTORE_ERROR = 5004;
+constexpr UINT IDS_USERS = 5356;
+constexpr UINT IDS_AUTONAME = 5357;
+constexpr UINT IDS_WINSOCK_FAILED = 35447;
+constexpr UINT IDS_OLE_FAILED = 59511;
+constexpr UINT IDS_NO_SUITE = 2011;
+constexpr UINT IDS_NO_BUILD = 2012;
+constexpr UINT IDS_NO_LOG_FOLDER = 2013;
+constexpr UINT IDS_LOG_EXISTS = 2014;
+constexpr UINT IDS_LOG_LOCKED = 2015;
+constexpr UINT IDS_NO_LOG = 2016;
+constexpr int kLoginCancelled = 172;
+constexpr int kNoSuchObject = 9;
+constexpr int kInUse = 157;
+// Exit code of a start-up that failed with a message (the quiet ends of
+// start-up exit with 0).
+constexpr int kExitFailed = 1;
+} // namespace
+
+CZandorApp* AfxGetZandorApp() { return dynamic_cast<CZandorApp*>(AfxGetApp()); }
+
+CZandorApp::CZandorApp() : CWinApp(QString()), m_pComponent(std::make_unique<CPelkComponent>(CPelkComponent::Casewright))
+{
+    m_serverFactory = [] { return vex::CreateVexServer(); };
+}
+
+CZandorApp::~CZandorApp()
+{
+    if (!m_templates.empty())
+        ForgetDocTemplates();
+    m_extLogData = {};
+    m_spLogToOpen.reset();
+    m_spPackageToOpen.reset();
+    m_spServer.reset();
+}
+
+CMainFrame* CZandorApp::GetMainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
+
+BOOL CZandorApp::InitInstance()
+{
+    // 1. Locale resources: no locale library is installed, so every
+    //    resource comes from the program itself.
+    // 2./3. One running instance per user.
+    if (m_pComponent->BringWindowToTop(false)) {
+        m_bExitQuietly = TRUE;
+        return FALSE;
+    }
+    if (!m_pComponent->Register(1, 1)) {
+        m_bExitQuietly = TRUE;
+        return FALSE;
+    }
+    // 4. The grid kit needs no start-up here. 5. The profile root.
+    SetRegistryKey("Veltran Software\\Veltran Test\\8");
+    // 6. Control hosting: nothing to enable.
+    // 7. The help file beside the maker's executables.
+    const QString help = PelkExecutablesDir() + "/perusa.hlp";
+    if (QFileInfo(help).isFile())
+        m_strHelpFilePath = help + ">w95sec";
+    // 8. The help library registers the help file when it is installed in
+    //    the program's folder; there is none in this build.
+    // 9. The report print engine, from the program's folder only.
+    m_nCrystalVersion = 0;
+    m_bCrystalEngineBound = m_printEngine.Load() ? 1 : 0;
+    m_nCrystalVersion = m_printEngine.Version();
+    // 11./12. Sockets and OLE.
+    if (!InitSockets()) {
+        AfxMessageBox(IDS_WINSOCK_FAILED);
+        m_nExitCode = kExitFailed;
+        return FALSE;
+    }
+    m_bSocketsUp = TRUE;
+    if (!InitOle()) {
+        AfxMessageBox(IDS_OLE_FAILED);
+        PelkSys_UnRegisterComponent(m_pComponent->GetId());
+        PelkSys_UnRegisterComponent(0);
+        m_nExitCode = kExitFailed;
+        return FALSE;
+    }
+    // 13. The command line.
+    ParseCommandLine(m_cmdInfo);
+    if (m_cmdInfo.m_bHelp) {
+        ShowCommandLineHelp();
+        return FALSE;
+    }
+    // 14. Login, tool availability, features.
+    if (!Login())
+        return FALSE;
+    // 15./16./17. The main frame, its title and the user's name.
+    // The frame takes the project first: its creation sets the title
+    // (string 35508 with the project's name) and the user's pane.
+    auto* frame = new CMainFrame;
+    frame->SetProject(m_spServer);
+    if (!frame->LoadFrame(CMainFrame::IDR_MAINFRAME, WS_OVERLAPPEDWINDOW, nullptr, nullptr)) {
+        // The frame deleted itself.
+        PelkSys_UnRegisterComponent(m_pComponent->GetId());
+        m_nExitCode = kExitFailed;
+        return FALSE;
+    }
+    m_pMainWnd = frame;
+    // 18. Window state: maximised, else normal (never minimised).
+    int show = m_nCmdShow;
+    if (GetProfileInt("MainWindow", "Maximized", 0))
+        show = SW_SHOWMAXIMIZED;
+    else if (GetProfileInt("MainWindow", "Minimized", 0))
+        show = SW_SHOWNORMAL;
+    if (show == SW_SHOWMINIMIZED || show == SW_MINIMIZE)
+        show = SW_SHOWNORMAL;
+    frame->ShowWindow(show);
+    frame->UpdateWindow();
+    // 19. A second start raises this window.
+    const HWND hMain = frame->GetSafeHwnd();
+    m_pComponent->SetWindow(
+        [hMain] {
+            if (CWnd* w = CWnd::FromHandle(hMain))
+                w->SetForegroundWindow();
+        },
+        0);
+    // 20. Rights.
+    ReadRights();
+    // 21. The templates, deleted by the document manager at the end.
+    m_templates = CreateDocTemplates();
+    if (m_bHarness)
+        for (CDocTemplate* t : CreateHarnessTemplates())
+            m_templates.push_back(t);
+    for (CDocTemplate* t : m_templates)
+        GetDocManager()->AddDocTemplate(t, TRUE);
+    // 22. The command line's run.
+    return ProcessCommandLine(m_cmdInfo);
+}
+
+void CZandorApp::ShowCommandLineHelp()
+{
+    CCommandLineHelpDlg dlg;
+    dlg.DoModal();
+}
+
+bool CZandorApp::PromptForCredentials(const QString& projectPath, QString& user, QString& password)
+{
+    CLoginDlg dlg;
+    dlg.m_strProject = projectPath;
+    dlg.m_strUser = user;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    user = dlg.m_strUser;
+    password = dlg.m_strPassword;
+    return true;
+}
+
+BOOL CZandorApp::Login()
+{
+    CWaitCursor wait;
+    // The password may come without the command line, where every process
+    // list would show it; the variable is removed so that no program this
+    // one starts inherits it.
+    QString password = m_cmdInfo.m_strPassword;
+    if (password.isEmpty() && qEnvironmentVariableIsSet("CASEWRIGHT_PASSWORD")) {
+        password = qEnvironmentVariable("CASEWRIGHT_PASSWORD");
+        qunsetenv("CASEWRIGHT_PASSWORD");
+    }
+    try {
+        m_spServer = m_serverFactory();
+        if (!m_spServer)
+            vex::ThrowError(vex::err::CreateFailed);
+        const bool loginServices = !m_cmdInfo.m_bNoLoginServices;
+        if (loginServices)
+            m_spServer->SetCredentialPrompt([this](const QString& project, QString& user, QString& pw) {
+                CWaitCursor::Pop();
+                const bool ok = PromptForCredentials(project, user, pw);
+                CWaitCursor::Push();
+                return ok;
+            });
+        m_spServer->Login(loginServices, m_cmdInfo.m_strProject, m_cmdInfo.m_strUser, password, 1);
+        password.fill(QChar(' '));
+        password.clear();
+
+        CVeltranTools tools;
+        m_bDefectToolAvailable = tools.IsDefectToolAvailable();
+        m_bRequirementsToolAvailable = tools.IsRequirementsToolAvailable();
+        m_bRecorderAvailable = tools.IsRecorderAvailable();
+        m_adminValue12 = tools.GetValue12();
+        m_bModelToolAvailable = tools.IsModelToolAvailable();
+        m_bAdminToolAvailable = CPelkComponent::IsAvailable(CPelkComponent::AdminTool);
+        m_wScriptToolFlags = 0;
+        const struct {
+            int id;
+            quint16 flag;
+        } scriptTools[] = {{11, 0x0101}, {12, 0x0102}, {13, 0x0201}, {14, 0x0202}};
+        for (const auto& t : scriptTools)
+            if (CPelkComponent::IsAvailable(t.id))
+                m_wScriptToolFlags |= t.flag;
+        m_nServerFeature2 = qint32(m_spServer->HasFeature(2));
+        return TRUE;
+    } catch (const _com_error& e) {
+        password.clear();
+        if (e.Number() == kLoginCancelled) {
+            // Refused or cancelled: end quietly, no window, exit code 0.
+            m_pComponent->UnRegister();
+            m_spServer.reset();
+            m_nExitCode = 0;
+            return FALSE;
+        }
+        // Every later step needs a logged-in project: show why, then end.
+        DisplayComError(e);
+        m_spServer.reset();
+        m_nExitCode = kExitFailed;
+        return FALSE;
+    }
+}
+
+void CZandorApp::ReadRights()
+{
+    m_rights = {};
+    if (!m_spServer)
+        return;
+    try {
+        vex::IVexUserPtr user = m_spServer->CurrentUser();
+        if (!user)
+            return;
+        m_rights.script = user->HasRight("Script", 1);
+        m_rights.suite = user->HasRight("Suite", 1);
+        m_rights.computer = user->HasRight("Computer", 1);
+        m_rights.ltCompareReport = user->HasRight("LTCompareReport", 1);
+        // Log, then log folder, then build: each asked only while the one
+        // before allows.
+        m_rights.log = user->HasRight("Log", 1) && user->HasRight("LogFolder", 1) && user->HasRight("Build", 1) ? 1 : 0;
+        m_rights.ltCompareRO = user->HasRight("LTCompareRO", 1);
+        m_rights.caseRight = user->HasRight("Case", 1) ? 1 : 0;
+    } catch (const _com_error& e) {
+        DisplayComError(e);
+    }
+}
+
+void CZandorApp::DisplayComError(const _com_error& e)
+{
+    QString text = e.Description();
+    if (text.isEmpty())
+        text = AfxFormatString(IDS_DATASTORE_ERROR, {quint16(vex::DatastoreErrorNumber(e.Error()))});
+    AfxMessageBox(text, MB_OK);
+}
+
+int CZandorApp::ExitInstance()
+{
+    delete m_scheduleComponent;
+    m_scheduleComponent = nullptr;
+    m_bSocketsUp = FALSE;
+    PelkSys_UnRegisterComponent(m_pComponent->GetId());
+    m_pComponent->UnRegister();
+    m_pComponent->SetId(0);
+    if (!m_bExitQuietly) {
+        StopMonitorSchedulers();
+        FreeMonitorRecords();
+        if (m_spServer) {
+            m_spLogToOpen.reset();
+            m_spPackageToOpen.reset();
+            m_extLogData = {};
+            try {
+                m_spServer->Logout();
+            } catch (const _com_error&) {
+                // A failed logout must not end the program abnormally.
+            }
+            m_spServer.reset();
+        }
+    }
+    if (m_bCrystalEngineBound)
+        m_printEngine.Close();
+    m_bCrystalEngineBound = 0;
+    return CWinApp::ExitInstance();
+}
+
+BOOL CZandorApp::OnIdle(LONG lCount)
+{
+    const bool idle = GetLaunchState() == LaunchIdle;
+    // Templates of the toolkit kind would be unloaded here after 1000 idle
+    // passes; this build has none.
+    if (lCount > 1000 && idle)
+        return CWinApp::OnIdle(lCount);
+    return (idle ? TRUE : FALSE) | CWinApp::OnIdle(lCount);
+}
+
+void CZandorApp::WinHelp(DWORD dwData, UINT nCmd)
+{
+    // Help for menu commands is not offered.
+    if (dwData >= 0x10000 && dwData <= 0x1FFFF)
+        return;
+    CWinApp::WinHelp(dwData, nCmd);
+}
+
+bool CZandorApp::SendResourceTickToMainWindow()
+{
+    const HWND h = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    if (!IsWindow(h))
+        return false;
+    ::SendMessage(h, WM_USER + 32, 0, 0);
+    return true;
+}
+
+BOOL CZandorApp::ProcessCommandLine(CCasewrightCommandLineInfo& cmd)
+{
+    if (cmd.m_strSuite.isEmpty() && !cmd.m_bRunSuite)
+        return TRUE;
+    if (cmd.m_nShellCommand != FileOpen)
+        return TRUE; // /runsuite without a suite name does nothing
+    vex::IVexAssetPtr suite;
+    try {
+        suite = m_spServer->AssetByName("Suite", cmd.m_strSuite);
+    } catch (const _com_error&) {
+        AfxMessageBox(AfxFormatPrintf(AfxLoadString(IDS_NO_SUITE), {cmd.m_strSuite}), MB_ICONINFORMATION);
+        return FALSE;
+    }
+    if (!cmd.m_bRunSuite)
+        return cmd.m_bClose ? FALSE : TRUE;
+
+    vex::IVexAssetPtr build;
+    try {
+        build = m_spServer->AssetByName("Build", cmd.m_strBuild);
+    } catch (const _com_error&) {
+        try {
+            build = m_spServer->CreateAsset("Build", cmd.m_strBuild);
+        } catch (const _com_error&) {
+            AfxMessageBox(IDS_NO_BUILD, MB_ICONINFORMATION);
+            return FALSE;
+        }
+    }
+    vex::IVexAssetPtr folder;
+    try {
+        folder = build->ChildByName("LogFolder", cmd.m_strLogFolder);
+    } catch (const _com_error&) {
+        try {
+            folder = build->CreateChild("LogFolder", cmd.m_strLogFolder);
+        } catch (const _com_error&) {
+            AfxMessageBox(IDS_NO_LOG_FOLDER, MB_ICONINFORMATION);
+            return FALSE;
+        }
+    }
+    const QString logName = cmd.m_strLog.isEmpty() ? MakeDefaultLogName(suite, folder) : cmd.m_strLog;
+    vex::IVexAssetPtr existing;
+    int lookupError = 0;
+    try {
+        existing = folder->ChildByName("Log", logName);
+        if (!existing)
+            lookupError = kNoSuchObject;
+    } catch (const _com_error& e) {
+        lookupError = e.Number();
+    }
+    vex::IVexAssetPtr log;
+    if (existing) {
+        if (!cmd.m_bOverwriteLog) {
+            AfxMessageBox(IDS_LOG_EXISTS, MB_OK);
+            return FALSE;
+        }
+        try {
+            log = ReplaceLog(folder, existing, logName);
+        } catch (const _com_error&) {
+            AfxMessageBox(IDS_NO_LOG, MB_OK);
+            return FALSE;
+        }
+    } else if (lookupError == kNoSuchObject) {
+        try {
+            log = folder->CreateChild("Log", logName);
+        } catch (const _com_error&) {
+            AfxMessageBox(IDS_NO_LOG, MB_OK);
+            return FALSE;
+        }
+    } else {
+        AfxMessageBox(lookupError == kInUse ? IDS_LOG_LOCKED : IDS_NO_LOG, MB_OK);
+        return FALSE;
+    }
+
+    const QStringList computers = ResolveNames(cmd.m_strComputers, "Computer", true);
+    const QStringList computerLists = ResolveNames(cmd.m_strComputerLists, "ComputerList", false);
+    const int users = cmd.m_strNumUsers.isEmpty() ? 0 : cmd.m_strNumUsers.trimmed().toInt();
+
+    CScheduleComponent component;
+    component.RunSuite(suite, build, folder, log, computers, computerLists, false,
+                       cmd.m_bIgnoreConfiguredTestCases != FALSE, 2, users);
+    return TRUE;
+}
+
+QStringList CZandorApp::ResolveNames(const QString& list, const QString& type, bool localRule) const
+{
+    QStringList out;
+    for (const QString& piece : list.split(';', Qt::SkipEmptyParts)) {
+        if (localRule && piece.compare("Local", Qt::CaseInsensitive) == 0) {
+            out << "Master";
+            continue;
+        }
+        try {
+            out << m_spServer->AssetByName(type, piece)->Name();
+        } catch (const _com_error&) {
+            // An unknown name is left out without a message.
+        }
+    }
+    return out;
+}
+
+vex::IVexAssetPtr CZandorApp::ReplaceLog(const vex::IVexAssetPtr& folder, const vex::IVexAssetPtr& existing,
+                                         const QString& name)
+{
+    // The new log exists before the old one goes, so that a failed create
+    // leaves the old log in place; it takes the name once the old is gone.
+    const QString interim = "~" + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    vex::IVexAssetPtr fresh = folder->CreateChild("Log", interim);
+    try {
+        existing->Delete();
+    } catch (const _com_error&) {
+        try {
+            fresh->Delete();
+        } catch (const _com_error&) {
+        }
+        throw;
+    }
+    fresh->Rename(name);
+    return fresh;
+}
+
+QString CZandorApp::MakeDefaultLogName(const vex::IVexAssetPtr& suite, const vex::IVexAssetPtr& folder)
+{
+    const QString section = "RunSchedOpts";
+    QString name;
+    try {
+        const QString prefix = GetProfileString(section, "PrefixName");
+        if (GetProfileInt(section, "IncludePrefix", 0) && !prefix.isEmpty())
+            name = prefix + " ";
+        if (GetProfileInt(section, "AddSuiteName", 1))
+            name += suite->Name() + " ";
+    } catch (const _com_error&) {
+    }
+    try {
+        if (GetProfileInt(section, "IncludeNumUsers", 1)) {
+            const QString path = suite->Property("FilePath").toString();
+            if (auto users = CSuiteFileHeader::ReadUserCount(path))
+                name += AfxFormatString(IDS_USERS, {*users});
+        }
+    } catch (const _com_error&) {
+    }
+    try {
+        if (GetProfileInt(section, "AutoName", 1)) {
+            const qint32 n = folder->Property("AutoNameCount").toInt() + 1;
+            folder->SetProperty("AutoNameCount", n);
+            folder->Commit();
+            name += AfxFormatString(IDS_AUTONAME, {n});
+        }
+    } catch (const _com_error&) {
+    }
+    return name.left(40);
+}

@@ -1,0 +1,140 @@
+// The application object: start-up (InitInstance), the datastore
+// connection, the user's rights, the hand-off slots between commands and
+// the documents they open, the run monitor's state, and shut-down.
+#pragma once
+
+#include "app/casewrightcommandlineinfo.h"
+#include "app/reportprintengine.h"
+#include "monitor/monitorstate.h"
+#include "platform/vex/vexserver.h"
+#include "platform/win/winapp.h"
+
+#include <functional>
+#include <memory>
+
+class CPelkComponent;
+class CScheduleComponent;
+class CMainFrame;
+
+class CZandorApp : public CWinApp, public CMonitorState {
+public:
+    CZandorApp();
+    ~CZandorApp() override;
+
+    BOOL InitInstance() override;
+    BOOL OnIdle(LONG lCount) override;
+    int ExitInstance() override;
+    void WinHelp(DWORD dwData, UINT nCmd = HELP_CONTEXT) override;
+
+    // Shows a caught datastore error: its description, else string 5004
+    // with the datastore error number.
+    void DisplayComError(const _com_error& e);
+
+    // The command line's run: finds the suite, and with /runsuite the
+    // build, log folder and test log, then hands the run to a temporary
+    // suite component. FALSE ends the program.
+    BOOL ProcessCommandLine(CCasewrightCommandLineInfo& cmdInfo);
+    // "<prefix> <suite> Users  n #nn", at most 40 characters.
+    QString MakeDefaultLogName(const vex::IVexAssetPtr& suite, const vex::IVexAssetPtr& logFolder);
+    // The names of the ";"-separated list that the datastore knows, as it
+    // spells them; with localRule "Local" stands for "Master".
+    QStringList ResolveNames(const QString& list, const QString& type, bool localRule) const;
+    // /OverwriteLog: a new log named name in folder in place of existing.
+    vex::IVexAssetPtr ReplaceLog(const vex::IVexAssetPtr& folder, const vex::IVexAssetPtr& existing,
+                                 const QString& name);
+
+    // Rights cached at start-up.
+    long GetSuiteRight() const { return m_rights.suite; }
+    long GetScriptRight() const { return m_rights.script; }
+    long GetLogRight() const { return m_rights.log; }
+    long GetLoadTestCompareRight() const { return m_rights.ltCompareReport; }
+    long GetLoadTestCompareReadRight() const { return m_rights.ltCompareRO; }
+    long GetComputerRight() const { return m_rights.computer; }
+    BYTE GetCaseRight() const { return m_rights.caseRight; }
+    void ReadRights();
+
+    BOOL IsAdminToolAvailable() const { return m_bAdminToolAvailable; }
+    // Null in this edition: callers then do nothing.
+    CScheduleComponent* GetScheduleComponent() const { return m_scheduleComponent; }
+    CPelkComponent& GetComponent() { return *m_pComponent; }
+    CMainFrame* GetMainFrame() const;
+
+    // The resource scheduler's tick (WM_USER+32) for the main window.
+    bool SendResourceTickToMainWindow() override;
+
+    // The datastore connection and the hand-off slots.
+    vex::IVexServerPtr m_spServer;
+    QString m_strAssetToOpen;
+    vex::IVexAssetPtr m_spLogToOpen;
+    vex::IVexAssetPtr m_spPackageToOpen;
+    QString m_strPackagePath;
+
+    CCasewrightCommandLineInfo m_cmdInfo;
+    qint16 m_nRunPhase = 5;
+    BOOL m_bExitQuietly = FALSE;
+    qint16 m_nPendingReportKind = 0;
+    QString m_strPendingReportName;
+    QString m_strPendingReportName2;
+
+    // Test-planning report hand-off: per kind (1 distribution, 2 trend,
+    // 3 results distribution) the stored report id and open-existing flag.
+    QString m_strReportId[3];
+    BYTE m_bOpenExisting[3] = {0, 0, 0};
+    BYTE m_bReportRunTitle = 0;
+    QString m_strReportName;
+    void* m_pCurrentReportRun = nullptr;
+    qint32 m_nUntitledReportCount = 0;
+
+    BYTE m_bCrystalEngineBound = 0;
+    qint32 m_nCrystalVersion = 0;
+    CReportPrintEngine m_printEngine;
+
+    struct ExtLogData {
+        vex::IVexAssetPtr first;
+        vex::IVexAssetPtr second;
+        qint32 kind = 0;
+    } m_extLogData;
+
+    BOOL m_bDefectToolAvailable = FALSE;
+    BOOL m_bRequirementsToolAvailable = FALSE;
+    BOOL m_bRecorderAvailable = FALSE;
+    qint32 m_adminValue12 = 0;
+    BOOL m_bModelToolAvailable = FALSE;
+    BOOL m_bAdminToolAvailable = FALSE;
+    qint32 m_nServerFeature2 = 0;
+    quint16 m_wScriptToolFlags = 0;
+
+    // Start-up seams: how the server object is made (tests give their own),
+    // and whether the test harness's extra templates are registered.
+    std::function<vex::IVexServerPtr()> m_serverFactory;
+    BOOL m_bHarness = FALSE;
+
+protected:
+    // Stand-ins of the socket and OLE start-up (both always succeed here).
+    virtual BOOL InitSockets() { return TRUE; }
+    virtual BOOL InitOle() { return TRUE; }
+    // The login of step 14; FALSE ends start-up (m_nExitCode says how).
+    virtual BOOL Login();
+    virtual void ShowCommandLineHelp();
+    // Asks for missing credentials when login services are on.
+    virtual bool PromptForCredentials(const QString& projectPath, QString& user, QString& password);
+
+private:
+    struct Rights {
+        long suite = 0;
+        long script = 0;
+        long log = 0;
+        long ltCompareReport = 0;
+        long ltCompareRO = 0;
+        long computer = 0;
+        BYTE caseRight = 0;
+    } m_rights;
+
+    std::unique_ptr<CPelkComponent> m_pComponent;
+    CScheduleComponent* m_scheduleComponent = nullptr; // owned; never set in this edition
+    std::vector<CDocTemplate*> m_templates;
+    BOOL m_bSocketsUp = FALSE;
+};
+
+// The application object, for the Parts that need its members.
+CZandorApp* AfxGetZandorApp();

@@ -1,0 +1,153 @@
+// Start-up and shut-down of the application object against a project on
+// disk (or a stub server where the real store never answers that way).
+#include "apptestfixture.h"
+#include "stubserver.h"
+
+#include "app/doctemplates.h"
+#include "app/mainframe.h"
+#include "platform/win/multidocdelayloadtemplate.h"
+#include "platform/vxsys/pelkcomponent.h"
+#include "platform/win/dialog.h"
+#include "platform/win/scriptedmessageboxes.h"
+#include "platform/win/statusbar.h"
+#include "platform/win/waitcursor.h"
+
+#include <QTimer>
+
+namespace {
+
+using StartUp = AppFixture;
+
+TEST_F(StartUp, LoginWithTheCommandLineShowsTheFrameWithTitleUserAndRights)
+{
+    app->m_argv = {"/user", "admin", "/password", "secret", "/project", projectPath};
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_NE(app->m_pMainWnd, nullptr);
+    EXPECT_EQ(app->m_pMainWnd->GetWindowText(), "Proj - Veltran Casewright (Perusa Edition)");
+    ASSERT_NE(app->m_spServer, nullptr);
+    EXPECT_TRUE(app->m_spServer->IsLoggedIn());
+    EXPECT_EQ(app->GetLogRight(), 1); // the administrator may do everything
+    EXPECT_EQ(app->GetDocTemplates().back(), static_cast<CDocTemplate*>(g_pTextTemplate));
+    EXPECT_EQ(CWaitCursor::Depth(), 0);
+    EXPECT_FALSE(app->m_pMainWnd->IsIconic());
+}
+
+TEST_F(StartUp, StoredMinimizedStateOpensNormalAndMaximizedOpensMaximized)
+{
+    app->WriteProfileInt("MainWindow", "Minimized", 1);
+    app->m_argv = {"/user", "admin", "/password", "secret", "/project", projectPath};
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_FALSE(app->m_pMainWnd->IsIconic());
+    EXPECT_FALSE(app->m_pMainWnd->IsZoomed());
+}
+
+TEST_F(StartUp, PasswordFromTheEnvironmentIsUsedAndNotPassedOn)
+{
+    qputenv("CASEWRIGHT_PASSWORD", "secret");
+    app->m_argv = {"/user", "admin", "/project", projectPath, "/NoLoginServices"};
+    EXPECT_TRUE(app->InitInstance());
+    EXPECT_FALSE(qEnvironmentVariableIsSet("CASEWRIGHT_PASSWORD"));
+}
+
+TEST_F(StartUp, RefusedLoginEndsQuietlyWithExitCodeZeroAndNoWindow)
+{
+    // Error 172: no message box may appear (any box fails this test).
+    app->m_argv = {"/user", "admin", "/password", "wrong", "/project", projectPath, "/NoLoginServices"};
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+    EXPECT_EQ(app->ExitInstance(), 0);
+    EXPECT_EQ(CWaitCursor::Depth(), 0);
+}
+
+TEST_F(StartUp, OtherLoginErrorIsShownAndStartUpEnds)
+{
+    struct Case {
+        vex::HRESULT code;
+        const char* description;
+        const char* shown;
+    } cases[] = {
+        {vex::HRESULT(0x80004005), "", "Test datastore error #0."},
+        {vex::MakeHResult(9), "", "Test datastore error #9."},
+        {vex::MakeHResult(9), "The project file does not exist.", "The project file does not exist."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        CZandorApp a;
+        a.SetProfilePath(dir.filePath("p2.ini"));
+        auto stub = std::make_shared<CStubServer>();
+        stub->loginError = c.code;
+        stub->loginDescription = c.description;
+        a.m_serverFactory = [stub] { return stub; };
+        CScriptedMessageBoxes boxes;
+        boxes.Expect(c.shown, IDOK);
+        EXPECT_FALSE(a.InitInstance());
+        EXPECT_EQ(a.m_pMainWnd, nullptr);
+        EXPECT_EQ(a.m_spServer, nullptr); // nothing goes on without a logged-in project
+        EXPECT_NE(a.ExitInstance(), 0);
+        EXPECT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].Icon(), 0u);
+    }
+}
+
+TEST_F(StartUp, HelpSwitchShowsCommandLineHelpAndEnds)
+{
+    app->m_argv = {"/?"};
+    QString caption;
+    QStringList lines;
+    QTimer::singleShot(0, [&] {
+        CDialog* d = CDialog::ActiveModal();
+        ASSERT_NE(d, nullptr);
+        caption = d->GetWidget()->windowTitle();
+        for (int id = 1001; id <= 1004; ++id)
+            lines << d->GetDlgItemText(id);
+        d->ClickButton(IDOK);
+    });
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_EQ(caption, "Command Line Help");
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[3], "[/numusers xxx] [/ignoreconfiguredtestcases] [/close]");
+    EXPECT_EQ(app->m_spServer, nullptr); // no login was tried
+    EXPECT_EQ(app->ExitInstance(), 0);
+}
+
+TEST_F(StartUp, RightsAreReadInOrderAndLogRightStopsAtTheFirstRefusal)
+{
+    auto stub = std::make_shared<CStubServer>();
+    stub->user->rights["Log"] = 0;
+    app->m_spServer = stub;
+    app->ReadRights();
+    EXPECT_EQ(app->GetLogRight(), 0);
+    EXPECT_EQ(stub->user->asked,
+              QStringList({"Script", "Suite", "Computer", "LTCompareReport", "Log", "LTCompareRO", "Case"}));
+    stub->user->rights = {{"Build", 0}};
+    stub->user->asked.clear();
+    app->ReadRights();
+    EXPECT_EQ(app->GetLogRight(), 0);
+    EXPECT_TRUE(stub->user->asked.contains("LogFolder"));
+    EXPECT_EQ(app->GetSuiteRight(), 1);
+}
+
+TEST_F(StartUp, HelpForMenuCommandsOpensNothing)
+{
+    app->WinHelp(0x10001, HELP_CONTEXT);
+    app->WinHelp(0x1FFFF, HELP_CONTEXT);
+    EXPECT_TRUE(app->m_helpRequests.empty());
+    app->WinHelp(0x20000, HELP_CONTEXT);
+    EXPECT_EQ(app->m_helpRequests.size(), 1u);
+}
+
+TEST_F(StartUp, ExitLogsOutAndUnregisters)
+{
+    auto stub = std::make_shared<CStubServer>();
+    app->m_serverFactory = [stub] { return stub; };
+    app->m_argv = {"/user", "u", "/password", "p", "/project", "/stub.cwp"};
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_TRUE(FindPelkWindow(CPelkComponent::Casewright));
+    app->m_pMainWnd->DestroyWindow();
+    EXPECT_EQ(app->ExitInstance(), 0);
+    EXPECT_EQ(stub->logouts, 1);
+    EXPECT_EQ(app->m_spServer, nullptr);
+    EXPECT_FALSE(FindPelkWindow(CPelkComponent::Casewright));
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+// The read-only text file window and the delay-loading templates.
+#include "app/doctemplates.h"
+#include "app/printabletextview.h"
+#include "app/somedoc.h"
+#include "platform/win/mdichildwnd.h"
+#include "platform/win/mdiframewnd.h"
+#include "platform/win/multidocdelayloadtemplate.h"
+#include "platform/win/winapp.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TextViewer : ::testing::Test {
+    CWinApp app{"Test"};
+    CMDIFrameWnd* frame = new CMDIFrameWnd;
+    CMultiDocDelayLoadTemplate* tmpl = nullptr;
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(frame->LoadFrame(1217));
+        app.m_pMainWnd = frame;
+        tmpl = new CMultiDocDelayLoadTemplate(1213, RUNTIME_CLASS(CSomeDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                              RUNTIME_CLASS(CPrintableTextView));
+        app.GetDocManager()->AddDocTemplate(tmpl);
+    }
+    void TearDown() override
+    {
+        if (app.m_pMainWnd)
+            app.m_pMainWnd->DestroyWindow();
+    }
+
+    QString Write(const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(QString("f%1.txt").arg(++n));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    // The lines the window shows.
+    QStringList Shown(CSomeDoc* doc)
+    {
+        QStringList lines;
+        auto* view = dynamic_cast<CPrintableTextView*>(doc->GetFirstView());
+        if (!view)
+            return {"<no view>"};
+        EXPECT_TRUE(view->IsReadOnly());
+        if (view->GetText().isEmpty())
+            return lines;
+        for (QTextBlock b = view->GetRichEditCtrl()->document()->begin(); b.isValid(); b = b.next())
+            lines << b.text();
+        return lines;
+    }
+    int n = 0;
+};
+
+TEST_F(TextViewer, LongLinesAreCutInto255CharacterPiecesAndEveryLineShows)
+{
+    const QByteArray line600(600, 'x');
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QStringList lines;
+    } cases[] = {
+        {"600 characters then a last line without line end", line600 + "\nend",
+         {QString(255, 'x'), QString(255, 'x'), QString(90, 'x'), "end"}},
+        {"line feeds only", "a\nb\nc\n", {"a", "b", "c"}},
+        {"carriage return and line feed", "a\r\nb\r\n", {"a", "b"}},
+        {"last line without line end", "one\ntwo", {"one", "two"}},
+        {"empty file", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* doc = dynamic_cast<CSomeDoc*>(tmpl->OpenDocumentFile(Write(c.file)));
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(Shown(doc), c.lines);
+        doc->OnCloseDocument();
+    }
+}
+
+TEST_F(TextViewer, ConvertedTextEndsEveryPieceWithCarriageReturnLineFeed)
+{
+    EXPECT_EQ(CSomeDoc::ConvertText(QString(256, 'y') + "\nz"), QString(255, 'y') + "\r\ny\r\nz\r\n");
+    EXPECT_EQ(CSomeDoc::ConvertText(""), "");
+}
+
+TEST_F(TextViewer, UnreadableFileOpensAnEmptyReadOnlyWindow)
+{
+    auto* doc = dynamic_cast<CSomeDoc*>(tmpl->OpenDocumentFile(dir.filePath("missing.txt")));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->LoadTextFile(), -1);
+    EXPECT_TRUE(Shown(doc).isEmpty());
+}
+
+TEST_F(TextViewer, TemplateLoadsItsMenuOnFirstUseOnly)
+{
+    EXPECT_TRUE(tmpl->m_bDelay);
+    EXPECT_FALSE(tmpl->m_menuShared.IsLoaded());
+    QString name;
+    tmpl->GetDocString(name, CDocTemplate::docName);
+    EXPECT_EQ(name, "Text File");
+    EXPECT_TRUE(tmpl->m_menuShared.IsLoaded());
+    tmpl->OpenDocumentFile(Write("x"));
+    tmpl->GetDocString(name, CDocTemplate::fileNewName);
+    EXPECT_EQ(tmpl->GetMenuLoadCount(), 1);
+}
+
+TEST_F(TextViewer, PrintsWithHalfInchMargins)
+{
+    auto* doc = dynamic_cast<CSomeDoc*>(tmpl->OpenDocumentFile(Write("hello\n")));
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CPrintableTextView*>(doc->GetFirstView());
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("out.pdf"));
+    ASSERT_TRUE(view->DoPrint(&printer));
+    const QMarginsF m = printer.pageLayout().margins(QPageLayout::Inch);
+    EXPECT_NEAR(m.left(), 0.5, 0.01);
+    EXPECT_NEAR(m.bottom(), 0.5, 0.01);
+    EXPECT_GT(QFile(dir.filePath("out.pdf")).size(), 0);
+    EXPECT_EQ(view->GetWordWrap(), CRichEditView::WrapToWindow);
+}
+
+TEST(DocTemplates, TestLogTemplateFirstThenTheTextTemplate)
+{
+    const auto made = CreateDocTemplates();
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(made.back(), static_cast<CDocTemplate*>(g_pTextTemplate));
+    EXPECT_EQ(g_pTextTemplate->GetResourceId(), 1213u);
+    if (g_pLogTemplate) {
+        EXPECT_EQ(made.front(), static_cast<CDocTemplate*>(g_pLogTemplate));
+        EXPECT_EQ(g_pLogTemplate->GetResourceId(), 1218u);
+    }
+    EXPECT_TRUE(g_pTextTemplate->m_bDelay); // nothing loaded yet
+    for (CDocTemplate* t : made)
+        delete t;
+    ForgetDocTemplates();
+}
+
+} // namespace
