@@ -2,6 +2,7 @@
 // Any stored asset: build, log folder, test plan, test case, suite, computer,
 // log filter, report ... Every call may throw _com_error.
 #include "platform/vex/vexcollection.h"
+#include "platform/vex/vexerror.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,7 @@
 namespace vex {
 
 class IVexAsset;
+class IVexLog;
 using IVexAssetPtr = std::shared_ptr<IVexAsset>;
 using IVexAssetCollection = IVexCollection<IVexAsset>;
 using IVexAssetCollectionPtr = std::shared_ptr<IVexAssetCollection>;
@@ -76,6 +78,17 @@ public:
     virtual void Unlock() = 0;
     // True when a session other than this one holds the lock.
     virtual bool IsLockedByOther() const = 0;
+
+    // Test cases and configured test cases: records the result of a manual
+    // run (result code 0..4, points with pass + fail <= attempted) as a
+    // test-case result with its event in log, and stores the points on the
+    // test case. With checkOnly the values and rights are only checked and
+    // log may be null. Error 2 for bad values, 5 without the right.
+    virtual void RecordResult(bool checkOnly, const std::shared_ptr<IVexLog>& log, int resultCode, int passPoints,
+                              int failPoints, int attemptedPoints, const QString& comments)
+    {
+        ThrowError(err::NotSupported, QStringLiteral("This asset records no results."), QStringLiteral("IVexAsset"));
+    }
 };
 
 } // namespace vex

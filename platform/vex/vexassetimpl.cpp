@@ -2,7 +2,10 @@
 
 #include "platform/vex/vexassetlist.h"
 #include "platform/vex/vexerror.h"
+#include "platform/vex/vexlog.h"
 #include "platform/vex/vextypes.h"
+
+#include <QDateTime>
 
 namespace vex {
 
@@ -207,6 +210,50 @@ void VexAssetImpl::Unlock()
 bool VexAssetImpl::IsLockedByOther() const
 {
     return m_store->LockedByOther(requireId(), false);
+}
+
+void VexAssetImpl::RecordResult(bool checkOnly, const std::shared_ptr<IVexLog>& log, int resultCode, int passPoints,
+                                int failPoints, int attemptedPoints, const QString& comments)
+{
+    if (m_row.type != QLatin1String("Case") && m_row.type != QLatin1String("CCase"))
+        ThrowError(err::NotSupported, QStringLiteral("Only test cases record results."), kIface);
+    if (resultCode < result::None || resultCode > result::Other)
+        ThrowError(err::InvalidArgument, QStringLiteral("Unknown result code %1.").arg(resultCode), kIface);
+    if (passPoints < 0 || failPoints < 0 || attemptedPoints < 0 || qint64(passPoints) + failPoints > attemptedPoints)
+        ThrowError(err::InvalidArgument,
+                   QStringLiteral("Pass and fail points must not be negative nor add up to more than the points attempted."),
+                   kIface);
+    const qint64 id = requireId();
+    m_store->Row(id);
+    m_store->Require(QStringLiteral("CaseResult"), right::Change);
+    if (checkOnly)
+        return;
+    if (!log)
+        ThrowError(err::InvalidArgument, QStringLiteral("No log to record the result in."), kIface);
+    VexTransaction tx(m_store->Db());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    auto writer = log->OpenWriter();
+    LogEventRecord e;
+    e.typeCode = 37;
+    e.typeName = QStringLiteral("Test Case Result");
+    e.name = m_row.name;
+    e.result = resultCode;
+    e.startTime = e.endTime = now;
+    e.properties = {{QStringLiteral("_Vex8"), Key()}, {QStringLiteral("_Vex13"), comments}};
+    CaseResultRecord r;
+    r.name = m_row.name;
+    r.testCaseKey = Key();
+    r.eventId = writer->AddEvent(0, e);
+    r.actualResult = r.interpretedResult = resultCode;
+    r.time = now;
+    r.comments = comments;
+    writer->AddCaseResult(r);
+    writer->Commit();
+    m_store->SetProperties(id, {{QStringLiteral("PointsAttempted"), attemptedPoints},
+                                {QStringLiteral("PointsPass"), passPoints},
+                                {QStringLiteral("PointsFail"), failPoints},
+                                {QStringLiteral("LastResult"), resultCode}});
+    tx.Commit();
 }
 
 } // namespace vex

@@ -40,6 +40,8 @@ public:
     void Lock() override;
     void Unlock() override;
     bool IsLockedByOther() const override;
+    void RecordResult(bool checkOnly, const std::shared_ptr<IVexLog>& log, int resultCode, int passPoints,
+                      int failPoints, int attemptedPoints, const QString& comments) override;
 
     qint64 Id() const { return m_row.id; }
 

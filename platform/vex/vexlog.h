@@ -22,6 +22,8 @@ public:
 
     // The first top-level event (null when the log has none).
     virtual IVexLogEventPtr FirstEvent() const = 0;
+    // The log's root event: its first top-level event (null when none).
+    virtual IVexLogEventPtr RootEvent() const { return FirstEvent(); }
     // The top-level events, in order; read lazily.
     virtual IVexLogEventCollectionPtr TopEvents() const = 0;
     // The event with this id; 9 when there is none.

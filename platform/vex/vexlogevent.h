@@ -40,6 +40,9 @@ public:
     virtual long ChildCount() const = 0;
     // The children in the order written; items fetched on demand.
     virtual IVexLogEventCollectionPtr Children() const = 0;
+    // The event that closes this one: the last event at its level (itself
+    // when it is the last); null when the store cannot tell.
+    virtual IVexLogEventPtr ClosingEvent() const { return nullptr; }
 };
 
 } // namespace vex

@@ -52,6 +52,15 @@ IVexLogEventCollectionPtr VexLogEventImpl::Children() const
     return std::make_shared<VexEventList>(m_store, m_logId, m_row.id);
 }
 
+IVexLogEventPtr VexLogEventImpl::ClosingEvent() const
+{
+    const qint64 last = m_store->EventChildCount(m_logId, m_row.parent);
+    auto rows = m_store->EventChildren(m_logId, m_row.parent, last, last);
+    if (rows.isEmpty())
+        return nullptr;
+    return std::make_shared<VexLogEventImpl>(m_store, m_logId, rows.first());
+}
+
 VexEventList::VexEventList(VexStorePtr store, qint64 logId, qint64 parent)
     : VexPagedList(256), m_store(std::move(store)), m_logId(logId), m_parent(parent)
 {

@@ -30,6 +30,7 @@ public:
     IVexLogEventPtr Parent() const override;
     long ChildCount() const override;
     IVexLogEventCollectionPtr Children() const override;
+    IVexLogEventPtr ClosingEvent() const override;
 
 private:
     static QDateTime time(qint64 ms)

@@ -56,6 +56,13 @@ public:
     // Named project values ("DatabaseType" ...); invalid when not set.
     virtual QVariant ProjectProperty(const QString& name) const = 0;
     virtual QString LocalComputerName() const = 0;
+    // Names of the test-case result codes 1..4, at positions 1..4 of the list
+    // (index 0 names code 0).
+    virtual QStringList CaseResultNames() const
+    {
+        return {QStringLiteral("None"), QStringLiteral("Pass"), QStringLiteral("Fail"), QStringLiteral("Warning"),
+                QStringLiteral("Informational")};
+    }
 
     // ---- assets
     // Any asset by key (9 when there is none).

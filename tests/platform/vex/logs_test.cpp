@@ -251,3 +251,36 @@ TEST_P(LogTest, DeletingALogRemovesItsEventsAndFiles)
     ASSERT_TRUE(left.Next());
     EXPECT_EQ(left.Int64(0), 0);
 }
+
+TEST_P(LogTest, ManualResultIsRecordedAgainstTheLogAndTheTestCase)
+{
+    auto tc = server->CreateAsset(vex::type::TestPlan, QStringLiteral("P"))
+                  ->CreateChild(vex::type::CaseFolder, QStringLiteral("F"))
+                  ->CreateChild(vex::type::Case, QStringLiteral("Manual check"));
+    struct Bad
+    {
+        const char* what;
+        int code, pass, fail, attempted;
+    };
+    for (const Bad& b : {Bad{"unknown code", 7, 1, 0, 1}, Bad{"negative", 1, -1, 0, 1}, Bad{"more than attempted", 1, 2, 2, 3}}) {
+        SCOPED_TRACE(b.what);
+        EXPECT_EQ(errorOf([&] { tc->RecordResult(true, nullptr, b.code, b.pass, b.fail, b.attempted, {}); }),
+                  err::InvalidArgument);
+    }
+    tc->RecordResult(true, nullptr, vex::result::Fail, 1, 2, 3, {});
+    EXPECT_EQ(log->CaseResults()->Count(), 0);   // a check writes nothing
+    tc->RecordResult(false, log, vex::result::Fail, 1, 2, 3, QStringLiteral("step 2 fails"));
+    auto results = log->CaseResults();
+    ASSERT_EQ(results->Count(), 1);
+    auto r = results->Item(1);
+    EXPECT_EQ(r->Record().testCaseKey, tc->Key());
+    EXPECT_EQ(r->ActualResult(), vex::result::Fail);
+    EXPECT_EQ(r->Record().comments, QStringLiteral("step 2 fails"));
+    auto ev = log->EventById(r->EventId());
+    EXPECT_EQ(ev->TypeCode(), 37);
+    EXPECT_EQ(ev->Property(QStringLiteral("_Vex8")).toString(), tc->Key());
+    EXPECT_EQ(tc->Property(QStringLiteral("PointsFail")).toInt(), 2);
+    EXPECT_EQ(log->RootEvent()->Id(), ev->Id());
+    EXPECT_EQ(ev->ClosingEvent()->Id(), ev->Id());
+    EXPECT_EQ(errorOf([&] { log->RecordResult(true, nullptr, 1, 0, 0, 0, {}); }), err::NotSupported);
+}
