@@ -32,6 +32,7 @@ struct BigProject
     QTemporaryDir dir;
     vex::IVexServerPtr server;
     vex::IVexLogPtr bigLog;
+    vex::IVexLogPtr smallLog;       // 1,000 events and 100 results, for comparison
     vex::IVexAssetPtr wideFolder;   // 10,000 logs
     double setupSeconds = 0;
 
@@ -101,6 +102,31 @@ struct BigProject
             writer->AddCaseResult(result);
         }
         writer->Commit();
+        smallLog = server->AsLog(folder->CreateChild(vex::type::Log, "Small"));
+        auto small = smallLog->OpenWriter();
+        for (int s = 0; s < 10; ++s) {
+            vex::LogEventRecord script;
+            script.typeCode = 3;
+            script.typeName = "Script Start";
+            script.name = QStringLiteral("Script %1").arg(s + 1);
+            const qint64 sid = small->AddEvent(0, script);
+            for (int v = 0; v < 99; ++v) {
+                vex::LogEventRecord vp;
+                vp.typeCode = 20;
+                vp.typeName = "Verification Point";
+                vp.name = QStringLiteral("VP %1").arg(v + 1);
+                vp.result = vex::result::Pass;
+                small->AddEvent(sid, vp);
+            }
+        }
+        for (int r = 0; r < 100; ++r) {
+            vex::CaseResultRecord result;
+            result.name = QStringLiteral("Case %1").arg(r + 1, 6, 10, QLatin1Char('0'));
+            result.actualResult = 1 + r % 4;
+            result.interpretedResult = 1;
+            small->AddCaseResult(result);
+        }
+        small->Commit();
         wideFolder = build->CreateChild(vex::type::LogFolder, "Wide");
         for (int i = 0; i < 10000; ++i)
             wideFolder->CreateChild(vex::type::Log, QStringLiteral("Run %1").arg(i + 1, 5, 10, QLatin1Char('0')));
@@ -141,13 +167,15 @@ void SetUpColumns(CEventTree& tree)
     tree.SetColumn(5, 10, 0);
 }
 
+// Arg 0: the 1,000,000-event log; 1: the 1,000-event log (the two should cost the same).
 void BM_GridFirstScreen(benchmark::State& state)
 {
     auto& p = Project();
+    const auto& log = state.range(0) == 0 ? p.bigLog : p.smallLog;
     for (auto _ : state) {
         CResultsGrid grid;
         grid.resize(750, 400);
-        grid.LoadLog(p.server, p.bigLog);
+        grid.LoadLog(p.server, log);
         grid.AfterLoad();
         grid.show();
         Paint(grid);
@@ -156,23 +184,24 @@ void BM_GridFirstScreen(benchmark::State& state)
     state.counters["rss_MB"] = ResidentMegabytes();
     state.counters["setup_s"] = p.setupSeconds;
 }
-BENCHMARK(BM_GridFirstScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridFirstScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_TreeFirstScreen(benchmark::State& state)
 {
     auto& p = Project();
+    const auto& log = state.range(0) == 0 ? p.bigLog : p.smallLog;
     for (auto _ : state) {
         CEventTree tree;
         tree.resize(750, 400);
         SetUpColumns(tree);
-        tree.LoadLog(p.bigLog, p.server);
+        tree.LoadLog(log, p.server);
         tree.show();
         Paint(tree);
         benchmark::DoNotOptimize(tree.Model()->rowCount());
     }
     state.counters["rss_MB"] = ResidentMegabytes();
 }
-BENCHMARK(BM_TreeFirstScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeFirstScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Opening a suite (100 scripts) and then one of its scripts (998 points).
 void BM_TreeExpandNode(benchmark::State& state)
