@@ -6,6 +6,7 @@
 #include "app/doctemplates.h"
 #include "app/mainframe.h"
 #include "platform/win/multidocdelayloadtemplate.h"
+#include "launch/launchstate.h"
 #include "platform/vxsys/pelkcomponent.h"
 #include "platform/win/dialog.h"
 #include "platform/win/scriptedmessageboxes.h"
@@ -148,6 +149,31 @@ TEST_F(StartUp, ExitLogsOutAndUnregisters)
     EXPECT_EQ(stub->logouts, 1);
     EXPECT_EQ(app->m_spServer, nullptr);
     EXPECT_FALSE(FindPelkWindow(CPelkComponent::Casewright));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartUp, IdleKeepsRunningWhileNoLaunchIsInProgressUntil1000)
+{
+    EXPECT_TRUE(app->OnIdle(5));
+    EXPECT_TRUE(app->OnIdle(1000));
+    EXPECT_FALSE(app->OnIdle(1001)); // only the base answer is left
+    SetLaunchState(LaunchRunning);
+    EXPECT_FALSE(app->OnIdle(5));
+    EXPECT_TRUE(app->OnIdle(0)); // the base still wants its first pass
+    SetLaunchState(LaunchIdle);
+}
+
+TEST_F(StartUp, DisplayComErrorShowsTheDescriptionAsItIs)
+{
+    CScriptedMessageBoxes boxes;
+    boxes.Expect("Disk full.");
+    boxes.Expect("Test datastore error #172.");
+    app->DisplayComError(_com_error(vex::MakeHResult(1), "Disk full."));
+    app->DisplayComError(_com_error(vex::MakeHResult(172)));
+    EXPECT_TRUE(boxes.AllShown());
 }
 
 } // namespace
