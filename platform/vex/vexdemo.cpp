@@ -377,6 +377,30 @@ struct Demo
         log->Commit();
     }
 
+    // A load-test run of the "Load: browse and buy" suite with its master log.
+    void loadTest()
+    {
+        say(QStringLiteral("Load-test log"));
+        auto build = make(s, nullptr, "Build", QStringLiteral("Load tests"), {{"Description", QStringLiteral("Performance runs")}});
+        auto folder = make(s, build, "LogFolder", QStringLiteral("Performance"), {{"AutoNameCount", 1}});
+        auto log = s->AsLog(make(s, folder, "Log", QStringLiteral("Browse and buy 20 users")));
+        const QString master = log->Property(QStringLiteral("MasterLogFilePath")).toString();
+        const QString runMap = log->Property(QStringLiteral("PerformanceDataPath")).toString() + QStringLiteral("/run.map");
+        QDir().mkpath(QFileInfo(runMap).absolutePath());
+        if (!opt.writeMasterLog(master, runMap))
+            ThrowError(err::CreateFailed, QStringLiteral("Writing the master log %1 failed.").arg(master), QStringLiteral("VexDemo"));
+        auto w = log->OpenWriter();
+        const qint64 suite = w->AddEvent(0, ev(5, "Suite Start", QStringLiteral("Load: browse and buy"), result::Pass, 0, 600000,
+                                              {{QStringLiteral("_Vex7"), QStringLiteral("Load: browse and buy")}}));
+        for (int g = 1; g <= 2; ++g)
+            w->AddEvent(suite, ev(12, "Virtual Tester Start", QStringLiteral("Group %1").arg(g), result::Pass, g, 590000,
+                                  {{QStringLiteral("_Vex22"), computers[4]->Name()}}));
+        w->Commit();
+        make(s, log, "LTPerformanceRO", QStringLiteral("Performance"),
+             {{"FilePath", log->Property(QStringLiteral("PerformanceDataPath")).toString() + QStringLiteral("/performance.out")}});
+        make(s, nullptr, "LTPerformanceReport", QStringLiteral("Response times"), {{"Description", QStringLiteral("Performance of every command")}});
+    }
+
     void reports()
     {
         say(QStringLiteral("Reports"));
@@ -416,6 +440,8 @@ void VexDemo::Fill(const IVexServerPtr& server, const VexDemoOptions& options)
     d.filtersAndTypes();
     d.logs();
     d.reports();
+    if (options.writeMasterLog)
+        d.loadTest();
     if (options.largeEvents > 0) {
         d.say(QStringLiteral("Large log: %1 events, %2 results").arg(options.largeEvents).arg(options.largeResults));
         auto build = make(server, nullptr, "Build", QStringLiteral("Scale"));

@@ -16,6 +16,12 @@ struct VexDemoOptions
     qint64 largeResults = 0;
     // Called now and then with a line of progress.
     std::function<void(const QString&)> progress;
+    // Writes the master log of a load-test run to masterLogPath (and its run
+    // map to runMapPath); answers false on failure. When set, the demo adds
+    // build "Load tests" with a load-test log whose "MasterLogFilePath"
+    // names the file. The master log's format belongs to the load-test
+    // analysis, so the caller supplies the writer.
+    std::function<bool(const QString& masterLogPath, const QString& runMapPath)> writeMasterLog;
 };
 
 class VexDemo

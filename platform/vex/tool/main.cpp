@@ -2,6 +2,7 @@
 //
 // Passwords are never taken from the command line: they come from the
 // environment variable CASEWRIGHT_PASSWORD or are asked on the terminal.
+#include "platform/analyzer/masterlog.h"
 #include "platform/vex/vexadmin.h"
 #include "platform/vex/vexdemo.h"
 #include "platform/vex/vexserver.h"
@@ -208,6 +209,13 @@ int run(const Args& a)
         options.largeEvents = a.flag("large") ? 1000000 : a.value("events", QStringLiteral("0")).toLongLong();
         options.largeResults = a.flag("large") ? 100000 : a.value("results", QStringLiteral("0")).toLongLong();
         options.progress = [](const QString& line) { std::printf("%s\n", qPrintable(line)); std::fflush(stdout); };
+        options.writeMasterLog = [](const QString& master, const QString& runMap) {
+            DemoMasterLogOptions o;
+            o.records = 20000;
+            o.runStartUtcMs = 1709542800000;   // 2024-03-04 09:00 UTC, with the other demo runs
+            o.runMapPath = runMap.toStdString();
+            return WriteDemoMasterLog(master.toStdString(), o);
+        };
         auto server = login(path, user);
         vex::VexDemo::Fill(server, options);
         server->Logout();

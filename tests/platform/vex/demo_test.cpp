@@ -1,0 +1,105 @@
+// The demo project and the administration command.
+#include "testproject.h"
+
+#include "platform/vex/vexdemo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
+
+using namespace vextest;
+namespace err = vex::err;
+
+class DemoTest : public BackendTest
+{
+};
+VEX_BACKENDS(DemoTest);
+
+namespace {
+
+void walk(const vex::IVexLogEventCollectionPtr& events, const std::function<void(const vex::IVexLogEventPtr&)>& f)
+{
+    for (long i = 1; i <= events->Count(); ++i) {
+        auto e = events->Item(i);
+        f(e);
+        walk(e->Children(), f);
+    }
+}
+
+} // namespace
+
+TEST_P(DemoTest, FillsEveryKindTheViewersShowWithFilesOnDisk)
+{
+    vex::VexDemo::Fill(server);
+    for (const char* type : {"Computer", "ComputerList", "TestScriptType", "TestScriptSource", "Script", "TestInputSource",
+                             "TestInput", "Iteration", "Configuration", "ConfigurationAttribute", "TestPlan", "CaseF", "Case",
+                             "CCase", "Suite", "Vex_SuiteFolder", "LogFilter", "LogEventPropertyType", "Build", "LogFolder",
+                             "Log", "TCDistReport", "TCResDistReport", "TCTrendReport", "ListingReport"}) {
+        SCOPED_TRACE(type);
+        EXPECT_GT(server->AllAssets(QLatin1String(type))->Count(), 0);
+    }
+    auto log = server->LogByNames(QStringLiteral("Build 2"), QStringLiteral("Default"), QStringLiteral("Log 1"));
+    QSet<int> types;
+    int missingFiles = 0;
+    const QString vp = log->Property(QStringLiteral("VPPath")).toString();
+    walk(log->TopEvents(), [&](const vex::IVexLogEventPtr& e) {
+        types.insert(e->TypeCode());
+        if (e->TypeCode() == 20 && !QFile::exists(vp + u'/' + e->Property(QStringLiteral("_Vex65")).toString()))
+            ++missingFiles;
+    });
+    EXPECT_EQ(missingFiles, 0);
+    for (int t : {3, 4, 5, 12, 14, 20, 24, 25, 26, 27, 28, 29, 31, 37})
+        EXPECT_TRUE(types.contains(t)) << "event type " << t;
+    QSet<int> kinds;
+    auto results = log->CaseResults();
+    for (long i = 1; i <= results->Count(); ++i)
+        kinds.insert(results->Item(i)->ActualResult());
+    EXPECT_EQ(kinds, (QSet<int>{0, 1, 2, 3, 4}));
+    // A second fill is refused rather than doubling the project.
+    EXPECT_EQ(errorOf([&] { vex::VexDemo::Fill(server); }), err::SameName);
+}
+
+TEST_P(DemoTest, LargeLogIsATreeOfTheAskedSize)
+{
+    auto folder = server->CreateAsset(vex::type::Build, QStringLiteral("B"))->CreateChild(vex::type::LogFolder, QStringLiteral("F"));
+    auto log = server->AsLog(folder->CreateChild(vex::type::Log, QStringLiteral("L")));
+    const qint64 deepest = vex::VexDemo::WriteLargeLog(log, 5000, 700);
+    EXPECT_EQ(log->EventCount(), 5000);
+    EXPECT_EQ(log->CaseResults()->Count(), 700);
+    int depth = 0;
+    for (auto e = log->EventById(deepest); e; e = e->Parent())
+        ++depth;
+    EXPECT_EQ(depth, 13);
+}
+
+TEST(AdminCommand, DemoMakesAProjectTheProgramLogsInTo)
+{
+    QTemporaryDir dir;
+    const QString project = dir.path() + QStringLiteral("/Demo.cwp");
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CASEWRIGHT_PASSWORD"), QStringLiteral("demo; 'pw' --"));
+    QProcess admin;
+    admin.setProcessEnvironment(env);
+    admin.start(QStringLiteral(CASEWRIGHT_ADMIN), {QStringLiteral("demo"), QStringLiteral("--project"), project});
+    ASSERT_TRUE(admin.waitForFinished(120000));
+    ASSERT_EQ(admin.exitCode(), 0) << admin.readAllStandardError().toStdString();
+
+    auto server = vex::CreateVexServer();
+    server->Login(true, project, QStringLiteral("admin"), QStringLiteral("demo; 'pw' --"), 1);
+    EXPECT_EQ(server->ProjectName(), QStringLiteral("Demo"));
+    auto log = server->LogByNames(QStringLiteral("Load tests"), QStringLiteral("Performance"),
+                                  QStringLiteral("Browse and buy 20 users"));
+    EXPECT_TRUE(QFile::exists(log->Property(QStringLiteral("MasterLogFilePath")).toString()));
+
+    // A password on the command line is refused outright.
+    QProcess refused;
+    refused.start(QStringLiteral(CASEWRIGHT_ADMIN), {QStringLiteral("add-user"), QStringLiteral("--project"), project,
+                                                     QStringLiteral("--user"), QStringLiteral("x"), QStringLiteral("--password"),
+                                                     QStringLiteral("secret")});
+    ASSERT_TRUE(refused.waitForFinished(30000));
+    EXPECT_EQ(refused.exitCode(), 2);
+    vex::VexAdmin check(project);
+    EXPECT_EQ(check.Users(), QStringList{QStringLiteral("admin")});
+}
