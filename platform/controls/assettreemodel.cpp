@@ -232,6 +232,18 @@ std::vector<CAssetTreeModel::Entry> CAssetTreeModel::ReadEntries(Node* node, lon
     return entries;
 }
 
+std::unique_ptr<CAssetTreeModel::Node> CAssetTreeModel::MakeNode(Entry&& e, Node* parent)
+{
+    auto kid = std::make_unique<Node>();
+    kid->kind = e.kind;
+    kid->key = std::move(e.key);
+    kid->name = std::move(e.name);
+    kid->asset = std::move(e.asset);
+    kid->members = std::move(e.members);
+    kid->parent = parent;
+    return kid;
+}
+
 void CAssetTreeModel::FetchUpTo(Node* node, long count)
 {
     ReadSources(node);
@@ -245,13 +257,7 @@ void CAssetTreeModel::FetchUpTo(Node* node, long count)
     const QModelIndex parentIndex = IndexOf(node);
     beginInsertRows(parentIndex, static_cast<int>(have), static_cast<int>(have + entries.size() - 1));
     for (Entry& e : entries) {
-        auto kid = std::make_unique<Node>();
-        kid->kind = e.kind;
-        kid->key = e.key;
-        kid->name = e.name;
-        kid->asset = e.asset;
-        kid->members = std::move(e.members);
-        kid->parent = node;
+        auto kid = MakeNode(std::move(e), node);
         kid->row = static_cast<int>(node->kids.size());
         node->kids.push_back(std::move(kid));
     }
@@ -313,14 +319,7 @@ void CAssetTreeModel::Replace(Node* node, std::vector<Entry> entries)
             continue;
         }
         beginInsertRows(parentIndex, static_cast<int>(i), static_cast<int>(i));
-        auto kid = std::make_unique<Node>();
-        kid->kind = e.kind;
-        kid->key = e.key;
-        kid->name = e.name;
-        kid->asset = e.asset;
-        kid->members = std::move(e.members);
-        kid->parent = node;
-        node->kids.insert(node->kids.begin() + i, std::move(kid));
+        node->kids.insert(node->kids.begin() + i, MakeNode(std::move(e), node));
         Renumber(node, i);
         endInsertRows();
     }

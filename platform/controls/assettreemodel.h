@@ -68,6 +68,7 @@ private:
     Node* NodeOf(const QModelIndex& index) const;
     QModelIndex IndexOf(Node* node) const;
     void ReadSources(Node* node) const;
+    static std::unique_ptr<Node> MakeNode(Entry&& entry, Node* parent);
     void FetchUpTo(Node* node, long count);
     // Entries from..to-1 of the node's sources, in order.
     std::vector<Entry> ReadEntries(Node* node, long from, long to) const;

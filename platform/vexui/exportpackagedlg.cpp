@@ -49,15 +49,6 @@ void CExportPackageDlg::accept()
     }
     CParcelWriter writer(m_project);
     writer.SetFilterKey(m_filterKey);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        m_records = writer.Write(m_type, m_keys, path);
-    } catch (const _com_error& e) {
-        QApplication::restoreOverrideCursor();
-        m_error->setText(ErrorText(e));
-        m_error->show();
-        return;
-    }
-    QApplication::restoreOverrideCursor();
-    QDialog::accept();
+    if (RunParcelStep(m_error, [&] { m_records = writer.Write(m_type, m_keys, path); }))
+        QDialog::accept();
 }

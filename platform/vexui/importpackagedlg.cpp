@@ -32,18 +32,12 @@ CImportPackageDlg::CImportPackageDlg(const QString& caption, vex::IVexProjectPtr
 void CImportPackageDlg::accept()
 {
     const QString path = m_path->text().trimmed();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    const bool done = RunParcelStep(m_error, [&] {
         if (m_open->isChecked())
             CParcelReader::Check(path);
         else
             m_imported = CParcelReader::Import(m_project, path);
-    } catch (const _com_error& e) {
-        QApplication::restoreOverrideCursor();
-        m_error->setText(ErrorText(e));
-        m_error->show();
-        return;
-    }
-    QApplication::restoreOverrideCursor();
-    QDialog::accept();
+    });
+    if (done)
+        QDialog::accept();
 }

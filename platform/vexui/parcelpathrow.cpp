@@ -8,6 +8,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/controls/errortext.h"
+#include "platform/vex/comerror.h"
+#include "platform/win/waitcursor.h"
+
 ParcelDialogParts MakeParcelDialogParts(QDialog* dialog, QLineEdit* path, QLabel* error, bool saving,
                                         const QString& okText)
 {
@@ -30,4 +34,21 @@ ParcelDialogParts MakeParcelDialogParts(QDialog* dialog, QLineEdit* path, QLabel
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return {row, buttons};
+}
+
+bool RunParcelStep(QLabel* error, const std::function<void()>& step)
+{
+    QString failure;
+    {
+        CWaitCursor wait;
+        try {
+            step();
+            return true;
+        } catch (const _com_error& e) {
+            failure = ErrorText(e);
+        }
+    }
+    error->setText(failure);
+    error->show();
+    return false;
 }

@@ -9,6 +9,8 @@ class QLabel;
 class QLineEdit;
 class QString;
 
+#include <functional>
+
 struct ParcelDialogParts
 {
     QHBoxLayout* pathRow;
@@ -17,3 +19,7 @@ struct ParcelDialogParts
 
 ParcelDialogParts MakeParcelDialogParts(QDialog* dialog, QLineEdit* path, QLabel* error, bool saving,
                                         const QString& okText);
+
+// Writes or reads the parcel under the wait cursor; a datastore failure
+// goes to the error line and answers false.
+bool RunParcelStep(QLabel* error, const std::function<void()>& step);
