@@ -3,6 +3,8 @@
 #include "platform/win/cmdtarget.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QVariant>
 
 void CCmdUI::Enable(BOOL bOn)
 {
@@ -50,4 +52,21 @@ void CActionCmdUI::SetText(const QString& text)
 {
     CCmdUI::SetText(text);
     m_pAction->setText(text);
+}
+
+void AfxUpdateActions(const QList<QAction*>& actions, CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
+{
+    if (!pTarget)
+        return;
+    UINT index = 0;
+    for (QAction* a : actions) {
+        const QVariant id = a->property("cwCommandId");
+        if (id.isValid() && id.toUInt() != 0 && !a->isSeparator() && !a->menu()) {
+            CActionCmdUI ui(a);
+            ui.m_nID = id.toUInt();
+            ui.m_nIndex = index;
+            ui.DoUpdate(pTarget, bDisableIfNoHndler);
+        }
+        ++index;
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/win/wintypes.h"
 
+#include <QList>
 #include <QString>
 
 class CCmdTarget;
@@ -35,6 +36,10 @@ public:
     BOOL m_bTextSet = FALSE;
     QString m_strText;
 };
+
+// Runs pTarget's update handlers for every action that carries a command
+// id (menu items, toolbar buttons).
+void AfxUpdateActions(const QList<QAction*>& actions, CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
 
 // Applies the update state to a menu item or toolbar button.
 class CActionCmdUI : public CCmdUI {

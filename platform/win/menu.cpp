@@ -281,17 +281,6 @@ CMenu* CMenu::GetSubMenu(int nPos) const
 
 void CMenu::UpdateMenu(QMenu* pMenu, CCmdTarget* pTarget, BOOL bAutoMenuEnable)
 {
-    if (!pMenu || !pTarget)
-        return;
-    UINT index = 0;
-    for (QAction* a : pMenu->actions()) {
-        const UINT id = CommandIdOf(a);
-        if (id != 0 && !a->isSeparator() && !a->menu()) {
-            CActionCmdUI ui(a);
-            ui.m_nID = id;
-            ui.m_nIndex = index;
-            ui.DoUpdate(pTarget, bAutoMenuEnable);
-        }
-        ++index;
-    }
+    if (pMenu)
+        AfxUpdateActions(pMenu->actions(), pTarget, bAutoMenuEnable);
 }

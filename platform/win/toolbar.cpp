@@ -79,16 +79,6 @@ QAction* CToolBar::GetButtonAction(UINT nID) const
 
 void CToolBar::OnUpdateCmdUI(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
 {
-    if (!GetToolBar() || !pTarget)
-        return;
-    UINT index = 0;
-    for (QAction* a : GetToolBar()->actions()) {
-        if (UINT id = CMenu::CommandIdOf(a)) {
-            CActionCmdUI ui(a);
-            ui.m_nID = id;
-            ui.m_nIndex = index;
-            ui.DoUpdate(pTarget, bDisableIfNoHndler);
-        }
-        ++index;
-    }
+    if (GetToolBar())
+        AfxUpdateActions(GetToolBar()->actions(), pTarget, bDisableIfNoHndler);
 }
