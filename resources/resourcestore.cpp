@@ -28,7 +28,11 @@ const CResourceStore& CResourceStore::Instance()
 
 void CResourceStore::Load(const QList<QPair<QString, QString>>& scripts)
 {
-    for (const auto& [name, text] : scripts) {
+    for (const auto& entry : scripts) {
+        // Plain names rather than a structured binding: the lambda below
+        // captures the name, which clang 14 does not allow for bindings.
+        const auto& name = entry.first;
+        const auto& text = entry.second;
         CResourceScript one;
         QString error;
         if (!one.Parse(text, name, &error))
