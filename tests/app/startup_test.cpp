@@ -13,6 +13,7 @@
 #include "platform/win/statusbar.h"
 #include "platform/win/waitcursor.h"
 
+#include <QLineEdit>
 #include <QTimer>
 
 namespace {
@@ -174,6 +175,43 @@ TEST_F(StartUp, DisplayComErrorShowsTheDescriptionAsItIs)
     app->DisplayComError(_com_error(vex::MakeHResult(1), "Disk full."));
     app->DisplayComError(_com_error(vex::MakeHResult(172)));
     EXPECT_TRUE(boxes.AllShown());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartUp, MissingPasswordIsAskedByTheLoginDialog)
+{
+    app->m_argv = {"/user", "admin", "/project", projectPath};
+    QString shownUser;
+    bool masked = false;
+    QTimer::singleShot(0, [&] {
+        CDialog* d = CDialog::ActiveModal();
+        ASSERT_NE(d, nullptr);
+        shownUser = d->GetDlgItemText(1002);
+        auto* pw = qobject_cast<QLineEdit*>(d->GetDlgItemWidget(1003));
+        masked = pw && pw->echoMode() == QLineEdit::Password;
+        d->SetDlgItemText(1003, "secret");
+        d->ClickButton(IDOK);
+    });
+    EXPECT_TRUE(app->InitInstance());
+    EXPECT_EQ(shownUser, "admin");
+    EXPECT_TRUE(masked);
+    ASSERT_NE(app->m_spServer, nullptr);
+    EXPECT_TRUE(app->m_spServer->IsLoggedIn());
+}
+
+TEST_F(StartUp, CancelledLoginDialogEndsQuietly)
+{
+    app->m_argv = {"/project", projectPath};
+    QTimer::singleShot(0, [] {
+        if (CDialog* d = CDialog::ActiveModal())
+            d->ClickButton(IDCANCEL);
+    });
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+    EXPECT_EQ(app->ExitInstance(), 0);
 }
 
 } // namespace
