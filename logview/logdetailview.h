@@ -1,0 +1,98 @@
+// The "Details" tab of a log window: hosts the log-event tree (control
+// 35535), sets up and remembers its columns ("LogTreeColumns"), applies the
+// chosen log filter, searches events, shows an event's properties in one
+// window that follows the selection, and offers a context menu by the
+// event's type.
+#pragma once
+
+#include "platform/vex/vexserver.h"
+#include "platform/win/messagemap.h"
+#include "platform/win/view.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+
+class CCmdUI;
+class CEventTree;
+class CLogDoc;
+class CMenu;
+class CVexEventProperties;
+
+// One column of the event tree as stored in the profile.
+struct TREECOLDATA_tag {
+    QString name;         // the profile entry
+    int defaultWidth = 0;
+    int width = 0;
+    int columnId = 0;     // the tree's column index to read the width back
+};
+
+class CLogDetailView : public CView {
+public:
+    static constexpr const char* kColumnsSection = "LogTreeColumns";
+
+    CLogDetailView();
+    ~CLogDetailView() override;
+
+    CLogDoc* GetLogDoc() const;
+    CEventTree* GetTree() const { return m_pTree; }
+
+    void OnInitialUpdate() override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    BOOL OnPreparePrinting(QPrinter* pPrinter) override;
+    void OnPrint(QPrinter* pPrinter) override;
+
+    // The log filter the window applied (Set Test Log Filter, change notices).
+    void ApplyLogFilter(const QString& name, const QString& key);
+    const QString& GetFilterName() const { return m_strFilterName; }
+    const QString& GetFilterKey() const { return m_strFilterKey; }
+
+    void ReloadTree();
+    void ShowFilterInStatusBar();
+    bool LocateEvent(const vex::IVexLogEventPtr& event);
+    QString GetSelectedEventProperty(const QString& name) const;
+
+    void OnFind();
+    void OnFindNext();
+    void OnEventProperties();
+    BOOL IsSearchActive() const { return m_bSearchActive; }
+    QWidget* GetPropertiesWindow() const;
+
+    // The context menu of an event of this type (and "_Vex37" value of a
+    // verification point), prepared; the last one stays for inspection.
+    static UINT MenuForEvent(const vex::IVexLogEventPtr& event);
+    std::unique_ptr<CMenu> PrepareContextMenu(const vex::IVexLogEventPtr& event) const;
+    CMenu* GetContextMenu() const { return m_pContextMenu.get(); }
+    void OnEventRightClick(int x, int y, const vex::IVexLogEventPtr& event);
+
+    const std::map<int, TREECOLDATA_tag>& GetColumns() const { return m_columns; }
+    void LoadTreeColumns();
+    void SaveTreeColumns();
+
+protected:
+    QWidget* CreateViewWidget(QWidget* pParent) override;
+    void OnDestroy() override;
+
+private:
+    void OnEventSelChanged(const vex::IVexLogEventPtr& event);
+    // Walks the matches from the selected event to the next one the tree shows.
+    void FindFromSelection();
+    void OnExpandAll();
+    void OnCollapseAll();
+    void OnFilePrintPreview();
+    void OnUpdateEventSelected(CCmdUI* pCmdUI);
+    void OnUpdateFind(CCmdUI* pCmdUI);
+    void OnUpdateFindNext(CCmdUI* pCmdUI);
+    void OnUpdateSubmitDefect(CCmdUI* pCmdUI);
+
+    QString m_strFilterName;
+    QString m_strFilterKey;
+    BOOL m_bSearchActive = FALSE;
+    CEventTree* m_pTree = nullptr;   // owned by the view's widget
+    std::unique_ptr<CVexEventProperties> m_spEventProperties;
+    std::map<int, TREECOLDATA_tag> m_columns;
+    std::unique_ptr<CMenu> m_pContextMenu;
+
+    DECLARE_MESSAGE_MAP()
+};
