@@ -128,7 +128,7 @@ SqliteDb::SqliteDb(const QString& path, bool create)
     }
     sqlite3_extended_result_codes(m_db, 1);
     // Other clients of the same file wait for a writer instead of failing.
-    sqlite3_busy_timeout(m_db, 10000);
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     Execute(QStringLiteral("PRAGMA journal_mode=WAL"));
     Execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
     Execute(QStringLiteral("PRAGMA foreign_keys=ON"));
@@ -149,6 +149,11 @@ void SqliteDb::Execute(const QString& sql)
         sqlite3_free(msg);
         fail(m_db, rc, QStringLiteral("A statement failed"));
     }
+}
+
+void SqliteDb::SetBusyTimeout(int ms)
+{
+    sqlite3_busy_timeout(m_db, ms);
 }
 
 std::shared_ptr<VexStatement> SqliteDb::Prepare(const QString& sql)

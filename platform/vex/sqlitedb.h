@@ -13,6 +13,7 @@ public:
     ~SqliteDb() override;
     Backend Kind() const override { return Backend::Sqlite; }
     void Execute(const QString& sql) override;
+    void SetBusyTimeout(int ms) override;
 
 protected:
     std::shared_ptr<VexStatement> Prepare(const QString& sql) override;

@@ -73,6 +73,11 @@ public:
     std::shared_ptr<VexStatement> Acquire(const QString& sql);
     void Release(const QString& sql, std::shared_ptr<VexStatement> st);
 
+    // How long a statement waits for another connection's write lock
+    // (SQLite); 0 fails at once with 157.
+    virtual void SetBusyTimeout(int ms) {}
+    static constexpr int kBusyTimeoutMs = 10000;
+
     // Native socket of the connection for wake-ups (PostgreSQL), else -1.
     virtual int Socket() const { return -1; }
     // Reads pending notifications; true when one for `channel` arrived.

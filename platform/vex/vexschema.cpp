@@ -103,6 +103,9 @@ int StoredSchemaVersion(VexDb& db)
 
 void MigrateSchema(VexDb& db)
 {
+    // The usual case, an up-to-date store, needs no write lock.
+    if (StoredSchemaVersion(db) == kSchemaVersion)
+        return;
     VexTransaction tx(db);
     if (db.Kind() == Backend::Postgres) {
         // Two clients opening a fresh database at once must not both create it.

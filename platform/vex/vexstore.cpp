@@ -253,8 +253,20 @@ VexDb& VexStore::Db() const
 
 void VexStore::Heartbeat()
 {
-    VexQuery q(Db(), QStringLiteral("UPDATE vex_session SET heartbeat = ? WHERE id = ?"));
-    q.BindAll(now(), m_sessionId).Run();
+    VexDb& db = Db();
+    // PostgreSQL knows its live connections; only SQLite sessions of other
+    // hosts are judged by their heartbeat.
+    if (db.Kind() == Backend::Postgres)
+        return;
+    // Never wait on the user-interface thread behind a long writer: a busy
+    // file just skips this beat.
+    db.SetBusyTimeout(0);
+    try {
+        VexQuery q(db, QStringLiteral("UPDATE vex_session SET heartbeat = ? WHERE id = ?"));
+        q.BindAll(now(), m_sessionId).Run();
+    } catch (const _com_error&) {
+    }
+    db.SetBusyTimeout(VexDb::kBusyTimeoutMs);
 }
 
 // ---------------------------------------------------------------- rights
