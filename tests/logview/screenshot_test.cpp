@@ -1,0 +1,50 @@
+// An open log drawn off screen, both panes and the results tab, written as
+// a PNG for a person to look at (build folder, logview-window.png).
+#include "logviewfixture.h"
+
+#include "logview/logdetailview.h"
+#include "logview/logsummarytextview.h"
+#include "platform/controls/eventtree.h"
+
+#include <QTreeView>
+#include "logview/logwnd.h"
+
+#include <QMdiSubWindow>
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPixmap>
+
+using namespace logtest;
+
+TEST_F(LogViewTest, ScreenshotOfAnOpenLogShowsBothPanes)
+{
+    ASSERT_TRUE(QFontMetrics(QApplication::font()).inFont(QLatin1Char('A'))) << "no font: the picture would show boxes";
+    auto iteration = server->CreateAsset(vex::type::Iteration, "Release 2");
+    auto build = server->CreateAsset(vex::type::Build, "Build 12");
+    build->SetProperty("Iteration", iteration->Key());
+    build->Commit();
+    MakeLog("Build 12", "Nightly", "Checkout run",
+            {{5, "Checkout suite", {{"_Vex7", "Checkout suite"}}, {{3, "Login script", {}, {{20, "Title check"}}}}}},
+            12);
+    CLogChildWnd* w = FrameOf(CTestLogOpener::OpenTestLogByName("Build 12", "Nightly", "Checkout run"));
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    const QPixmap shot = w->GetSubWindow()->grab();
+    const QString path = QStringLiteral(CW_BINARY_DIR "/logview-window.png");
+    ASSERT_TRUE(shot.save(path));
+
+    // The summary pane on the left is painted and wide enough to read.
+    const QWidget* summary = w->GetSummaryTextView()->GetWidget();
+    EXPECT_TRUE(summary->isVisible());
+    EXPECT_GE(summary->width(), 150);
+    EXPECT_GT(w->GetLogWnd()->GetWidget()->width(), 400);
+    const QImage image = shot.toImage();
+    EXPECT_EQ(image.size(), w->GetSubWindow()->size());
+
+    // The details tab of the same window, its first node open.
+    w->ActivateTab(1);
+    w->GetDetailView()->GetTree()->View()->expandToDepth(1);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->GetSubWindow()->grab().save(QStringLiteral(CW_BINARY_DIR "/logview-details.png")));
+}
