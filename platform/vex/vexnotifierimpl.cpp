@@ -29,6 +29,7 @@ private:
 
 VexNotifierImpl::VexNotifierImpl(VexStorePtr store) : m_store(std::move(store))
 {
+    m_store->Listen();
     m_lastSeq = m_store->LastChange();
     m_store->MaybeChanged();
     m_timer = new QTimer(this);

@@ -201,7 +201,6 @@ std::shared_ptr<VexStore> VexStore::Open(const VexProjectFile& project, const QS
         VexQuery q(db, QStringLiteral("SELECT pg_backend_pid()"));
         if (q.Next())
             backendPid = q.Int64(0);
-        db.Execute(QStringLiteral("LISTEN vex_change"));
     }
     VexTransaction tx(db);
     {
@@ -1001,6 +1000,12 @@ qint64 VexStore::LastChange() const
 {
     VexQuery q(Db(), QStringLiteral("SELECT MAX(seq) FROM vex_change"));
     return q.Next() && !q.IsNull(0) ? q.Int64(0) : 0;
+}
+
+void VexStore::Listen()
+{
+    if (Db().Kind() == Backend::Postgres)
+        Db().Execute(QStringLiteral("LISTEN vex_change"));
 }
 
 bool VexStore::MaybeChanged()

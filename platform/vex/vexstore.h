@@ -137,6 +137,9 @@ public:
     qint64 LastChange() const;
     // Cheap test whether anything may have changed since the last call.
     bool MaybeChanged();
+    // Starts listening for other clients' changes (PostgreSQL: LISTEN; a
+    // connection without a notifier does not collect notifications).
+    void Listen();
     void Heartbeat();
 
 private:

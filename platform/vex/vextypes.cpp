@@ -41,6 +41,33 @@ const QHash<QString, QStringList>& parentTable()
 
 } // namespace
 
+namespace {
+const std::pair<int, const char*> kTypeCodes[] = {
+    {1, "TestPlan"},        {3, "CaseF"},         {5, "Configuration"},         {6, "ConfigurationAttribute"},
+    {8, "TestInputType"},   {9, "TestScriptType"}, {10, "TestInputSource"},     {11, "TestScriptSource"},
+    {17, "Computer"},       {18, "ComputerList"}, {19, "Build"},               {25, "LogEventPropertyType"},
+    {28, "LogFilter"},      {36, "Iteration"},
+};
+} // namespace
+
+int AssetTypeCode(const QString& typeName)
+{
+    for (const auto& [code, name] : kTypeCodes) {
+        if (typeName == QLatin1String(name))
+            return code;
+    }
+    return 0;
+}
+
+QString AssetTypeOfCode(int code)
+{
+    for (const auto& [c, name] : kTypeCodes) {
+        if (c == code)
+            return QString::fromLatin1(name);
+    }
+    return {};
+}
+
 bool IsKnownAssetType(const QString& typeName)
 {
     return parentTable().contains(typeName);

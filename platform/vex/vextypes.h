@@ -46,6 +46,15 @@ bool IsKnownAssetType(const QString& typeName);
 // e.g. "Log" -> "LogFolder", "CaseF" -> "TestPlan" (or "CaseF").
 QStringList ParentTypesOf(const QString& typeName);
 
+// Numbers of asset types where the program keys them by number (parcel
+// entries, type tables): "TestPlan" 1, "CaseF" 3, "Configuration" 5,
+// "ConfigurationAttribute" 6, "TestInputType" 8, "TestScriptType" 9,
+// "TestInputSource" 10, "TestScriptSource" 11, "Computer" 17,
+// "ComputerList" 18, "Build" 19, "LogEventPropertyType" 25, "LogFilter" 28,
+// "Iteration" 36. 0 / empty for a type or number without one.
+int AssetTypeCode(const QString& typeName);
+QString AssetTypeOfCode(int code);
+
 // Right codes of the current user's right query.
 namespace right {
 inline constexpr int Change = 1;     // create, rename, copy, properties, run
