@@ -13,7 +13,7 @@ export ASAN_OPTIONS=detect_leaks=1
 ran=0
 failed=0
 for f in build-fuzz/fuzz/fuzz_*; do
-  [ -x "$f" ] || continue
+  [ -f "$f" ] && [ -x "$f" ] || continue
   name=$(basename "$f")
   corpus=$(mktemp -d)
   if [ -d "fuzz/corpus/$name" ]; then
