@@ -6,6 +6,7 @@
 #include "app/monitorindicatortag.h"
 #include "app/suiteviewtag.h"
 #include "app/toolbarmanager.h"
+#include "app/zandorapp.h"
 #include "monitor/monitortree.h"
 #include "platform/vex/comerror.h"
 #include "platform/win/cmdui.h"
@@ -184,6 +185,23 @@ CMainFrame::CMainFrame()
     m_monitorWindows.reserve(10);
     m_pToolBarManager = std::make_unique<CToolBarManager>(this);
     m_pToolBarManager->SetBarRemovedHandler([this](CWnd* bar) { RemoveControlBar(bar); });
+    auto* app = dynamic_cast<CZandorApp*>(AfxGetApp());
+    FillExclusionSets(app && app->m_bRecorderAvailable);
+}
+
+void CMainFrame::FillExclusionSets(bool bRecorderAvailable)
+{
+    static const QString kGui = "GUI - (Veltran Test Datastore)";
+    static const QString kVu = "VU  - (Veltran Test Datastore)";
+    if (!bRecorderAvailable) {
+        m_newExclusions[kGui] = kGui;
+        m_newExclusions[kVu] = kVu;
+        m_openExclusions[kGui] = kGui;
+        m_openExclusions[kVu] = kVu;
+    }
+    for (const QString& label :
+         {QString("Command Line"), QString("VB - (Veltran Test Datastore)"), QString("Java - (Veltran Test Datastore)")})
+        m_newExclusions[label] = label;
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -637,7 +655,8 @@ void CMainFrame::OnUpdateAlwaysDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE);
 
 void CMainFrame::OnUpdateCompareReport(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_fnLoadTestCompareRight && m_fnLoadTestCompareRight());
+    auto* app = dynamic_cast<CZandorApp*>(AfxGetApp());
+    pCmdUI->Enable(app && app->GetLoadTestCompareRight() != 0);
 }
 
 void CMainFrame::RefreshToolbarsMenu()

@@ -82,6 +82,10 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
+    // The labels of test script sources that New and Open never offer; the
+    // GUI and VU sources join them when the GUI recorder is missing.
+    void FillExclusionSets(bool bRecorderAvailable);
+
     // The project shown (before LoadFrame: OnCreate sets the title and the
     // user pane and registers with the change notifier).
     void SetProject(vex::IVexServerPtr spProject);
@@ -158,8 +162,6 @@ public:
     std::map<QString, QString> m_newExclusions, m_openExclusions, m_newPlainSources;
     // The suite document template (none is registered in this edition).
     CDocTemplate* m_pSuiteTemplate = nullptr;
-    // The application's cached "LTCompareReport" right.
-    std::function<BOOL()> m_fnLoadTestCompareRight;
 
 protected:
     BOOL OnCreate(CCreateContext* pContext) override;

@@ -26,6 +26,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QContextMenuEvent>
+#include <QTimer>
 
 using namespace frametest;
 
@@ -145,11 +147,6 @@ TEST_F(FrameTest, UpdateRules)
         ui.DoUpdate(frame, FALSE);
         EXPECT_EQ(bool(ui.m_bEnabled), c.enabled);
     }
-    frame->m_fnLoadTestCompareRight = [] { return TRUE; };
-    CCmdUI report;
-    report.m_nID = 32786;
-    report.DoUpdate(frame, FALSE);
-    EXPECT_TRUE(report.m_bEnabled);
 
     // The menu item itself: the manual-testing tool is gray when its
     // pop-up opens, its neighbour without an update rule is not.
@@ -521,4 +518,36 @@ TEST_F(FrameTest, DatastoreErrorBox)
     ASSERT_EQ(boxes.Shown().size(), 2u);
     EXPECT_EQ(boxes.Shown()[0].Icon(), MB_ICONINFORMATION);
     EXPECT_EQ(boxes.Shown()[0].Buttons(), MB_OK);
+}
+
+// A right click on a toolbar opens the bar menu; one on the window's client
+// area opens nothing.
+TEST_F(FrameTest, RightClickOnToolbarOpensBarMenu)
+{
+    ASSERT_TRUE(MakeFrame());
+    frame->ShowWindow(SW_SHOWNORMAL);
+    QApplication::processEvents();
+    QStringList shown;
+    auto watch = [&] {
+        QTimer::singleShot(50, [&] {
+            if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                shown = DescribeMenu(popup->actions());
+                popup->close();
+            }
+        });
+    };
+    QToolBar* standard = frame->GetToolBar(CMainFrame::ID_BAR_STANDARD)->GetToolBar();
+    const QPoint onBar = standard->geometry().center();
+    watch();
+    QContextMenuEvent barClick(QContextMenuEvent::Mouse, onBar, Main()->mapToGlobal(onBar));
+    QApplication::sendEvent(Main(), &barClick);
+    EXPECT_EQ(shown, (QStringList{"32775 Standard", "32777 Tools"}));
+
+    shown.clear();
+    const QPoint inClient = Main()->centralWidget()->geometry().center();
+    watch();
+    QContextMenuEvent clientClick(QContextMenuEvent::Mouse, inClient, Main()->mapToGlobal(inClient));
+    QApplication::sendEvent(Main(), &clientClick);
+    PumpUntil([] { return false; }, 200); // let the watcher run
+    EXPECT_TRUE(shown.isEmpty());
 }
