@@ -13,6 +13,8 @@ namespace vex {
 
 namespace {
 
+constexpr qint64 kMaxSize = 64 * 1024;
+
 QString resolve(const QString& base, const QString& value)
 {
     if (value.isEmpty())
@@ -42,15 +44,21 @@ VexProjectFile VexProjectFile::Read(const QString& path)
     QFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Text))
         ThrowError(err::NotFound, QStringLiteral("The project file %1 cannot be opened.").arg(path));
-    if (f.size() > 64 * 1024)
+    if (f.size() > kMaxSize)
+        ThrowError(err::InvalidArgument, QStringLiteral("%1 is not a project file.").arg(path));
+    return Parse(f.read(kMaxSize + 1), path);
+}
+
+VexProjectFile VexProjectFile::Parse(const QByteArray& text, const QString& path)
+{
+    if (text.size() > kMaxSize || text.contains('\0'))
         ThrowError(err::InvalidArgument, QStringLiteral("%1 is not a project file.").arg(path));
     VexProjectFile p;
     p.path = QFileInfo(path).absoluteFilePath();
     const QString base = QFileInfo(p.path).absolutePath();
     QString backend;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
+    for (const QString& raw : QString::fromUtf8(text).split(u'\n')) {
+        const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u'['))
             continue;
         const qsizetype eq = line.indexOf(u'=');

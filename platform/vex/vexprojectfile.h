@@ -29,6 +29,8 @@ struct VexProjectFile
 
     // Reads and checks a project file (9 when missing, 2 when malformed).
     static VexProjectFile Read(const QString& path);
+    // Checks the text of a project file that lies at path (2 when malformed).
+    static VexProjectFile Parse(const QByteArray& text, const QString& path);
     // Writes it (database and data folder relative to the file when they
     // lie beside it).
     void Write() const;
