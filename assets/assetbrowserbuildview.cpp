@@ -1,6 +1,7 @@
 #include "assets/assetbrowserbuildview.h"
 
 #include "app/controls/autoincrementcounterdlg.h"
+#include "app/testlogopener.h"
 #include "app/zandorapp.h"
 #include "assets/tcworkspacewnd.h"
 #include "logview/logdoc.h"
@@ -25,17 +26,6 @@ using namespace assetkind;
 bool IsAssetKind(short kind) { return kind == Build || kind == LogFolder || kind == Log || IsReportOutput(kind); }
 
 QString RightType(short kind) { return CAssetBrowserBuildView::RightTypeOf(kind); }
-
-CDocTemplate* LogTemplate()
-{
-    CWinApp* app = AfxGetApp();
-    if (!app)
-        return nullptr;
-    for (CDocTemplate* t : app->GetDocTemplates())
-        if (t && t->GetResourceId() == CAssetBrowserBuildView::IDR_LOGTYPE)
-            return t;
-    return nullptr;
-}
 
 struct LogNames {
     QString build, folder, log;
@@ -273,7 +263,7 @@ void CAssetBrowserBuildView::OnNotice(const AssetNotice& notice)
 std::vector<CLogDoc*> CAssetBrowserBuildView::OpenLogDocuments()
 {
     std::vector<CLogDoc*> out;
-    if (CDocTemplate* t = LogTemplate())
+    if (CDocTemplate* t = CTestLogOpener::GetLogTemplate())
         for (CDocument* d : t->GetDocuments())
             if (auto* log = dynamic_cast<CLogDoc*>(d))
                 out.push_back(log);
@@ -506,33 +496,14 @@ void CAssetBrowserBuildView::OnOpenLog()
 
 void CAssetBrowserBuildView::OpenLog(const vex::IVexAssetPtr& log)
 {
-    CZandorApp* app = AfxGetZandorApp();
-    if (!log || !app)
+    const vex::IVexProjectPtr project = GetProject();
+    if (!log || !project)
         return;
     CWaitCursor wait;
     try {
-        app->m_spLogToOpen = log;
-        const LogNames names = NamesOf(log);
-        for (CLogDoc* doc : OpenLogDocuments()) {
-            if (!doc->IsLog(names.build, names.folder, names.log) || doc->GetViews().empty())
-                continue;
-            if (CFrameWnd* frame = doc->GetViews().front()->GetParentFrame()) {
-                if (auto* child = dynamic_cast<CMDIChildWnd*>(frame)) {
-                    if (child->IsIconic())
-                        child->MDIRestore();
-                    child->MDIActivate();
-                } else {
-                    frame->ActivateFrame();
-                }
-            }
-            app->m_spLogToOpen.reset();
-            return;
-        }
-        if (CDocTemplate* t = LogTemplate())
-            t->OpenDocumentFile(QString());
+        CTestLogOpener::OpenOrActivate(project->AsLog(log));
     } catch (const vex::_com_error&) {
     }
-    app->m_spLogToOpen.reset();
 }
 
 void CAssetBrowserBuildView::SetListMode(int mode)

@@ -54,7 +54,6 @@ public:
     static constexpr UINT IDS_UNEXPECTED_TYPE = 59141;
     static constexpr UINT IDS_NO_CASE_RESULTS = 2017;
     static constexpr UINT IDS_CANNOT_LOAD_CASE_RESULTS = 2018;
-    static constexpr UINT IDR_LOGTYPE = 1218;
 
     CAssetBrowserBuildView();
 
@@ -71,7 +70,7 @@ public:
     // Opens the log in the log viewer, or activates its window when a log
     // of the same build, log folder and log names is open.
     void OpenLog(const vex::IVexAssetPtr& log);
-    // The open log documents (the log viewer's template).
+    // The open log documents (the log opener's template).
     static std::vector<CLogDoc*> OpenLogDocuments();
     // Closes the windows of logs that no longer exist and gives the others
     // their logs' present names.

@@ -11,9 +11,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-BEGIN_MESSAGE_MAP(TCWorkspaceWnd, CWnd)
-END_MESSAGE_MAP()
-
 TCWorkspaceWnd::TCWorkspaceWnd() = default;
 
 TCWorkspaceWnd::~TCWorkspaceWnd() { SaveLastActiveTab(); }

@@ -10,7 +10,6 @@
 //   if (m_pWorkspace) m_pWorkspace->RefreshActiveBrowser();     // Refresh Workspace
 #pragma once
 
-#include "platform/win/messagemap.h"
 #include "platform/win/wnd.h"
 
 class CAssetBrowserView;
@@ -66,6 +65,4 @@ private:
     int m_nLastActiveTab = 0;
     QTabWidget* m_pTabs = nullptr;
     bool m_bSaved = false;
-
-    DECLARE_MESSAGE_MAP()
 };

@@ -1,0 +1,203 @@
+// The builds and logs browser's commands: rights before every delete, the
+// context menus, the log name counter, the test-case results export and the
+// reaction to an asset that is gone.
+#include "workspacefixture.h"
+
+#include "app/controls/autoincrementcounterdlg.h"
+#include "platform/win/menu.h"
+#include "platform/win/scriptedmessageboxes.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QTest>
+
+namespace wstest {
+namespace {
+
+class BuildsBrowser : public WorkspaceTest {};
+
+const QString kNoPrivileges = QStringLiteral("You do not have privileges to perform this action.");
+
+TEST_P(BuildsBrowser, DeleteKeyWithoutTheDeleteRightDeletesNothing)
+{
+    project->Login()->CreateAsset("Build", "B1");
+    StartUi(kViewer, kViewerPassword);
+    ASSERT_TRUE(Select(Child(BuildsFolder(), "B1")));
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.Expect(kNoPrivileges);
+        QTest::keyClick(ctrl()->View(), Qt::Key_Delete);
+        EXPECT_TRUE(boxes.AllShown());
+    }
+    {
+        // The command asks again, whatever state its menu item was in.
+        CScriptedMessageBoxes boxes;
+        boxes.Expect(kNoPrivileges);
+        view()->OnDelete();
+        EXPECT_TRUE(boxes.AllShown());
+    }
+    EXPECT_NO_THROW(server->AssetByName("Build", "B1"));
+    EXPECT_TRUE(Child(BuildsFolder(), "B1").isValid());
+
+    // On the builds folder the Delete key does nothing at all.
+    ASSERT_TRUE(Select(BuildsFolder()));
+    CScriptedMessageBoxes none;
+    QTest::keyClick(ctrl()->View(), Qt::Key_Delete);
+}
+
+// The view is unregistered around its own delete; another client's delete
+// is heard (and, with the bar hidden, waits for the focus).
+TEST_P(BuildsBrowser, OwnDeleteIsNotHeardAnotherClientsIs)
+{
+    auto admin = project->Login();
+    admin->CreateAsset("Build", "Mine");
+    const auto theirs = admin->CreateAsset("Build", "Theirs");
+    StartUi();
+    ASSERT_TRUE(Select(Child(BuildsFolder(), "Mine")));
+    frame->m_wndWorkspace.GetDockWidget()->hide();
+    view()->OnDelete();
+    EXPECT_EQ(vextest::errorOf([&] { server->AssetByName("Build", "Mine"); }), vex::err::NotFound);
+    EXPECT_FALSE(Child(BuildsFolder(), "Mine").isValid());
+    PumpUntil([] { return false; }, 600);
+    EXPECT_FALSE(view()->IsPending(26));
+
+    admin->DeleteAsset(theirs->Key());
+    EXPECT_TRUE(PumpUntil([&] { return view()->IsPending(26); }, 2000));
+}
+
+TEST(BuildsBrowserRights, EveryKindIsGuardedByItsOwnType)
+{
+    const std::pair<short, const char*> table[] = {
+        {25, "Build"},           {26, "Build"},        {28, "LogFolder"},   {29, "Log"},
+        {45, "LTStatusRO"},      {46, "LTPerformanceRO"}, {48, "LTResponseRO"}, {49, "LTUsageRO"},
+        {51, "LTCompareRO"},     {70, "LTAnalogRO"},   {71, "LTTraceRO"},   {27, ""}, {60, ""},
+    };
+    for (const auto& [kind, type] : table) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(CAssetBrowserBuildView::RightTypeOf(kind), QString(type));
+    }
+}
+
+struct ShownMenu {
+    UINT id = 0;
+    std::map<UINT, bool> enabled;
+};
+
+// Records the menus the view shows instead of showing them.
+class MenuRecorder {
+public:
+    MenuRecorder()
+    {
+        m_old = CAssetBrowserView::SetMenuTracker([this](CAssetBrowserView&, UINT id, CMenu& popup, QPoint) {
+            ShownMenu m;
+            m.id = id;
+            for (int i = 0; i < popup.GetMenuItemCount(); ++i)
+                if (const UINT cmd = popup.GetMenuItemID(i); cmd && cmd != UINT(-1))
+                    m.enabled[cmd] = popup.FindAction(cmd)->isEnabled();
+            shown.push_back(m);
+        });
+    }
+    ~MenuRecorder() { CAssetBrowserView::SetMenuTracker(m_old); }
+    std::vector<ShownMenu> shown;
+
+private:
+    CAssetBrowserView::MenuTracker m_old;
+};
+
+TEST_P(BuildsBrowser, ContextMenusFollowTheListModeAndTheRights)
+{
+    project->Login()->CreateAsset("Build", "B1");
+    StartUi(kViewer, kViewerPassword);
+    MenuRecorder menus;
+    view()->SendMessage(WM_COMMAND, CAssetBrowserBuildView::ID_LIST_BY_STATE);
+    EXPECT_EQ(view()->GetListMode(), 1);
+    ASSERT_TRUE(Select(BuildsFolder()));
+    emit ctrl()->contextMenuRequested(25, "Builds", "", 10, 10);
+    view()->SendMessage(WM_COMMAND, CAssetBrowserBuildView::ID_LIST_SEQUENTIALLY);
+    ASSERT_TRUE(Select(Child(BuildsFolder(), "B1")));
+    emit ctrl()->contextMenuRequested(26, "B1", "", 10, 10);
+    // A kind without a menu shows none.
+    emit ctrl()->contextMenuRequested(27, "Passed", "", 10, 10);
+
+    ASSERT_EQ(menus.shown.size(), 2u);
+    EXPECT_EQ(menus.shown[0].id, 1033u);
+    EXPECT_TRUE(menus.shown[0].enabled.count(35393) && menus.shown[0].enabled.count(35411));
+    EXPECT_FALSE(menus.shown[0].enabled.count(35392));
+    const ShownMenu& build = menus.shown[1];
+    EXPECT_EQ(build.id, 1021u);
+    EXPECT_TRUE(build.enabled.at(35331));  // change right
+    EXPECT_FALSE(build.enabled.at(32807)); // no delete right
+    const bool cache = server->HasFeature(1) != 0;
+    EXPECT_EQ(build.enabled.at(35726), cache);
+    EXPECT_EQ(build.enabled.at(35730), cache);
+}
+
+TEST_P(BuildsBrowser, LogNameCounterShowsAtMost32767AndStoresWhatIsEntered)
+{
+    StartUi();
+    auto folder = server->CreateAsset("Build", "B1")->CreateChild("LogFolder", "Nightly");
+    folder->SetProperty("AutoNameCount", 40000);
+    folder->Commit();
+    view()->OnRefresh();
+    ASSERT_TRUE(Select(Child(Child(BuildsFolder(), "B1"), "Nightly")));
+
+    CScriptedMessageBoxes boxes;
+    boxes.Expect("Please enter an integer between 0 and 32767.");
+    QString shown, caption;
+    bool stayedOpen = false;
+    AnswerModal([&](QWidget* w) {
+        auto* dlg = dynamic_cast<CAutoIncrementCounterDlg*>(CWnd::FromWidget(w));
+        ASSERT_NE(dlg, nullptr);
+        caption = w->windowTitle();
+        auto* edit = qobject_cast<QLineEdit*>(dlg->GetDlgItemWidget(CAutoIncrementCounterDlg::IDC_COUNTER));
+        shown = edit->text();
+        edit->setText("40000");
+        dlg->ClickButton(IDOK);
+        stayedOpen = QApplication::activeModalWidget() == w;
+        edit->setText("12");
+        dlg->ClickButton(IDOK);
+    });
+    view()->SendMessage(WM_COMMAND, CAssetBrowserBuildView::ID_LOG_NAME_COUNTER);
+    EXPECT_EQ(shown, "32767");
+    EXPECT_EQ(caption, "Nightly");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(boxes.AllShown());
+    EXPECT_EQ(server->AssetByKey(folder->Key())->Property("AutoNameCount").toInt(), 12);
+}
+
+TEST_P(BuildsBrowser, CaseResultsExportOfALogWithoutResultsLeavesTheLogClosed)
+{
+    StartUi();
+    const vex::IVexAssetPtr log = MakeLog("B1", "Default", "Empty");
+    view()->OnRefresh();
+    ASSERT_TRUE(Select(Child(Child(Child(BuildsFolder(), "B1"), "Default"), "Empty")));
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.Expect("The Test Log does not contain any Test Case Results.");
+        view()->SendMessage(WM_COMMAND, CAssetBrowserBuildView::ID_EXPORT_CASE_RESULTS);
+        EXPECT_TRUE(boxes.AllShown());
+    }
+    // Left open, another session could not delete it.
+    other = project->Login();
+    EXPECT_EQ(vextest::errorOf([&] { other->DeleteAsset(log->Key()); }), -1);
+}
+
+TEST_P(BuildsBrowser, ActingOnAnAssetThatIsGoneOffersARefresh)
+{
+    const auto build = project->Login()->CreateAsset("Build", "Stale");
+    StartUi();
+    ASSERT_TRUE(Select(Child(BuildsFolder(), "Stale")));
+    other = project->Login();
+    other->DeleteAsset(build->Key());
+    CScriptedMessageBoxes boxes;
+    boxes.Expect("The asset Stale no longer exists.  Do you want to refresh?", IDYES);
+    view()->OnRename();
+    EXPECT_TRUE(boxes.AllShown());
+    EXPECT_FALSE(Child(BuildsFolder(), "Stale").isValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, BuildsBrowser, ::testing::Values(Kind::Sqlite), vextest::kindName);
+
+} // namespace
+} // namespace wstest
