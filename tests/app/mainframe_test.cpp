@@ -5,6 +5,7 @@
 
 #include "app/clipboardrecord.h"
 #include "app/toolbarmanager.h"
+#include "monitor/monitortree.h"
 #include "platform/vex/comerror.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/doctemplate.h"
@@ -550,4 +551,46 @@ TEST_F(FrameTest, RightClickOnToolbarOpensBarMenu)
     QApplication::sendEvent(Main(), &clientClick);
     PumpUntil([] { return false; }, 200); // let the watcher run
     EXPECT_TRUE(shown.isEmpty());
+}
+
+namespace {
+
+class CCountedTree : public CMonitorTree {
+public:
+    explicit CCountedTree(int* deleted) : CMonitorTree(nullptr), m_deleted(deleted) {}
+    ~CCountedTree() override { ++*m_deleted; }
+
+private:
+    int* m_deleted;
+};
+
+class CCountedObject : public CObject {
+public:
+    explicit CCountedObject(int* deleted) : m_deleted(deleted) {}
+    ~CCountedObject() override { ++*m_deleted; }
+
+private:
+    int* m_deleted;
+};
+
+} // namespace
+
+// The window frees what it owns: the suite clipboard's snapshots and the
+// run monitor's pending object; View > Status Bar toggles the status bar.
+TEST_F(FrameTest, DestroyFreesOwnedObjects)
+{
+    ASSERT_TRUE(MakeFrame());
+    frame->ShowWindow(SW_SHOWNORMAL);
+    frame->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR);
+    EXPECT_FALSE(Main()->statusBar()->isVisibleTo(Main()));
+    frame->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR);
+    EXPECT_TRUE(Main()->statusBar()->isVisibleTo(Main()));
+
+    int deleted = 0;
+    frame->m_suiteClipboard.Add(new CCountedTree(&deleted));
+    frame->m_suiteClipboard.Add(new CCountedTree(&deleted));
+    frame->m_pPendingMonitorObject = new CCountedObject(&deleted);
+    frame->DestroyWindow();
+    frame = nullptr;
+    EXPECT_EQ(deleted, 3);
 }
