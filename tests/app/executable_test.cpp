@@ -67,3 +67,37 @@ TEST_F(Executable, RefusedLoginEndsWithCodeZero)
 }
 
 } // namespace
+
+#include "app/zandorapp.h"
+#include "platform/win/wnd.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+namespace {
+
+TEST_F(Executable, SecondStartBringsTheFirstWindowToTheFront)
+{
+    // This test is the first instance; the program started second must
+    // raise its window and end.
+    CZandorApp first;
+    first.SetProfilePath(dir.filePath("first.ini"));
+    first.m_argv = {"/user", "admin", "/password", "secret", "/project", project};
+    ASSERT_TRUE(first.InitInstance());
+    QWidget* window = first.m_pMainWnd->GetWidget();
+    window->showMinimized();
+    QProcess second;
+    Start(second, {"/user", "admin", "/project", project});
+    QElapsedTimer t;
+    t.start();
+    while (second.state() != QProcess::NotRunning && t.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(window->isMinimized());
+    first.m_pMainWnd->DestroyWindow();
+    first.ExitInstance();
+}
+
+} // namespace
