@@ -303,10 +303,12 @@ private:
     // SELECT (cid, cat) of the test cases in fc for a distribution field.
     Sql Membership(int field);
     Sql StackMembership(int stack);
-    // rs(ckey, n, lastid): the results of the chosen logs per test case.
-    Sql ResultsCte();
+    // cw_report_rs(ckey, n, lastid): the results of the chosen logs per test case.
+    void PrepareResults();
 
-    std::map<QString, Counts> MeasureCounts(int field, const QStringList& cats, bool inputs);
+    // planningOnly: the number of test cases per category and nothing else.
+    std::map<QString, Counts> MeasureCounts(int field, const QStringList& cats, bool inputs,
+                                            bool planningOnly = false);
     std::vector<CaseFacts> Facts(int field, const QStringList& cats);
     QString LabelOf(int field, const QString& value);
     QString FieldName(int field) const;
@@ -469,26 +471,49 @@ Sql Runner::StackMembership(int stack)
     }
 }
 
-Sql Runner::ResultsCte()
+void Runner::PrepareResults()
 {
-    Sql s;
-    s << QStringLiteral("rs(ckey, n, lastid) AS (SELECT r.case_key, COUNT(*), MAX(r.id) FROM vex_result r WHERE ");
+    // The results of the chosen logs per test case, in a table of this
+    // connection with the test-case key as its primary key, so that the
+    // counts find a test case's results by lookup.
+    m_db.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS cw_report_rs (ckey TEXT PRIMARY KEY, "
+                                "n BIGINT NOT NULL, lastid BIGINT NOT NULL)"));
+    VexQuery(m_db, QStringLiteral("DELETE FROM cw_report_rs")).Run();
     if (m_logs.isEmpty())
-        s << QStringLiteral("1 = 0");
-    else
-        s << QStringLiteral("r.log_id IN (") << PL(m_logs) << QStringLiteral(")");
-    s << QStringLiteral(" AND r.case_key IS NOT NULL GROUP BY r.case_key)");
-    return s;
+        return;
+    Sql s;
+    s << QStringLiteral("INSERT INTO cw_report_rs (ckey, n, lastid) SELECT r.case_key, COUNT(*), MAX(r.id) FROM "
+                        "vex_result r WHERE r.log_id IN (")
+      << PL(m_logs) << QStringLiteral(") AND r.case_key IS NOT NULL GROUP BY r.case_key");
+    VexQuery q(m_db, s.text);
+    for (const QVariant& b : s.binds)
+        q.Bind(b);
+    q.Run();
 }
 
-std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& cats, bool inputs)
+std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& cats, bool inputs,
+                                                bool planningOnly)
 {
     std::map<QString, Counts> out;
+    if (planningOnly) {
+        Sql q;
+        q << QStringLiteral("WITH RECURSIVE ");
+        q.Append(CasesCte()).Append(FieldCtes(field))
+            << QStringLiteral(", m(cid, cat) AS (SELECT DISTINCT cid, cat FROM (");
+        q.Append(Membership(field)) << QStringLiteral(") x) SELECT cat, COUNT(*) FROM m WHERE cat IN (")
+                                    << PL(TextValues(cats)) << QStringLiteral(") GROUP BY cat");
+        VexQuery query(m_db, q.text);
+        for (const QVariant& b : q.binds)
+            query.Bind(b);
+        while (query.Next())
+            out[query.Text(0)].planned = query.Int64(1);
+        return out;
+    }
     Sql head;
     head << QStringLiteral("WITH RECURSIVE ");
     head.Append(CasesCte()).Append(FieldCtes(field)) << QStringLiteral(", m(cid, cat) AS (SELECT DISTINCT cid, cat FROM (");
-    head.Append(Membership(field)) << QStringLiteral(") x), ");
-    head.Append(ResultsCte());
+    head.Append(Membership(field)) << QStringLiteral(") x)");
+    PrepareResults();
 
     Sql q = head;
     q << QStringLiteral(
@@ -502,7 +527,7 @@ std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& ca
         "FROM m LEFT JOIN vex_property pa ON pa.asset_id = m.cid AND pa.name = 'AutoImplementation' "
         "LEFT JOIN vex_property pm ON pm.asset_id = m.cid AND pm.name = 'ManualImplementation' "
         "LEFT JOIN vex_property ps ON ps.asset_id = m.cid AND ps.name = 'Suspect' "
-        "LEFT JOIN rs ON rs.ckey = CAST(m.cid AS TEXT) LEFT JOIN vex_result v ON v.id = rs.lastid "
+        "LEFT JOIN cw_report_rs rs ON rs.ckey = CAST(m.cid AS TEXT) LEFT JOIN vex_result v ON v.id = rs.lastid "
         "WHERE m.cat IN (") << PL(TextValues(cats))
         << QStringLiteral(") GROUP BY m.cat");
     {
@@ -532,7 +557,7 @@ std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& ca
     qi << QStringLiteral(
         ", iv(cat, tid, tested, failed) AS (SELECT m.cat, l.to_id, MAX(CASE WHEN rs.n > 0 THEN 1 ELSE 0 END), "
         "MAX(CASE WHEN v.interpreted = 2 THEN 1 ELSE 0 END) FROM m JOIN vex_link l ON l.from_id = m.cid AND "
-        "l.role = 'TestInputs' LEFT JOIN rs ON rs.ckey = CAST(m.cid AS TEXT) LEFT JOIN vex_result v ON "
+        "l.role = 'TestInputs' LEFT JOIN cw_report_rs rs ON rs.ckey = CAST(m.cid AS TEXT) LEFT JOIN vex_result v ON "
         "v.id = rs.lastid WHERE m.cat IN (") << PL(TextValues(cats))
         << QStringLiteral(
                ") GROUP BY m.cat, l.to_id) SELECT cat, COUNT(*), SUM(CASE WHEN tested = 1 AND failed = 0 THEN 1 "
@@ -569,8 +594,8 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats)
     Sql q;
     q << QStringLiteral("WITH RECURSIVE ");
     q.Append(CasesCte()).Append(FieldCtes(field)) << QStringLiteral(", m(cid, cat) AS (SELECT DISTINCT cid, cat FROM (");
-    q.Append(Membership(field)) << QStringLiteral(") x), ");
-    q.Append(ResultsCte());
+    q.Append(Membership(field)) << QStringLiteral(") x)");
+    PrepareResults();
     q << QStringLiteral(
         " SELECT m.cat, a.id, a.name, "
         "CASE WHEN COALESCE(pa.value, '') <> '' OR COALESCE(pm.value, '') <> '' THEN 1 ELSE 0 END, "
@@ -579,7 +604,7 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats)
         "LEFT JOIN vex_property pa ON pa.asset_id = m.cid AND pa.name = 'AutoImplementation' "
         "LEFT JOIN vex_property pm ON pm.asset_id = m.cid AND pm.name = 'ManualImplementation' "
         "LEFT JOIN vex_property ps ON ps.asset_id = m.cid AND ps.name = 'Suspect' "
-        "LEFT JOIN rs ON rs.ckey = CAST(m.cid AS TEXT) LEFT JOIN vex_result v ON v.id = rs.lastid "
+        "LEFT JOIN cw_report_rs rs ON rs.ckey = CAST(m.cid AS TEXT) LEFT JOIN vex_result v ON v.id = rs.lastid "
         "WHERE m.cat IN (") << PL(TextValues(cats))
         << QStringLiteral(") ORDER BY a.name, a.id");
     std::vector<CaseFacts> out;
@@ -645,7 +670,7 @@ VexReportResult Runner::Distribution()
     }
 
     const bool measures = stack == StackMeasures;
-    const auto counts = MeasureCounts(field, cats, measures && field == FieldTestInput);
+    const auto counts = MeasureCounts(field, cats, measures && field == FieldTestInput, !measures);
     Progress(40);
     for (auto& n : top)
         if (auto it = counts.find(n.key); it != counts.end())
@@ -839,17 +864,29 @@ VexReportResult Runner::TrendOverBuilds(const QStringList& builds, const std::ve
     std::map<QString, Counts> counts;
     QHash<QString, std::vector<CaseFacts>> facts;
     if (!builds.isEmpty() && !m_logs.isEmpty()) {
+        // The results per test case and build, keyed for lookup by test case.
+        m_db.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS cw_report_rb (ckey TEXT NOT NULL, bkey TEXT NOT "
+                                    "NULL, n BIGINT NOT NULL, lastid BIGINT NOT NULL, PRIMARY KEY (ckey, bkey))"));
+        VexQuery(m_db, QStringLiteral("DELETE FROM cw_report_rb")).Run();
+        {
+            Sql fill;
+            fill << QStringLiteral("INSERT INTO cw_report_rb (ckey, bkey, n, lastid) SELECT r.case_key, "
+                                   "CAST(f.parent_id AS TEXT), COUNT(*), MAX(r.id) FROM vex_result r JOIN vex_asset l "
+                                   "ON l.id = r.log_id AND l.type = 'Log' JOIN vex_asset f ON f.id = l.parent_id "
+                                   "WHERE r.log_id IN (")
+                 << PL(m_logs) << QStringLiteral(") AND CAST(f.parent_id AS TEXT) IN (") << PL(TextValues(builds))
+                 << QStringLiteral(") AND r.case_key IS NOT NULL GROUP BY r.case_key, f.parent_id");
+            VexQuery query(m_db, fill.text);
+            for (const QVariant& b : fill.binds)
+                query.Bind(b);
+            query.Run();
+        }
         Sql head;
         head << QStringLiteral("WITH RECURSIVE ");
         head.Append(CasesCte())
-            << QStringLiteral(", lb(lid, bkey) AS (SELECT l.id, CAST(f.parent_id AS TEXT) FROM vex_asset l JOIN "
-                              "vex_asset f ON f.id = l.parent_id WHERE l.type = 'Log' AND l.id IN (") << PL(m_logs)
-            << QStringLiteral(") AND CAST(f.parent_id AS TEXT) IN (") << PL(TextValues(builds))
-            << QStringLiteral(
-                   ")), rb(bkey, ckey, n, lastid) AS (SELECT lb.bkey, r.case_key, COUNT(*), MAX(r.id) FROM "
-                   "vex_result r JOIN lb ON lb.lid = r.log_id WHERE r.case_key IS NOT NULL GROUP BY lb.bkey, "
-                   "r.case_key), cb(bkey, cid, n, verdict) AS (SELECT rb.bkey, fc.cid, rb.n, v.interpreted FROM rb "
-                   "JOIN fc ON CAST(fc.cid AS TEXT) = rb.ckey JOIN vex_result v ON v.id = rb.lastid)");
+            << QStringLiteral(", cb(bkey, cid, n, verdict) AS (SELECT rb.bkey, fc.cid, rb.n, v.interpreted FROM fc "
+                              "JOIN cw_report_rb rb ON rb.ckey = CAST(fc.cid AS TEXT) JOIN vex_result v ON "
+                              "v.id = rb.lastid)");
         Sql q = head;
         q << QStringLiteral(
             " SELECT bkey, COUNT(*), SUM(CASE WHEN verdict = 1 THEN 1 ELSE 0 END), SUM(CASE WHEN verdict = 2 THEN 1 "
