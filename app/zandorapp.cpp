@@ -175,6 +175,9 @@ BOOL CZandorApp::Login()
     // list would show it; the variable is removed so that no program this
     // one starts inherits it.
     QString password = m_cmdInfo.m_strPassword;
+    // Held no longer than the login needs it.
+    m_cmdInfo.m_strPassword.fill(QChar(' '));
+    m_cmdInfo.m_strPassword.clear();
     if (password.isEmpty() && qEnvironmentVariableIsSet("CASEWRIGHT_PASSWORD")) {
         password = qEnvironmentVariable("CASEWRIGHT_PASSWORD");
         qunsetenv("CASEWRIGHT_PASSWORD");

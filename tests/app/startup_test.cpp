@@ -32,6 +32,7 @@ TEST_F(StartUp, LoginWithTheCommandLineShowsTheFrameWithTitleUserAndRights)
     EXPECT_EQ(app->GetDocTemplates().back(), static_cast<CDocTemplate*>(g_pTextTemplate));
     EXPECT_EQ(CWaitCursor::Depth(), 0);
     EXPECT_FALSE(app->m_pMainWnd->IsIconic());
+    EXPECT_TRUE(app->m_cmdInfo.m_strPassword.isEmpty()); // not kept after the login
 }
 
 TEST_F(StartUp, StoredMinimizedStateOpensNormalAndMaximizedOpensMaximized)
