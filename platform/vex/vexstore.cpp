@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QSet>
@@ -48,12 +49,41 @@ bool isConfinedPath(const QString& type, const QString& name)
     return names.contains(name);
 }
 
-// A session on a dead process of this machine no longer holds anything.
-bool localProcessAlive(qint64 pid)
+// When process pid started, in ms since 1970 (-1 when unknown), from
+// /proc/<pid>/stat (ticks after boot) and the boot time in /proc/stat.
+qint64 processStartMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile sys(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly) || !sys.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // Fields after the command name, which may hold blanks and brackets.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 20)
+        return -1;
+    const qint64 ticks = fields.at(19).toLongLong();
+    qint64 boot = -1;
+    for (const QByteArray& l : sys.readAll().split('\n')) {
+        if (l.startsWith("btime "))
+            boot = l.mid(6).trimmed().toLongLong();
+    }
+    const long hz = ::sysconf(_SC_CLK_TCK);
+    if (boot < 0 || hz <= 0)
+        return -1;
+    return boot * 1000 + ticks * 1000 / hz;
+}
+
+// A session on a dead process of this machine no longer holds anything,
+// nor one whose process id now belongs to a process started after it.
+bool localProcessAlive(qint64 pid, qint64 sessionStartedMs)
 {
     if (pid <= 0)
         return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
+        return false;
+    const qint64 started = processStartMs(pid);
+    return started < 0 || started <= sessionStartedMs + 2000;
 }
 
 constexpr qint64 kRemoteSessionTimeoutMs = 5 * 60 * 1000;
@@ -732,7 +762,7 @@ IVexAssetPtr VexStore::MakeNewAsset(const QString& type, qint64 parentId)
 
 bool VexStore::sessionAlive(qint64 sessionId) const
 {
-    VexQuery q(Db(), QStringLiteral("SELECT host, pid, backend_pid, heartbeat FROM vex_session WHERE id = ?"));
+    VexQuery q(Db(), QStringLiteral("SELECT host, pid, backend_pid, heartbeat, started FROM vex_session WHERE id = ?"));
     q.Bind(sessionId);
     if (!q.Next())
         return false;
@@ -740,6 +770,7 @@ bool VexStore::sessionAlive(qint64 sessionId) const
     const qint64 pid = q.Int64(1);
     const qint64 backendPid = q.Int64(2);
     const qint64 heartbeat = q.Int64(3);
+    const qint64 started = q.Int64(4);
     if (Db().Kind() == Backend::Postgres) {
         // The server knows which connections are still there.
         VexQuery a(Db(), QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"));
@@ -747,7 +778,7 @@ bool VexStore::sessionAlive(qint64 sessionId) const
         return a.Next() && a.Int64(0) > 0;
     }
     if (host == QSysInfo::machineHostName())
-        return localProcessAlive(pid);
+        return localProcessAlive(pid, started);
     return now() - heartbeat < kRemoteSessionTimeoutMs;
 }
 

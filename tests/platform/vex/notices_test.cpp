@@ -4,7 +4,10 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSysInfo>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace vextest;
 namespace err = vex::err;
@@ -170,4 +173,25 @@ TEST_P(NoticeTest, LocksAndOpenLogsBetweenSessions)
     EXPECT_EQ(errorOf([&] { other->DeleteAsset(folder->Key()); }), err::InUse);   // nor its folder
     log->Close();
     theirLog->Delete();
+}
+
+TEST_P(NoticeTest, LocksOfGoneOrReusedSessionsAreIgnored)
+{
+    auto suite = server->CreateAsset(vex::type::Suite, QStringLiteral("S"));
+    {
+        vex::VexAdmin admin(project->path);
+        // A session whose process id is now this process, which started long
+        // after that session logged in: the id was reused.
+        vex::VexQuery s(admin.Db(), QStringLiteral("INSERT INTO vex_session (id, user_id, host, pid, backend_pid, started, heartbeat) "
+                                                   "VALUES (900001, 1, ?, ?, 0, 1000, 1000)"));
+        s.BindAll(QSysInfo::machineHostName(), qint64(::getpid())).Run();
+        vex::VexQuery l(admin.Db(), QStringLiteral("INSERT INTO vex_lock (asset_id, session_id, kind, acquired) VALUES (?, 900001, 1, 1000)"));
+        l.Bind(suite->Key().toLongLong()).Run();
+        // And a lock whose session row is gone altogether.
+        vex::VexQuery g(admin.Db(), QStringLiteral("INSERT INTO vex_lock (asset_id, session_id, kind, acquired) VALUES (?, 900002, 2, 1000)"));
+        g.Bind(suite->Key().toLongLong()).Run();
+    }
+    EXPECT_FALSE(suite->IsLockedByOther());
+    suite->Lock();
+    suite->Delete();
 }
