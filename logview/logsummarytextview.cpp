@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -28,6 +29,8 @@ constexpr Field kFields[] = {
     {CLogSummaryTextView::IDC_END, "End Date/Time:"},
 };
 // The form as laid out at its design size; the resizer stretches the edits.
+// Top-level events looked at for the suite start.
+constexpr long kSuiteSearchLimit = 64;
 constexpr int kFormWidth = 156, kFormHeight = 300, kMargin = 6, kLabelHeight = 16, kEditHeight = 22, kGap = 6;
 } // namespace
 
@@ -114,9 +117,10 @@ void CLogSummaryTextView::FillFields()
     } catch (const vex::_com_error&) {
     }
     try {
-        // A suite run starts with its suite-start event at the top of the log.
+        // A suite run starts with its suite-start event at the top of the
+        // log; looking further would read a large log's whole first level.
         const vex::IVexLogEventCollectionPtr top = log->TopEvents();
-        const long count = top ? top->Count() : 0;
+        const long count = top ? std::min<long>(top->Count(), kSuiteSearchLimit) : 0;
         for (long i = 1; i <= count; ++i) {
             const vex::IVexLogEventPtr e = top->Item(i);
             if (e->TypeCode() != 5)
