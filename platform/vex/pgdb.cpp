@@ -226,21 +226,6 @@ std::shared_ptr<VexStatement> PgDb::Prepare(const QString& sql)
     return std::make_shared<PgStatement>(m_conn, name, params);
 }
 
-void PgDb::BeginTx()
-{
-    Execute(QStringLiteral("BEGIN"));
-}
-
-void PgDb::CommitTx()
-{
-    Execute(QStringLiteral("COMMIT"));
-}
-
-void PgDb::RollbackTx()
-{
-    Execute(QStringLiteral("ROLLBACK"));
-}
-
 std::unique_ptr<VexDb> VexDb::OpenPostgres(const QString& conninfo)
 {
     return std::make_unique<PgDb>(conninfo);

@@ -21,9 +21,6 @@ public:
 
 protected:
     std::shared_ptr<VexStatement> Prepare(const QString& sql) override;
-    void BeginTx() override;
-    void CommitTx() override;
-    void RollbackTx() override;
 
 private:
     pg_conn* m_conn = nullptr;

@@ -168,16 +168,6 @@ void SqliteDb::BeginTx()
     Execute(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
-void SqliteDb::CommitTx()
-{
-    Execute(QStringLiteral("COMMIT"));
-}
-
-void SqliteDb::RollbackTx()
-{
-    Execute(QStringLiteral("ROLLBACK"));
-}
-
 } // namespace vex
 
 namespace vex {

@@ -18,8 +18,6 @@ public:
 protected:
     std::shared_ptr<VexStatement> Prepare(const QString& sql) override;
     void BeginTx() override;
-    void CommitTx() override;
-    void RollbackTx() override;
 
 private:
     sqlite3* m_db = nullptr;

@@ -85,9 +85,9 @@ public:
 
 protected:
     virtual std::shared_ptr<VexStatement> Prepare(const QString& sql) = 0;
-    virtual void BeginTx() = 0;
-    virtual void CommitTx() = 0;
-    virtual void RollbackTx() = 0;
+    virtual void BeginTx() { Execute(QStringLiteral("BEGIN")); }
+    virtual void CommitTx() { Execute(QStringLiteral("COMMIT")); }
+    virtual void RollbackTx() { Execute(QStringLiteral("ROLLBACK")); }
 
 private:
     int m_depth = 0;
