@@ -1,0 +1,4 @@
+# The builds browser over a log folder of 10,000 logs: opening the folder
+# reads one batch, whatever the folder holds.
+cw_bench(bench_assets SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/assets/workspace_bench.cpp
+  LIBS cw_assets Qt6::Widgets)
