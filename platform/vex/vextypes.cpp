@@ -20,7 +20,7 @@ const QHash<QString, QStringList>& parentTable()
               "LogEventPropertyType", "ListingReport", "TCDistReport", "TCResDistReport",
               "TCTrendReport", "LTCompareReport", "LTPerformanceReport", "LTResponseReport",
               "LTStatusReport", "LTUsageReport", "LTTraceReport", "LTAnalogReport", "DataType",
-              "Datapool", "TestUser"})
+              "Datapool", "TestUser", "Query"})
             t.insert(QString::fromLatin1(name), top);
         t.insert("Suite", {"", "Vex_SuiteFolder"});
         t.insert("Vex_SuiteFolder", {"", "Vex_SuiteFolder"});

@@ -37,6 +37,9 @@ inline constexpr const char* ListingReport = "ListingReport";
 inline constexpr const char* TCDistReport = "TCDistReport";
 inline constexpr const char* TCResDistReport = "TCResDistReport";
 inline constexpr const char* TCTrendReport = "TCTrendReport";
+// A saved query: property "AssetType" names what it selects ("Suite",
+// "Script", "Session", "Case"), "Conditions" holds its conditions.
+inline constexpr const char* Query = "Query";
 } // namespace type
 
 // True for every asset type name the store knows (report and report-output
