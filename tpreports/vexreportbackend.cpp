@@ -111,10 +111,12 @@ VexReportResult CVexReportBackend::RunReport(int kind, const CReportRunPropertie
     return run.Run(kind, props, logKeys, options);
 }
 
-QStringList CVexReportBackend::LogKeysOfBuild(const QString& buildKey)
+namespace {
+
+// Calls fn for each log of each log folder of build, in order.
+template <typename Fn>
+void ForEachLog(const vex::IVexAssetPtr& build, Fn fn)
 {
-    QStringList keys;
-    const vex::IVexAssetPtr build = m_server->AssetByKey(QString::fromLatin1(vex::type::Build), buildKey);
     const vex::IVexAssetCollectionPtr folders = build->Children(QString::fromLatin1(vex::type::LogFolder));
     for (long f = 1; f <= folders->Count(); ++f) {
         const vex::IVexAssetPtr folder = folders->Item(f);
@@ -123,8 +125,17 @@ QStringList CVexReportBackend::LogKeysOfBuild(const QString& buildKey)
         const vex::IVexAssetCollectionPtr logs = folder->Children(QString::fromLatin1(vex::type::Log));
         for (long l = 1; l <= logs->Count(); ++l)
             if (const vex::IVexAssetPtr log = logs->Item(l))
-                keys << log->Key();
+                fn(*folder, *log);
     }
+}
+
+} // namespace
+
+QStringList CVexReportBackend::LogKeysOfBuild(const QString& buildKey)
+{
+    QStringList keys;
+    ForEachLog(m_server->AssetByKey(QString::fromLatin1(vex::type::Build), buildKey),
+               [&](const vex::IVexAsset&, const vex::IVexAsset& log) { keys << log.Key(); });
     return keys;
 }
 
@@ -132,20 +143,10 @@ std::vector<ITestPlanReportBackend::LogEntry> CVexReportBackend::Logs()
 {
     std::vector<LogEntry> out;
     const vex::IVexAssetCollectionPtr builds = m_server->Assets(QString::fromLatin1(vex::type::Build));
-    for (long b = 1; b <= builds->Count(); ++b) {
-        const vex::IVexAssetPtr build = builds->Item(b);
-        if (!build)
-            continue;
-        const vex::IVexAssetCollectionPtr folders = build->Children(QString::fromLatin1(vex::type::LogFolder));
-        for (long f = 1; f <= folders->Count(); ++f) {
-            const vex::IVexAssetPtr folder = folders->Item(f);
-            if (!folder)
-                continue;
-            const vex::IVexAssetCollectionPtr logs = folder->Children(QString::fromLatin1(vex::type::Log));
-            for (long l = 1; l <= logs->Count(); ++l)
-                if (const vex::IVexAssetPtr log = logs->Item(l))
-                    out.push_back({log->Key(), build->Name(), folder->Name(), log->Name()});
-        }
-    }
+    for (long b = 1; b <= builds->Count(); ++b)
+        if (const vex::IVexAssetPtr build = builds->Item(b))
+            ForEachLog(build, [&](const vex::IVexAsset& folder, const vex::IVexAsset& log) {
+                out.push_back({log.Key(), build->Name(), folder.Name(), log.Name()});
+            });
     return out;
 }

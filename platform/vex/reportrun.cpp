@@ -55,6 +55,16 @@ struct Sql {
     }
 };
 
+// A statement with every value of its Sql bound.
+class BoundQuery : public VexQuery {
+public:
+    BoundQuery(VexDb& db, const Sql& sql) : VexQuery(db, sql.text)
+    {
+        for (const QVariant& b : sql.binds)
+            Bind(b);
+    }
+};
+
 Sql::Param P(const QVariant& v) { return {v}; }
 Sql::ParamList PL(const QVariantList& v) { return {v}; }
 
@@ -298,6 +308,9 @@ private:
     }
     // fc(cid): the test cases the saved query lets through.
     Sql CasesCte();
+    // "WITH RECURSIVE fc ..., <name>(cid, cat) AS (...)": the test cases of
+    // fc with their categories of field, each pair once.
+    Sql Head(int field, const QString& name = QStringLiteral("m"));
     // Extra CTEs a field's membership needs (the ancestors of test plans).
     Sql FieldCtes(int field);
     // SELECT (cid, cat) of the test cases in fc for a distribution field.
@@ -349,6 +362,16 @@ Sql Runner::CasesCte()
         s.Append(ConditionsSql(QStringLiteral("a"), CVexReportRun::ParseConditions(q.Text(0))));
     }
     s << QStringLiteral(")");
+    return s;
+}
+
+Sql Runner::Head(int field, const QString& name)
+{
+    Sql s;
+    s << QStringLiteral("WITH RECURSIVE ");
+    s.Append(CasesCte()).Append(FieldCtes(field))
+        << QStringLiteral(", ") << name << QStringLiteral("(cid, cat) AS (SELECT DISTINCT cid, cat FROM (");
+    s.Append(Membership(field)) << QStringLiteral(") x)");
     return s;
 }
 
@@ -485,9 +508,7 @@ void Runner::PrepareResults()
     s << QStringLiteral("INSERT INTO cw_report_rs (ckey, n, lastid) SELECT r.case_key, COUNT(*), MAX(r.id) FROM "
                         "vex_result r WHERE r.log_id IN (")
       << PL(m_logs) << QStringLiteral(") AND r.case_key IS NOT NULL GROUP BY r.case_key");
-    VexQuery q(m_db, s.text);
-    for (const QVariant& b : s.binds)
-        q.Bind(b);
+    BoundQuery q(m_db, s);
     q.Run();
 }
 
@@ -496,23 +517,15 @@ std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& ca
 {
     std::map<QString, Counts> out;
     if (planningOnly) {
-        Sql q;
-        q << QStringLiteral("WITH RECURSIVE ");
-        q.Append(CasesCte()).Append(FieldCtes(field))
-            << QStringLiteral(", m(cid, cat) AS (SELECT DISTINCT cid, cat FROM (");
-        q.Append(Membership(field)) << QStringLiteral(") x) SELECT cat, COUNT(*) FROM m WHERE cat IN (")
+        Sql q = Head(field);
+        q << QStringLiteral(" SELECT cat, COUNT(*) FROM m WHERE cat IN (")
                                     << PL(TextValues(cats)) << QStringLiteral(") GROUP BY cat");
-        VexQuery query(m_db, q.text);
-        for (const QVariant& b : q.binds)
-            query.Bind(b);
+        BoundQuery query(m_db, q);
         while (query.Next())
             out[query.Text(0)].planned = query.Int64(1);
         return out;
     }
-    Sql head;
-    head << QStringLiteral("WITH RECURSIVE ");
-    head.Append(CasesCte()).Append(FieldCtes(field)) << QStringLiteral(", m(cid, cat) AS (SELECT DISTINCT cid, cat FROM (");
-    head.Append(Membership(field)) << QStringLiteral(") x)");
+    const Sql head = Head(field);
     PrepareResults();
 
     Sql q = head;
@@ -531,9 +544,7 @@ std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& ca
         "WHERE m.cat IN (") << PL(TextValues(cats))
         << QStringLiteral(") GROUP BY m.cat");
     {
-        VexQuery query(m_db, q.text);
-        for (const QVariant& b : q.binds)
-            query.Bind(b);
+        BoundQuery query(m_db, q);
         while (query.Next()) {
             Counts& c = out[query.Text(0)];
             c.planned = query.Int64(1);
@@ -563,9 +574,7 @@ std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& ca
                ") GROUP BY m.cat, l.to_id) SELECT cat, COUNT(*), SUM(CASE WHEN tested = 1 AND failed = 0 THEN 1 "
                "ELSE 0 END), SUM(failed), SUM(1 - tested), SUM(tested) FROM iv GROUP BY cat");
     {
-        VexQuery query(m_db, qi.text);
-        for (const QVariant& b : qi.binds)
-            query.Bind(b);
+        BoundQuery query(m_db, qi);
         while (query.Next()) {
             Counts& c = out[query.Text(0)];
             c.inputsPlanned = query.Int64(1);
@@ -580,9 +589,7 @@ std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& ca
         qt << QStringLiteral("SELECT CAST(parent_id AS TEXT), COUNT(*) FROM vex_asset WHERE type = 'TestInput' AND "
                              "CAST(parent_id AS TEXT) IN (") << PL(TextValues(cats))
            << QStringLiteral(") GROUP BY parent_id");
-        VexQuery query(m_db, qt.text);
-        for (const QVariant& b : qt.binds)
-            query.Bind(b);
+        BoundQuery query(m_db, qt);
         while (query.Next())
             out[query.Text(0)].inputsTotal = query.Int64(1);
     }
@@ -591,10 +598,7 @@ std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& ca
 
 std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats)
 {
-    Sql q;
-    q << QStringLiteral("WITH RECURSIVE ");
-    q.Append(CasesCte()).Append(FieldCtes(field)) << QStringLiteral(", m(cid, cat) AS (SELECT DISTINCT cid, cat FROM (");
-    q.Append(Membership(field)) << QStringLiteral(") x)");
+    Sql q = Head(field);
     PrepareResults();
     q << QStringLiteral(
         " SELECT m.cat, a.id, a.name, "
@@ -608,9 +612,7 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats)
         "WHERE m.cat IN (") << PL(TextValues(cats))
         << QStringLiteral(") ORDER BY a.name, a.id");
     std::vector<CaseFacts> out;
-    VexQuery query(m_db, q.text);
-    for (const QVariant& b : q.binds)
-        query.Bind(b);
+    BoundQuery query(m_db, q);
     while (query.Next())
         out.push_back({query.Text(0), query.Int64(1), query.Text(2), query.Int64(3) != 0, query.Int64(4) != 0,
                        query.Int64(5), static_cast<int>(query.Int64(6))});
@@ -709,22 +711,18 @@ VexReportResult Runner::Distribution()
                 stackValues = {QStringLiteral("Implemented"), QStringLiteral("Not Implemented")};
         }
         if (!stackValues.isEmpty()) {
-            Sql q;
-            q << QStringLiteral("WITH RECURSIVE ");
-            q.Append(CasesCte()).Append(FieldCtes(field))
-                << QStringLiteral(", m1(cid, cat) AS (SELECT DISTINCT cid, cat FROM (");
-            q.Append(Membership(field)) << QStringLiteral(") x), m2(cid, cat) AS (SELECT DISTINCT cid, cat FROM (");
-            q.Append(StackMembership(stack)) << QStringLiteral(") y) SELECT m1.cat, m2.cat, COUNT(*)");
-            if (m_options.leaves)
-                q << QStringLiteral(", MIN(0)");
-            q << QStringLiteral(" FROM m1 JOIN m2 ON m2.cid = m1.cid WHERE m1.cat IN (") << PL(TextValues(cats))
+            Sql pairs = Head(field, QStringLiteral("m1"));
+            pairs << QStringLiteral(", m2(cid, cat) AS (SELECT DISTINCT cid, cat FROM (");
+            pairs.Append(StackMembership(stack)) << QStringLiteral(") y)");
+            const QString join = QStringLiteral(" FROM m1 JOIN m2 ON m2.cid = m1.cid ");
+            Sql q = pairs;
+            q << QStringLiteral(" SELECT m1.cat, m2.cat, COUNT(*)");
+            q << join << QStringLiteral("WHERE m1.cat IN (") << PL(TextValues(cats))
               << QStringLiteral(") AND m2.cat IN (") << PL(TextValues(stackValues))
               << QStringLiteral(") GROUP BY m1.cat, m2.cat");
             QHash<QString, qint32> pair;
             {
-                VexQuery query(m_db, q.text);
-                for (const QVariant& b : q.binds)
-                    query.Bind(b);
+                BoundQuery query(m_db, q);
                 while (query.Next())
                     pair.insert(query.Text(0) + QChar(0) + query.Text(1), static_cast<qint32>(query.Int64(2)));
             }
@@ -734,19 +732,12 @@ VexReportResult Runner::Distribution()
                                                                  : -1;
             QHash<QString, QList<VexReportLeaf>> stackLeaves;
             if (m_options.leaves) {
-                Sql ql;
-                ql << QStringLiteral("WITH RECURSIVE ");
-                ql.Append(CasesCte()).Append(FieldCtes(field))
-                    << QStringLiteral(", m1(cid, cat) AS (SELECT DISTINCT cid, cat FROM (");
-                ql.Append(Membership(field)) << QStringLiteral(") x), m2(cid, cat) AS (SELECT DISTINCT cid, cat FROM (");
-                ql.Append(StackMembership(stack))
-                    << QStringLiteral(") y) SELECT m1.cat, m2.cat, a.id, a.name FROM m1 JOIN m2 ON m2.cid = m1.cid "
-                                      "JOIN vex_asset a ON a.id = m1.cid WHERE m1.cat IN (") << PL(TextValues(cats))
+                Sql ql = pairs;
+                ql << QStringLiteral(" SELECT m1.cat, m2.cat, a.id, a.name") << join
+                   << QStringLiteral("JOIN vex_asset a ON a.id = m1.cid WHERE m1.cat IN (") << PL(TextValues(cats))
                     << QStringLiteral(") AND m2.cat IN (") << PL(TextValues(stackValues))
                     << QStringLiteral(") ORDER BY a.name, a.id");
-                VexQuery query(m_db, ql.text);
-                for (const QVariant& b : ql.binds)
-                    query.Bind(b);
+                BoundQuery query(m_db, ql);
                 while (query.Next())
                     stackLeaves[query.Text(0) + QChar(0) + query.Text(1)].append(
                         {query.Text(3), QString::number(query.Int64(2))});
@@ -876,9 +867,7 @@ VexReportResult Runner::TrendOverBuilds(const QStringList& builds, const std::ve
                                    "WHERE r.log_id IN (")
                  << PL(m_logs) << QStringLiteral(") AND CAST(f.parent_id AS TEXT) IN (") << PL(TextValues(builds))
                  << QStringLiteral(") AND r.case_key IS NOT NULL GROUP BY r.case_key, f.parent_id");
-            VexQuery query(m_db, fill.text);
-            for (const QVariant& b : fill.binds)
-                query.Bind(b);
+            BoundQuery query(m_db, fill);
             query.Run();
         }
         Sql head;
@@ -893,9 +882,7 @@ VexReportResult Runner::TrendOverBuilds(const QStringList& builds, const std::ve
             "ELSE 0 END), SUM(CASE WHEN verdict = 3 THEN 1 ELSE 0 END), SUM(CASE WHEN verdict = 4 THEN 1 ELSE 0 END), "
             "SUM(CASE WHEN verdict = 0 THEN 1 ELSE 0 END), SUM(n) FROM cb GROUP BY bkey");
         {
-            VexQuery query(m_db, q.text);
-            for (const QVariant& b : q.binds)
-                query.Bind(b);
+            BoundQuery query(m_db, q);
             while (query.Next()) {
                 Counts& c = counts[query.Text(0)];
                 c.executed = query.Int64(1);
@@ -915,9 +902,7 @@ VexReportResult Runner::TrendOverBuilds(const QStringList& builds, const std::ve
                 "THEN 1 ELSE 0 END) FROM cb JOIN vex_link l ON l.from_id = cb.cid AND l.role = 'TestInputs' GROUP "
                 "BY cb.bkey, l.to_id) SELECT iv.bkey, COUNT(*), SUM(1 - failed), SUM(failed), (SELECT COUNT(*) "
                 "FROM ti) FROM iv GROUP BY iv.bkey");
-            VexQuery query(m_db, qi.text);
-            for (const QVariant& b : qi.binds)
-                query.Bind(b);
+            BoundQuery query(m_db, qi);
             while (query.Next()) {
                 Counts& c = counts[query.Text(0)];
                 c.tested = query.Int64(1);
@@ -929,9 +914,7 @@ VexReportResult Runner::TrendOverBuilds(const QStringList& builds, const std::ve
             Sql ql = head;
             ql << QStringLiteral(" SELECT cb.bkey, a.id, a.name, cb.n, cb.verdict FROM cb JOIN vex_asset a ON "
                                  "a.id = cb.cid ORDER BY a.name, a.id");
-            VexQuery query(m_db, ql.text);
-            for (const QVariant& b : ql.binds)
-                query.Bind(b);
+            BoundQuery query(m_db, ql);
             while (query.Next())
                 facts[query.Text(0)].push_back({query.Text(0), query.Int64(1), query.Text(2), false, false,
                                                 query.Int64(3), static_cast<int>(query.Int64(4))});
@@ -943,9 +926,7 @@ VexReportResult Runner::TrendOverBuilds(const QStringList& builds, const std::ve
         qt << QStringLiteral("WITH ");
         qt.Append(CasesCte()) << QStringLiteral(" SELECT COUNT(DISTINCT l.to_id) FROM fc JOIN vex_link l ON "
                                                 "l.from_id = fc.cid AND l.role = 'TestInputs'");
-        VexQuery query(m_db, qt.text);
-        for (const QVariant& b : qt.binds)
-            query.Bind(b);
+        BoundQuery query(m_db, qt);
         const qint64 total = query.Next() ? query.Int64(0) : 0;
         for (const QString& b : builds) {
             Counts& c = counts[b];
@@ -994,9 +975,7 @@ VexReportResult Runner::TrendOverDates(const QStringList& dates, const std::vect
                               "x.value <> '') THEN 1 ELSE 0 END FROM fc JOIN vex_asset a ON a.id = fc.cid WHERE "
                               "a.created < ") << P(endMs)
             << QStringLiteral(") SELECT COUNT(*), COALESCE(SUM(impl), 0) FROM pc");
-        VexQuery query(m_db, q.text);
-        for (const QVariant& b : q.binds)
-            query.Bind(b);
+        BoundQuery query(m_db, q);
         if (query.Next()) {
             counts[k].planned = query.Int64(0);
             counts[k].implemented = query.Int64(1);
@@ -1010,9 +989,7 @@ VexReportResult Runner::TrendOverDates(const QStringList& dates, const std::vect
                                   "AND x.value <> '') THEN 1 ELSE 0 END FROM fc JOIN vex_asset a ON a.id = fc.cid "
                                   "WHERE a.created < ") << P(endMs)
                 << QStringLiteral(" ORDER BY a.name, a.id");
-            VexQuery lq(m_db, ql.text);
-            for (const QVariant& b : ql.binds)
-                lq.Bind(b);
+            BoundQuery lq(m_db, ql);
             while (lq.Next())
                 facts[k].push_back({QString(), lq.Int64(0), lq.Text(1), lq.Int64(2) != 0, false, 0, -1});
         }
