@@ -60,12 +60,6 @@ std::pair<short, long> FilterOf(UINT nID)
     default: return {0, 0};
     }
 }
-
-QWidget* MainWidget()
-{
-    CWnd* main = AfxGetMainWnd();
-    return main ? main->GetWidget() : nullptr;
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CLogChildWnd, CMDIChildWnd)
@@ -105,6 +99,12 @@ BEGIN_MESSAGE_MAP(CLogChildWnd, CMDIChildWnd)
 END_MESSAGE_MAP()
 
 CLogChildWnd::CLogChildWnd() = default;
+
+QWidget* CLogChildWnd::MainWindowWidget()
+{
+    CWnd* main = AfxGetMainWnd();
+    return main ? main->GetWidget() : nullptr;
+}
 CLogChildWnd::~CLogChildWnd() = default;
 
 CLogSummaryView* CLogChildWnd::GetSummaryView() const { return m_pLogWnd ? m_pLogWnd->GetSummaryView() : nullptr; }
@@ -323,7 +323,7 @@ void CLogChildWnd::OnSetTestLogFilter()
         CVexAssetSelector selector;
         // Cancel keeps the filter that is applied.
         selector.SetFirstSetting(details->GetFilterName());
-        selector.SetOwner(MainWidget());
+        selector.SetOwner(CLogChildWnd::MainWindowWidget());
         if (selector.ShowLogFilterSelector(m_pDoc->GetProject()) != 1)
             return;
         details->ApplyLogFilter(selector.FilterName(), selector.FilterKey());
@@ -362,7 +362,7 @@ void CLogChildWnd::OnFileProperties()
     try {
         if (!m_pDoc || !m_pDoc->GetLog())
             throw vex::_com_error(vex::MakeHResult(vex::err::NotFound));
-        CVexAssetEditor::ShowProperties(MainWidget(), QString(), m_pDoc->GetLog(), m_pDoc->GetProject());
+        CVexAssetEditor::ShowProperties(CLogChildWnd::MainWindowWidget(), QString(), m_pDoc->GetLog(), m_pDoc->GetProject());
     } catch (const vex::_com_error&) {
         AfxMessageBox(IDS_NO_LOG_PROPERTIES);
     }

@@ -19,6 +19,7 @@ class CLogSummaryTextView;
 class CLogSummaryView;
 class CLogWnd;
 class QSplitter;
+class QWidget;
 
 class CLogChildWnd : public CMDIChildWnd {
 public:
@@ -32,6 +33,9 @@ public:
 
     CLogChildWnd();
     ~CLogChildWnd() override;
+
+    // The owner of the log window's dialogs.
+    static QWidget* MainWindowWidget();
 
     CLogDoc* GetLogDoc() const { return m_pDoc; }
     CLogWnd* GetLogWnd() const { return m_pLogWnd; }

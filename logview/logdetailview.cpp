@@ -1,6 +1,7 @@
 #include "logview/logdetailview.h"
 
 #include "app/zandorapp.h"
+#include "logview/logchildwnd.h"
 #include "logview/logdoc.h"
 #include "platform/controls/eventtree.h"
 #include "platform/vex/comerror.h"
@@ -54,12 +55,6 @@ constexpr int kShownKeys[] = {0, 2, 1, 3, 4, 7};
 // The widths are written in this order, the two columns never shown too.
 constexpr int kSaveOrder[] = {0, 1, 2, 3, 4, 7, 5, 6};
 constexpr short kEventIdColumnKey = 10;
-
-QWidget* MainWidget()
-{
-    CWnd* main = AfxGetMainWnd();
-    return main ? main->GetWidget() : nullptr;
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CLogDetailView, CView)
@@ -252,7 +247,7 @@ void CLogDetailView::OnFind()
     if (!doc || !doc->GetLog() || !m_pTree)
         return;
     try {
-        if (CVexAssetEditor::RunFind(MainWidget(), AfxLoadString(IDS_SEARCH_CAPTION), doc->GetProject(),
+        if (CVexAssetEditor::RunFind(CLogChildWnd::MainWindowWidget(), AfxLoadString(IDS_SEARCH_CAPTION), doc->GetProject(),
                                      doc->GetLog()) != 1)
             return;
         m_bSearchActive = TRUE;

@@ -39,12 +39,6 @@ constexpr UINT IDS_TEST_CASE_DELETED = 59416;
 constexpr UINT IDS_TEST_CASE_SERVER_ERROR = 59417;
 constexpr UINT IDS_NO_TEST_CASE_PROPERTIES = 2007;
 constexpr UINT IDS_NO_DETAILS = 35495;
-
-QWidget* MainWidget()
-{
-    CWnd* main = AfxGetMainWnd();
-    return main ? main->GetWidget() : nullptr;
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CLogSummaryView, CView)
@@ -293,7 +287,7 @@ void CLogSummaryView::OnTestCaseProperties()
                 return;
             }
         }
-        CVexAssetEditor::ShowProperties(MainWidget(), AfxLoadString(IDS_TEST_CASE_PROPERTIES), testCase, project);
+        CVexAssetEditor::ShowProperties(CLogChildWnd::MainWindowWidget(), AfxLoadString(IDS_TEST_CASE_PROPERTIES), testCase, project);
     } catch (const vex::_com_error&) {
         AfxMessageBox(IDS_NO_TEST_CASE_PROPERTIES);
     }
