@@ -4,6 +4,9 @@
 #include "platform/vex/reportrundates.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 
 #include <algorithm>
@@ -354,12 +357,24 @@ Sql Runner::CasesCte()
     s << QStringLiteral("fc(cid) AS (SELECT a.id FROM vex_asset a WHERE a.type = 'Case'");
     const QString queryKey = m_p.Text(kTestCaseQuery).trimmed();
     if (!queryKey.isEmpty()) {
-        // The saved query's conditions are kept as a property of its asset.
-        VexQuery q(m_db, QStringLiteral("SELECT value FROM vex_property WHERE asset_id = ? AND name = 'QueryConditions'"));
+        // A saved query is a "Query" asset whose "Conditions" hold either the
+        // condition text or a list of {field, op, value} entries.
+        VexQuery q(m_db, QStringLiteral("SELECT a.type, p.vtype, p.value FROM vex_asset a LEFT JOIN vex_property p "
+                                        "ON p.asset_id = a.id AND p.name = 'Conditions' WHERE a.id = ?"));
         q.Bind(queryKey.toLongLong());
-        if (!q.Next())
+        if (!q.Next() || q.Text(0) != QLatin1String("Query"))
             throw CReportRunError("the saved test-case query does not exist");
-        s.Append(ConditionsSql(QStringLiteral("a"), CVexReportRun::ParseConditions(q.Text(0))));
+        std::vector<CVexReportRun::Condition> conditions;
+        if (q.Int64(1) == 4) {
+            const QJsonArray list = QJsonDocument::fromJson(q.Text(2).toUtf8()).array();
+            for (const QJsonValue& v : list) {
+                const QJsonObject o = v.toObject();
+                conditions.push_back({o.value("field").toString(), o.value("op").toString(), o.value("value").toString()});
+            }
+        } else {
+            conditions = CVexReportRun::ParseConditions(q.Text(2));
+        }
+        s.Append(ConditionsSql(QStringLiteral("a"), conditions));
     }
     s << QStringLiteral(")");
     return s;

@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QImageReader>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -158,6 +159,20 @@ TEST_P(ChartOutputTest, DrawsTheCountsHoversPrintsAndSaves)
         }
     }
     EXPECT_TRUE(o.view->StatusTextAt(QPoint(2, 2)).isEmpty()) << "nothing under the mouse, no text";
+
+    // A real mouse move over the chart writes the count into the status bar.
+    if (type != CChart2D::Pie) {
+        const QPoint at = PositionOf(chart, type, 0, 0, sets);
+        QWidget* viewport = chart.View()->viewport();
+        const QPointF local = viewport->mapFrom(&chart, at);
+        QMouseEvent move(QEvent::MouseMove, local, viewport->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        EXPECT_EQ(o.frame->StatusText(), data.pointLabels[0] + QStringLiteral(" - count = ") +
+                                             QString::number(static_cast<int>(sets[0][0])));
+        EXPECT_EQ(o.view->Document()->m_nHoverSet, 1);
+        EXPECT_EQ(o.view->Document()->m_nHoverPoint, 1);
+    }
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

@@ -221,10 +221,18 @@ TEST_P(ReportRunTest, DistributionStackedBySecondField)
 TEST_P(ReportRunTest, SavedQueryAndInputFiltersAreConditionsNotSql)
 {
     reportrunfixture::Writer w(*m_db);
-    const qint64 query = w.Asset("Iteration", "saved query holder", 0);
-    w.Property(query, "QueryConditions", "Owner = alice; Name contains 00");
-    const qint64 hostile = w.Asset("Iteration", "hostile query holder", 0);
-    w.Property(hostile, "QueryConditions", "Owner = x' OR '1'='1");
+    const qint64 query = w.Asset("Query", "Alice's", 0);
+    w.Property(query, "Conditions", "Owner = alice; Name contains 00");
+    const qint64 hostile = w.Asset("Query", "hostile", 0);
+    w.Property(hostile, "Conditions", "Owner = x' OR '1'='1");
+    // The same conditions as a list of entries.
+    const qint64 listed = w.Asset("Query", "listed", 0);
+    {
+        vex::VexQuery q(*m_db, "INSERT INTO vex_property (asset_id, name, vtype, value) VALUES (?, 'Conditions', 4, ?)");
+        q.Bind(listed).Bind(QStringLiteral("[{\"field\":\"Owner\",\"op\":\"=\",\"value\":\"alice\"},"
+                                           "{\"field\":\"Name\",\"op\":\"contains\",\"value\":\"00\"}]"))
+            .Run();
+    }
 
     CReportRunProperties props;
     props.Set(kDistributeOver, QVariant::fromValue<qint32>(FieldTestInput));
@@ -248,6 +256,11 @@ TEST_P(ReportRunTest, SavedQueryAndInputFiltersAreConditionsNotSql)
         }
         EXPECT_EQ(r.series[0][static_cast<size_t>(k)].value, truth) << k;
     }
+
+    props.Set(kTestCaseQuery, QString::number(listed));
+    const VexReportResult same = Run(KindDistribution, props);
+    for (size_t k = 0; k < same.series[0].size(); ++k)
+        EXPECT_EQ(same.series[0][k].value, r.series[0][k].value);
 
     props.Set(kTestCaseQuery, QString::number(hostile));
     const VexReportResult none = Run(KindDistribution, props);
