@@ -5,6 +5,10 @@
 #include "app/zandorapp.h"
 #include "assets/tcworkspacewnd.h"
 #include "logview/logdoc.h"
+#include "ltanalysis/analyzerrun.h"
+#include "ltanalysis/loadtestrepository.h"
+#include "ltanalysis/reportoutputstore.h"
+#include "platform/analyzer/reportkinds.h"
 #include "platform/controls/assetbrowser.h"
 #include "platform/controls/assetkinds.h"
 #include "platform/vex/comerror.h"
@@ -18,6 +22,8 @@
 #include "platform/win/view.h"
 #include "platform/win/waitcursor.h"
 #include "platform/win/winapp.h"
+
+#include <QInputDialog>
 
 namespace {
 
@@ -81,9 +87,68 @@ BEGIN_MESSAGE_MAP(CAssetBrowserBuildView, CAssetBrowserView)
     ON_UPDATE_COMMAND_UI(ID_CLEAR_LOG_CACHE, OnUpdateLogCache)
     ON_COMMAND(ID_LOG_NAME_COUNTER, OnLogNameCounter)
     ON_UPDATE_COMMAND_UI(ID_LOG_NAME_COUNTER, OnUpdateAlways)
+    ON_COMMAND(ID_OPEN_REPORT_OUTPUT, OnOpenReportOutput)
+    ON_UPDATE_COMMAND_UI(ID_OPEN_REPORT_OUTPUT, OnUpdateAlways)
+    ON_COMMAND_RANGE(ID_RUN_COMMAND_DATA, ID_RUN_COMMAND_DATA, OnRunReport)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_RUN_COMMAND_DATA, ID_RUN_COMMAND_DATA, OnUpdateRunReport)
+    ON_COMMAND_RANGE(ID_RUN_PERFORMANCE, ID_RUN_PERFORMANCE, OnRunReport)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_RUN_PERFORMANCE, ID_RUN_PERFORMANCE, OnUpdateRunReport)
+    ON_COMMAND_RANGE(ID_RUN_RESPONSE, ID_RUN_RESPONSE, OnRunReport)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_RUN_RESPONSE, ID_RUN_RESPONSE, OnUpdateRunReport)
+    ON_COMMAND_RANGE(ID_RUN_TRACE, ID_RUN_TRACE, OnRunReport)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_RUN_TRACE, ID_RUN_TRACE, OnUpdateRunReport)
+    ON_COMMAND_RANGE(ID_RUN_STATUS, ID_RUN_STATUS, OnRunReport)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_RUN_STATUS, ID_RUN_STATUS, OnUpdateRunReport)
+    ON_COMMAND_RANGE(ID_RUN_USAGE, ID_RUN_USAGE, OnRunReport)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_RUN_USAGE, ID_RUN_USAGE, OnUpdateRunReport)
 END_MESSAGE_MAP()
 
 CAssetBrowserBuildView::CAssetBrowserBuildView() = default;
+
+int CAssetBrowserBuildView::ReportKindOfNode(short kind)
+{
+    switch (kind) {
+    case CompareRO: return 1;
+    case PerformanceRO: return 2;
+    case ResponseRO: return 3;
+    case StatusRO: return 4;
+    case UsageRO: return 5;
+    case DataRO: return 6;
+    case TraceRO: return 7;
+    default: return -1;
+    }
+}
+
+namespace {
+
+// The report kind each Run Report command runs; 0 for any other id.
+int ReportKindOfCommand(UINT id)
+{
+    switch (id) {
+    case CAssetBrowserBuildView::ID_RUN_COMMAND_DATA: return 6;
+    case CAssetBrowserBuildView::ID_RUN_PERFORMANCE: return 2;
+    case CAssetBrowserBuildView::ID_RUN_RESPONSE: return 3;
+    case CAssetBrowserBuildView::ID_RUN_STATUS: return 4;
+    case CAssetBrowserBuildView::ID_RUN_TRACE: return 7;
+    case CAssetBrowserBuildView::ID_RUN_USAGE: return 5;
+    default: return 0;
+    }
+}
+
+CAssetBrowserBuildView::ReportPicker& Picker()
+{
+    static CAssetBrowserBuildView::ReportPicker picker;
+    return picker;
+}
+
+} // namespace
+
+CAssetBrowserBuildView::ReportPicker CAssetBrowserBuildView::SetReportPicker(ReportPicker picker)
+{
+    ReportPicker old = std::move(Picker());
+    Picker() = std::move(picker);
+    return old;
+}
 
 QString CAssetBrowserBuildView::RightTypeOf(short kind)
 {
@@ -173,6 +238,8 @@ BOOL CAssetBrowserBuildView::OnActivateNode(short kind, const QString&, const QS
 {
     if (kind == Log)
         OnOpenLog();
+    else if (IsReportOutput(kind))
+        OnOpenReportOutput();
     return TRUE;
 }
 
@@ -566,5 +633,51 @@ void CAssetBrowserBuildView::OnLogNameCounter()
         folder->Commit();
     } catch (const vex::_com_error&) {
         AfxMessageBox(QStringLiteral("Exception2"), MB_OK);
+    }
+}
+
+void CAssetBrowserBuildView::OnOpenReportOutput()
+{
+    const int reportKind = ReportKindOfNode(SelectedKind());
+    if (reportKind < 0)
+        return;
+    try {
+        CReportOutputStore(LoadTestRepository()).OpenReportOutputAsset(reportKind, FreshSelectedAsset());
+    } catch (const vex::_com_error&) {
+    }
+}
+
+void CAssetBrowserBuildView::OnUpdateRunReport(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(ReportKindOfCommand(pCmdUI->m_nID) != 0 && SelectedKind() == Log);
+}
+
+void CAssetBrowserBuildView::OnRunReport(UINT nID)
+{
+    const int reportKind = ReportKindOfCommand(nID);
+    if (!reportKind || SelectedKind() != Log)
+        return;
+    try {
+        const vex::IVexProjectPtr project = GetProject();
+        const vex::IVexAssetPtr log = FreshSelectedAsset();
+        QStringList names;
+        const vex::IVexAssetCollectionPtr defs = project->Assets(CLoadTestRepository::DefinitionAssetType(reportKind));
+        for (long i = 1; defs && i <= defs->Count(); ++i)
+            names << defs->Item(i)->Name();
+        QString name;
+        const bool chosen = Picker() ? Picker()(GetWidget(), reportKind, names, name) : [&] {
+            bool ok = false;
+            name = QInputDialog::getItem(GetWidget(), QObject::tr("Run Report"), QObject::tr("Report:"), names, 0,
+                                         false, &ok);
+            return ok;
+        }();
+        if (!chosen)
+            return;
+        const LogNames names3 = NamesOf(log);
+        RunNamedReportOnLog(name, AnaTypeFromReportKind(reportKind), names3.build, names3.folder, names3.log);
+    } catch (const vex::_com_error& e) {
+        // The run commands have no message of their own: the datastore's.
+        if (CZandorApp* app = AfxGetZandorApp())
+            app->DisplayComError(e);
     }
 }

@@ -12,6 +12,10 @@
 
 #include "assets/assetbrowserview.h"
 
+#include <QStringList>
+
+#include <functional>
+
 class CLogDoc;
 
 class CAssetBrowserBuildView : public CAssetBrowserView {
@@ -31,6 +35,12 @@ public:
     static constexpr UINT ID_OPEN_LOG = 35402;
     static constexpr UINT ID_OPEN_REPORT_OUTPUT = 35070;
     static constexpr UINT ID_COMPARE = 33004;
+    static constexpr UINT ID_RUN_COMMAND_DATA = 33003;
+    static constexpr UINT ID_RUN_PERFORMANCE = 33005;
+    static constexpr UINT ID_RUN_RESPONSE = 33006;
+    static constexpr UINT ID_RUN_TRACE = 33008;
+    static constexpr UINT ID_RUN_STATUS = 33009;
+    static constexpr UINT ID_RUN_USAGE = 33010;
     static constexpr UINT ID_LIST_BY_STATE = 35392;
     static constexpr UINT ID_LIST_SEQUENTIALLY = 35393;
     static constexpr UINT ID_LIST_BY_ITERATION = 35411;
@@ -67,6 +77,13 @@ public:
     // is no asset of this browser.
     static QString RightTypeOf(short kind);
 
+    // The load-test report kind (1-7) of a report-output node; -1 otherwise.
+    static int ReportKindOfNode(short kind);
+    // Chooses the report definition that a Run Report command runs (its
+    // name); false when the user cancelled. Tests install their own.
+    using ReportPicker = std::function<bool(QWidget* parent, int reportKind, const QStringList& names, QString& name)>;
+    static ReportPicker SetReportPicker(ReportPicker picker);
+
     // Opens the log in the log viewer, or activates its window when a log
     // of the same build, log folder and log names is open.
     void OpenLog(const vex::IVexAssetPtr& log);
@@ -93,6 +110,10 @@ public:
     void OnExtractLogData();
     void OnClearLogCache();
     void OnLogNameCounter();
+    void OnOpenReportOutput();
+    // Run Report: Command Data, Performance, Response vs Time, Command
+    // Status, Command Trace, Command Usage on the selected log.
+    void OnRunReport(UINT nID);
 
 protected:
     quint32 CategoryMask() const override { return kCategoryMask; }
@@ -113,6 +134,7 @@ protected:
     void OnUpdateCopy(CCmdUI* pCmdUI);
     void OnUpdateExport(CCmdUI* pCmdUI);
     void OnUpdateLogCache(CCmdUI* pCmdUI);
+    void OnUpdateRunReport(CCmdUI* pCmdUI);
 
 private:
     short SelectedKind() const;

@@ -197,6 +197,34 @@ TEST_P(BuildsBrowser, ActingOnAnAssetThatIsGoneOffersARefresh)
     EXPECT_FALSE(Child(BuildsFolder(), "Stale").isValid());
 }
 
+TEST(BuildsBrowserReports, ReportOutputNodesMapToTheirReportKinds)
+{
+    const std::pair<short, int> table[] = {{51, 1}, {46, 2}, {48, 3}, {45, 4}, {49, 5}, {70, 6}, {71, 7}, {29, -1}, {26, -1}};
+    for (const auto& [node, kind] : table) {
+        SCOPED_TRACE(node);
+        EXPECT_EQ(CAssetBrowserBuildView::ReportKindOfNode(node), kind);
+    }
+}
+
+TEST_P(BuildsBrowser, RunReportAsksForADefinitionOfItsKindOnALogOnly)
+{
+    StartUi();
+    MakeLog("B1", "Default", "Load");
+    view()->OnRefresh();
+    std::vector<int> asked;
+    auto old = CAssetBrowserBuildView::SetReportPicker([&](QWidget*, int kind, const QStringList&, QString&) {
+        asked.push_back(kind);
+        return false; // cancelled: nothing runs
+    });
+    ASSERT_TRUE(Select(Child(BuildsFolder(), "B1")));
+    view()->OnRunReport(CAssetBrowserBuildView::ID_RUN_PERFORMANCE); // not a log: nothing
+    ASSERT_TRUE(Select(Child(Child(Child(BuildsFolder(), "B1"), "Default"), "Load")));
+    view()->SendMessage(WM_COMMAND, CAssetBrowserBuildView::ID_RUN_PERFORMANCE);
+    view()->SendMessage(WM_COMMAND, CAssetBrowserBuildView::ID_RUN_TRACE);
+    CAssetBrowserBuildView::SetReportPicker(old);
+    EXPECT_EQ(asked, (std::vector<int>{2, 7}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, BuildsBrowser, ::testing::Values(Kind::Sqlite), vextest::kindName);
 
 } // namespace
