@@ -114,9 +114,6 @@ CReportChartDrawn CReportTCAnalView::Prepare(CReportChartData& d)
             style.fill = PatternFor(s / 8);
         out.styles.push_back(style);
     }
-    // A stacked chart whose first set holds nothing extra shows it unlabelled.
-    if (!out.setLabels.isEmpty() && out.setLabels.front().isEmpty())
-        out.setLabels.front() = QString();
     return out;
 }
 
