@@ -6,6 +6,7 @@
 #include "logview/logwnd.h"
 #include "platform/controls/assetbrowser.h"
 #include "platform/controls/eventtree.h"
+#include "platform/controls/resultsgrid.h"
 #include "platform/vexui/assetselectdlg.h"
 #include "platform/vexui/eventfinddlg.h"
 #include "platform/vexui/eventpropertieswnd.h"
@@ -124,4 +125,44 @@ TEST_F(LogViewTest, EventPropertiesOpenOneWindowThatFollowsTheSelection)
     auto* props = qobject_cast<CEventPropertiesWnd*>(window);
     ASSERT_NE(props, nullptr);
     EXPECT_EQ(props->Event()->Id(), 1);
+}
+
+TEST_F(LogViewTest, TestCasePropertiesShowTheCaseOrSayItWasDeleted)
+{
+    auto testCase = server->CreateAsset(vex::type::TestPlan, "Plan")
+                        ->CreateChild(vex::type::CaseFolder, "Folder")
+                        ->CreateChild(vex::type::Case, "Login works");
+    auto log = MakeLog("Build 1", "Default", "L", {{3, "Script"}});
+    auto w = log->OpenWriter();
+    vex::CaseResultRecord r;
+    r.name = "A known case";
+    r.testCaseKey = testCase->Key();
+    r.eventId = 1;
+    w->AddCaseResult(r);
+    r.name = "B deleted case";
+    r.testCaseKey = "no-such-key";
+    w->AddCaseResult(r);
+    w->Commit();
+
+    CLogChildWnd* f = FrameOf(CTestLogOpener::OpenTestLogByName("Build 1", "Default", "L"));
+    ASSERT_NE(f, nullptr);
+    CResultsGrid* grid = f->GetSummaryView()->GetGrid();
+    grid->SelectRow(0);
+    {
+        ModalAnswer answer([](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), "Test Case Properties");
+            d->reject();
+        });
+        f->GetSummaryView()->OnTestCaseProperties();
+    }
+    grid->SelectRow(1);
+    CScriptedMessageBoxes boxes;
+    boxes.Expect("Could not display properties for this Test Case.  The test case has been deleted from the datastore.");
+    f->GetSummaryView()->OnTestCaseProperties();
+
+    // Event Details goes to the result's event on the Details tab.
+    f->GetSummaryView()->OnEventDetails();
+    EXPECT_EQ(f->GetActiveTab(), CLogWnd::kDetailsTab);
+    ASSERT_TRUE(f->GetDetailView()->GetTree()->GetSelectedEvent());
+    EXPECT_EQ(f->GetDetailView()->GetTree()->GetSelectedEvent()->Id(), 1);
 }
