@@ -4,6 +4,7 @@
 #include "ltanalysis/chart2d.h"
 #include "tpreports/reporttcanaldoc.h"
 #include "tpreports/reporttcanalmdichildwnd.h"
+#include "tpreports/reporttcanaltemplate.h"
 #include "tpreports/reporttcanalview.h"
 #include "tpreports/testplanreportservices.h"
 
@@ -268,6 +269,23 @@ TEST(Chart2D, WindowsKeepTheirOwnChartsAndFailWithoutParent)
     EXPECT_EQ(a.Chart()->series().size(), 1);
     EXPECT_EQ(CChart2D::ParseFontDescription("Arial,10,Italic").pointSize(), 10);
     EXPECT_TRUE(CChart2D::ParseFontDescription("Arial,8,Bold Italic").bold());
+}
+
+} // namespace
+
+namespace {
+
+// The harness's template switches the chart output on for as long as it lives.
+TEST(ChartTemplate, RegistersTheChartOutputWhileItLives)
+{
+    UnregisterTestPlanReportTemplates();
+    EXPECT_FALSE(CTestPlanReportServices::Instance().HasChartTemplate()) << "the shipped edition opens no chart";
+    {
+        std::unique_ptr<CDocTemplate> t(CreateTestPlanReportChartTemplate());
+        EXPECT_TRUE(CTestPlanReportServices::Instance().HasChartTemplate());
+        EXPECT_EQ(t->OpenDocumentFile(QString()), nullptr);
+    }
+    EXPECT_FALSE(CTestPlanReportServices::Instance().HasChartTemplate());
 }
 
 } // namespace
