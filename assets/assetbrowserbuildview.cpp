@@ -482,25 +482,19 @@ void CAssetBrowserBuildView::Export(const QString& typeName, const QStringList& 
     dlg.Run(GetProject(), typeName, keys, result);
 }
 
-void CAssetBrowserBuildView::OnExport()
+void CAssetBrowserBuildView::ExportSelectedAs(short kind, const QString& typeName)
 {
-    if (SelectedKind() != Build)
+    if (SelectedKind() != kind)
         return;
     try {
-        Export("Build", {m_pCtrl->GetSelectedUid()});
+        Export(typeName, {m_pCtrl->GetSelectedUid()});
     } catch (const vex::_com_error&) {
     }
 }
 
-void CAssetBrowserBuildView::OnExportLogDetails()
-{
-    if (SelectedKind() != Log)
-        return;
-    try {
-        Export("Log", {m_pCtrl->GetSelectedUid()});
-    } catch (const vex::_com_error&) {
-    }
-}
+void CAssetBrowserBuildView::OnExport() { ExportSelectedAs(Build, "Build"); }
+
+void CAssetBrowserBuildView::OnExportLogDetails() { ExportSelectedAs(Log, "Log"); }
 
 void CAssetBrowserBuildView::OnExportCaseResults()
 {

@@ -150,6 +150,8 @@ private:
     // Enabling of a context-menu item for a node kind.
     bool MenuItemEnabled(short kind, UINT id) const;
     void Export(const QString& typeName, const QStringList& keys);
+    // The selected asset into a parcel, when it is of that kind.
+    void ExportSelectedAs(short kind, const QString& typeName);
 
     BOOL m_bSequential = TRUE;
     BOOL m_bByState = FALSE;

@@ -2,6 +2,8 @@
 // first fill and View > Refresh Workspace.
 #include "workspacefixture.h"
 
+#include "assets/tcworkspacedoc.h"
+
 #include <QDialog>
 #include <QLineEdit>
 #include <QTabBar>
@@ -60,6 +62,13 @@ TEST_P(Workspace, RefreshWorkspaceRereadsTheBrowserOnTheActiveTab)
     // No event runs in between: only the refresh can show it.
     ws()->RefreshActiveBrowser();
     EXPECT_EQ(model()->rowCount(BuildsFolder()), 1);
+}
+
+TEST(WorkspaceDoc, ANewOneIsTitledTestInputs)
+{
+    TCWorkspaceDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(doc.GetTitle(), "Test Inputs");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, Workspace, ::testing::Values(Kind::Sqlite), vextest::kindName);
