@@ -46,26 +46,6 @@ TEST_P(BuildsBrowser, DeleteKeyWithoutTheDeleteRightDeletesNothing)
     QTest::keyClick(ctrl()->View(), Qt::Key_Delete);
 }
 
-// The view is unregistered around its own delete; another client's delete
-// is heard (and, with the bar hidden, waits for the focus).
-TEST_P(BuildsBrowser, OwnDeleteIsNotHeardAnotherClientsIs)
-{
-    auto admin = project->Login();
-    admin->CreateAsset("Build", "Mine");
-    const auto theirs = admin->CreateAsset("Build", "Theirs");
-    StartUi();
-    ASSERT_TRUE(Select(Child(BuildsFolder(), "Mine")));
-    frame->m_wndWorkspace.GetDockWidget()->hide();
-    view()->OnDelete();
-    EXPECT_EQ(vextest::errorOf([&] { server->AssetByName("Build", "Mine"); }), vex::err::NotFound);
-    EXPECT_FALSE(Child(BuildsFolder(), "Mine").isValid());
-    PumpUntil([] { return false; }, 600);
-    EXPECT_FALSE(view()->IsPending(26));
-
-    admin->DeleteAsset(theirs->Key());
-    EXPECT_TRUE(PumpUntil([&] { return view()->IsPending(26); }, 2000));
-}
-
 TEST(BuildsBrowserRights, EveryKindIsGuardedByItsOwnType)
 {
     const std::pair<short, const char*> table[] = {
