@@ -59,7 +59,7 @@ BEGIN_MESSAGE_MAP(CLogSummaryView, CView)
     ON_UPDATE_COMMAND_UI(ID_VIEW_PROPERTIES, OnUpdateSelection)
     ON_UPDATE_COMMAND_UI(ID_PROMOTE, OnUpdatePromote)
     ON_UPDATE_COMMAND_UI(ID_UNPROMOTE, OnUpdateUnpromote)
-    ON_UPDATE_COMMAND_UI(ID_SUBMIT_DEFECT, OnUpdateProperties)
+    ON_UPDATE_COMMAND_UI(ID_SUBMIT_DEFECT, OnUpdateSubmitDefect)
 END_MESSAGE_MAP()
 
 CLogSummaryView::CLogSummaryView() = default;
@@ -207,7 +207,7 @@ void CLogSummaryView::OnUpdatePromote(CCmdUI* pCmdUI) { pCmdUI->Enable(HasSelect
 void CLogSummaryView::OnUpdateUnpromote(CCmdUI* pCmdUI) { pCmdUI->Enable(HasSelection() && m_pGrid->IsSelectedPromoted()); }
 
 // Submit Defect needs a selected result and a project with a defect tracker.
-void CLogSummaryView::OnUpdateProperties(CCmdUI* pCmdUI)
+void CLogSummaryView::OnUpdateSubmitDefect(CCmdUI* pCmdUI)
 {
     CLogDoc* doc = GetLogDoc();
     if (!HasSelection() || !doc) {

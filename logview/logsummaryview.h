@@ -65,7 +65,7 @@ private:
     void OnUpdateSelection(CCmdUI* pCmdUI);
     void OnUpdatePromote(CCmdUI* pCmdUI);
     void OnUpdateUnpromote(CCmdUI* pCmdUI);
-    void OnUpdateProperties(CCmdUI* pCmdUI);
+    void OnUpdateSubmitDefect(CCmdUI* pCmdUI);
     // The selected result's log event; throws when there is none.
     vex::IVexLogEventPtr SelectedResultEvent() const;
 
