@@ -16,10 +16,8 @@
 #include "platform/vexui/vexexportpackagedialog.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/doctemplate.h"
-#include "platform/win/mdichildwnd.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/stringtable.h"
-#include "platform/win/view.h"
 #include "platform/win/waitcursor.h"
 #include "platform/win/winapp.h"
 

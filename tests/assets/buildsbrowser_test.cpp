@@ -46,6 +46,23 @@ TEST_P(BuildsBrowser, DeleteKeyWithoutTheDeleteRightDeletesNothing)
     QTest::keyClick(ctrl()->View(), Qt::Key_Delete);
 }
 
+// A delete that fails still registers the view again; a busy asset says so
+// instead of calling it gone.
+TEST_P(BuildsBrowser, FailedDeleteSaysInUseAndStaysRegistered)
+{
+    const auto build = project->Login()->CreateAsset("Build", "Busy");
+    StartUi();
+    other = project->Login();
+    other->AssetByKey(build->Key())->Lock();
+    ASSERT_TRUE(Select(Child(BuildsFolder(), "Busy")));
+    CScriptedMessageBoxes boxes;
+    boxes.Expect("Unable to delete the selected object.  Busy is currently in use.");
+    view()->OnDelete();
+    EXPECT_TRUE(boxes.AllShown());
+    EXPECT_NO_THROW(server->AssetByKey(build->Key()));
+    EXPECT_TRUE(server->ChangeNotifier()->IsRegistered(vex::NoticeHandle(view()->GetSafeHwnd())));
+}
+
 TEST(BuildsBrowserRights, EveryKindIsGuardedByItsOwnType)
 {
     const std::pair<short, const char*> table[] = {
