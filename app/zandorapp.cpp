@@ -1,4 +1,5 @@
 #include "app/zandorapp.h"
+#include "app/subsystemservices.h"
 
 #include "app/commandlinehelpdlg.h"
 #include "app/doctemplates.h"
@@ -119,6 +120,7 @@ BOOL CZandorApp::InitInstance()
         return FALSE;
     }
     m_pMainWnd = frame;
+    BindSubsystemServices(frame, m_spServer);
     // 18. Window state: maximised, else normal (never minimised).
     int show = m_nCmdShow;
     if (GetProfileInt("MainWindow", "Maximized", 0))
@@ -271,6 +273,7 @@ int CZandorApp::ExitInstance()
     PelkSys_UnRegisterComponent(m_pComponent->GetId());
     m_pComponent->UnRegister();
     m_pComponent->SetId(0);
+    UnbindSubsystemServices();
     if (!m_bExitQuietly) {
         StopMonitorSchedulers();
         FreeMonitorRecords();

@@ -1,0 +1,95 @@
+#include "app/subsystemservices.h"
+
+#include "app/intertooldispatcher.h"
+#include "app/intertoolhandler.h"
+#include "app/mainframe.h"
+#include "app/testlogopener.h"
+#include "app/zandorapp.h"
+#include "platform/vxsys/pelkcomponent.h"
+#include "ltanalysis/framereportrunhost.h"
+#include "ltanalysis/loadtestrepository.h"
+#include "ltanalysis/reportrunhost.h"
+#include "suite/suiteenvironment.h"
+#include "suite/vexsuitedatastore.h"
+#include "suite/winsuiteservices.h"
+
+#include <memory>
+
+namespace {
+
+// Requests of the other tools: the project check compares with the project
+// this program logged in to; logs open through the same road as the frame.
+class CFrameInterToolHandler : public CInterToolHandler
+{
+public:
+    explicit CFrameInterToolHandler(vex::IVexServerPtr server) : m_server(std::move(server)) {}
+
+    QString GetProjectPath() const override { return m_server ? m_server->ProjectPath() : QString(); }
+    void OpenTestLogByName(const QString& build, const QString& logFolder, const QString& log) override
+    {
+        CTestLogOpener::OpenTestLogByName(build, logFolder, log);
+    }
+
+private:
+    vex::IVexServerPtr m_server;
+};
+
+struct BoundServices {
+    CWinSuiteMessages suiteMessages;
+    CWinSuiteProfile suiteProfile;
+    std::unique_ptr<CVexSuiteDatastore> suiteDatastore;
+    std::unique_ptr<CFrameReportRunHost> reportRunHost;
+    std::unique_ptr<CFrameInterToolHandler> interToolHandler;
+    std::unique_ptr<CInterToolDispatcher> interToolDispatcher;
+};
+
+std::unique_ptr<BoundServices>& Bound()
+{
+    static std::unique_ptr<BoundServices> bound;
+    return bound;
+}
+
+} // namespace
+
+void BindSubsystemServices(CMainFrame* frame, const vex::IVexServerPtr& server)
+{
+    UnbindSubsystemServices();
+    auto bound = std::make_unique<BoundServices>();
+
+    CSuiteEnvironment::SetMessages(&bound->suiteMessages);
+    CSuiteEnvironment::SetProfile(&bound->suiteProfile);
+    if (server) {
+        bound->suiteDatastore = std::make_unique<CVexSuiteDatastore>(server);
+        CSuiteEnvironment::SetDatastore(bound->suiteDatastore.get());
+        SetLoadTestRepository(std::make_shared<CLoadTestRepository>(server));
+    }
+    if (frame) {
+        // Every load-test run counts itself in the frame's reports flag, so
+        // the frame refuses to close while one is under way.
+        bound->reportRunHost = std::make_unique<CFrameReportRunHost>(
+            frame, [frame]() -> int& { return frame->m_nReportsFlag; });
+        SetReportRunHost(bound->reportRunHost.get());
+    }
+    if (CZandorApp* app = AfxGetZandorApp()) {
+        bound->interToolHandler = std::make_unique<CFrameInterToolHandler>(server);
+        bound->interToolDispatcher = std::make_unique<CInterToolDispatcher>(bound->interToolHandler.get());
+        bound->interToolDispatcher->Attach(app->GetComponent());
+    }
+    Bound() = std::move(bound);
+}
+
+void UnbindSubsystemServices()
+{
+    auto& bound = Bound();
+    if (!bound)
+        return;
+    if (bound->interToolDispatcher)
+        if (CZandorApp* app = AfxGetZandorApp())
+            app->GetComponent().SetRequestHandler({});
+    SetReportRunHost(nullptr);
+    SetLoadTestRepository(nullptr);
+    CSuiteEnvironment::SetDatastore(nullptr);
+    CSuiteEnvironment::SetProfile(nullptr);
+    CSuiteEnvironment::SetMessages(nullptr);
+    bound.reset();
+}
