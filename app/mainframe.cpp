@@ -1,4 +1,7 @@
 #include "app/mainframe.h"
+#include "app/testlogopener.h"
+#include "assets/assetnotices.h"
+#include "assets/tcworkspacewnd.h"
 
 #include "app/clipboardrecord.h"
 #include "app/dlgcustomize.h"
@@ -130,6 +133,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(CToolBarManager::kFirstUserBar, CToolBarManager::kLastUserBar, OnUpdateUserToolbar)
     ON_UPDATE_COMMAND_UI(ID_VIEW_WORKSPACE, OnUpdateViewWorkspace)
     ON_COMMAND(ID_VIEW_REFRESH_WORKSPACE, OnRefreshWorkspace)
+    ON_COMMAND(35365, OnOpenTestLog)
+    ON_MESSAGE(CAssetNotices::WM_ASSET_CHANGED, OnAssetChanged)
     // Update rules.
     ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_ALL, OnUpdateSaveAll)
     ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateSave)
@@ -285,11 +290,9 @@ BOOL CMainFrame::OnCreate(CCreateContext* pContext)
     if (!m_wndWorkspace.Create(this, "Test Asset Workspace", ID_BAR_WORKSPACE))
         return FALSE;
     m_wndWorkspace.EnableDocking(kAllSides);
-    auto* placeholder = new QWidget;
-    placeholder->setObjectName("workspaceClient");
-    placeholder->setAutoFillBackground(true);
-    placeholder->setBackgroundRole(QPalette::Base);
-    m_wndWorkspace.SetContent(placeholder);
+    m_pWorkspace = TCWorkspaceWnd::CreateIn(m_wndWorkspace);
+    if (!m_pWorkspace)
+        return FALSE;
     m_wndWorkspace.DockOn(AFX_IDW_DOCKBAR_LEFT, 220);
 
     // Toolbars.
@@ -631,6 +634,28 @@ void CMainFrame::OnRefreshWorkspace()
 {
     // The bar has one tab in this edition; what it shows is refreshed.
     RefreshWorkspaceBrowser(0);
+}
+
+void CMainFrame::RefreshWorkspaceBrowser(int /*nPosition*/)
+{
+    if (m_pWorkspace)
+        m_pWorkspace->RefreshActiveBrowser();
+}
+
+void CMainFrame::OnOpenTestLog() { CTestLogOpener::OnOpenTestLog(this); }
+
+LRESULT CMainFrame::OnAssetChanged(WPARAM, LPARAM lParam)
+{
+    // The script sources are fetched again at the next menu rebuild after a
+    // change of a source, or after a script type was deleted.
+    const auto notice = CAssetNotices::Read(m_spProject, lParam);
+    if (notice && (notice->type == "TestScriptSource" || (notice->type == "TestScriptType" && notice->kind == 2))) {
+        m_spScriptSources.reset();
+        m_newSourceNames.clear();
+        m_openSourceNames.clear();
+        m_runSourceNames.clear();
+    }
+    return 0;
 }
 
 void CMainFrame::OnUpdateRefreshWorkspace(CCmdUI* pCmdUI)

@@ -32,6 +32,8 @@
 #include <memory>
 #include <vector>
 
+class TCWorkspaceWnd;
+
 class CMainFrameThread;
 class CMonitorTree;
 class CToolBar;
@@ -126,6 +128,7 @@ public:
     CToolBarManager* GetToolBarManager() const { return m_pToolBarManager.get(); }
     CToolBar* GetToolBar(UINT nID) const;
     CDockControlBar& GetWorkspaceBar() { return m_wndWorkspace; }
+    TCWorkspaceWnd* GetWorkspace() const { return m_pWorkspace; }
     CStatusBar& GetStatusBar() { return m_wndStatusBar; }
     CStatusIndicator& GetStatusIndicator() { return m_wndIndicator; }
     CMainFrameThread* GetHeartbeatThread() const { return m_pHeartbeat.get(); }
@@ -174,12 +177,14 @@ protected:
     virtual void OnOpenTestScript(int nIndex) {}
     virtual void OnRunTestScript(int nIndex) {}
     // Refresh of the workspace browser at a tab position.
-    virtual void RefreshWorkspaceBrowser(int nPosition) {}
+    virtual void RefreshWorkspaceBrowser(int nPosition);
 
     // Heartbeat answers.
     LRESULT OnHeartbeatToolbar(WPARAM, LPARAM);
     LRESULT OnHeartbeatMonitor(WPARAM, LPARAM);
     LRESULT OnReportProgressDone(WPARAM wParam, LPARAM);
+    LRESULT OnAssetChanged(WPARAM, LPARAM);
+    void OnOpenTestLog();
     LRESULT OnIgnoredMessage(WPARAM, LPARAM) { return 0; }
     LRESULT OnMonitorMessage(WPARAM, LPARAM) { return 0; }
 
@@ -228,6 +233,7 @@ private:
     CStatusBar m_wndStatusBar;
     CStatusIndicator m_wndIndicator;
     CDockControlBar m_wndWorkspace;
+    TCWorkspaceWnd* m_pWorkspace = nullptr;
     QObject* m_pEventFilter = nullptr;
     bool m_bNotifierRegistered = false;
 
