@@ -2,6 +2,7 @@
 // file, and a main frame made the way start-up makes it.
 #pragma once
 
+#include "tests/common/pumpuntil.h"
 #include "app/mainframe.h"
 #include "platform/vex/vexadmin.h"
 #include "platform/vex/vexprojectfile.h"
@@ -30,18 +31,6 @@ public:
     CFrameTestApp() : CWinApp("Casewright") {}
 };
 
-// Pumps events until done() holds or the limit passes.
-inline bool PumpUntil(const std::function<bool()>& done, int limitMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 class FrameTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 // the log viewer's template, for the workspace tests.
 #pragma once
 
+#include "tests/common/pumpuntil.h"
 #include "app/testlogopener.h"
 #include "app/zandorapp.h"
 #include "assets/assetbrowserbuildview.h"
@@ -37,18 +38,7 @@ namespace wstest {
 
 using vextest::Kind;
 
-// Pumps events until done() holds or the limit passes.
-inline bool PumpUntil(const std::function<bool()>& done, int limitMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using ::PumpUntil;
 
 // Answers the next modal dialog with answer(dialog widget); a watchdog
 // closes any dialog still open after the limit, so no test waits.
