@@ -13,6 +13,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+// Shows a reason under the name and gives the wrapped text the height it
+// needs; the dialog is already laid out by then and would clip it.
+void ShowReason(QDialog* dialog, QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->show();
+    dialog->layout()->activate();
+    const int needed = dialog->hasHeightForWidth() ? dialog->heightForWidth(dialog->width())
+                                                   : dialog->sizeHint().height();
+    if (needed > dialog->height())
+        dialog->resize(dialog->width(), needed);
+}
+} // namespace
+
 bool CAssetNameDlg::IsValidName(const QString& name)
 {
     return IsValidAssetName(name);
@@ -36,8 +51,11 @@ CAssetNameDlg::CAssetNameDlg(const QString& caption, const QString& label, const
     connect(buttons, &QDialogButtonBox::rejected, this, &CAssetNameDlg::reject);
     connect(m_edit, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_ok->setEnabled(IsValidName(text));
-        m_error->setVisible(!text.trimmed().isEmpty() && !IsValidName(text));
-        m_error->setText(tr("A name may not contain any of these characters: %1").arg(RefusedNameCharacters()));
+        if (!text.trimmed().isEmpty() && !IsValidName(text))
+            ShowReason(this, m_error,
+                       tr("A name may not contain any of these characters: %1").arg(RefusedNameCharacters()));
+        else
+            m_error->hide();
     });
     m_ok->setEnabled(IsValidName(initial));
     auto* layout = new QVBoxLayout(this);
@@ -56,8 +74,7 @@ void CAssetNameDlg::accept()
         if (m_create)
             m_create(Name());
     } catch (const _com_error& e) {
-        m_error->setText(ErrorText(e));
-        m_error->show();
+        ShowReason(this, m_error, ErrorText(e));
         return;
     }
     QDialog::accept();

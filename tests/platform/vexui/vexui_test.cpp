@@ -65,6 +65,25 @@ TEST_F(VexUiFixture, NewBuildChecksTheNameAndKeepsTheDialogOnARefusal)
     EXPECT_EQ(made->Name(), "Build 2");
 }
 
+// The refusal arrives after the dialog has been laid out; the reason must
+// get the room it needs instead of being clipped by the old size.
+TEST(AssetNameDlgTest, RefusalReasonIsShownWhole)
+{
+    const QString reason = QStringLiteral("An asset of type Build named \"Build 2\" already exists here.");
+    CAssetNameDlg dialog(QStringLiteral("New Build"), QStringLiteral("&Name:"), QStringLiteral("New Build"),
+                         [&](const QString&) { vex::ThrowError(vex::err::SameName, reason, QStringLiteral("IVexProject")); });
+    dialog.show();
+    QApplication::processEvents();
+    dialog.NameEdit()->setText(QStringLiteral("Build 2"));
+    dialog.accept();
+    QApplication::processEvents();
+    QLabel* label = dialog.ErrorLabel();
+    ASSERT_TRUE(label->isVisible());
+    EXPECT_TRUE(label->text().contains(reason));
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    EXPECT_GE(dialog.height(), dialog.minimumSizeHint().height());
+}
+
 TEST_F(VexUiFixture, NewLogFolderCancelledCreatesNothing)
 {
     long result = -1;
