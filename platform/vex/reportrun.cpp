@@ -319,7 +319,7 @@ private:
     // SELECT (cid, cat) of the test cases in fc for a distribution field.
     Sql Membership(int field);
     Sql StackMembership(int stack);
-    // cw_report_rs(ckey, n, lastid): the results of the chosen logs per test case.
+    // cw_report_rs(ckey, n, verdict): the results of the chosen logs per test case.
     void PrepareResults();
 
     // planningOnly: the number of test cases per category and nothing else.
@@ -513,16 +513,26 @@ void Runner::PrepareResults()
 {
     // The results of the chosen logs per test case, in a table of this
     // connection with the test-case key as its primary key, so that the
-    // counts find a test case's results by lookup.
+    // counts find a test case's results by lookup: their number and the
+    // interpreted result of the latest (highest id) of them.
     m_db.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS cw_report_rs (ckey TEXT PRIMARY KEY, "
-                                "n BIGINT NOT NULL, lastid BIGINT NOT NULL)"));
+                                "n BIGINT NOT NULL, verdict INTEGER NOT NULL)"));
     VexQuery(m_db, QStringLiteral("DELETE FROM cw_report_rs")).Run();
     if (m_logs.isEmpty())
         return;
+    // One walk of vex_result_case in case order, grouping without a sort and
+    // reading no table row: the latest result's verdict rides in the maximum
+    // of id * 8 + verdict (ids are unique, so the maximum is the latest's).
+    // A verdict outside 0..4 counts in no measure and is kept as 5. SQLite
+    // needs "+r.log_id" to stay off the log-id indexes, whose seek per log
+    // fetches every row and sorts them; PostgreSQL plans on its statistics.
+    const QString logId = m_db.Kind() == Backend::Sqlite ? QStringLiteral("+r.log_id") : QStringLiteral("r.log_id");
     Sql s;
-    s << QStringLiteral("INSERT INTO cw_report_rs (ckey, n, lastid) SELECT r.case_key, COUNT(*), MAX(r.id) FROM "
-                        "vex_result r WHERE r.log_id IN (")
-      << PL(m_logs) << QStringLiteral(") AND r.case_key IS NOT NULL GROUP BY r.case_key");
+    s << QStringLiteral("INSERT INTO cw_report_rs (ckey, n, verdict) SELECT ckey, n, top % 8 FROM (SELECT "
+                        "r.case_key AS ckey, COUNT(*) AS n, MAX(r.id * 8 + CASE WHEN r.interpreted BETWEEN 0 AND 4 "
+                        "THEN r.interpreted ELSE 5 END) AS top FROM vex_result r WHERE ")
+      << logId << QStringLiteral(" IN (") << PL(m_logs)
+      << QStringLiteral(") AND r.case_key IS NOT NULL GROUP BY r.case_key) g");
     BoundQuery q(m_db, s);
     q.Run();
 }
@@ -549,13 +559,13 @@ std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& ca
         "SUM(CASE WHEN COALESCE(pa.value, '') <> '' OR COALESCE(pm.value, '') <> '' THEN 1 ELSE 0 END), "
         "SUM(CASE WHEN COALESCE(ps.value, '') NOT IN ('', '0') THEN 1 ELSE 0 END), "
         "SUM(CASE WHEN rs.n > 0 THEN 1 ELSE 0 END), SUM(COALESCE(rs.n, 0)), "
-        "SUM(CASE WHEN v.interpreted = 1 THEN 1 ELSE 0 END), SUM(CASE WHEN v.interpreted = 2 THEN 1 ELSE 0 END), "
-        "SUM(CASE WHEN v.interpreted = 3 THEN 1 ELSE 0 END), SUM(CASE WHEN v.interpreted = 4 THEN 1 ELSE 0 END), "
-        "SUM(CASE WHEN v.interpreted = 0 THEN 1 ELSE 0 END) "
+        "SUM(CASE WHEN rs.verdict = 1 THEN 1 ELSE 0 END), SUM(CASE WHEN rs.verdict = 2 THEN 1 ELSE 0 END), "
+        "SUM(CASE WHEN rs.verdict = 3 THEN 1 ELSE 0 END), SUM(CASE WHEN rs.verdict = 4 THEN 1 ELSE 0 END), "
+        "SUM(CASE WHEN rs.verdict = 0 THEN 1 ELSE 0 END) "
         "FROM m LEFT JOIN vex_property pa ON pa.asset_id = m.cid AND pa.name = 'AutoImplementation' "
         "LEFT JOIN vex_property pm ON pm.asset_id = m.cid AND pm.name = 'ManualImplementation' "
         "LEFT JOIN vex_property ps ON ps.asset_id = m.cid AND ps.name = 'Suspect' "
-        "LEFT JOIN cw_report_rs rs ON rs.ckey = CAST(m.cid AS TEXT) LEFT JOIN vex_result v ON v.id = rs.lastid "
+        "LEFT JOIN cw_report_rs rs ON rs.ckey = CAST(m.cid AS TEXT) "
         "WHERE m.cat IN (") << PL(TextValues(cats))
         << QStringLiteral(") GROUP BY m.cat");
     {
@@ -582,9 +592,9 @@ std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& ca
     Sql qi = head;
     qi << QStringLiteral(
         ", iv(cat, tid, tested, failed) AS (SELECT m.cat, l.to_id, MAX(CASE WHEN rs.n > 0 THEN 1 ELSE 0 END), "
-        "MAX(CASE WHEN v.interpreted = 2 THEN 1 ELSE 0 END) FROM m JOIN vex_link l ON l.from_id = m.cid AND "
-        "l.role = 'TestInputs' LEFT JOIN cw_report_rs rs ON rs.ckey = CAST(m.cid AS TEXT) LEFT JOIN vex_result v ON "
-        "v.id = rs.lastid WHERE m.cat IN (") << PL(TextValues(cats))
+        "MAX(CASE WHEN rs.verdict = 2 THEN 1 ELSE 0 END) FROM m JOIN vex_link l ON l.from_id = m.cid AND "
+        "l.role = 'TestInputs' LEFT JOIN cw_report_rs rs ON rs.ckey = CAST(m.cid AS TEXT) "
+        "WHERE m.cat IN (") << PL(TextValues(cats))
         << QStringLiteral(
                ") GROUP BY m.cat, l.to_id) SELECT cat, COUNT(*), SUM(CASE WHEN tested = 1 AND failed = 0 THEN 1 "
                "ELSE 0 END), SUM(failed), SUM(1 - tested), SUM(tested) FROM iv GROUP BY cat");
@@ -619,11 +629,11 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats)
         " SELECT m.cat, a.id, a.name, "
         "CASE WHEN COALESCE(pa.value, '') <> '' OR COALESCE(pm.value, '') <> '' THEN 1 ELSE 0 END, "
         "CASE WHEN COALESCE(ps.value, '') NOT IN ('', '0') THEN 1 ELSE 0 END, COALESCE(rs.n, 0), "
-        "COALESCE(v.interpreted, -1) FROM m JOIN vex_asset a ON a.id = m.cid "
+        "COALESCE(rs.verdict, -1) FROM m JOIN vex_asset a ON a.id = m.cid "
         "LEFT JOIN vex_property pa ON pa.asset_id = m.cid AND pa.name = 'AutoImplementation' "
         "LEFT JOIN vex_property pm ON pm.asset_id = m.cid AND pm.name = 'ManualImplementation' "
         "LEFT JOIN vex_property ps ON ps.asset_id = m.cid AND ps.name = 'Suspect' "
-        "LEFT JOIN cw_report_rs rs ON rs.ckey = CAST(m.cid AS TEXT) LEFT JOIN vex_result v ON v.id = rs.lastid "
+        "LEFT JOIN cw_report_rs rs ON rs.ckey = CAST(m.cid AS TEXT) "
         "WHERE m.cat IN (") << PL(TextValues(cats))
         << QStringLiteral(") ORDER BY a.name, a.id");
     std::vector<CaseFacts> out;

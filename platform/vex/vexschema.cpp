@@ -62,6 +62,11 @@ CREATE INDEX vex_result_interpreted ON vex_result (log_id, interpreted, name_ran
 CREATE INDEX vex_result_promoted ON vex_result (log_id, promoted, name_rank);
 CREATE INDEX vex_result_classes ON vex_result (log_id, actual, interpreted);
 )SQL"),
+        // 2: the results of a test case in case order, for the report counts
+        // that group the results of many logs by test case.
+        QStringLiteral(R"SQL(
+CREATE INDEX vex_result_case ON vex_result (case_key, log_id, id, interpreted);
+)SQL"),
     };
     return steps;
 }

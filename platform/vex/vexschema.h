@@ -1,5 +1,5 @@
 #pragma once
-// The datastore's tables and their migrations. Version 1:
+// The datastore's tables and their migrations. Version 2:
 //
 //   vex_schema(version)                         one row: the schema version
 //   vex_project(name, vtype, value)             project values and features
@@ -17,6 +17,8 @@
 //   vex_result(id, log_id, name, sort_name, name_rank, actual_rank, case_key, event_id, actual, interpreted,
 //              promoted, at, comments)
 //
+// Version 2 adds the index vex_result(case_key, log_id, id, interpreted).
+//
 // Times are milliseconds since 1970 UTC. Property values are text with a
 // type tag (see vexvalue.h). sort_name is the case-folded name the results
 // are searched by; name_rank and actual_rank are a result's position in its
@@ -27,7 +29,7 @@
 
 namespace vex {
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // Creates the tables of a new datastore or brings an older one up to
 // kSchemaVersion, in one transaction. A datastore newer than this program
