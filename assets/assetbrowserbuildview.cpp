@@ -3,6 +3,7 @@
 #include "app/controls/autoincrementcounterdlg.h"
 #include "app/testlogopener.h"
 #include "app/zandorapp.h"
+#include "assets/comparerun.h"
 #include "assets/tcworkspacewnd.h"
 #include "logview/logdoc.h"
 #include "ltanalysis/analyzerrun.h"
@@ -87,6 +88,8 @@ BEGIN_MESSAGE_MAP(CAssetBrowserBuildView, CAssetBrowserView)
     ON_UPDATE_COMMAND_UI(ID_LOG_NAME_COUNTER, OnUpdateAlways)
     ON_COMMAND(ID_OPEN_REPORT_OUTPUT, OnOpenReportOutput)
     ON_UPDATE_COMMAND_UI(ID_OPEN_REPORT_OUTPUT, OnUpdateAlways)
+    ON_COMMAND(ID_COMPARE, OnCompare)
+    ON_UPDATE_COMMAND_UI(ID_COMPARE, OnUpdateAlways)
     ON_COMMAND_RANGE(ID_RUN_COMMAND_DATA, ID_RUN_COMMAND_DATA, OnRunReport)
     ON_UPDATE_COMMAND_UI_RANGE(ID_RUN_COMMAND_DATA, ID_RUN_COMMAND_DATA, OnUpdateRunReport)
     ON_COMMAND_RANGE(ID_RUN_PERFORMANCE, ID_RUN_PERFORMANCE, OnRunReport)
@@ -639,6 +642,47 @@ void CAssetBrowserBuildView::OnOpenReportOutput()
     }
 }
 
+bool CAssetBrowserBuildView::ChooseReportDefinition(int reportKind, QString& name)
+{
+    QStringList names;
+    const vex::IVexAssetCollectionPtr defs = GetProject()->Assets(CLoadTestRepository::DefinitionAssetType(reportKind));
+    for (long i = 1; defs && i <= defs->Count(); ++i)
+        names << defs->Item(i)->Name();
+    if (Picker())
+        return Picker()(GetWidget(), reportKind, names, name);
+    bool ok = false;
+    name = QInputDialog::getItem(GetWidget(), QObject::tr("Run Report"), QObject::tr("Report:"), names, 0, false, &ok);
+    return ok;
+}
+
+void CAssetBrowserBuildView::OnCompare()
+{
+    if (SelectedKind() != PerformanceRO)
+        return;
+    // Asked here too: the command can come from outside the context menu.
+    if (!HasAssetRight("LTCompareRO", 1)) {
+        AfxMessageBox(IDS_NO_PRIVILEGES, MB_OK);
+        return;
+    }
+    QString name;
+    try {
+        if (!GetProject() || !ChooseReportDefinition(1, name))
+            return;
+    } catch (const vex::_com_error& e) {
+        if (CZandorApp* app = AfxGetZandorApp())
+            app->DisplayComError(e);
+        return;
+    }
+    vex::IVexAssetPtr output;
+    try {
+        output = FreshSelectedAsset();
+    } catch (const vex::_com_error& e) {
+        AssetErrorPrompt(e, "open", PerformanceRO, m_pCtrl->GetSelectedName());
+        return;
+    }
+    RunComparePerformance(GetProject(), name, output);
+}
+
 void CAssetBrowserBuildView::OnUpdateRunReport(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(ReportKindOfCommand(pCmdUI->m_nID) != 0 && SelectedKind() == Log);
@@ -650,20 +694,9 @@ void CAssetBrowserBuildView::OnRunReport(UINT nID)
     if (!reportKind || SelectedKind() != Log)
         return;
     try {
-        const vex::IVexProjectPtr project = GetProject();
         const vex::IVexAssetPtr log = FreshSelectedAsset();
-        QStringList names;
-        const vex::IVexAssetCollectionPtr defs = project->Assets(CLoadTestRepository::DefinitionAssetType(reportKind));
-        for (long i = 1; defs && i <= defs->Count(); ++i)
-            names << defs->Item(i)->Name();
         QString name;
-        const bool chosen = Picker() ? Picker()(GetWidget(), reportKind, names, name) : [&] {
-            bool ok = false;
-            name = QInputDialog::getItem(GetWidget(), QObject::tr("Run Report"), QObject::tr("Report:"), names, 0,
-                                         false, &ok);
-            return ok;
-        }();
-        if (!chosen)
+        if (!ChooseReportDefinition(reportKind, name))
             return;
         const LogNames names3 = NamesOf(log);
         RunNamedReportOnLog(name, AnaTypeFromReportKind(reportKind), names3.build, names3.folder, names3.log);

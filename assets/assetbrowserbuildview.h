@@ -114,6 +114,9 @@ public:
     // Run Report: Command Data, Performance, Response vs Time, Command
     // Status, Command Trace, Command Usage on the selected log.
     void OnRunReport(UINT nID);
+    // Compare the selected Performance output with others (Compare
+    // Performance run, the output preselected as the base).
+    void OnCompare();
 
 protected:
     quint32 CategoryMask() const override { return kCategoryMask; }
@@ -138,6 +141,9 @@ protected:
 
 private:
     short SelectedKind() const;
+    // The report picker over the project's definitions of the kind; false
+    // when cancelled. Throws on a datastore error.
+    bool ChooseReportDefinition(int reportKind, QString& name);
     // The selected asset fetched afresh (a build by key, the rest through
     // the control); throws when it is gone.
     vex::IVexAssetPtr FreshSelectedAsset() const;
