@@ -8,6 +8,7 @@
 #include "platform/controls/assetkinds.h"
 #include "platform/vex/comerror.h"
 #include "platform/win/messagebox.h"
+#include "platform/win/winapp.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -198,7 +199,13 @@ void CDlgAnaSelectPerfReports::UpdateButtons()
     enable(IDC_REMOVE, list && !list->selectedItems().isEmpty());
 }
 
-void CDlgAnaSelectPerfReports::OnHelp() { SendMessage(WM_COMMANDHELP, 0, 0); }
+void CDlgAnaSelectPerfReports::OnHelp()
+{
+    // What the command-help message of a dialog asks for: the help topic of
+    // its dialog resource.
+    if (CWinApp* app = AfxGetApp())
+        app->WinHelp(kHelpBase + IDD, HELP_CONTEXT);
+}
 
 std::optional<QString> CDlgAnaSelectPerfReports::DataFile(const vex::IVexAssetPtr& output, const QString& text) const
 {

@@ -30,6 +30,7 @@ public:
     static constexpr int IDC_HELP = 9;
     static constexpr UINT IDS_TOO_MANY = 3111;
     static constexpr int kMaxCompared = 6;
+    static constexpr DWORD kHelpBase = 0x20000; // help topics of dialog resources
     // Builds, log folders, logs and Performance outputs, in the browser's
     // own category bits.
     static constexpr quint32 kBrowserMask =

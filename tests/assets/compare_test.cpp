@@ -141,6 +141,9 @@ TEST_P(Compare, SelectionFillsTheRunRecordFromTheBaseAndTheComparedOutputs)
         emit b->activated(46, "C", b->GetSelectedUid()); // a double click adds
         EXPECT_EQ(d->ComparedTexts(), (QStringList{"B1/Default/Load/B", "B1/Default/Load/C"}));
         EXPECT_TRUE(Enabled(d, IDOK));
+        d->ClickButton(CDlgAnaSelectPerfReports::IDC_HELP);
+        ASSERT_FALSE(app->m_helpRequests.empty());
+        EXPECT_EQ(app->m_helpRequests.back().data, 0x20000u + CDlgAnaSelectPerfReports::IDD);
         checked = true;
         d->ClickButton(IDOK);
     });
