@@ -322,9 +322,11 @@ private:
     // cw_report_rs(ckey, n, verdict): the results of the chosen logs per test case.
     void PrepareResults();
 
-    // planningOnly: the number of test cases per category and nothing else.
+    // planningOnly: the number of test cases per category and nothing else;
+    // caseProperties false leaves implemented and suspect at 0 and spares
+    // their three look-ups per test case.
     std::map<QString, Counts> MeasureCounts(int field, const QStringList& cats, bool inputs,
-                                            bool planningOnly = false);
+                                            bool planningOnly = false, bool caseProperties = true);
     std::vector<CaseFacts> Facts(int field, const QStringList& cats);
     QString LabelOf(int field, const QString& value);
     QString FieldName(int field) const;
@@ -538,7 +540,7 @@ void Runner::PrepareResults()
 }
 
 std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& cats, bool inputs,
-                                                bool planningOnly)
+                                                bool planningOnly, bool caseProperties)
 {
     std::map<QString, Counts> out;
     if (planningOnly) {
@@ -553,20 +555,25 @@ std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& ca
     const Sql head = Head(field);
     PrepareResults();
 
+    // Each property join finds at most one row (its key is asset and name).
     Sql q = head;
-    q << QStringLiteral(
-        " SELECT m.cat, COUNT(*), "
-        "SUM(CASE WHEN COALESCE(pa.value, '') <> '' OR COALESCE(pm.value, '') <> '' THEN 1 ELSE 0 END), "
-        "SUM(CASE WHEN COALESCE(ps.value, '') NOT IN ('', '0') THEN 1 ELSE 0 END), "
+    q << QStringLiteral(" SELECT m.cat, COUNT(*), ")
+      << (caseProperties
+              ? QStringLiteral("SUM(CASE WHEN COALESCE(pa.value, '') <> '' OR COALESCE(pm.value, '') <> '' THEN 1 "
+                               "ELSE 0 END), SUM(CASE WHEN COALESCE(ps.value, '') NOT IN ('', '0') THEN 1 ELSE 0 END), ")
+              : QStringLiteral("0, 0, "))
+      << QStringLiteral(
         "SUM(CASE WHEN rs.n > 0 THEN 1 ELSE 0 END), SUM(COALESCE(rs.n, 0)), "
         "SUM(CASE WHEN rs.verdict = 1 THEN 1 ELSE 0 END), SUM(CASE WHEN rs.verdict = 2 THEN 1 ELSE 0 END), "
         "SUM(CASE WHEN rs.verdict = 3 THEN 1 ELSE 0 END), SUM(CASE WHEN rs.verdict = 4 THEN 1 ELSE 0 END), "
-        "SUM(CASE WHEN rs.verdict = 0 THEN 1 ELSE 0 END) "
-        "FROM m LEFT JOIN vex_property pa ON pa.asset_id = m.cid AND pa.name = 'AutoImplementation' "
-        "LEFT JOIN vex_property pm ON pm.asset_id = m.cid AND pm.name = 'ManualImplementation' "
-        "LEFT JOIN vex_property ps ON ps.asset_id = m.cid AND ps.name = 'Suspect' "
-        "LEFT JOIN cw_report_rs rs ON rs.ckey = CAST(m.cid AS TEXT) "
-        "WHERE m.cat IN (") << PL(TextValues(cats))
+        "SUM(CASE WHEN rs.verdict = 0 THEN 1 ELSE 0 END) FROM m ");
+    if (caseProperties)
+        q << QStringLiteral(
+            "LEFT JOIN vex_property pa ON pa.asset_id = m.cid AND pa.name = 'AutoImplementation' "
+            "LEFT JOIN vex_property pm ON pm.asset_id = m.cid AND pm.name = 'ManualImplementation' "
+            "LEFT JOIN vex_property ps ON ps.asset_id = m.cid AND ps.name = 'Suspect' ");
+    q << QStringLiteral("LEFT JOIN cw_report_rs rs ON rs.ckey = CAST(m.cid AS TEXT) WHERE m.cat IN (")
+      << PL(TextValues(cats))
         << QStringLiteral(") GROUP BY m.cat");
     {
         BoundQuery query(m_db, q);
@@ -796,7 +803,11 @@ VexReportResult Runner::ResultsDistribution()
     for (qint32 code : m_p.IntList(kShowValues))
         if (code != ResNoMeasure && code != ResNone)
             codes.push_back(code);
-    const auto counts = MeasureCounts(field, cats, false);
+    const bool caseProperties = std::any_of(codes.begin(), codes.end(), [](qint32 code) {
+        const Measure m = ResultsMeasure(code);
+        return m == Measure::Implemented || m == Measure::Suspect;
+    });
+    const auto counts = MeasureCounts(field, cats, false, false, caseProperties);
     Progress(50);
     std::vector<CaseFacts> facts;
     if (m_options.leaves)

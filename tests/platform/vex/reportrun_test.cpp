@@ -278,9 +278,11 @@ TEST_P(ReportRunTest, ResultsDistributionMeasuresOverChosenLogs)
 {
     const QList<qint64> chosen{m_p.logs[0], m_p.logs[2]};
     const auto latest = Latest(chosen);
-    const std::vector<int> codes = {ResPlanned, ResImplemented, ResSuspect, ResExecuted, ResInstancesExecuted,
-                                    ResPercentExecuted, ResWithResults, ResPassed, ResFailed, ResWarnings,
-                                    ResStopped, ResInformational, ResCompleted, ResUnevaluated};
+    const std::vector<int> allCodes = {ResPlanned, ResImplemented, ResSuspect, ResExecuted, ResInstancesExecuted,
+                                       ResPercentExecuted, ResWithResults, ResPassed, ResFailed, ResWarnings,
+                                       ResStopped, ResInformational, ResCompleted, ResUnevaluated};
+    // Without implemented and suspect the counts leave the case properties out.
+    const std::vector<int> resultCodes = {ResExecuted, ResInstancesExecuted, ResPassed, ResFailed, ResUnevaluated};
     auto truthOf = [&](int code, const std::vector<const Case*>& inCat) {
         int planned = static_cast<int>(inCat.size()), n = 0, executed = 0;
         for (const Case* c : inCat) {
@@ -308,28 +310,31 @@ TEST_P(ReportRunTest, ResultsDistributionMeasuresOverChosenLogs)
             return planned ? executed * 100 / planned : 0;
         return n;
     };
-    CReportRunProperties props;
-    props.Set(kDistributeOver, QVariant::fromValue<qint32>(FieldOwner));
-    props.SetList(kDistributeOverValues, List(m_p.users));
-    CVexVariantArray show;
-    for (int c : codes)
-        show.Add(QVariant::fromValue<qint32>(c));
-    props.SetList(kShowValues, show);
-    QStringList logKeys = Keys(chosen);
-    logKeys << QStringLiteral("not a log");
-    const VexReportResult r = Run(KindResultsDistribution, props, logKeys);
-    ASSERT_EQ(r.series.size(), 1u);
-    for (int k = 0; k < m_p.users.size(); ++k) {
-        std::vector<const Case*> inCat;
-        for (const Case& c : m_p.cases)
-            if (c.owner == m_p.users[k])
-                inCat.push_back(&c);
-        const VexReportNode& n = r.series[0][static_cast<size_t>(k)];
-        EXPECT_EQ(n.value, static_cast<int>(inCat.size()));
-        ASSERT_EQ(n.children.size(), codes.size());
-        for (size_t m = 0; m < codes.size(); ++m)
-            EXPECT_EQ(n.children[m].value, truthOf(codes[m], inCat))
-                << m_p.users[k].toStdString() << " measure " << codes[m];
+    for (const std::vector<int>& codes : {allCodes, resultCodes}) {
+        SCOPED_TRACE(codes.size());
+        CReportRunProperties props;
+        props.Set(kDistributeOver, QVariant::fromValue<qint32>(FieldOwner));
+        props.SetList(kDistributeOverValues, List(m_p.users));
+        CVexVariantArray show;
+        for (int c : codes)
+            show.Add(QVariant::fromValue<qint32>(c));
+        props.SetList(kShowValues, show);
+        QStringList logKeys = Keys(chosen);
+        logKeys << QStringLiteral("not a log");
+        const VexReportResult r = Run(KindResultsDistribution, props, logKeys);
+        ASSERT_EQ(r.series.size(), 1u);
+        for (int k = 0; k < m_p.users.size(); ++k) {
+            std::vector<const Case*> inCat;
+            for (const Case& c : m_p.cases)
+                if (c.owner == m_p.users[k])
+                    inCat.push_back(&c);
+            const VexReportNode& n = r.series[0][static_cast<size_t>(k)];
+            EXPECT_EQ(n.value, static_cast<int>(inCat.size()));
+            ASSERT_EQ(n.children.size(), codes.size());
+            for (size_t m = 0; m < codes.size(); ++m)
+                EXPECT_EQ(n.children[m].value, truthOf(codes[m], inCat))
+                    << m_p.users[k].toStdString() << " measure " << codes[m];
+        }
     }
 }
 
