@@ -39,6 +39,19 @@ QRect ToPixels(const QRect& du, const QFontMetrics& fm)
     return QRect(du.x() * cx / 4, du.y() * cy / 8, du.width() * cx / 4, du.height() * cy / 8);
 }
 
+// "&&" is a literal ampersand, any other '&' marks the mnemonic.
+bool HasMnemonic(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&'))
+            return true;
+        ++i;
+    }
+    return false;
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
@@ -71,6 +84,9 @@ void CDialog::BuildControls(QDialog* dlg)
     const QRect size = ToPixels(def->rect, fm);
     dlg->resize(size.width(), size.height());
     QButtonGroup* radios = nullptr;
+    // A static text's mnemonic moves the focus to the control after it; a
+    // label without a buddy would also show the '&' itself.
+    QLabel* pendingBuddy = nullptr;
     for (const CDialogControlDef& c : def->controls) {
         QWidget* w = nullptr;
         const bool group = c.styles.contains("GROUP") || c.styles.contains("WS_GROUP");
@@ -121,6 +137,12 @@ void CDialog::BuildControls(QDialog* dlg)
         }
         if (c.kind != "RADIOBUTTON" && c.kind != "AUTORADIOBUTTON")
             radios = nullptr;
+        if (pendingBuddy && !qobject_cast<QLabel*>(w) && c.kind != "GROUPBOX") {
+            pendingBuddy->setBuddy(w);
+            pendingBuddy = nullptr;
+        }
+        if (auto* label = qobject_cast<QLabel*>(w); label && HasMnemonic(c.text))
+            pendingBuddy = label;
         w->setGeometry(ToPixels(c.rect, fm));
         if (c.styles.contains("DISABLED") || c.styles.contains("WS_DISABLED"))
             w->setEnabled(false);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -58,6 +59,24 @@ TEST(AutoIncrementCounterDlg, UpDownButtonsStepWithinTheRange)
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(after, "32767");
     EXPECT_EQ(dlg.GetCounter(), 32767);
+}
+
+TEST(AutoIncrementCounterDlg, LabelIsShownWholeWithItsMnemonic)
+{
+    CAutoIncrementCounterDlg dlg(3, "Nightly");
+    int needed = 0, given = 0;
+    bool buddied = false;
+    OnModal([&](CDialog* d) {
+        auto* label = qobject_cast<QLabel*>(d->GetDlgItemWidget(CAutoIncrementCounterDlg::IDC_LABEL));
+        ASSERT_TRUE(label);
+        needed = label->sizeHint().width();
+        given = label->width();
+        buddied = label->buddy() == d->GetDlgItemWidget(CAutoIncrementCounterDlg::IDC_COUNTER);
+        d->ClickButton(IDCANCEL);
+    });
+    dlg.DoModal();
+    EXPECT_LE(needed, given);
+    EXPECT_TRUE(buddied);
 }
 
 TEST(NoteDialog, ReadOnlyShowsOneButtonThatCancels)

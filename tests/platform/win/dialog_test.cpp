@@ -76,6 +76,29 @@ TEST(Dialog, ResourceDialogShowsItsControlsAndEndsWithTheButtonId)
     EXPECT_EQ(help.GetSafeHwnd(), nullptr); // the window is gone after DoModal
 }
 
+// A static text's mnemonic belongs to the control after it, as the keyboard
+// expects.
+TEST(Dialog, StaticTextMnemonicFocusesTheNextControl)
+{
+    CDialog counter(1248);
+    QLabel* label = nullptr;
+    QWidget* edit = nullptr;
+    QString shown;
+    AnswerNextModal([&](CDialog* d) {
+        label = qobject_cast<QLabel*>(d->GetDlgItemWidget(6527));
+        edit = d->GetDlgItemWidget(6525);
+        if (label) {
+            EXPECT_EQ(label->buddy(), edit);
+            EXPECT_TRUE(label->text().startsWith("&L"));
+        } else {
+            ADD_FAILURE() << "no label 6527";
+        }
+        d->ClickButton(IDCANCEL);
+    });
+    counter.DoModal();
+    EXPECT_TRUE(label && edit);
+}
+
 TEST(Dialog, DataExchangeFillsAndReadsBackOnOk)
 {
     CAgeDialog dlg;
