@@ -10,6 +10,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 constexpr long kFailed = static_cast<long>(0x80004005u);
 }
@@ -33,10 +35,26 @@ CAssetBrowser::CAssetBrowser(QWidget* parent)
     connect(m_view, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
         emit activated(m_model->KindAt(index), m_model->NameAt(index), m_model->KeyAt(index));
     });
+    // A click makes a row current before it selects it, the keyboard selects
+    // as it moves the current row: tell listeners once the current row's
+    // selection is settled, so that what they ask for then is that row, and
+    // tell them once.
+    auto told = std::make_shared<QPersistentModelIndex>();
+    auto notify = [this, told] {
+        const QModelIndex index = Current();
+        *told = index;
+        emit selectionChanged(m_model->KindAt(index), m_model->NameAt(index), m_model->KeyAt(index));
+    };
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& index) {
-                emit selectionChanged(m_model->KindAt(index), m_model->NameAt(index),
-                                      m_model->KeyAt(index));
+            [this, notify, told](const QModelIndex& index) {
+                if (m_view->selectionModel()->isSelected(index) && index != *told)
+                    notify();
+            });
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this, notify](const QItemSelection& selected, const QItemSelection& deselected) {
+                const QModelIndex current = m_view->selectionModel()->currentIndex();
+                if (selected.contains(current) || deselected.contains(current))
+                    notify();
             });
     connect(m_model, &CAssetTreeModel::renameFailed, this,
             [this](const QModelIndex&, const QString& message) {

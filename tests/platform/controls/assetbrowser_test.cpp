@@ -111,6 +111,31 @@ TEST_F(BrowserFixture, SelectionAnswersKindNameKeyAndAsset)
     EXPECT_EQ(browser.GetSelectedAssets(keys), 0);   // a folder is no asset
 }
 
+// A click sets the current row before it selects it; the signal must come
+// once the row is selected, or listeners asking for the selection see none.
+TEST_F(BrowserFixture, ClickingALogSignalsItAsSelected)
+{
+    Fill();
+    const QModelIndex build = Child(Builds(), "Build 1");
+    const QModelIndex folder = Child(build, "Default");
+    browser.View()->expand(Builds());
+    browser.View()->expand(build);
+    browser.View()->expand(folder);
+    Select(build);
+    QApplication::processEvents();
+    const QModelIndex log = Child(folder, "Log 2");
+    std::vector<short> kindsSeen;   // what a listener finds when it asks
+    QObject::connect(&browser, &CAssetBrowser::selectionChanged, &browser,
+                     [&] { kindsSeen.push_back(browser.GetSelectedKind()); });
+    QSignalSpy changed(&browser, &CAssetBrowser::selectionChanged);
+    QTest::mouseClick(browser.View()->viewport(), Qt::LeftButton, {}, browser.View()->visualRect(log).center());
+    EXPECT_EQ(browser.GetSelectedKind(), assetkind::Log);
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(changed.last()[0].toInt(), assetkind::Log);
+    ASSERT_FALSE(kindsSeen.empty());
+    EXPECT_EQ(kindsSeen.back(), assetkind::Log);
+}
+
 TEST_F(BrowserFixture, ALargeFolderOpensABatchAtATime)
 {
     auto folder = project->AssetByName("Build", "Build 2")->ChildByName("LogFolder", "Nightly");
