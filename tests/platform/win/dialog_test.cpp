@@ -68,6 +68,11 @@ TEST(Dialog, ResourceDialogShowsItsControlsAndEndsWithTheButtonId)
     AnswerNextModal([&](CDialog* d) {
         caption = d->GetWidget()->windowTitle();
         line1 = d->GetDlgItemText(1001);
+        for (int id = 1001; id <= 1004; ++id) {   // no line is cut off
+            QWidget* line = d->GetDlgItemWidget(id);
+            ASSERT_TRUE(line);
+            EXPECT_LE(line->sizeHint().width(), line->width()) << id;
+        }
         EXPECT_TRUE(d->ClickButton(IDOK));
     });
     EXPECT_EQ(help.DoModal(), IDOK);
