@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <memory>
+
 namespace {
 constexpr UINT IDS_DATASTORE_ERROR = 5004;
 constexpr UINT IDS_USERS = 5356;
@@ -189,9 +191,18 @@ BOOL CZandorApp::Login()
         if (!m_spServer)
             vex::ThrowError(vex::err::CreateFailed);
         const bool loginServices = !m_cmdInfo.m_bNoLoginServices;
+        // The server asks again after a refused password; the user must be
+        // told why the dialog is back, or a typing error looks like nothing
+        // happened.
+        const bool complete = !m_cmdInfo.m_strUser.isEmpty() && !password.isEmpty() &&
+                              !m_cmdInfo.m_strProject.isEmpty();
+        auto refused = std::make_shared<bool>(complete);
         if (loginServices)
-            m_spServer->SetCredentialPrompt([this](const QString& project, QString& user, QString& pw) {
+            m_spServer->SetCredentialPrompt([this, refused](const QString& project, QString& user, QString& pw) {
                 CWaitCursor::Pop();
+                if (*refused)
+                    AfxMessageBox(QObject::tr("The user name or password is incorrect."), MB_OK | MB_ICONWARNING);
+                *refused = true;
                 const bool ok = PromptForCredentials(project, user, pw);
                 CWaitCursor::Push();
                 return ok;

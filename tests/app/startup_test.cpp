@@ -203,6 +203,32 @@ TEST_F(StartUp, MissingPasswordIsAskedByTheLoginDialog)
     EXPECT_TRUE(app->m_spServer->IsLoggedIn());
 }
 
+TEST_F(StartUp, RefusedPasswordSaysSoBeforeAskingAgain)
+{
+    // The first try is the command line's; each refusal is explained once.
+    app->m_argv = {"/user", "admin", "/password", "wrong", "/project", projectPath};
+    CScriptedMessageBoxes boxes;
+    boxes.Expect("The user name or password is incorrect.", IDOK);
+    boxes.Expect("The user name or password is incorrect.", IDOK);
+    int asked = 0;
+    std::function<void()> answer = [&] {
+        CDialog* d = CDialog::ActiveModal();
+        if (!d) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        ++asked;
+        d->SetDlgItemText(1003, asked == 1 ? "still wrong" : "secret");
+        d->ClickButton(IDOK);
+        if (asked == 1)
+            QTimer::singleShot(10, answer);
+    };
+    QTimer::singleShot(0, answer);
+    EXPECT_TRUE(app->InitInstance());
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+}
+
 TEST_F(StartUp, CancelledLoginDialogEndsQuietly)
 {
     app->m_argv = {"/project", projectPath};
