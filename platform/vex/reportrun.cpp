@@ -100,6 +100,26 @@ struct Counts {
     qint64 withResults() const { return passed + failed + warnings + informational; }
 };
 
+// The five verdict counts of a group (pass, fail, warning, informational,
+// none), as SQL columns over the given verdict column and read back in the
+// same order.
+QString VerdictSums(const QString& verdict)
+{
+    QStringList sums;
+    for (int v : {1, 2, 3, 4, 0})
+        sums << QStringLiteral("SUM(CASE WHEN %1 = %2 THEN 1 ELSE 0 END)").arg(verdict).arg(v);
+    return sums.join(QStringLiteral(", "));
+}
+
+void ReadVerdictCounts(VexQuery& query, int first, Counts& c)
+{
+    c.passed = query.Int64(first);
+    c.failed = query.Int64(first + 1);
+    c.warnings = query.Int64(first + 2);
+    c.informational = query.Int64(first + 3);
+    c.unevaluated = query.Int64(first + 4);
+}
+
 qint32 Percent(qint64 part, qint64 whole) { return whole > 0 ? static_cast<qint32>(part * 100 / whole) : 0; }
 
 // What one measure code counts, as a count and as a test-case test.
@@ -562,11 +582,8 @@ std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& ca
               ? QStringLiteral("SUM(CASE WHEN COALESCE(pa.value, '') <> '' OR COALESCE(pm.value, '') <> '' THEN 1 "
                                "ELSE 0 END), SUM(CASE WHEN COALESCE(ps.value, '') NOT IN ('', '0') THEN 1 ELSE 0 END), ")
               : QStringLiteral("0, 0, "))
-      << QStringLiteral(
-        "SUM(CASE WHEN rs.n > 0 THEN 1 ELSE 0 END), SUM(COALESCE(rs.n, 0)), "
-        "SUM(CASE WHEN rs.verdict = 1 THEN 1 ELSE 0 END), SUM(CASE WHEN rs.verdict = 2 THEN 1 ELSE 0 END), "
-        "SUM(CASE WHEN rs.verdict = 3 THEN 1 ELSE 0 END), SUM(CASE WHEN rs.verdict = 4 THEN 1 ELSE 0 END), "
-        "SUM(CASE WHEN rs.verdict = 0 THEN 1 ELSE 0 END) FROM m ");
+      << QStringLiteral("SUM(CASE WHEN rs.n > 0 THEN 1 ELSE 0 END), SUM(COALESCE(rs.n, 0)), ")
+      << VerdictSums(QStringLiteral("rs.verdict")) << QStringLiteral(" FROM m ");
     if (caseProperties)
         q << QStringLiteral(
             "LEFT JOIN vex_property pa ON pa.asset_id = m.cid AND pa.name = 'AutoImplementation' "
@@ -584,11 +601,7 @@ std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& ca
             c.suspect = query.Int64(3);
             c.executed = query.Int64(4);
             c.instances = query.Int64(5);
-            c.passed = query.Int64(6);
-            c.failed = query.Int64(7);
-            c.warnings = query.Int64(8);
-            c.informational = query.Int64(9);
-            c.unevaluated = query.Int64(10);
+            ReadVerdictCounts(query, 6, c);
         }
     }
     if (!inputs)
@@ -913,20 +926,14 @@ VexReportResult Runner::TrendOverBuilds(const QStringList& builds, const std::ve
                               "JOIN cw_report_rb rb ON rb.ckey = CAST(fc.cid AS TEXT) JOIN vex_result v ON "
                               "v.id = rb.lastid)");
         Sql q = head;
-        q << QStringLiteral(
-            " SELECT bkey, COUNT(*), SUM(CASE WHEN verdict = 1 THEN 1 ELSE 0 END), SUM(CASE WHEN verdict = 2 THEN 1 "
-            "ELSE 0 END), SUM(CASE WHEN verdict = 3 THEN 1 ELSE 0 END), SUM(CASE WHEN verdict = 4 THEN 1 ELSE 0 END), "
-            "SUM(CASE WHEN verdict = 0 THEN 1 ELSE 0 END), SUM(n) FROM cb GROUP BY bkey");
+        q << QStringLiteral(" SELECT bkey, COUNT(*), ") << VerdictSums(QStringLiteral("verdict"))
+          << QStringLiteral(", SUM(n) FROM cb GROUP BY bkey");
         {
             BoundQuery query(m_db, q);
             while (query.Next()) {
                 Counts& c = counts[query.Text(0)];
                 c.executed = query.Int64(1);
-                c.passed = query.Int64(2);
-                c.failed = query.Int64(3);
-                c.warnings = query.Int64(4);
-                c.informational = query.Int64(5);
-                c.unevaluated = query.Int64(6);
+                ReadVerdictCounts(query, 2, c);
                 c.instances = query.Int64(7);
             }
         }
