@@ -3,6 +3,7 @@
 // SQLite and, when CASEWRIGHT_PG_TEST names a server, on PostgreSQL.
 #include "platform/vex/reportrun.h"
 #include "platform/vex/reportruncodes.h"
+#include "platform/vex/resultsummary.h"
 #include "platform/vex/vexschema.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,12 @@ void Exec(vex::VexDb& db, const QString& sql, const QVariantList& binds = {})
 }
 
 // Set-based generation: the project is made by a handful of statements.
-void Generate(Project& p)
+// Result i is for test case i % 100,000. Repeated, it lies in log i % 10, so
+// that each test case has its 10 results in one log; spread, in log
+// i / 100,000, so that each log holds one result of every test case.
+enum class Shape { Repeated, Spread };
+
+void Generate(Project& p, Shape shape)
 {
     vex::VexDb& db = *p.db;
     vex::MigrateSchema(db);
@@ -80,8 +86,11 @@ void Generate(Project& p)
     Exec(db,
          "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?) INSERT INTO vex_result "
          "(log_id, name, sort_name, case_key, event_id, actual, interpreted, promoted, at, comments) SELECT "
-         "? + i % 10, 'r', 'r', CAST(? + i % 100000 AS TEXT), i + 1, i % 5, i % 5, 0, 0, '' FROM n",
+         "? + " + QString::fromLatin1(shape == Shape::Repeated ? "i % 10" : "i / 100000") +
+             ", 'r', 'r', CAST(? + i % 100000 AS TEXT), i + 1, i % 5, i % 5, 0, 0, '' FROM n",
          {kResults - 1, firstLog, firstCase});
+    for (const QString& log : p.logs)
+        vex::SummarizeLogResults(db, log.toLongLong());
     tx.Commit();
     if (db.Kind() == vex::Backend::Postgres)
         db.Execute("ANALYZE");
@@ -89,18 +98,20 @@ void Generate(Project& p)
         p.owners << QStringLiteral("user%1").arg(o);
 }
 
+template <Shape shape>
 Project& Sqlite()
 {
     static QTemporaryDir dir;
     static Project p = [] {
         Project project;
         project.db = vex::VexDb::OpenSqlite(dir.filePath("bench.cwdb"), true);
-        Generate(project);
+        Generate(project, shape);
         return project;
     }();
     return p;
 }
 
+template <Shape shape>
 Project& Postgres()
 {
     static Project p = [] {
@@ -109,7 +120,7 @@ Project& Postgres()
         vex::VexDb::OpenPostgres(base)->Execute("CREATE DATABASE " + name);
         Project project;
         project.db = vex::VexDb::OpenPostgres(base + " dbname=" + name);
-        Generate(project);
+        Generate(project, shape);
         return project;
     }();
     return p;
@@ -164,14 +175,21 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     // Arg 0: the counts only; 1: with the test cases behind each count.
-    benchmark::RegisterBenchmark("Distribution100kCases/Sqlite", Distribution, &Sqlite)
+    benchmark::RegisterBenchmark("Distribution100kCases/Sqlite", Distribution, &Sqlite<Shape::Repeated>)
         ->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ResultsDistribution1MResults/Sqlite", ResultsDistribution, &Sqlite)
+    benchmark::RegisterBenchmark("ResultsDistribution1MResults/Sqlite", ResultsDistribution, &Sqlite<Shape::Repeated>)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ResultsDistribution1MResultsSpread/Sqlite", ResultsDistribution,
+                                 &Sqlite<Shape::Spread>)
         ->Unit(benchmark::kMillisecond);
     if (!qEnvironmentVariableIsEmpty("CASEWRIGHT_PG_TEST")) {
-        benchmark::RegisterBenchmark("Distribution100kCases/Postgres", Distribution, &Postgres)
+        benchmark::RegisterBenchmark("Distribution100kCases/Postgres", Distribution, &Postgres<Shape::Repeated>)
             ->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("ResultsDistribution1MResults/Postgres", ResultsDistribution, &Postgres)
+        benchmark::RegisterBenchmark("ResultsDistribution1MResults/Postgres", ResultsDistribution,
+                                     &Postgres<Shape::Repeated>)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("ResultsDistribution1MResultsSpread/Postgres", ResultsDistribution,
+                                     &Postgres<Shape::Spread>)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

@@ -339,8 +339,9 @@ private:
     // SELECT (cid, cat) of the test cases in fc for a distribution field.
     Sql Membership(int field);
     Sql StackMembership(int stack);
-    // cw_report_rs(ckey, n, verdict): the results of the chosen logs per test case.
-    void PrepareResults();
+    // ", rs(cid, n, latest) AS (...)": the results of the chosen logs per test
+    // case (latest as in vex_log_case, so latest % 8 is the verdict).
+    Sql ResultsCte();
 
     // planningOnly: the number of test cases per category and nothing else;
     // caseProperties false leaves implemented and suspect at 0 and spares
@@ -406,8 +407,13 @@ Sql Runner::Head(int field, const QString& name)
 {
     Sql s;
     s << QStringLiteral("WITH RECURSIVE ");
+    // A test case has one value of a property and one row per implementation
+    // type (a UNION); only links and the folders of test plans can repeat one.
+    const bool repeats = field != FieldCreatedBy && field != FieldOwner && field != FieldCustom1 &&
+                         field != FieldCustom2 && field != FieldCustom3 && field != FieldImplementationType;
     s.Append(CasesCte()).Append(FieldCtes(field))
-        << QStringLiteral(", ") << name << QStringLiteral("(cid, cat) AS (SELECT DISTINCT cid, cat FROM (");
+        << QStringLiteral(", ") << name << QStringLiteral("(cid, cat) AS (SELECT ")
+        << (repeats ? QStringLiteral("DISTINCT ") : QString()) << QStringLiteral("cid, cat FROM (");
     s.Append(Membership(field)) << QStringLiteral(") x)");
     return s;
 }
@@ -531,32 +537,39 @@ Sql Runner::StackMembership(int stack)
     }
 }
 
-void Runner::PrepareResults()
+Sql Runner::ResultsCte()
 {
-    // The results of the chosen logs per test case, in a table of this
-    // connection with the test-case key as its primary key, so that the
-    // counts find a test case's results by lookup: their number and the
-    // interpreted result of the latest (highest id) of them.
-    m_db.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS cw_report_rs (ckey TEXT PRIMARY KEY, "
-                                "n BIGINT NOT NULL, verdict INTEGER NOT NULL)"));
-    VexQuery(m_db, QStringLiteral("DELETE FROM cw_report_rs")).Run();
-    if (m_logs.isEmpty())
-        return;
-    // One walk of vex_result_case in case order, grouping without a sort and
-    // reading no table row: the latest result's verdict rides in the maximum
-    // of id * 8 + verdict (ids are unique, so the maximum is the latest's).
-    // A verdict outside 0..4 counts in no measure and is kept as 5. SQLite
-    // needs "+r.log_id" to stay off the log-id indexes, whose seek per log
-    // fetches every row and sorts them; PostgreSQL plans on its statistics.
-    const QString logId = m_db.Kind() == Backend::Sqlite ? QStringLiteral("+r.log_id") : QStringLiteral("r.log_id");
-    Sql s;
-    s << QStringLiteral("INSERT INTO cw_report_rs (ckey, n, verdict) SELECT ckey, n, top % 8 FROM (SELECT "
-                        "r.case_key AS ckey, COUNT(*) AS n, MAX(r.id * 8 + CASE WHEN r.interpreted BETWEEN 0 AND 4 "
-                        "THEN r.interpreted ELSE 5 END) AS top FROM vex_result r WHERE ")
-      << logId << QStringLiteral(" IN (") << PL(m_logs)
-      << QStringLiteral(") AND r.case_key IS NOT NULL GROUP BY r.case_key) g");
-    BoundQuery q(m_db, s);
-    q.Run();
+    // The results of the chosen logs per test case, made from the per-log
+    // summaries (resultsummary.h), whose numbers add up and whose largest
+    // "latest" is the latest result of them all.
+    Sql cte;
+    cte << QStringLiteral(", rs(cid, n, latest) AS (");
+    if (m_db.Kind() == Backend::Sqlite) {
+        // In a table of this connection keyed by the test case's id, which the
+        // counts look up. "+l.log_id" keeps the walk on the summary's key, in
+        // test-case order, so that the grouping needs no sort and the table
+        // fills at its end.
+        m_db.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS cw_report_rs (cid INTEGER PRIMARY KEY, "
+                                    "n BIGINT NOT NULL, latest BIGINT NOT NULL)"));
+        m_db.Execute(QStringLiteral("DELETE FROM cw_report_rs"));
+        if (!m_logs.isEmpty()) {
+            Sql s;
+            s << QStringLiteral("INSERT INTO cw_report_rs (cid, n, latest) SELECT l.case_id, SUM(l.n), MAX(l.latest) "
+                                "FROM vex_log_case l WHERE +l.log_id IN (")
+              << PL(m_logs) << QStringLiteral(") GROUP BY l.case_id");
+            BoundQuery q(m_db, s);
+            q.Run();
+        }
+        cte << QStringLiteral("SELECT cid, n, latest FROM cw_report_rs)");
+    } else if (m_logs.isEmpty()) {
+        cte << QStringLiteral("SELECT CAST(NULL AS BIGINT), CAST(0 AS BIGINT), CAST(0 AS BIGINT) WHERE 1 = 0)");
+    } else {
+        // Grouped in the query itself, where the planner can share the work
+        // out among parallel workers (a temporary table it cannot).
+        cte << QStringLiteral("SELECT l.case_id, SUM(l.n), MAX(l.latest) FROM vex_log_case l WHERE l.log_id IN (")
+            << PL(m_logs) << QStringLiteral(") GROUP BY l.case_id)");
+    }
+    return cte;
 }
 
 std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& cats, bool inputs,
@@ -572,8 +585,8 @@ std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& ca
             out[query.Text(0)].planned = query.Int64(1);
         return out;
     }
-    const Sql head = Head(field);
-    PrepareResults();
+    Sql head = Head(field);
+    head.Append(ResultsCte());
 
     // Each property join finds at most one row (its key is asset and name).
     Sql q = head;
@@ -583,13 +596,13 @@ std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& ca
                                "ELSE 0 END), SUM(CASE WHEN COALESCE(ps.value, '') NOT IN ('', '0') THEN 1 ELSE 0 END), ")
               : QStringLiteral("0, 0, "))
       << QStringLiteral("SUM(CASE WHEN rs.n > 0 THEN 1 ELSE 0 END), SUM(COALESCE(rs.n, 0)), ")
-      << VerdictSums(QStringLiteral("rs.verdict")) << QStringLiteral(" FROM m ");
+      << VerdictSums(QStringLiteral("(rs.latest % 8)")) << QStringLiteral(" FROM m ");
     if (caseProperties)
         q << QStringLiteral(
             "LEFT JOIN vex_property pa ON pa.asset_id = m.cid AND pa.name = 'AutoImplementation' "
             "LEFT JOIN vex_property pm ON pm.asset_id = m.cid AND pm.name = 'ManualImplementation' "
             "LEFT JOIN vex_property ps ON ps.asset_id = m.cid AND ps.name = 'Suspect' ");
-    q << QStringLiteral("LEFT JOIN cw_report_rs rs ON rs.ckey = CAST(m.cid AS TEXT) WHERE m.cat IN (")
+    q << QStringLiteral("LEFT JOIN rs ON rs.cid = m.cid WHERE m.cat IN (")
       << PL(TextValues(cats))
         << QStringLiteral(") GROUP BY m.cat");
     {
@@ -612,8 +625,8 @@ std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& ca
     Sql qi = head;
     qi << QStringLiteral(
         ", iv(cat, tid, tested, failed) AS (SELECT m.cat, l.to_id, MAX(CASE WHEN rs.n > 0 THEN 1 ELSE 0 END), "
-        "MAX(CASE WHEN rs.verdict = 2 THEN 1 ELSE 0 END) FROM m JOIN vex_link l ON l.from_id = m.cid AND "
-        "l.role = 'TestInputs' LEFT JOIN cw_report_rs rs ON rs.ckey = CAST(m.cid AS TEXT) "
+        "MAX(CASE WHEN rs.latest % 8 = 2 THEN 1 ELSE 0 END) FROM m JOIN vex_link l ON l.from_id = m.cid AND "
+        "l.role = 'TestInputs' LEFT JOIN rs ON rs.cid = m.cid "
         "WHERE m.cat IN (") << PL(TextValues(cats))
         << QStringLiteral(
                ") GROUP BY m.cat, l.to_id) SELECT cat, COUNT(*), SUM(CASE WHEN tested = 1 AND failed = 0 THEN 1 "
@@ -644,16 +657,16 @@ std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& ca
 std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats)
 {
     Sql q = Head(field);
-    PrepareResults();
+    q.Append(ResultsCte());
     q << QStringLiteral(
         " SELECT m.cat, a.id, a.name, "
         "CASE WHEN COALESCE(pa.value, '') <> '' OR COALESCE(pm.value, '') <> '' THEN 1 ELSE 0 END, "
         "CASE WHEN COALESCE(ps.value, '') NOT IN ('', '0') THEN 1 ELSE 0 END, COALESCE(rs.n, 0), "
-        "COALESCE(rs.verdict, -1) FROM m JOIN vex_asset a ON a.id = m.cid "
+        "COALESCE(rs.latest % 8, -1) FROM m JOIN vex_asset a ON a.id = m.cid "
         "LEFT JOIN vex_property pa ON pa.asset_id = m.cid AND pa.name = 'AutoImplementation' "
         "LEFT JOIN vex_property pm ON pm.asset_id = m.cid AND pm.name = 'ManualImplementation' "
         "LEFT JOIN vex_property ps ON ps.asset_id = m.cid AND ps.name = 'Suspect' "
-        "LEFT JOIN cw_report_rs rs ON rs.ckey = CAST(m.cid AS TEXT) "
+        "LEFT JOIN rs ON rs.cid = m.cid "
         "WHERE m.cat IN (") << PL(TextValues(cats))
         << QStringLiteral(") ORDER BY a.name, a.id");
     std::vector<CaseFacts> out;
@@ -905,26 +918,25 @@ VexReportResult Runner::TrendOverBuilds(const QStringList& builds, const std::ve
     QHash<QString, std::vector<CaseFacts>> facts;
     if (!builds.isEmpty() && !m_logs.isEmpty()) {
         // The results per test case and build, keyed for lookup by test case.
-        m_db.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS cw_report_rb (ckey TEXT NOT NULL, bkey TEXT NOT "
-                                    "NULL, n BIGINT NOT NULL, lastid BIGINT NOT NULL, PRIMARY KEY (ckey, bkey))"));
+        m_db.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS cw_report_rb (cid BIGINT NOT NULL, bkey TEXT NOT "
+                                    "NULL, n BIGINT NOT NULL, verdict INTEGER NOT NULL, PRIMARY KEY (cid, bkey))"));
         VexQuery(m_db, QStringLiteral("DELETE FROM cw_report_rb")).Run();
         {
             Sql fill;
-            fill << QStringLiteral("INSERT INTO cw_report_rb (ckey, bkey, n, lastid) SELECT r.case_key, "
-                                   "CAST(f.parent_id AS TEXT), COUNT(*), MAX(r.id) FROM vex_result r JOIN vex_asset l "
-                                   "ON l.id = r.log_id AND l.type = 'Log' JOIN vex_asset f ON f.id = l.parent_id "
-                                   "WHERE r.log_id IN (")
+            fill << QStringLiteral("INSERT INTO cw_report_rb (cid, bkey, n, verdict) SELECT r.case_id, "
+                                   "CAST(f.parent_id AS TEXT), SUM(r.n), MAX(r.latest) % 8 FROM vex_log_case r JOIN "
+                                   "vex_asset l ON l.id = r.log_id AND l.type = 'Log' JOIN vex_asset f ON f.id = "
+                                   "l.parent_id WHERE r.log_id IN (")
                  << PL(m_logs) << QStringLiteral(") AND CAST(f.parent_id AS TEXT) IN (") << PL(TextValues(builds))
-                 << QStringLiteral(") AND r.case_key IS NOT NULL GROUP BY r.case_key, f.parent_id");
+                 << QStringLiteral(") GROUP BY r.case_id, f.parent_id");
             BoundQuery query(m_db, fill);
             query.Run();
         }
         Sql head;
         head << QStringLiteral("WITH RECURSIVE ");
         head.Append(CasesCte())
-            << QStringLiteral(", cb(bkey, cid, n, verdict) AS (SELECT rb.bkey, fc.cid, rb.n, v.interpreted FROM fc "
-                              "JOIN cw_report_rb rb ON rb.ckey = CAST(fc.cid AS TEXT) JOIN vex_result v ON "
-                              "v.id = rb.lastid)");
+            << QStringLiteral(", cb(bkey, cid, n, verdict) AS (SELECT rb.bkey, fc.cid, rb.n, rb.verdict FROM fc "
+                              "JOIN cw_report_rb rb ON rb.cid = fc.cid)");
         Sql q = head;
         q << QStringLiteral(" SELECT bkey, COUNT(*), ") << VerdictSums(QStringLiteral("verdict"))
           << QStringLiteral(", SUM(n) FROM cb GROUP BY bkey");
@@ -1087,7 +1099,19 @@ VexReportResult CVexReportRun::Run(int kind, const CReportRunProperties& props,
                                    const std::optional<QStringList>& logKeys, const Options& options)
 {
     Runner runner(m_db, kind, props, logKeys, options);
-    return runner.Run();
+    if (m_db.Kind() != Backend::Postgres)
+        return runner.Run();
+    // The counts join and group every test case of the project: the default
+    // costs keep tables of this size off parallel workers, which halve the
+    // time. Set for this run's transaction only.
+    VexTransaction tx(m_db);
+    for (const char* setting : {"SET LOCAL max_parallel_workers_per_gather = 4", "SET LOCAL parallel_setup_cost = 10",
+                                "SET LOCAL parallel_tuple_cost = 0.001", "SET LOCAL min_parallel_table_scan_size = 0",
+                                "SET LOCAL work_mem = '32MB'"})
+        m_db.Execute(QString::fromLatin1(setting));
+    VexReportResult r = runner.Run();
+    tx.Commit();
+    return r;
 }
 
 } // namespace vex

@@ -1,5 +1,6 @@
 #include "platform/vex/vexlogwriterimpl.h"
 
+#include "platform/vex/resultsummary.h"
 #include "platform/vex/vexerror.h"
 #include "platform/vex/vextypes.h"
 #include "platform/vex/vexvalue.h"
@@ -239,6 +240,7 @@ void VexLogWriterImpl::writeResults()
     });
     if (m_hadResults)
         m_store->RankResults(m_logId);
+    SummarizeLogResults(m_store->Db(), m_logId);
 }
 
 void VexLogWriterImpl::Commit()

@@ -1,5 +1,6 @@
 #include "platform/vex/vexschema.h"
 
+#include "platform/vex/resultsummary.h"
 #include "platform/vex/vexerror.h"
 
 #include <QStringList>
@@ -67,12 +68,24 @@ CREATE INDEX vex_result_classes ON vex_result (log_id, actual, interpreted);
         QStringLiteral(R"SQL(
 CREATE INDEX vex_result_case ON vex_result (case_key, log_id, id, interpreted);
 )SQL"),
+        // 3: the results of each test case in each log, summed up (see
+        // resultsummary.h), filled from the results already stored.
+        QStringLiteral(R"SQL(
+CREATE TABLE vex_log_case (case_id BIGINT NOT NULL,
+  log_id BIGINT NOT NULL REFERENCES vex_asset(id) ON DELETE CASCADE,
+  n BIGINT NOT NULL, latest BIGINT NOT NULL, PRIMARY KEY (case_id, log_id)){NOROWID};
+CREATE INDEX vex_log_case_log ON vex_log_case (log_id);
+INSERT INTO vex_log_case (case_id, log_id, n, latest) SELECT {CASEID}, log_id, COUNT(*), {LATEST}
+  FROM vex_result WHERE {CASEID} IS NOT NULL GROUP BY {CASEID}, log_id;
+)SQL"),
     };
     return steps;
 }
 
 QString dialect(QString sql, Backend backend)
 {
+    sql.replace(QLatin1String("{CASEID}"), CaseIdOfResult(backend));
+    sql.replace(QLatin1String("{LATEST}"), LatestOfResults());
     if (backend == Backend::Sqlite) {
         sql.replace(QLatin1String("{ID}"), QLatin1String("INTEGER PRIMARY KEY"));
         sql.replace(QLatin1String("{NOROWID}"), QLatin1String(" WITHOUT ROWID"));

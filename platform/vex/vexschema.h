@@ -1,5 +1,5 @@
 #pragma once
-// The datastore's tables and their migrations. Version 2:
+// The datastore's tables and their migrations. Version 3:
 //
 //   vex_schema(version)                         one row: the schema version
 //   vex_project(name, vtype, value)             project values and features
@@ -16,8 +16,11 @@
 //   vex_event_property(log_id, event_id, ordinal, name, vtype, value)
 //   vex_result(id, log_id, name, sort_name, name_rank, actual_rank, case_key, event_id, actual, interpreted,
 //              promoted, at, comments)
+//   vex_log_case(case_id, log_id, n, latest)    per test case and log: its number of results and
+//                                               the latest one's id * 8 + verdict (resultsummary.h)
 //
-// Version 2 adds the index vex_result(case_key, log_id, id, interpreted).
+// Version 2 adds the index vex_result(case_key, log_id, id, interpreted),
+// version 3 the table vex_log_case.
 //
 // Times are milliseconds since 1970 UTC. Property values are text with a
 // type tag (see vexvalue.h). sort_name is the case-folded name the results
@@ -29,7 +32,7 @@
 
 namespace vex {
 
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // Creates the tables of a new datastore or brings an older one up to
 // kSchemaVersion, in one transaction. A datastore newer than this program

@@ -195,6 +195,57 @@ TEST_P(LogTest, ResultsSortFilterAndPage)
     EXPECT_EQ(log->CaseResultRange(q, 6, 5).size(), 1);
 }
 
+// The per-log summary of each test case's results, which the report counts
+// read, follows every write: a log written, a verdict changed, results
+// appended and the log deleted. Keys that name no test case have none.
+TEST_P(LogTest, ResultSummaryFollowsEveryWrite)
+{
+    auto summary = [&] {
+        vex::VexAdmin admin(project->path);
+        vex::VexQuery q(admin.Db(), QStringLiteral("SELECT case_id, n, latest % 8 FROM vex_log_case ORDER BY case_id"));
+        QStringList out;
+        while (q.Next())
+            out << QStringLiteral("%1:%2:%3").arg(q.Int64(0)).arg(q.Int64(1)).arg(q.Int64(2));
+        return out.join(u' ');
+    };
+    auto write = [&](const std::vector<std::pair<QString, int>>& rows) {
+        auto w = log->OpenWriter();
+        for (const auto& [key, verdict] : rows) {
+            vex::CaseResultRecord rec;
+            rec.name = QStringLiteral("r");
+            rec.testCaseKey = key;
+            rec.actualResult = verdict;
+            rec.interpretedResult = verdict;
+            w->AddCaseResult(rec);
+        }
+        w->Commit();
+    };
+    write({{QStringLiteral("41"), 1}, {QStringLiteral("42"), 2}, {QStringLiteral("41"), 2}, {QStringLiteral("007"), 1},
+           {QStringLiteral("abc"), 1}, {QString(), 1}, {QStringLiteral("99999999999999999999"), 1}});
+    EXPECT_EQ(summary(), QStringLiteral("41:2:2 42:1:2"));
+
+    // The latest result of 41 is saved as passed; an earlier one changes nothing.
+    vex::CaseResultQuery byName;
+    byName.sort = vex::CaseResultQuery::Sort::Name;
+    auto results = log->CaseResultRange(byName, 0, 10);
+    QList<vex::IVexCaseResultPtr> of41;
+    for (const auto& r : results)
+        if (r->Record().testCaseKey == QStringLiteral("41"))
+            of41 << r;
+    ASSERT_EQ(of41.size(), 2);
+    std::sort(of41.begin(), of41.end(), [](const auto& a, const auto& b) { return a->Key().toLongLong() < b->Key().toLongLong(); });
+    of41[1]->Save(vex::result::Pass, false, {});
+    EXPECT_EQ(summary(), QStringLiteral("41:2:1 42:1:2"));
+    of41[0]->Save(vex::result::Warning, false, {});
+    EXPECT_EQ(summary(), QStringLiteral("41:2:1 42:1:2"));
+
+    write({{QStringLiteral("42"), 4}, {QStringLiteral("43"), 0}});
+    EXPECT_EQ(summary(), QStringLiteral("41:2:1 42:2:4 43:1:0"));
+
+    log->Delete();
+    EXPECT_EQ(summary(), QString());
+}
+
 TEST_P(LogTest, PathsAreConfinedToTheProjectFolders)
 {
     const QString files = log->FilesFolder();

@@ -26,10 +26,25 @@ protected:
 VEX_BACKENDS(SchemaUpgradeTest);
 
 // A version 1 store is today's without the index on the results' test-case
-// keys; opening it adds the index, records the version and keeps the rows.
+// keys and without the per-log summary of them; opening it adds both, fills
+// the summary from the stored results, records the version and keeps the rows.
 TEST_P(SchemaUpgradeTest, VersionOneProjectIsUpgradedOnOpen)
 {
-    server->CreateAsset(vex::type::Build, QStringLiteral("B1"));
+    auto log = server->AsLog(server->CreateAsset(vex::type::Build, QStringLiteral("B1"))
+                                 ->CreateChild(vex::type::LogFolder, QStringLiteral("Default"))
+                                 ->CreateChild(vex::type::Log, QStringLiteral("L")));
+    {
+        auto w = log->OpenWriter();
+        for (const auto& [key, verdict] : {std::pair{"5", 1}, {"5", 2}, {"6", 3}, {"x", 1}}) {
+            vex::CaseResultRecord rec;
+            rec.name = QStringLiteral("r");
+            rec.testCaseKey = QString::fromLatin1(key);
+            rec.interpretedResult = verdict;
+            w->AddCaseResult(rec);
+        }
+        w->Commit();
+    }
+    log.reset();
     server->Logout();
     server.reset();
     qint64 assets = 0;
@@ -38,6 +53,7 @@ TEST_P(SchemaUpgradeTest, VersionOneProjectIsUpgradedOnOpen)
         vex::VexDb& db = admin.Db();
         ASSERT_TRUE(HasCaseIndex(db));
         db.Execute(QStringLiteral("DROP INDEX vex_result_case"));
+        db.Execute(QStringLiteral("DROP TABLE vex_log_case"));
         vex::VexQuery(db, QStringLiteral("UPDATE vex_schema SET version = 1")).Run();
         ASSERT_EQ(vex::StoredSchemaVersion(db), 1);
         assets = One(db, QStringLiteral("SELECT COUNT(*) FROM vex_asset"));
@@ -52,6 +68,11 @@ TEST_P(SchemaUpgradeTest, VersionOneProjectIsUpgradedOnOpen)
     EXPECT_EQ(One(db, QStringLiteral("SELECT COUNT(*) FROM vex_schema")), 1);
     EXPECT_TRUE(HasCaseIndex(db));
     EXPECT_EQ(One(db, QStringLiteral("SELECT COUNT(*) FROM vex_asset")), assets);
+    vex::VexQuery q(db, QStringLiteral("SELECT case_id, n, latest % 8 FROM vex_log_case ORDER BY case_id"));
+    QStringList rows;
+    while (q.Next())
+        rows << QStringLiteral("%1:%2:%3").arg(q.Int64(0)).arg(q.Int64(1)).arg(q.Int64(2));
+    EXPECT_EQ(rows.join(u' '), QStringLiteral("5:2:2 6:1:3"));
 }
 
 } // namespace
