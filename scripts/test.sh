@@ -14,14 +14,27 @@ JOBS=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$JOBS"
 
+# The same tests built with ASan (leak checks on) and UBSan.
+if [ "${CASEWRIGHT_SKIP_SANITIZE:-0}" != 1 ]; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCASEWRIGHT_SANITIZE=ON \
+    -DCASEWRIGHT_BUILD_BENCH=OFF
+  cmake --build build-asan -j "$JOBS"
+fi
+
 # Tests that measure a latency against the clock (cancel within 100 ms,
 # notices within a second, the heartbeat period) run on their own after the
 # rest, so that a loaded machine does not decide their outcome.
 TIMED='CancelStopsALargeRun|CancelEndsALargeRun|WithinASecond|InAnotherProcess|HeartbeatTest|SecondInstance'
+# The timed tests do not run under the sanitizers, which slow everything.
 export JOBS TIMED
+export CASEWRIGHT_SKIP_SANITIZE=${CASEWRIGHT_SKIP_SANITIZE:-0}
 ./scripts/with-postgres.sh bash -c '
   ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 600 -E "$TIMED" &&
-  ctest --test-dir build --output-on-failure -j 1 --timeout 600 -R "$TIMED"'
+  ctest --test-dir build --output-on-failure -j 1 --timeout 600 -R "$TIMED" &&
+  if [ "$CASEWRIGHT_SKIP_SANITIZE" != 1 ]; then
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      ctest --test-dir build-asan --output-on-failure -j "$JOBS" --timeout 900 -E "$TIMED"
+  fi'
 
 if [ "${CASEWRIGHT_SKIP_FUZZ:-0}" != 1 ]; then
   ./scripts/fuzz.sh

@@ -356,7 +356,7 @@ public:
 TEST_F(FrameTest, CloseRefusals)
 {
     auto* logs = new CLogTemplate;
-    app->AddDocTemplate(logs);
+    app->GetDocManager()->AddDocTemplate(logs, TRUE);
     struct Case {
         const char* name;
         int CMainFrame::*flag;

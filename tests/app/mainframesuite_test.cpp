@@ -96,7 +96,7 @@ TEST_F(SuiteToolbarTest, OnlyTheFirstSuiteWindowShowsAndTheLastHides)
     ASSERT_TRUE(MakeFrame());
     frame->ShowWindow(SW_SHOWNORMAL);
     auto* suites = new CSuiteTemplate;
-    app->AddDocTemplate(suites);
+    app->GetDocManager()->AddDocTemplate(suites, TRUE);
     frame->m_pSuiteTemplate = suites;
     EXPECT_FALSE(frame->IsSuiteDocOpen());
 

@@ -22,7 +22,12 @@ public:
         state->expectClosed = expectClosed;
         state->clock.start();
         state->poll = std::make_shared<std::function<void()>>();
-        *state->poll = [state] {
+        // The poll holds its state weakly: a timer still pending when the
+        // answer goes finds nothing to do, and nothing keeps itself alive.
+        *state->poll = [weak = std::weak_ptr<State>(state)] {
+            const std::shared_ptr<State> state = weak.lock();
+            if (!state)
+                return;
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!dialog) {
                 if (state->clock.elapsed() < 10000)
