@@ -24,6 +24,8 @@
 #include <QMdiSubWindow>
 #include <QSplitter>
 
+#include <algorithm>
+
 namespace {
 // Result filters of menu 1218.
 constexpr UINT ID_ACTUAL_PASS = 35276, ID_ACTUAL_FAIL = 35255, ID_ACTUAL_WARNING = 35256, ID_ACTUAL_OTHER = 35257;
@@ -116,9 +118,21 @@ QSplitter* CLogChildWnd::GetSplitter() const
     return m_wndSplitter ? qobject_cast<QSplitter*>(m_wndSplitter->GetWidget()) : nullptr;
 }
 
-int CLogChildWnd::SummaryPaneWidth(int clientWidth)
+int CLogChildWnd::SummaryPaneWidth(int clientWidth, int contentWidth)
 {
-    return clientWidth > kSummaryWidth ? kSummaryWidth : clientWidth / 3;
+    if (clientWidth <= kSummaryWidth)
+        return clientWidth / 3;
+    return std::max(kSummaryWidth, std::min(contentWidth, clientWidth / 2));
+}
+
+void CLogChildWnd::FitSummaryPane()
+{
+    QSplitter* splitter = GetSplitter();
+    if (!splitter || !m_bSummaryTextShown)
+        return;
+    const int client = splitter->width();
+    const int left = SummaryPaneWidth(client, m_pSummaryTextView ? m_pSummaryTextView->RequiredWidth() : 0);
+    splitter->setSizes({left, std::max(0, client - left)});
 }
 
 BOOL CLogChildWnd::OnCreateClient(CCreateContext* pContext)
@@ -150,9 +164,7 @@ BOOL CLogChildWnd::OnCreateClient(CCreateContext* pContext)
     SetActiveView(logWnd->GetActiveTabView(), FALSE);
 
     LoadWindowState();
-    const int client = splitter->width();
-    const int left = SummaryPaneWidth(client);
-    splitter->setSizes({left, std::max(0, client - left)});
+    FitSummaryPane();
     RegisterForNotices();
     return TRUE;
 }
@@ -252,11 +264,7 @@ void CLogChildWnd::ToggleSummaryText()
     if (m_pSummaryTextView && m_pSummaryTextView->GetWidget())
         m_pSummaryTextView->GetWidget()->setVisible(!m_bSummaryTextShown);
     m_bSummaryTextShown = !m_bSummaryTextShown;
-    if (QSplitter* splitter = GetSplitter(); splitter && m_bSummaryTextShown) {
-        const int client = splitter->width();
-        const int left = SummaryPaneWidth(client);
-        splitter->setSizes({left, std::max(0, client - left)});
-    }
+    FitSummaryPane();
 }
 
 void CLogChildWnd::OnHideSummaryText() { ToggleSummaryText(); }

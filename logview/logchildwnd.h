@@ -52,8 +52,12 @@ public:
     // Toggles one result filter of the grid and its check mark.
     void ToggleResultFilter(short resultClass, long value);
     void ToggleSummaryText();
-    // The width of the summary pane in a client area this wide.
-    static int SummaryPaneWidth(int clientWidth);
+    // The width of the summary pane in a client area this wide: 156, or a
+    // third of a narrow client; wider, up to half the client, when the
+    // pane's content needs it.
+    static int SummaryPaneWidth(int clientWidth, int contentWidth = 0);
+    // Gives the shown summary pane the width its dates need.
+    void FitSummaryPane();
 
     void LoadWindowState();
     void SaveWindowState();

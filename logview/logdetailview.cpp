@@ -1,6 +1,7 @@
 #include "logview/logdetailview.h"
 
 #include "app/zandorapp.h"
+#include "logview/columnfit.h"
 #include "logview/logchildwnd.h"
 #include "logview/logdoc.h"
 #include "platform/controls/eventtree.h"
@@ -16,6 +17,7 @@
 #include "platform/win/stringtable.h"
 #include "platform/win/winapp.h"
 
+#include <QHeaderView>
 #include <QMenu>
 #include <QPrinter>
 #include <QTreeView>
@@ -55,6 +57,7 @@ constexpr int kShownKeys[] = {0, 2, 1, 3, 4, 7};
 // The widths are written in this order, the two columns never shown too.
 constexpr int kSaveOrder[] = {0, 1, 2, 3, 4, 7, 5, 6};
 constexpr short kEventIdColumnKey = 10;
+constexpr int kDateTimeKey = 1;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CLogDetailView, CView)
@@ -112,6 +115,7 @@ void CLogDetailView::OnInitialUpdate()
     m_pTree->SetColumn(position, kEventIdColumnKey, 0);
     try {
         m_pTree->LoadLog(doc->IsLogBound() ? doc->GetLog() : nullptr, doc->GetProject());
+        FitDateColumn();
     } catch (const vex::_com_error&) {
     }
     m_spEventProperties = std::make_unique<CVexEventProperties>();
@@ -148,7 +152,19 @@ void CLogDetailView::LoadTreeColumns()
         col.defaultWidth = row.defaultWidth;
         col.columnId = row.columnId;
         col.width = app ? app->GetProfileInt(kColumnsSection, col.name, row.defaultWidth) : row.defaultWidth;
+        if (row.key == kDateTimeKey)
+            m_bDateWidthSaved = app && !app->GetProfileString(kColumnsSection, col.name).isEmpty();
     }
+}
+
+void CLogDetailView::FitDateColumn()
+{
+    // The default width is too narrow for a date in most fonts; a width the
+    // user saved is kept as it is.
+    if (m_bDateWidthSaved || !m_pTree || !m_columns.count(kDateTimeKey))
+        return;
+    QTreeView* view = m_pTree->View();
+    CColumnFit::Widen(view, view->header(), m_columns[kDateTimeKey].columnId);
 }
 
 void CLogDetailView::SaveTreeColumns()

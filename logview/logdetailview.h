@@ -76,6 +76,8 @@ protected:
 
 private:
     void OnEventSelChanged(const vex::IVexLogEventPtr& event);
+    // Widens the date and time column to the dates it shows.
+    void FitDateColumn();
     // Walks the matches from the selected event to the next one the tree shows.
     void FindFromSelection();
     void OnExpandAll();
@@ -92,6 +94,7 @@ private:
     CEventTree* m_pTree = nullptr;   // owned by the view's widget
     std::unique_ptr<CVexEventProperties> m_spEventProperties;
     std::map<int, TREECOLDATA_tag> m_columns;
+    bool m_bDateWidthSaved = false;   // "DateTimeCol" came from the profile
     std::unique_ptr<CMenu> m_pContextMenu;
 
     DECLARE_MESSAGE_MAP()

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 #include <ctime>
@@ -31,6 +33,8 @@ constexpr Field kFields[] = {
 // The form as laid out at its design size; the resizer stretches the edits.
 // Top-level events looked at for the suite start.
 constexpr long kSuiteSearchLimit = 64;
+// QLineEdit keeps this many pixels free on each side of its text.
+constexpr int kLineEditTextMargin = 2;
 constexpr int kFormWidth = 156, kFormHeight = 300, kMargin = 6, kLabelHeight = 16, kEditHeight = 22, kGap = 6;
 } // namespace
 
@@ -82,6 +86,45 @@ void CLogSummaryTextView::OnInitialUpdate()
     CView::OnInitialUpdate();
     FillFields();
     UpdateControls();
+    if (auto* frame = dynamic_cast<CLogChildWnd*>(GetParentFrame()))
+        frame->FitSummaryPane();
+}
+
+namespace {
+// The width an edit needs to show text without scrolling it, worked out
+// the way QLineEdit decides whether its text fits.
+int LineEditWidthFor(const QLineEdit* edit, const QString& text)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.rect = edit->rect();
+    opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
+    const QMargins margins = edit->textMargins();
+    const int textRoom = contents.width() - margins.left() - margins.right() - 2 * kLineEditTextMargin;
+    const QFontMetrics fm = edit->fontMetrics();
+    const int textWidth = fm.horizontalAdvance(text) + 1 + std::max(0, -fm.minLeftBearing()) +
+                          std::max(0, -fm.minRightBearing());
+    return edit->width() - textRoom + textWidth;
+}
+} // namespace
+
+int CLogSummaryTextView::RequiredWidth() const
+{
+    QWidget* form = GetWidget();
+    if (!form)
+        return 0;
+    int width = 0;
+    for (int id : {IDC_START, IDC_END}) {
+        const auto* edit = form->findChild<QLineEdit*>(QStringLiteral("edit%1").arg(id));
+        if (!edit || edit->text().isEmpty())
+            continue;
+        // The edit stretches with the pane, so the rest of the pane stays.
+        width = std::max(width, LineEditWidthFor(edit, edit->text()) + form->width() - edit->width());
+    }
+    return width;
 }
 
 QString CLogSummaryTextView::FormatDateTime(const QDateTime& time)

@@ -30,6 +30,9 @@ public:
 
     // "%c" of the C library, in local time; empty for an invalid time.
     static QString FormatDateTime(const QDateTime& time);
+    // The pane width at which the start and end fields show their dates
+    // whole; 0 while they are empty.
+    int RequiredWidth() const;
 
     QString m_strSuite;
     QString m_strBuild;

@@ -1,5 +1,6 @@
 #include "logview/logsummaryview.h"
 
+#include "logview/columnfit.h"
 #include "logview/logchildwnd.h"
 #include "logview/logdetailview.h"
 #include "logview/logdoc.h"
@@ -12,6 +13,7 @@
 #include "platform/win/stringtable.h"
 #include "platform/win/winapp.h"
 
+#include <QHeaderView>
 #include <QMenu>
 #include <QPrinter>
 #include <QTableView>
@@ -102,6 +104,8 @@ void CLogSummaryView::OnInitialUpdate()
     doc->m_pSummaryView = this;
     m_pGrid->LoadLog(doc->GetProject(), doc->IsLogBound() ? doc->GetLog() : nullptr);
     m_pGrid->AfterLoad();
+    // The grid's own width for the date and time column cuts most dates.
+    CColumnFit::Widen(m_pGrid->View(), m_pGrid->View()->horizontalHeader(), CCaseResultModel::TimeCol);
     if (m_pGrid->RowCount() <= 0)
         if (CLogChildWnd* frame = GetLogFrame())
             frame->ActivateTab(1);

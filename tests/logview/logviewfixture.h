@@ -135,6 +135,7 @@ protected:
             c.eventId = 1;
             c.actualResult = i % 2 ? vex::result::Fail : vex::result::Pass;
             c.interpretedResult = vex::result::Pass;
+            c.time = QDateTime(QDate(2026, 3, 4), QTime(10, 5, i % 60));
             w->AddCaseResult(c);
         }
         w->Commit();

@@ -253,16 +253,21 @@ TEST_F(LogViewTest, FirstStartShowsDefaultColumnWidthsAndClosingStoresThem)
     ASSERT_NE(doc, nullptr);
     CEventTree* tree = FrameOf(doc)->GetDetailView()->GetTree();
     // Tree order: event type, result, date and time, failure reason,
-    // computer, defects.
+    // computer, defects. The date column starts at 125 and widens to the
+    // dates it shows (see datewidths_test.cpp).
     const short expected[] = {200, 75, 125, 75, 100, 100};
     for (short id = 0; id < 6; ++id)
-        EXPECT_EQ(tree->GetColumnWidth(id), expected[id]) << "column " << id;
+        if (id == 2)
+            EXPECT_GE(tree->GetColumnWidth(id), expected[id]) << "column " << id;
+        else
+            EXPECT_EQ(tree->GetColumnWidth(id), expected[id]) << "column " << id;
+    const int dateWidth = tree->GetColumnWidth(2);
     tree->View()->setColumnWidth(0, 260);
 
     FrameOf(doc)->SendMessage(WM_CLOSE);
     EXPECT_EQ(OpenDocuments(), 0u);
     const std::pair<const char*, int> stored[] = {
-        {"EventTypeCol", 260},       {"DateTimeCol", 125},     {"ResultCol", 75}, {"FailureReasonCol", 75},
+        {"EventTypeCol", 260},       {"DateTimeCol", dateWidth},     {"ResultCol", 75}, {"FailureReasonCol", 75},
         {"ComputerNameCol", 100},    {"DefectCol", 100},       {"ScriptNameCol", 75},
         {"ScriptLineNumberNol", 75},
     };
@@ -281,7 +286,9 @@ TEST_F(LogViewTest, WindowStateIsRestoredSizeOnlyAndSummaryTextStaysHidden)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->GetSubWindow()->size(), QSize(750, 400)) << "first start";
     EXPECT_EQ(w->GetSubWindow()->pos(), QPoint(0, 0));
-    EXPECT_EQ(w->GetSplitter()->sizes().value(0), 156);
+    // 156, or wider when the summary's dates need it.
+    EXPECT_GE(w->GetSplitter()->sizes().value(0), 156);
+    EXPECT_LE(w->GetSplitter()->sizes().value(0), w->GetSplitter()->width() / 2);
     EXPECT_EQ(UpdateState(w, 35320).first, true);
     w->SendMessage(WM_COMMAND, 35320);
     EXPECT_FALSE(w->IsSummaryTextShown());

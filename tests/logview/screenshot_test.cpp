@@ -6,8 +6,11 @@
 #include "logview/logsummarytextview.h"
 #include "platform/controls/eventtree.h"
 
-#include <QTreeView>
 #include "logview/logwnd.h"
+#include "platform/controls/resultsgrid.h"
+
+#include <QTableView>
+#include <QTreeView>
 
 #include <QMdiSubWindow>
 
@@ -41,6 +44,12 @@ TEST_F(LogViewTest, ScreenshotOfAnOpenLogShowsBothPanes)
     EXPECT_GT(w->GetLogWnd()->GetWidget()->width(), 400);
     const QImage image = shot.toImage();
     EXPECT_EQ(image.size(), w->GetSubWindow()->size());
+
+    // The results grid scrolled to its date and time column.
+    QTableView* grid = w->GetSummaryView()->GetGrid()->View();
+    grid->scrollTo(grid->model()->index(0, CCaseResultModel::TimeCol));
+    QApplication::processEvents();
+    ASSERT_TRUE(w->GetSubWindow()->grab().save(QStringLiteral(CW_BINARY_DIR "/logview-results-dates.png")));
 
     // The details tab of the same window, its first node open.
     w->ActivateTab(1);
