@@ -225,7 +225,9 @@ void CLogDetailView::ShowFilterInStatusBar()
 {
     auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
     if (main && main->m_pStatusBar)
-        main->m_pStatusBar->SetPaneText(2, AfxLoadString(IDS_CURRENT_FILTER) + m_strFilterName);
+        // No filter: an empty pane rather than the label with nothing after it.
+        main->m_pStatusBar->SetPaneText(
+            2, m_strFilterName.isEmpty() ? QString() : AfxLoadString(IDS_CURRENT_FILTER) + m_strFilterName);
 }
 
 bool CLogDetailView::LocateEvent(const vex::IVexLogEventPtr& event)

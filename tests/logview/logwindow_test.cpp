@@ -359,3 +359,26 @@ TEST_F(LogViewTest, OnlyAChangeOfTheAppliedFilterReloadsTheDetails)
     EXPECT_EQ(details->GetFilterName(), "Only failures");
     EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(2), "Currently Selected Filter: Only failures");
 }
+
+// Without a log filter the status pane is empty, not a label with nothing
+// after it.
+TEST_F(LogViewTest, TheFilterPaneNamesTheAppliedFilterAndIsEmptyWithoutOne)
+{
+    auto filter = server->CreateAsset(vex::type::LogFilter, "Failures");
+    MakeLog("Build 1", "Default", "L", {{3, "Script"}});
+    CLogChildWnd* w = FrameOf(CTestLogOpener::OpenTestLogByName("Build 1", "Default", "L"));
+    ASSERT_NE(w, nullptr);
+    w->ActivateTab(1);
+    CLogDetailView* details = w->GetDetailView();
+    details->ShowFilterInStatusBar();
+    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(2), "") << "no filter yet";
+
+    details->ApplyLogFilter("Failures", filter->Key());
+    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(2), "Currently Selected Filter: Failures");
+    details->ApplyLogFilter("", "");
+    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(2), "") << "filter taken off";
+
+    details->ApplyLogFilter("Failures", filter->Key());
+    w->SendMessage(WM_CLOSE);
+    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(2), "") << "closed";
+}

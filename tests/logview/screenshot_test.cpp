@@ -56,4 +56,8 @@ TEST_F(LogViewTest, ScreenshotOfAnOpenLogShowsBothPanes)
     w->GetDetailView()->GetTree()->View()->expandToDepth(1);
     QApplication::processEvents();
     ASSERT_TRUE(w->GetSubWindow()->grab().save(QStringLiteral(CW_BINARY_DIR "/logview-details.png")));
+
+    // The main window with its status bar: no log filter, so its last pane
+    // is empty.
+    ASSERT_TRUE(frame->GetWidget()->grab().save(QStringLiteral(CW_BINARY_DIR "/logview-frame.png")));
 }
