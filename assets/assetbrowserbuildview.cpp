@@ -23,6 +23,7 @@
 #include "platform/win/winapp.h"
 
 #include <QInputDialog>
+#include <QTreeView>
 
 namespace {
 
@@ -368,15 +369,44 @@ void CAssetBrowserBuildView::FollowOpenLogs(const vex::IVexProjectPtr& project)
 
 void CAssetBrowserBuildView::OnNewBuild()
 {
+    vex::IVexAssetPtr made;
     try {
         const vex::IVexProjectPtr project = GetProject();
         if (!project)
             return;
         long result = 0;
-        CVexAssetEditor::NewBuild(GetWidget(), project->Assets("Build"), project, result);
+        CVexAssetEditor::NewBuild(GetWidget(), project->Assets("Build"), project, result, &made);
     } catch (const vex::_com_error&) {
     }
     RefreshKind(Build);
+    // What follows (New Log Folder, Rename) acts on the selection: make it
+    // the build just made. Its change notice refreshes the builds again
+    // later; that keeps the selection.
+    if (made)
+        SelectBuild(made->Key());
+}
+
+void CAssetBrowserBuildView::SelectBuild(const QString& key)
+{
+    CAssetTreeModel* model = m_pCtrl->Model();
+    QTreeView* tree = m_pCtrl->View();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QModelIndex folder = model->index(r, 0);
+        if (model->KindAt(folder) != BuildsFolder)
+            continue;
+        tree->expand(folder);
+        if (m_pCtrl->SelectByKey(folder, key))
+            return;
+        // Listed by state or by iteration: the build is inside one group.
+        for (int g = 0; g < model->rowCount(folder); ++g) {
+            const QModelIndex group = model->index(g, 0, folder);
+            if (model->KindAt(group) != BuildGroup || !model->ChildByKey(group, key).isValid())
+                continue;
+            tree->expand(group);
+            m_pCtrl->SelectByKey(group, key);
+            return;
+        }
+    }
 }
 
 void CAssetBrowserBuildView::OnNewLogFolder()

@@ -141,6 +141,9 @@ protected:
 
 private:
     short SelectedKind() const;
+    // Selects and shows the build with this key, opening the builds folder
+    // (and its group when builds are listed by state or iteration).
+    void SelectBuild(const QString& key);
     // The report picker over the project's definitions of the kind; false
     // when cancelled. Throws on a datastore error.
     bool ChooseReportDefinition(int reportKind, QString& name);

@@ -4,10 +4,12 @@
 #include "workspacefixture.h"
 
 #include "app/controls/autoincrementcounterdlg.h"
+#include "platform/vex/vexnotifierimpl.h"
 #include "platform/win/menu.h"
 #include "platform/win/scriptedmessageboxes.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QTest>
@@ -220,6 +222,116 @@ TEST_P(BuildsBrowser, RunReportAsksForADefinitionOfItsKindOnALogOnly)
     view()->SendMessage(WM_COMMAND, CAssetBrowserBuildView::ID_RUN_TRACE);
     CAssetBrowserBuildView::SetReportPicker(old);
     EXPECT_EQ(asked, (std::vector<int>{2, 7}));
+}
+
+// Answers the New Build dialog with a name (or cancels it) and runs the
+// command.
+void NewBuild(CAssetBrowserBuildView* view, const QString& name)
+{
+    AnswerModal([name](QWidget* w) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        if (name.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        auto* edit = w->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->setText(name);
+        dialog->accept();
+    });
+    view->SendMessage(WM_COMMAND, CAssetBrowserBuildView::ID_NEW_BUILD);
+}
+
+// Delivers the project's pending change notices to the windows now.
+void DeliverNotices(const vex::IVexServerPtr& server)
+{
+    auto* notifier = dynamic_cast<vex::VexNotifierImpl*>(server->ChangeNotifier().get());
+    ASSERT_NE(notifier, nullptr);
+    notifier->Poll();
+    QApplication::processEvents();
+}
+
+// What a creation command made is the selection afterwards, shown, and
+// stays so through the refresh that the command's own change notice brings
+// (here together with another client's build): so the next New Log Folder
+// or Rename acts on it, not on what was selected before.
+TEST_P(BuildsBrowser, NewBuildAndNewLogFolderSelectWhatTheyMade)
+{
+    project->Login()->CreateAsset("Build", "B1");
+    StartUi();
+    ASSERT_TRUE(Select(Child(BuildsFolder(), "B1")));
+
+    NewBuild(view(), "B2");
+    EXPECT_EQ(ctrl()->GetSelectedKind(), 26);
+    EXPECT_EQ(ctrl()->GetSelectedName(), "B2");
+    EXPECT_EQ(ctrl()->GetSelectedUid(), server->AssetByName("Build", "B2")->Key());
+
+    other = project->Login();
+    other->CreateAsset("Build", "B3");
+    DeliverNotices(server);
+    ASSERT_EQ(model()->rowCount(BuildsFolder()), 3);
+    EXPECT_EQ(ctrl()->GetSelectedName(), "B2");
+    EXPECT_FALSE(ctrl()->IsMultipleSelection());
+
+    view()->SendMessage(WM_COMMAND, CAssetBrowserBuildView::ID_NEW_LOG_FOLDER);
+    EXPECT_EQ(ctrl()->GetSelectedKind(), 28);
+    EXPECT_EQ(ctrl()->GetSelectedName(), "New Log Folder");
+    // The new folder's name is being edited in place; Escape keeps it.
+    auto* editor = ctrl()->View()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    const auto b2 = server->AssetByName("Build", "B2");
+    EXPECT_NO_THROW(b2->ChildByName("LogFolder", "New Log Folder"));
+    EXPECT_EQ(vextest::errorOf([&] { server->AssetByName("Build", "B1")->ChildByName("LogFolder", "New Log Folder"); }),
+              vex::err::NotFound);
+
+    // Its own notice (with another client's folder) refreshes the folders.
+    other->AssetByName("Build", "B2")->CreateChild("LogFolder", "Theirs");
+    DeliverNotices(server);
+    ASSERT_EQ(model()->rowCount(Child(BuildsFolder(), "B2")), 2);
+    EXPECT_EQ(ctrl()->GetSelectedKind(), 28);
+    EXPECT_EQ(ctrl()->GetSelectedName(), "New Log Folder");
+    const QModelIndex current = ctrl()->View()->currentIndex();
+    EXPECT_TRUE(ctrl()->View()->visualRect(current).intersects(ctrl()->View()->viewport()->rect()));
+
+    // Copy too leaves its copy selected through its notice.
+    ASSERT_TRUE(Select(Child(BuildsFolder(), "B2")));
+    view()->SendMessage(WM_COMMAND, CAssetBrowserBuildView::ID_COPY);
+    DeliverNotices(server);
+    EXPECT_EQ(ctrl()->GetSelectedKind(), 26);
+    EXPECT_EQ(ctrl()->GetSelectedName(), "Copy of B2");
+}
+
+// In every list mode the new build is selected inside its group, and the
+// group is opened to show it; a cancelled dialog leaves the selection alone.
+TEST_P(BuildsBrowser, NewBuildIsSelectedAndShownInEveryListMode)
+{
+    const std::pair<UINT, short> modes[] = {{CAssetBrowserBuildView::ID_LIST_SEQUENTIALLY, 25},
+                                            {CAssetBrowserBuildView::ID_LIST_BY_STATE, 27},
+                                            {CAssetBrowserBuildView::ID_LIST_BY_ITERATION, 27}};
+    project->Login()->CreateAsset("Build", "Old");
+    StartUi();
+    int n = 0;
+    for (const auto& [mode, parentKind] : modes) {
+        SCOPED_TRACE(mode);
+        view()->SendMessage(WM_COMMAND, mode);
+        ASSERT_TRUE(Select(BuildsFolder()));
+        ctrl()->View()->collapse(BuildsFolder());
+        const QString name = QStringLiteral("New %1").arg(++n);
+        NewBuild(view(), name);
+        EXPECT_EQ(ctrl()->GetSelectedKind(), 26);
+        EXPECT_EQ(ctrl()->GetSelectedName(), name);
+        const QModelIndex current = ctrl()->View()->currentIndex();
+        EXPECT_EQ(model()->KindAt(current.parent()), parentKind);
+        for (QModelIndex p = current.parent(); p.isValid(); p = p.parent())
+            EXPECT_TRUE(ctrl()->View()->isExpanded(p));
+        DeliverNotices(server);
+        EXPECT_EQ(ctrl()->GetSelectedName(), name);
+
+        NewBuild(view(), QString());
+        EXPECT_EQ(ctrl()->GetSelectedName(), name);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, BuildsBrowser, ::testing::Values(Kind::Sqlite), vextest::kindName);
