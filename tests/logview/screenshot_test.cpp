@@ -27,9 +27,16 @@ TEST_F(LogViewTest, ScreenshotOfAnOpenLogShowsBothPanes)
     auto build = server->CreateAsset(vex::type::Build, "Build 12");
     build->SetProperty("Iteration", iteration->Key());
     build->Commit();
-    MakeLog("Build 12", "Nightly", "Checkout run",
-            {{5, "Checkout suite", {{"_Vex7", "Checkout suite"}}, {{3, "Login script", {}, {{20, "Title check"}}}}}},
-            12);
+    for (const auto& [key, name] : {std::pair{"_Vex17", "Script name"}, {"_Vex18", "Line"}, {"_Vex22", "Computer"}}) {
+        auto type = server->CreateAsset(vex::type::LogEventPropertyType, key);
+        type->SetProperty("DisplayName", QString::fromLatin1(name));
+        type->Commit();
+    }
+    auto log = MakeLog("Build 12", "Nightly", "Checkout run",
+                       {{5, "Checkout suite", {{"_Vex7", "Checkout suite"}},
+                         {{3, "Login script", {{"_Vex17", "Login"}, {"_Vex18", "12"}, {"_Vex22", "lab-3"}, {"_Vex99", "x"}},
+                           {{20, "Title check"}}}}}},
+                       12);
     CLogChildWnd* w = FrameOf(CTestLogOpener::OpenTestLogByName("Build 12", "Nightly", "Checkout run"));
     ASSERT_NE(w, nullptr);
     QApplication::processEvents();
@@ -56,6 +63,14 @@ TEST_F(LogViewTest, ScreenshotOfAnOpenLogShowsBothPanes)
     w->GetDetailView()->GetTree()->View()->expandToDepth(1);
     QApplication::processEvents();
     ASSERT_TRUE(w->GetSubWindow()->grab().save(QStringLiteral(CW_BINARY_DIR "/logview-details.png")));
+
+    // The properties of the script event, its properties named.
+    ASSERT_TRUE(w->GetDetailView()->GetTree()->LocateEvent(log->EventById(2)));
+    w->GetDetailView()->OnEventProperties();
+    QWidget* props = w->GetDetailView()->GetPropertiesWindow();
+    ASSERT_NE(props, nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(props->grab().save(QStringLiteral(CW_BINARY_DIR "/logview-event-properties.png")));
 
     // The main window with its status bar: no log filter, so its last pane
     // is empty.

@@ -1,0 +1,23 @@
+// The names people read for log event property keys ("_Vex17" ...): the
+// display names of the project's log event property types, which are named
+// by their keys. Read once when constructed.
+#pragma once
+
+#include "platform/vex/vexserver.h"
+
+#include <QHash>
+#include <QString>
+
+class CLogPropertyNames {
+public:
+    // A null project, or one whose types cannot be read, names nothing.
+    explicit CLogPropertyNames(const vex::IVexProjectPtr& project);
+
+    // The display name of a key (compared exactly); empty when it has none.
+    QString DisplayName(const QString& key) const;
+    // The display name, or the key itself when it has none.
+    QString Label(const QString& key) const;
+
+private:
+    QHash<QString, QString> m_names;
+};
