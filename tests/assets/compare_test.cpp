@@ -178,7 +178,7 @@ TEST_P(Compare, SeventhOutputIsRefusedAndRemoveTakesTheSelectedLines)
         ASSERT_TRUE(SelectPath(b, {"B1", "Default", "Load", "A"}));
         d->ClickButton(CDlgAnaSelectPerfReports::IDC_SET_BASE);
         EXPECT_EQ(d->BaseText(), "B1/Default/Load/A");
-        for (const QString& n : {"B", "C1", "C2", "C3", "C4", "C5"}) {
+        for (const char* n : {"B", "C1", "C2", "C3", "C4", "C5"}) {
             ASSERT_TRUE(SelectPath(b, {"B1", "Default", "Load", n}));
             d->ClickButton(CDlgAnaSelectPerfReports::IDC_ADD);
         }
