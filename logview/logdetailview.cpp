@@ -4,7 +4,6 @@
 #include "logview/columnfit.h"
 #include "logview/logchildwnd.h"
 #include "logview/logdoc.h"
-#include "logview/logpropertynames.h"
 #include "platform/controls/eventtree.h"
 #include "platform/vex/comerror.h"
 #include "platform/vexui/eventsearch.h"
@@ -21,8 +20,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPrinter>
-#include <QSet>
-#include <QTableWidget>
 #include <QTreeView>
 
 namespace {
@@ -314,7 +311,6 @@ void CLogDetailView::OnEventProperties()
             if (QWidget* w = m_spEventProperties->Open(event, doc->GetLog(), doc->GetProject(), GetWidget()))
                 w->show();
         }
-        NameEventProperties(event);
     } catch (const vex::_com_error&) {
         AfxMessageBox(IDS_NO_EVENT_PROPERTIES, MB_OK | MB_ICONINFORMATION);
     }
@@ -326,37 +322,9 @@ void CLogDetailView::OnEventSelChanged(const vex::IVexLogEventPtr& event)
     if (event && m_spEventProperties && m_spEventProperties->IsOpen()) {
         try {
             m_spEventProperties->SetEvent(event);
-            NameEventProperties(event);
         } catch (const vex::_com_error&) {
         }
     }
-}
-
-void CLogDetailView::NameEventProperties(const vex::IVexLogEventPtr& event)
-{
-    CEventPropertiesWnd* window = m_spEventProperties ? m_spEventProperties->Window() : nullptr;
-    CLogDoc* doc = GetLogDoc();
-    if (!window || !event || !doc)
-        return;
-    // The window lists the event's properties by key, after its own fields;
-    // only their labels change here, never what is stored.
-    const long count = event->PropertyCount();
-    QSet<QString> keys;
-    for (long i = 1; i <= count; ++i)
-        keys.insert(event->PropertyItem(i).first);
-    const CLogPropertyNames names(doc->GetProject());
-    QTableWidget* table = window->Table();
-    for (int row = std::max(0, table->rowCount() - int(count)); row < table->rowCount(); ++row) {
-        QTableWidgetItem* item = table->item(row, 0);
-        if (!item || !keys.contains(item->text()))
-            continue;
-        const QString label = names.Label(item->text());
-        if (label == item->text())
-            continue;
-        item->setToolTip(item->text());
-        item->setText(label);
-    }
-    table->resizeColumnToContents(0);
 }
 
 void CLogDetailView::OnExpandAll()

@@ -76,9 +76,6 @@ protected:
 
 private:
     void OnEventSelChanged(const vex::IVexLogEventPtr& event);
-    // Shows the readable names of the event's properties in the event
-    // properties window.
-    void NameEventProperties(const vex::IVexLogEventPtr& event);
     // Widens the date and time column to the dates it shows.
     void FitDateColumn();
     // Walks the matches from the selected event to the next one the tree shows.

@@ -36,6 +36,7 @@ void CEventPropertiesWnd::ShowEvent(const vex::IVexLogEventPtr& event)
 {
     m_event = event;
     QList<QPair<QString, QString>> rows;
+    qsizetype fields = 0;
     if (event) {
         rows << qMakePair(tr("Event Type"), event->TypeName())
              << qMakePair(tr("Name"), event->Name())
@@ -44,6 +45,7 @@ void CEventPropertiesWnd::ShowEvent(const vex::IVexLogEventPtr& event)
              << qMakePair(tr("Failure Description"), event->FailureDescription())
              << qMakePair(tr("Start Time"), event->StartTime().toString(Qt::ISODate))
              << qMakePair(tr("End Time"), event->EndTime().toString(Qt::ISODate));
+        fields = rows.size();
         for (long i = 1; i <= event->PropertyCount(); ++i) {
             const auto p = event->PropertyItem(i);
             rows << qMakePair(p.first, p.second.toString());
@@ -51,7 +53,11 @@ void CEventPropertiesWnd::ShowEvent(const vex::IVexLogEventPtr& event)
     }
     m_table->setRowCount(rows.size());
     for (int r = 0; r < rows.size(); ++r) {
-        m_table->setItem(r, 0, new QTableWidgetItem(rows[r].first));
+        auto* label = new QTableWidgetItem(r < fields ? rows[r].first : m_names.Label(rows[r].first));
+        if (label->text() != rows[r].first)
+            label->setToolTip(rows[r].first);
+        m_table->setItem(r, 0, label);
         m_table->setItem(r, 1, new QTableWidgetItem(rows[r].second));
     }
+    m_table->resizeColumnToContents(0);
 }

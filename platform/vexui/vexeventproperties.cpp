@@ -5,11 +5,11 @@ CVexEventProperties::~CVexEventProperties() { Close(); }
 QWidget* CVexEventProperties::Open(const vex::IVexLogEventPtr& event, const vex::IVexLogPtr& log,
                                    const vex::IVexProjectPtr& project, QWidget* view)
 {
-    Q_UNUSED(project);
     if (!m_window) {
         m_window = new CEventPropertiesWnd(m_owner ? m_owner : view);
         m_window->setWindowTitle(m_caption);
     }
+    m_window->SetPropertyNames(CVexPropertyNames(project));
     if (log)
         m_window->setWindowTitle(m_caption.isEmpty() ? log->Name() : m_caption);
     m_window->ShowEvent(event);

@@ -3,7 +3,7 @@
 #include "logviewfixture.h"
 
 #include "logview/logdetailview.h"
-#include "logview/logpropertynames.h"
+#include "platform/vexui/propertynames.h"
 #include "platform/controls/eventtree.h"
 #include "platform/vexui/eventpropertieswnd.h"
 
@@ -39,7 +39,7 @@ TEST_F(LogViewTest, PropertyNamesComeFromThePropertyTypesAndUnknownKeysStay)
     AddPropertyType(server, "_Vex18", "Line");
     AddPropertyType(server, "_Vex22", "");        // named, but with an empty name
     AddPropertyType(server, "_Vex24", QString()); // no name at all
-    CLogPropertyNames names(server);
+    CVexPropertyNames names(server);
     const std::pair<const char*, const char*> cases[] = {
         {"_Vex17", "Script name"}, {"_Vex18", "Line"}, {"_Vex22", "_Vex22"},
         {"_Vex24", "_Vex24"},      {"_Vex99", "_Vex99"}, {"_vex17", "_vex17"},   // keys compare exactly
@@ -49,7 +49,7 @@ TEST_F(LogViewTest, PropertyNamesComeFromThePropertyTypesAndUnknownKeysStay)
         EXPECT_EQ(names.Label(QString::fromLatin1(key)), QString::fromLatin1(label));
     }
     EXPECT_EQ(names.DisplayName("_Vex99"), "");
-    EXPECT_EQ(CLogPropertyNames(nullptr).Label("_Vex17"), "_Vex17") << "no project";
+    EXPECT_EQ(CVexPropertyNames(nullptr).Label("_Vex17"), "_Vex17") << "no project";
 }
 
 TEST_F(LogViewTest, EventPropertiesShowReadableNamesAndFollowTheSelection)

@@ -1,4 +1,4 @@
-#include "logview/logpropertynames.h"
+#include "platform/vexui/propertynames.h"
 
 #include "platform/vex/comerror.h"
 
@@ -6,7 +6,7 @@ namespace {
 const QString kDisplayName = QStringLiteral("DisplayName");
 } // namespace
 
-CLogPropertyNames::CLogPropertyNames(const vex::IVexProjectPtr& project)
+CVexPropertyNames::CVexPropertyNames(const vex::IVexProjectPtr& project)
 {
     if (!project)
         return;
@@ -23,9 +23,9 @@ CLogPropertyNames::CLogPropertyNames(const vex::IVexProjectPtr& project)
     }
 }
 
-QString CLogPropertyNames::DisplayName(const QString& key) const { return m_names.value(key); }
+QString CVexPropertyNames::DisplayName(const QString& key) const { return m_names.value(key); }
 
-QString CLogPropertyNames::Label(const QString& key) const
+QString CVexPropertyNames::Label(const QString& key) const
 {
     const QString name = DisplayName(key);
     return name.isEmpty() ? key : name;

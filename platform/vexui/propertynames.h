@@ -8,10 +8,10 @@
 #include <QHash>
 #include <QString>
 
-class CLogPropertyNames {
+class CVexPropertyNames {
 public:
     // A null project, or one whose types cannot be read, names nothing.
-    explicit CLogPropertyNames(const vex::IVexProjectPtr& project);
+    explicit CVexPropertyNames(const vex::IVexProjectPtr& project);
 
     // The display name of a key (compared exactly); empty when it has none.
     QString DisplayName(const QString& key) const;
