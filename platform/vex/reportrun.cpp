@@ -542,6 +542,12 @@ Sql Runner::ResultsCte()
     // The results of the chosen logs per test case, made from the per-log
     // summaries (resultsummary.h), whose numbers add up and whose largest
     // "latest" is the latest result of them all.
+    auto sums = [this](const QString& logId) {
+        Sql s;
+        s << QStringLiteral("SELECT l.case_id, SUM(l.n), MAX(l.latest) FROM vex_log_case l WHERE ") << logId
+          << QStringLiteral(" IN (") << PL(m_logs) << QStringLiteral(") GROUP BY l.case_id");
+        return s;
+    };
     Sql cte;
     cte << QStringLiteral(", rs(cid, n, latest) AS (");
     if (m_db.Kind() == Backend::Sqlite) {
@@ -554,9 +560,8 @@ Sql Runner::ResultsCte()
         m_db.Execute(QStringLiteral("DELETE FROM cw_report_rs"));
         if (!m_logs.isEmpty()) {
             Sql s;
-            s << QStringLiteral("INSERT INTO cw_report_rs (cid, n, latest) SELECT l.case_id, SUM(l.n), MAX(l.latest) "
-                                "FROM vex_log_case l WHERE +l.log_id IN (")
-              << PL(m_logs) << QStringLiteral(") GROUP BY l.case_id");
+            s << QStringLiteral("INSERT INTO cw_report_rs (cid, n, latest) ");
+            s.Append(sums(QStringLiteral("+l.log_id")));
             BoundQuery q(m_db, s);
             q.Run();
         }
@@ -566,8 +571,7 @@ Sql Runner::ResultsCte()
     } else {
         // Grouped in the query itself, where the planner can share the work
         // out among parallel workers (a temporary table it cannot).
-        cte << QStringLiteral("SELECT l.case_id, SUM(l.n), MAX(l.latest) FROM vex_log_case l WHERE l.log_id IN (")
-            << PL(m_logs) << QStringLiteral(") GROUP BY l.case_id)");
+        cte.Append(sums(QStringLiteral("l.log_id"))) << QStringLiteral(")");
     }
     return cte;
 }

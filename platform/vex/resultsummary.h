@@ -21,7 +21,8 @@ namespace vex {
 
 // The summary of every test case of a log, made afresh from its results.
 void SummarizeLogResults(VexDb& db, qint64 logId);
-// The summary of one test case in a log, after one of its results changed.
+// The summary of one test case in a log, after one of its results changed;
+// a key that names no test case (empty, say) has none and changes nothing.
 void SummarizeCaseResults(VexDb& db, qint64 logId, const QString& caseKey);
 
 // SQL over a vex_result row: the test case's asset id, NULL when case_key

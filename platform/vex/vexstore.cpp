@@ -967,21 +967,18 @@ void VexStore::SaveResult(qint64 id, int interpreted, bool promoted, const QStri
     VexTransaction tx(db);
     qint64 logId = 0;
     QString caseKey;
-    bool hasCase = false;
     {
         VexQuery q(db, QStringLiteral("SELECT log_id, case_key FROM vex_result WHERE id = ?"));
         q.Bind(id);
         if (!q.Next())
             ThrowError(err::NotFound, QStringLiteral("The test case result no longer exists."), QStringLiteral("IVexCaseResult"));
         logId = q.Int64(0);
-        hasCase = !q.IsNull(1);
-        caseKey = q.Text(1);
+        caseKey = q.Text(1); // empty when the result names no test case
     }
     RequireFree(logId, false, false);
     VexQuery u(db, QStringLiteral("UPDATE vex_result SET interpreted = ?, promoted = ?, comments = ? WHERE id = ?"));
     u.BindAll(interpreted, promoted ? 1 : 0, comments, id).Run();
-    if (hasCase)
-        SummarizeCaseResults(db, logId, caseKey);
+    SummarizeCaseResults(db, logId, caseKey);
     const AssetRow log = Row(logId);
     Notify(int(ChangeKind::Changed), QStringLiteral("CaseResult"), log.name, id);
     tx.Commit();
