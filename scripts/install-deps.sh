@@ -3,15 +3,7 @@
 # Only what is missing is installed; safe to run again.
 set -euo pipefail
 
-PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-charts-dev libgl-dev
-  libsqlite3-dev libpq-dev libsodium-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  postgresql
-  xvfb xauth fonts-dejavu-core poppler-utils
-)
+mapfile -t PACKAGES < <(sed -e 's/#.*//' "$(dirname "$0")/packages.txt" | tr -s ' \t' '\n' | sed '/^$/d')
 
 missing=()
 for p in "${PACKAGES[@]}"; do

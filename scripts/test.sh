@@ -8,6 +8,13 @@ ROOT=$(pwd)
 
 ./scripts/install-deps.sh
 
+# Every package the build uses must be on the install list, so that a
+# machine where something was installed by hand cannot hide a missing one.
+./scripts/check-packages.sh
+if [ "${CASEWRIGHT_SKIP_FUZZ:-0}" != 1 ]; then
+  ./scripts/check-packages.sh -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCASEWRIGHT_FUZZ=ON
+fi
+
 export QT_QPA_PLATFORM=offscreen
 JOBS=$(nproc)
 
