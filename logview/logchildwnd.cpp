@@ -259,6 +259,21 @@ void CLogChildWnd::SaveWindowState()
     app->WriteProfileString(kStateSection, kPositionEntry, p.Format());
 }
 
+QString CLogChildWnd::ToolTipText() const
+{
+    if (!m_pDoc)
+        return QString();
+    return QStringLiteral("Build: %1\nLog Folder: %2\nTest Log: %3")
+        .arg(m_pDoc->GetBuildName(), m_pDoc->GetLogFolderName(), m_pDoc->GetLogName());
+}
+
+void CLogChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    CMDIChildWnd::OnUpdateFrameTitle(bAddToTitle);
+    if (QMdiSubWindow* sub = GetSubWindow())
+        sub->setToolTip(ToolTipText());
+}
+
 void CLogChildWnd::ToggleSummaryText()
 {
     if (m_pSummaryTextView && m_pSummaryTextView->GetWidget())

@@ -61,6 +61,9 @@ public:
 
     void LoadWindowState();
     void SaveWindowState();
+    // Names the log's build and log folder, which its title leaves out.
+    QString ToolTipText() const;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
     void OnSetTestLogFilter();
     void OnFileProperties();

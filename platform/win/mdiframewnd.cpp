@@ -1,17 +1,35 @@
 #include "platform/win/mdiframewnd.h"
 
+#include "platform/win/cmdui.h"
 #include "platform/win/mdichildwnd.h"
+#include "platform/win/menu.h"
 #include "platform/win/view.h"
 #include "resources/resourcestore.h"
 
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+
+#include <algorithm>
+
+namespace {
+// Marks the Window menu's entries that list the open windows.
+const char* const kWindowListProperty = "cwWindowList";
+// Cascading starts again at the top left before a window would be left
+// with less than this much of the client area.
+constexpr int kCascadeMinWidth = 200, kCascadeMinHeight = 150;
+} // namespace
 
 BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
     ON_COMMAND(ID_WINDOW_CASCADE, OnWindowCascade)
     ON_COMMAND(ID_WINDOW_TILE_HORZ, OnWindowTileHorz)
     ON_COMMAND(ID_WINDOW_TILE_VERT, OnWindowTileVert)
+    ON_COMMAND_RANGE(AFX_IDM_FIRST_MDICHILD, AFX_IDM_FIRST_MDICHILD + CMDIFrameWnd::kListedWindows - 1, OnWindowListed)
+    ON_UPDATE_COMMAND_UI_RANGE(AFX_IDM_FIRST_MDICHILD, AFX_IDM_FIRST_MDICHILD + CMDIFrameWnd::kListedWindows - 1,
+                               OnUpdateWindowListed)
 END_MESSAGE_MAP()
 
 CMDIFrameWnd::CMDIFrameWnd() = default;
@@ -122,8 +140,123 @@ void CMDIFrameWnd::MDINext()
 
 void CMDIFrameWnd::MDICascade()
 {
-    if (m_pMdiArea)
-        m_pMdiArea->cascadeSubWindows();
+    if (!m_pMdiArea)
+        return;
+    // QMdiArea's own cascade gives every window one small size, which the
+    // log window would then store as its size for the next log.
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* s : m_pMdiArea->subWindowList(QMdiArea::StackingOrder))
+        if (s->isVisible() && !s->isMinimized())
+            windows << s;
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_pMdiArea->viewport()->rect();
+    QStyleOptionTitleBar option;
+    option.initFrom(windows.front());
+    int step = windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, windows.front());
+    if (step <= 0)
+        step = 24;
+    int k = 0;
+    for (QMdiSubWindow* s : windows) {
+        if (s->isMaximized())
+            s->showNormal();
+        int x = k * step;
+        int y = k * step;
+        if (area.width() - x < kCascadeMinWidth || area.height() - y < kCascadeMinHeight) {
+            k = 0;
+            x = y = 0;
+        }
+        QSize size = s->size();
+        size.setWidth(std::max(std::min(size.width(), area.width() - x), s->minimumWidth()));
+        size.setHeight(std::max(std::min(size.height(), area.height() - y), s->minimumHeight()));
+        s->setGeometry(QRect(QPoint(x, y), size));
+        s->raise();
+        ++k;
+    }
+}
+
+std::vector<CMDIChildWnd*> CMDIFrameWnd::ListedChildren() const
+{
+    std::vector<CMDIChildWnd*> out;
+    for (CMDIChildWnd* c : GetChildFrames())
+        if (QMdiSubWindow* sub = c->GetSubWindow(); sub && !sub->isHidden())
+            out.push_back(c);
+    return out;
+}
+
+QMenu* CMDIFrameWnd::GetWindowMenuPopup() const
+{
+    if (!m_pMenuShown || !m_pMenuShown->GetQMenu())
+        return nullptr;
+    for (QAction* top : m_pMenuShown->GetQMenu()->actions()) {
+        QMenu* popup = top->menu();
+        if (!popup)
+            continue;
+        for (QAction* a : popup->actions()) {
+            const UINT id = CMenu::CommandIdOf(a);
+            if (id >= ID_WINDOW_NEW && id <= ID_WINDOW_NEW + 0x0F)
+                return popup;
+        }
+    }
+    return nullptr;
+}
+
+void CMDIFrameWnd::UpdateWindowList(QMenu* pPopup)
+{
+    for (QAction* a : pPopup->actions())
+        if (a->property(kWindowListProperty).toBool()) {
+            pPopup->removeAction(a);
+            delete a;
+        }
+    const std::vector<CMDIChildWnd*> children = ListedChildren();
+    if (children.empty())
+        return;
+    pPopup->addSeparator()->setProperty(kWindowListProperty, true);
+    pPopup->setToolTipsVisible(true);
+    const CMDIChildWnd* active = MDIGetActive();
+    const int listed = std::min<int>(int(children.size()), kListedWindows);
+    for (int i = 0; i < listed; ++i) {
+        QMdiSubWindow* sub = children[size_t(i)]->GetSubWindow();
+        QString title = sub->windowTitle();
+        title.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QAction* a = CMenu::MakeItem(pPopup, AFX_IDM_FIRST_MDICHILD + UINT(i),
+                                     QStringLiteral("&%1 %2").arg(i + 1).arg(title),
+                                     children[size_t(i)] == active ? MF_CHECKED : MF_UNCHECKED);
+        a->setCheckable(true);
+        a->setChecked(children[size_t(i)] == active);
+        a->setProperty(kWindowListProperty, true);
+        // Windows of the same title are told apart by what they show.
+        a->setToolTip(sub->toolTip());
+        a->setStatusTip(sub->toolTip());
+        pPopup->addAction(a);
+    }
+}
+
+void CMDIFrameWnd::OnInitMenuPopup(QMenu* pPopup)
+{
+    if (pPopup && pPopup == GetWindowMenuPopup())
+        UpdateWindowList(pPopup);
+    CFrameWnd::OnInitMenuPopup(pPopup);
+}
+
+void CMDIFrameWnd::OnWindowListed(UINT nID)
+{
+    const std::vector<CMDIChildWnd*> children = ListedChildren();
+    const size_t index = nID - AFX_IDM_FIRST_MDICHILD;
+    if (index >= children.size())
+        return;
+    CMDIChildWnd* child = children[index];
+    if (QMdiSubWindow* sub = child->GetSubWindow(); sub && sub->isMinimized())
+        sub->showNormal();
+    MDIActivate(child);
+}
+
+void CMDIFrameWnd::OnUpdateWindowListed(CCmdUI* pCmdUI)
+{
+    const std::vector<CMDIChildWnd*> children = ListedChildren();
+    const size_t index = pCmdUI->m_nID - AFX_IDM_FIRST_MDICHILD;
+    pCmdUI->Enable(index < children.size());
+    pCmdUI->SetCheck(index < children.size() && children[index] == MDIGetActive() ? 1 : 0);
 }
 
 void CMDIFrameWnd::MDITile(BOOL bHorizontal)

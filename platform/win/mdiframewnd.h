@@ -9,6 +9,8 @@
 
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
+class CCmdUI;
 class CMDIChildWnd;
 
 class CMDIFrameWnd : public CFrameWnd {
@@ -20,6 +22,9 @@ public:
     CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = nullptr) const;
     void MDIActivate(CWnd* pWndActivate);
     void MDINext();
+    // Steps the windows down and right from the top left of the client
+    // area; each keeps its size, shrunk only where it would reach past the
+    // client area.
     void MDICascade();
     void MDITile(BOOL bHorizontal);
     std::vector<CMDIChildWnd*> GetChildFrames() const;
@@ -33,16 +38,29 @@ public:
     // accelerator tables; called whenever the active child changes.
     virtual void OnUpdateFrameMenu(CMDIChildWnd* pActive);
 
+    // The Window menu lists this many open windows, numbered, the active one
+    // checked; choosing one activates it.
+    static constexpr int kListedWindows = 9;
+    // The pop-up of the menu shown that holds the window commands, if any.
+    QMenu* GetWindowMenuPopup() const;
+
 protected:
     QWidget* CreateFrameWidget(CWnd* pParentWnd) override;
     void OnWindowCascade();
     void OnWindowTileHorz();
     void OnWindowTileVert();
+    void OnInitMenuPopup(QMenu* pPopup) override;
+    void OnWindowListed(UINT nID);
+    void OnUpdateWindowListed(CCmdUI* pCmdUI);
 
 private:
     friend class CMDIChildWnd;
     void ChildActivated(QMdiSubWindow* pSub);
     void ChildGone(CMDIChildWnd* pChild);
+    // Replaces the window list at the end of the Window menu.
+    void UpdateWindowList(QMenu* pPopup);
+    // The visible children in the order the Window menu lists them.
+    std::vector<CMDIChildWnd*> ListedChildren() const;
 
     QMdiArea* m_pMdiArea = nullptr;
     CMDIChildWnd* m_pLastActive = nullptr;

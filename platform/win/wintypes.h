@@ -138,6 +138,8 @@ constexpr UINT ID_WINDOW_ARRANGE = 0xE131;
 constexpr UINT ID_WINDOW_CASCADE = 0xE132;
 constexpr UINT ID_WINDOW_TILE_HORZ = 0xE133;
 constexpr UINT ID_WINDOW_TILE_VERT = 0xE134;
+// The Window menu's list of open MDI children: one id per listed window.
+constexpr UINT AFX_IDM_FIRST_MDICHILD = 0xFF00;
 constexpr UINT ID_APP_ABOUT = 0xE140;
 constexpr UINT ID_APP_EXIT = 0xE141;
 constexpr UINT ID_HELP_INDEX = 0xE142;
