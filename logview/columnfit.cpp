@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -17,6 +18,10 @@ int CColumnFit::ContentWidth(QAbstractItemView* view, QHeaderView* header, int c
     const int rows = std::min(model->rowCount(view->rootIndex()), kMeasuredRows);
     for (int row = 0; row < rows; ++row)
         width = std::max(width, view->sizeHintForIndex(model->index(row, column, view->rootIndex())).width());
+    // A tree indents its nested rows and draws their branches in the first
+    // column; it measures the rows it shows itself.
+    if (qobject_cast<QTreeView*>(view))
+        width = std::max(width, view->sizeHintForColumn(column));
     // A table draws its grid line inside the column, beside the text.
     if (const auto* table = qobject_cast<const QTableView*>(view); table && table->showGrid())
         ++width;

@@ -115,7 +115,7 @@ void CLogDetailView::OnInitialUpdate()
     m_pTree->SetColumn(position, kEventIdColumnKey, 0);
     try {
         m_pTree->LoadLog(doc->IsLogBound() ? doc->GetLog() : nullptr, doc->GetProject());
-        FitDateColumn();
+        FitColumns();
     } catch (const vex::_com_error&) {
     }
     m_spEventProperties = std::make_unique<CVexEventProperties>();
@@ -152,19 +152,22 @@ void CLogDetailView::LoadTreeColumns()
         col.defaultWidth = row.defaultWidth;
         col.columnId = row.columnId;
         col.width = app ? app->GetProfileInt(kColumnsSection, col.name, row.defaultWidth) : row.defaultWidth;
-        if (row.key == kDateTimeKey)
-            m_bDateWidthSaved = app && !app->GetProfileString(kColumnsSection, col.name).isEmpty();
+        if (app && !app->GetProfileString(kColumnsSection, col.name).isEmpty())
+            m_savedColumns.insert(row.key);
     }
 }
 
-void CLogDetailView::FitDateColumn()
+void CLogDetailView::FitColumns()
 {
-    // The default width is too narrow for a date in most fonts; a width the
-    // user saved is kept as it is.
-    if (m_bDateWidthSaved || !m_pTree || !m_columns.count(kDateTimeKey))
+    // The default widths cut the event types of nested events, dates and
+    // failure reasons in most fonts; they stay as the least width, and a
+    // width the user saved is kept as it is.
+    if (!m_pTree)
         return;
     QTreeView* view = m_pTree->View();
-    CColumnFit::Widen(view, view->header(), m_columns[kDateTimeKey].columnId);
+    for (int key : kShownKeys)
+        if (const auto it = m_columns.find(key); it != m_columns.end() && !m_savedColumns.count(key))
+            CColumnFit::Widen(view, view->header(), it->second.columnId);
 }
 
 void CLogDetailView::SaveTreeColumns()

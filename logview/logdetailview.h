@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <map>
+#include <set>
 #include <memory>
 
 class CCmdUI;
@@ -76,8 +77,9 @@ protected:
 
 private:
     void OnEventSelChanged(const vex::IVexLogEventPtr& event);
-    // Widens the date and time column to the dates it shows.
-    void FitDateColumn();
+    // Widens each shown column whose width the user has not saved to its
+    // header and the first events.
+    void FitColumns();
     // Walks the matches from the selected event to the next one the tree shows.
     void FindFromSelection();
     void OnExpandAll();
@@ -94,7 +96,7 @@ private:
     CEventTree* m_pTree = nullptr;   // owned by the view's widget
     std::unique_ptr<CVexEventProperties> m_spEventProperties;
     std::map<int, TREECOLDATA_tag> m_columns;
-    bool m_bDateWidthSaved = false;   // "DateTimeCol" came from the profile
+    std::set<int> m_savedColumns;   // keys of the columns whose widths came from the profile
     std::unique_ptr<CMenu> m_pContextMenu;
 
     DECLARE_MESSAGE_MAP()

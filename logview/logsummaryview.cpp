@@ -104,8 +104,10 @@ void CLogSummaryView::OnInitialUpdate()
     doc->m_pSummaryView = this;
     m_pGrid->LoadLog(doc->GetProject(), doc->IsLogBound() ? doc->GetLog() : nullptr);
     m_pGrid->AfterLoad();
-    // The grid's own width for the date and time column cuts most dates.
-    CColumnFit::Widen(m_pGrid->View(), m_pGrid->View()->horizontalHeader(), CCaseResultModel::TimeCol);
+    // The grid's own widths cut long names and dates: every column takes the
+    // width of its header and its first rows.
+    for (int c = 0; c < CCaseResultModel::ColumnCount; ++c)
+        CColumnFit::Widen(m_pGrid->View(), m_pGrid->View()->horizontalHeader(), c);
     if (m_pGrid->RowCount() <= 0)
         if (CLogChildWnd* frame = GetLogFrame())
             frame->ActivateTab(1);

@@ -1,5 +1,7 @@
 #include "platform/controls/caseresultmodel.h"
 
+#include "platform/controls/localetime.h"
+
 #include <QBrush>
 #include <QFont>
 #include <QColor>
@@ -182,7 +184,7 @@ QVariant CCaseResultModel::data(const QModelIndex& index, int role) const
         case ActualCol: return ResultText(result->ActualResult());
         case InterpretedCol: return ResultText(result->InterpretedResult());
         case PromotedCol: return IsPromoted(index.row()) ? tr("Promoted") : QString();
-        case TimeCol: return result->Record().time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        case TimeCol: return LocaleDateTimeText(result->Record().time);
         case CommentsCol: return result->Record().comments;
         }
     } else if (role == Qt::ForegroundRole) {

@@ -1,5 +1,7 @@
 #include "platform/controls/logeventmodel.h"
 
+#include "platform/controls/localetime.h"
+
 #include <QBrush>
 #include <QColor>
 
@@ -251,7 +253,7 @@ QString CLogEventModel::Cell(const vex::IVexLogEventPtr& event, int key) const
         const QString type = event->TypeName();
         return name.isEmpty() || name == type ? type : type + QStringLiteral(" - ") + name;
     }
-    case DateTimeKey: return event->StartTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case DateTimeKey: return LocaleDateTimeText(event->StartTime());
     case ResultKey: return ResultText(event->Result());
     case FailureReasonKey: return event->FailureReason();
     case ComputerNameKey: return event->Property(QStringLiteral("_Vex22")).toString();

@@ -2,7 +2,13 @@
 
 #include "platform/controls/errortext.h"
 
+#include "platform/controls/localetime.h"
 #include "platform/vexui/assetnamedlg.h"
+#include "platform/vexui/propertynames.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -14,6 +20,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 const QString CAssetPropertiesDlg::kDescription = QStringLiteral("Description");
 
 CAssetPropertiesDlg::CAssetPropertiesDlg(const QString& caption, vex::IVexAssetPtr asset,
@@ -21,7 +29,9 @@ CAssetPropertiesDlg::CAssetPropertiesDlg(const QString& caption, vex::IVexAssetP
     : QDialog(parent), m_asset(std::move(asset)), m_name(new QLineEdit(this)),
       m_description(new QPlainTextEdit(this)), m_values(new QTableWidget(this)), m_error(new QLabel(this))
 {
-    setWindowTitle(caption.isEmpty() ? tr("%1 Properties").arg(m_asset->Type()) : caption);
+    // Every way to the dialog titles it alike: by the name of the type.
+    setWindowTitle(caption.isEmpty() ? tr("%1 Properties").arg(CVexPropertyNames::AssetTypeLabel(m_asset->Type()))
+                                     : caption);
     try {
         m_editable = project && project->CurrentUser()->HasRight(m_asset->Type(), vex::right::Change) != 0;
     } catch (const _com_error&) {
@@ -34,7 +44,7 @@ CAssetPropertiesDlg::CAssetPropertiesDlg(const QString& caption, vex::IVexAssetP
     m_description->setReadOnly(!m_editable);
     auto* form = new QFormLayout;
     form->addRow(tr("&Name:"), m_name);
-    form->addRow(tr("Type:"), new QLabel(m_asset->Type(), this));
+    form->addRow(tr("Type:"), new QLabel(CVexPropertyNames::AssetTypeLabel(m_asset->Type()), this));
     QString path;
     try {
         path = m_asset->FullPath();
@@ -44,19 +54,33 @@ CAssetPropertiesDlg::CAssetPropertiesDlg(const QString& caption, vex::IVexAssetP
     form->addRow(tr("Key:"), new QLabel(m_asset->Key(), this));
     form->addRow(tr("&Description:"), m_description);
 
-    QStringList names = m_asset->PropertyNames();
-    names.removeAll(kDescription);
-    names.sort();
+    QStringList keys = m_asset->PropertyNames();
+    keys.removeAll(kDescription);
+    QList<QPair<QString, QString>> rows;
+    for (const QString& key : keys) {
+        const QVariant value = m_asset->Property(key);
+        rows << qMakePair(key, value.metaType().id() == QMetaType::QDateTime ? LocaleDateTimeText(value.toDateTime())
+                                                                            : value.toString());
+    }
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return CVexPropertyNames::AssetPropertyLabel(a.first).localeAwareCompare(
+                   CVexPropertyNames::AssetPropertyLabel(b.first)) < 0;
+    });
     m_values->setColumnCount(2);
     m_values->setHorizontalHeaderLabels({tr("Property"), tr("Value")});
-    m_values->setRowCount(names.size());
+    m_values->setRowCount(int(rows.size()));
     m_values->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_values->verticalHeader()->hide();
     m_values->horizontalHeader()->setStretchLastSection(true);
-    for (int r = 0; r < names.size(); ++r) {
-        m_values->setItem(r, 0, new QTableWidgetItem(names[r]));
-        m_values->setItem(r, 1, new QTableWidgetItem(m_asset->Property(names[r]).toString()));
+    for (int r = 0; r < rows.size(); ++r) {
+        auto* label = new QTableWidgetItem(CVexPropertyNames::AssetPropertyLabel(rows[r].first));
+        label->setToolTip(rows[r].first);
+        m_values->setItem(r, 0, label);
+        auto* value = new QTableWidgetItem(rows[r].second);
+        value->setToolTip(rows[r].second);
+        m_values->setItem(r, 1, value);
     }
+    m_values->resizeColumnsToContents();
     m_error->setWordWrap(true);
     m_error->hide();
     auto* buttons = new QDialogButtonBox(
@@ -68,7 +92,12 @@ CAssetPropertiesDlg::CAssetPropertiesDlg(const QString& caption, vex::IVexAssetP
     layout->addWidget(m_values);
     layout->addWidget(m_error);
     layout->addWidget(buttons);
-    resize(420, 420);
+    // Wide enough for the names and values, within the screen.
+    const int content = m_values->columnWidth(0) + m_values->columnWidth(1) + 2 * m_values->frameWidth() +
+                        layout->contentsMargins().left() + layout->contentsMargins().right() + 24;
+    QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() * 9 / 10 : 1000;
+    resize(std::clamp(content, 420, std::max(420, room)), 420);
 }
 
 void CAssetPropertiesDlg::accept()

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QIntValidator>
@@ -11,9 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CEventFindDlg::CEventFindDlg(const EventSearchCriteria& criteria, QWidget* parent)
-    : QDialog(parent), m_text(new QLineEdit(criteria.text, this)), m_type(new QLineEdit(this)),
-      m_result(new QComboBox(this)), m_propertyName(new QLineEdit(criteria.propertyName, this)),
+CEventFindDlg::CEventFindDlg(const EventSearchCriteria& criteria, QWidget* parent, const CVexPropertyNames& names)
+    : QDialog(parent), m_names(names), m_text(new QLineEdit(criteria.text, this)), m_type(new QLineEdit(this)),
+      m_result(new QComboBox(this)), m_propertyName(new QLineEdit(m_names.Label(criteria.propertyName), this)),
       m_propertyValue(new QLineEdit(criteria.propertyValue, this)), m_matchCase(new QCheckBox(tr("Match &case"), this))
 {
     m_type->setValidator(new QIntValidator(0, 9999, m_type));
@@ -27,7 +28,13 @@ CEventFindDlg::CEventFindDlg(const EventSearchCriteria& criteria, QWidget* paren
     m_result->addItem(tr("Info"), vex::result::Other);
     m_result->addItem(tr("None"), vex::result::None);
     m_result->setCurrentIndex(std::max(0, m_result->findData(criteria.result)));
-    m_propertyName->setPlaceholderText(QStringLiteral("_Vex17"));
+    m_propertyName->setPlaceholderText(tr("any"));
+    if (const QStringList labels = m_names.Labels(); !labels.isEmpty()) {
+        auto* completer = new QCompleter(labels, m_propertyName);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        completer->setFilterMode(Qt::MatchContains);
+        m_propertyName->setCompleter(completer);
+    }
     m_matchCase->setChecked(criteria.matchCase);
     auto* form = new QFormLayout;
     form->addRow(tr("Find &what:"), m_text);
@@ -51,7 +58,7 @@ EventSearchCriteria CEventFindDlg::Criteria() const
     c.text = m_text->text();
     c.typeCode = m_type->text().isEmpty() ? -1 : m_type->text().toInt();
     c.result = m_result->currentData().toInt();
-    c.propertyName = m_propertyName->text().trimmed();
+    c.propertyName = m_names.KeyOf(m_propertyName->text().trimmed());
     c.propertyValue = m_propertyValue->text();
     c.matchCase = m_matchCase->isChecked();
     return c;

@@ -2,6 +2,7 @@
 // The find dialog of a log's events: what to look for. The asset editor
 // keeps the answer per log for Find Next (CEventSearch).
 #include "platform/vexui/eventsearch.h"
+#include "platform/vexui/propertynames.h"
 
 #include <QDialog>
 
@@ -13,7 +14,10 @@ class CEventFindDlg : public QDialog
 {
     Q_OBJECT
 public:
-    CEventFindDlg(const EventSearchCriteria& criteria, QWidget* parent = nullptr);
+    // The property is typed and offered by its display name; a key typed as
+    // it is stored is taken too.
+    CEventFindDlg(const EventSearchCriteria& criteria, QWidget* parent = nullptr,
+                  const CVexPropertyNames& names = CVexPropertyNames(nullptr));
     EventSearchCriteria Criteria() const;
 
     QLineEdit* TextEdit() const { return m_text; }
@@ -24,6 +28,7 @@ public:
     QCheckBox* MatchCaseBox() const { return m_matchCase; }
 
 private:
+    CVexPropertyNames m_names;
     QLineEdit* m_text;
     QLineEdit* m_type;
     QComboBox* m_result;

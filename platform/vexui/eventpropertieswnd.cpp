@@ -1,5 +1,7 @@
 #include "platform/vexui/eventpropertieswnd.h"
 
+#include "platform/controls/localetime.h"
+
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -43,8 +45,8 @@ void CEventPropertiesWnd::ShowEvent(const vex::IVexLogEventPtr& event)
              << qMakePair(tr("Result"), ResultName(event->Result()))
              << qMakePair(tr("Failure Reason"), event->FailureReason())
              << qMakePair(tr("Failure Description"), event->FailureDescription())
-             << qMakePair(tr("Start Time"), event->StartTime().toString(Qt::ISODate))
-             << qMakePair(tr("End Time"), event->EndTime().toString(Qt::ISODate));
+             << qMakePair(tr("Start Time"), LocaleDateTimeText(event->StartTime()))
+             << qMakePair(tr("End Time"), LocaleDateTimeText(event->EndTime()));
         fields = rows.size();
         for (long i = 1; i <= event->PropertyCount(); ++i) {
             const auto p = event->PropertyItem(i);

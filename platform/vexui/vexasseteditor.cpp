@@ -3,6 +3,7 @@
 #include "platform/vexui/assetnamedlg.h"
 #include "platform/vexui/assetpropertiesdlg.h"
 #include "platform/vexui/eventfinddlg.h"
+#include "platform/vexui/propertynames.h"
 
 namespace {
 long Edit(QWidget* parent, const QString& caption, const vex::IVexAssetPtr& asset,
@@ -76,8 +77,7 @@ long CVexAssetEditor::NewLogFolder(QWidget* parent, const vex::IVexAssetPtr& bui
 long CVexAssetEditor::RunFind(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
                               const vex::IVexLogPtr& log)
 {
-    Q_UNUSED(project);
-    CEventFindDlg dialog(CEventSearch::Criteria(log), owner);
+    CEventFindDlg dialog(CEventSearch::Criteria(log), owner, CVexPropertyNames(project));
     dialog.setWindowTitle(caption);
     if (dialog.exec() != QDialog::Accepted)
         return 0;

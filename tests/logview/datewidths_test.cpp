@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
@@ -119,4 +120,47 @@ TEST(LogChildWnd, SummaryPaneIs156WideUnlessItsDatesNeedMoreAndTheClientHasRoom)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CLogChildWnd::SummaryPaneWidth(c.client, c.content), c.width);
     }
+}
+
+// "Event Type" was clipped and "Failure Reason" cut off with room to spare:
+// on first open every column takes the width of its header and its first
+// rows, the tree's default widths being the least.
+TEST_F(LogViewTest, EveryColumnShowsItsHeaderAndFirstRowsWhole)
+{
+    MakeLog("Build 1", "Default", "L",
+            {{3, "Checkout of the shopping basket with a saved card"},
+             {20, "Order confirmation window title", {{"_Vex22", "build-agent-eleven.lab.example"}}, {},
+              "The expected window title did not appear within the timeout"}},
+            4);
+    CLogChildWnd* w = FrameOf(CTestLogOpener::OpenTestLogByName("Build 1", "Default", "L"));
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+
+    QTableView* grid = w->GetSummaryView()->GetGrid()->View();
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        SCOPED_TRACE(grid->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+        EXPECT_GE(grid->horizontalHeader()->sectionSize(c), grid->horizontalHeader()->sectionSizeHint(c));
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            EXPECT_TRUE(CellFits(grid, grid->model()->index(row, c))) << "row " << row;
+    }
+
+    w->ActivateTab(1);
+    QApplication::processEvents();
+    QTreeView* tree = w->GetDetailView()->GetTree()->View();
+    const QAbstractItemModel* model = tree->model();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (tree->isColumnHidden(c) || tree->columnWidth(c) == 0)
+            continue;
+        SCOPED_TRACE(model->headerData(c, Qt::Horizontal).toString().toStdString());
+        EXPECT_GE(tree->header()->sectionSize(c), tree->header()->sectionSizeHint(c));
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex cell = model->index(row, c);
+            // The first column also holds the branch and its indentation.
+            const int lead = c == 0 ? tree->visualRect(cell).left() - tree->columnViewportPosition(0) : 0;
+            const QString text = cell.data().toString();
+            EXPECT_LE(QFontMetrics(tree->font()).horizontalAdvance(text) + lead, tree->columnWidth(c))
+                << "row " << row << ": " << text.toStdString();
+        }
+    }
+    ASSERT_TRUE(w->GetSubWindow()->grab().save(QStringLiteral(CW_BINARY_DIR "/logview-columns.png")));
 }

@@ -47,6 +47,7 @@ struct LogEvent {
     QString name;
     QList<vex::LogEventProperty> properties = {};
     QList<LogEvent> children = {};
+    QString failureReason = {};
 };
 
 class LogViewTest : public ::testing::Test {
@@ -123,6 +124,9 @@ protected:
                 r.typeName = QStringLiteral("Type %1").arg(e.type);
                 r.name = e.name;
                 r.properties = e.properties;
+                r.failureReason = e.failureReason;
+                if (!r.failureReason.isEmpty())
+                    r.result = vex::result::Fail;
                 r.startTime = QDateTime(QDate(2026, 3, 4), QTime(10, 0));
                 r.endTime = QDateTime(QDate(2026, 3, 4), QTime(11, 30));
                 add(w->AddEvent(parent, r), e.children);

@@ -9,6 +9,7 @@
 #include "platform/win/cmdui.h"
 #include "platform/win/scriptedmessageboxes.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -253,23 +254,24 @@ TEST_F(LogViewTest, FirstStartShowsDefaultColumnWidthsAndClosingStoresThem)
     ASSERT_NE(doc, nullptr);
     CEventTree* tree = FrameOf(doc)->GetDetailView()->GetTree();
     // Tree order: event type, result, date and time, failure reason,
-    // computer, defects. The date column starts at 125 and widens to the
-    // dates it shows (see datewidths_test.cpp).
+    // computer, defects. Each column starts at its default width and widens
+    // to its header and the events it shows (see datewidths_test.cpp).
     const short expected[] = {200, 75, 125, 75, 100, 100};
-    for (short id = 0; id < 6; ++id)
-        if (id == 2)
-            EXPECT_GE(tree->GetColumnWidth(id), expected[id]) << "column " << id;
-        else
-            EXPECT_EQ(tree->GetColumnWidth(id), expected[id]) << "column " << id;
-    const int dateWidth = tree->GetColumnWidth(2);
+    QHeaderView* header = tree->View()->header();
+    short shown[6];
+    for (short id = 0; id < 6; ++id) {
+        shown[id] = tree->GetColumnWidth(id);
+        EXPECT_GE(shown[id], expected[id]) << "column " << id;
+        EXPECT_GE(shown[id], header->sectionSizeHint(id)) << "column " << id;
+    }
     tree->View()->setColumnWidth(0, 260);
 
     FrameOf(doc)->SendMessage(WM_CLOSE);
     EXPECT_EQ(OpenDocuments(), 0u);
     const std::pair<const char*, int> stored[] = {
-        {"EventTypeCol", 260},       {"DateTimeCol", dateWidth},     {"ResultCol", 75}, {"FailureReasonCol", 75},
-        {"ComputerNameCol", 100},    {"DefectCol", 100},       {"ScriptNameCol", 75},
-        {"ScriptLineNumberNol", 75},
+        {"EventTypeCol", 260},         {"DateTimeCol", shown[2]},     {"ResultCol", shown[1]},
+        {"FailureReasonCol", shown[3]}, {"ComputerNameCol", shown[4]}, {"DefectCol", shown[5]},
+        {"ScriptNameCol", 75},          {"ScriptLineNumberNol", 75},
     };
     for (const auto& [name, width] : stored)
         EXPECT_EQ(app->GetProfileInt("LogTreeColumns", name, -1), width) << name;

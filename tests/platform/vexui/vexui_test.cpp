@@ -8,11 +8,16 @@
 #include "platform/vexui/vexeventproperties.h"
 
 #include "platform/controls/assetbrowser.h"
+#include "platform/controls/localetime.h"
+#include "platform/vexui/propertynames.h"
+#include "platform/win/screenplacement.h"
 
 #include "../controls/fakevex.h"
 #include "modalscript.h"
 
 #include <QComboBox>
+#include <QScreen>
+#include <QStyle>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,6 +229,7 @@ struct SearchFixture : VexUiFixture
             r.typeCode = type;
             r.result = result;
             r.properties = {{"_Vex17", QString("script_%1").arg(name)}};
+            r.startTime = QDateTime(QDate(2026, 3, 4), QTime(9, 5, 7));
             return r;
         };
         const qint64 first = w->AddEvent(0, ev("first", vex::result::Pass, 3));
@@ -329,3 +335,145 @@ TEST_F(SearchFixture, EventPropertiesWindowFollowsTheSelection)
 }
 
 } // namespace
+
+namespace {
+// An item view elides a cell whose text is wider than the cell less the
+// style's text margins.
+bool CellFits(QTableWidget* table, int row, int column)
+{
+    const QString text = table->item(row, column)->text();
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    return QFontMetricsF(table->font()).horizontalAdvance(text) + 2 * margin <=
+           table->visualItemRect(table->item(row, column)).width();
+}
+} // namespace
+
+// The log's properties came titled "Log Properties" from File > Properties
+// and "Test Log Properties" from the builds browser, listed under their
+// stored keys, the names cut off.
+TEST_F(VexUiFixture, LogPropertiesAreTitledAlikeAndNamedWholeEveryWay)
+{
+    for (const char* key : {"VPPath", "UAWPath", "AgentLogFilesPath", "PerformanceDataPath", "MasterLogFilePath"})
+        log->SetProperty(key, QStringLiteral("/srv/casewright/projects/Demo/logs/17/%1").arg(key));
+    log->Commit();
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"File > Properties", [&] { CVexAssetEditor::ShowProperties(nullptr, "", log, project); }},
+        {"builds browser", [&] {
+             long result = 0;
+             CVexAssetEditor::EditLog(nullptr, log, project, result);
+         }},
+    };
+    for (const auto& [way, show] : ways) {
+        SCOPED_TRACE(way);
+        ModalAnswer answer([way = way](QDialog* d) {
+            auto* dlg = qobject_cast<CAssetPropertiesDlg*>(d);
+            ASSERT_TRUE(dlg);
+            EXPECT_EQ(d->windowTitle(), "Test Log Properties");
+            QTableWidget* values = dlg->Values();
+            QStringList names;
+            for (int r = 0; r < values->rowCount(); ++r) {
+                names << values->item(r, 0)->text();
+                EXPECT_TRUE(CellFits(values, r, 0)) << values->item(r, 0)->text().toStdString();
+                EXPECT_TRUE(CellFits(values, r, 1)) << values->item(r, 1)->text().toStdString();
+            }
+            for (const char* name : {"Verification Point Files", "Unexpected Active Window Files", "Agent Log Files",
+                                     "Performance Data Files", "Master Log File"})
+                EXPECT_TRUE(names.contains(name)) << name;
+            for (const char* key : {"VPPath", "UAWPath", "AgentLogFilesPath"})
+                EXPECT_FALSE(names.contains(key)) << key;
+            // The stored key stays at hand for whoever looks it up.
+            EXPECT_EQ(values->item(int(names.indexOf("Unexpected Active Window Files")), 0)->toolTip(), "UAWPath");
+            const QLabel* type = nullptr;
+            for (const QLabel* l : d->findChildren<QLabel*>())
+                if (l->text() == "Test Log")
+                    type = l;
+            EXPECT_TRUE(type) << "the type is named as people call it";
+            ASSERT_TRUE(d->grab().save(QStringLiteral(CW_BINARY_DIR "/vexui-log-properties-%1.png")
+                                           .arg(QString::fromLatin1(way).section(' ', 0, 0))));
+            Press(d, QDialogButtonBox::Cancel);
+        });
+        show();
+    }
+}
+
+TEST(PropertyNames, StoredKeysReadAsWords)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"VPPath", "Verification Point Files"},
+        {"Custom1", "Custom Field 1"},
+        {"LastRunState", "Last Run State"},   // not one of ours: the key in words
+        {"UAWFile", "UAW File"},
+        {"Value2Count", "Value 2 Count"},
+        {"Iteration", "Iteration"},
+        {"", ""},
+    };
+    for (const auto& [key, label] : cases)
+        EXPECT_EQ(CVexPropertyNames::AssetPropertyLabel(key), label) << key;
+    EXPECT_EQ(CVexPropertyNames::AssetTypeLabel("Log"), "Test Log");
+    EXPECT_EQ(CVexPropertyNames::AssetTypeLabel("LogFolder"), "Log Folder");
+    EXPECT_EQ(CVexPropertyNames::AssetTypeLabel("Build"), "Build");
+}
+
+// The property field offered the raw key "_Vex17" as its example.
+TEST_F(SearchFixture, FindTakesThePropertyByItsDisplayName)
+{
+    auto type = project->CreateAsset(vex::type::LogEventPropertyType, "_Vex17");
+    type->SetProperty("DisplayName", QStringLiteral("Script Name"));
+    type->Commit();
+    EventSearchCriteria last;
+    last.propertyName = "_Vex17";
+    CEventSearch::SetCriteria(log, last);
+    ModalAnswer answer([](QDialog* d) {
+        auto* dlg = qobject_cast<CEventFindDlg*>(d);
+        ASSERT_TRUE(dlg);
+        EXPECT_FALSE(dlg->PropertyNameEdit()->placeholderText().contains("_Vex"));
+        EXPECT_EQ(dlg->PropertyNameEdit()->text(), "Script Name");   // the last search, by name
+        dlg->PropertyNameEdit()->setText("script name");
+        dlg->PropertyValueEdit()->setText("script_c");
+        Press(d, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(CVexAssetEditor::RunFind(nullptr, "Search An Event", project, log), 1);
+    EXPECT_EQ(CEventSearch::Criteria(log).propertyName, "_Vex17");
+    EXPECT_EQ(Walk(), QStringList({"c"}));
+}
+
+// Centred over a main window near the screen's corner, the window reached
+// past the screen's edges.
+TEST_F(SearchFixture, EventPropertiesOpenInsideTheScreenWithLocaleTimes)
+{
+    QWidget owner;
+    const QRect available = owner.screen()->availableGeometry();
+    owner.setGeometry(available.right() - 200, available.bottom() - 150, 400, 300);
+    owner.show();
+    CVexEventProperties properties;
+    properties.SetCaption("Event Properties");
+    properties.SetOwner(&owner);
+    QWidget* window = properties.Open(log->EventById(2), log, project, &owner);
+    ASSERT_TRUE(window);
+    QApplication::processEvents();
+    EXPECT_TRUE(available.contains(window->frameGeometry()))
+        << window->frameGeometry().x() << "," << window->frameGeometry().y();
+
+    auto* table = properties.Window()->Table();
+    const QDateTime start = log->EventById(2)->StartTime();
+    for (int r = 0; r < table->rowCount(); ++r)
+        if (table->item(r, 0)->text() == "Start Time")
+        {
+            EXPECT_EQ(table->item(r, 1)->text(), LocaleDateTimeText(start));
+            EXPECT_FALSE(table->item(r, 1)->text().contains('T')) << "not the stored form";
+        }
+    properties.Close();
+}
+
+TEST(ScreenPlacement, WindowsAreMovedAndOnlyThenShrunkIntoTheArea)
+{
+    const QRect area(0, 0, 800, 600);
+    const std::tuple<const char*, QRect, QRect> cases[] = {
+        {"inside stays", QRect(10, 10, 300, 200), QRect(10, 10, 300, 200)},
+        {"past the right", QRect(700, 10, 300, 200), QRect(500, 10, 300, 200)},
+        {"past the bottom left", QRect(-50, 500, 300, 200), QRect(0, 400, 300, 200)},
+        {"larger than the area", QRect(100, 100, 1000, 700), QRect(0, 0, 800, 600)},
+    };
+    for (const auto& [name, wanted, placed] : cases)
+        EXPECT_EQ(AfxFitInside(wanted, area), placed) << name;
+}
