@@ -178,7 +178,8 @@ int CEventTree::Print(QPrinter& printer) const
     QList<PrintColumn> columns;
     QList<int> shown;
     for (int c = 0; c < m_model->columnCount(); ++c) {
-        if (m_view->isColumnHidden(c))
+        // The event id column is there for lookups, at width 0.
+        if (m_view->isColumnHidden(c) || m_view->columnWidth(c) == 0)
             continue;
         shown << c;
         columns << PrintColumn{m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),

@@ -14,25 +14,148 @@ CTablePrinter::CTablePrinter(QString title, QList<PrintColumn> columns, long row
 {
 }
 
-int CTablePrinter::RowsPerPage(QPrinter& printer) const
+namespace {
+QFont PrintFont()
 {
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     QFont font;
-    font.setPointSize(9);
-    const int line = QFontMetrics(font, &printer).lineSpacing();
-    // Title, header and a blank line take three lines of every page.
-    return std::max(1, page.height() / std::max(1, line) - 3);
+    font.setPointSize(CTablePrinter::kPointSize);
+    return font;
+}
+
+QFont BoldFont()
+{
+    QFont font = PrintFont();
+    font.setBold(true);
+    return font;
+}
+
+// The widest word of a title: a column narrower than this would break it.
+int WidestWord(const QFontMetrics& fm, const QString& text)
+{
+    int widest = 0;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, fm.horizontalAdvance(word));
+    return widest;
+}
+
+// Widths that fill at most room: every column whose need is no more than
+// an even share of what is left keeps its need; the others share the rest,
+// never below their least width.
+QList<int> FitWidths(const QList<int>& needs, const QList<int>& least, int room)
+{
+    const qsizetype n = needs.size();
+    QList<int> widths(n, 0);
+    int total = 0;
+    for (int w : needs)
+        total += w;
+    if (total <= room) {
+        widths = needs;
+        // What is left goes to the last column, where it breaks no text.
+        if (n > 0)
+            widths[n - 1] += room - total;
+        return widths;
+    }
+    QList<bool> fixed(n, false);
+    int left = room;
+    qsizetype open = n;
+    for (bool changed = true; changed && open > 0;) {
+        changed = false;
+        const int share = left / int(open);
+        for (qsizetype i = 0; i < n; ++i)
+            if (!fixed[i] && needs[i] <= share) {
+                widths[i] = needs[i];
+                fixed[i] = true;
+                left -= needs[i];
+                --open;
+                changed = true;
+            }
+    }
+    if (open > 0) {
+        int wideNeeds = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            if (!fixed[i])
+                wideNeeds += needs[i];
+        // The wide columns share the rest in proportion to their needs.
+        int given = 0;
+        qsizetype last = -1;
+        for (qsizetype i = 0; i < n; ++i)
+            if (!fixed[i]) {
+                widths[i] = std::max(least[i], int(qint64(left) * needs[i] / std::max(1, wideNeeds)));
+                given += widths[i];
+                last = i;
+            }
+        if (last >= 0 && given < left)
+            widths[last] += left - given;
+    }
+    // Least widths can overfill a very narrow page: scale everything down.
+    int sum = 0;
+    for (int w : widths)
+        sum += w;
+    if (sum > room && sum > 0)
+        for (int& w : widths)
+            w = int(qint64(w) * room / sum);
+    return widths;
+}
+} // namespace
+
+PrintLayout CTablePrinter::Layout(QPrinter& printer) const
+{
+    PrintLayout layout;
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QFontMetrics fm(PrintFont(), &printer);
+    const QFontMetrics bold(BoldFont(), &printer);
+    layout.padding = std::max(1, fm.horizontalAdvance(QLatin1Char(' ')));
+    const int indentStep = fm.horizontalAdvance(QLatin1Char('M')) * 2;
+    const qsizetype n = m_columns.size();
+    QList<int> needs(n, 0);
+    QList<int> least(n, 0);
+    for (qsizetype c = 0; c < n; ++c) {
+        needs[c] = bold.horizontalAdvance(m_columns[c].title);
+        least[c] = WidestWord(bold, m_columns[c].title);
+    }
+    const long step = m_rowCount > kMeasuredRows ? m_rowCount / kMeasuredRows : 1;
+    for (long r = 0; r < m_rowCount; r += step) {
+        const PrintRow row = m_rowAt(r);
+        for (qsizetype c = 0; c < n && c < row.cells.size(); ++c) {
+            int w = fm.horizontalAdvance(row.cells[c]);
+            if (c == 0)
+                w += row.indent * indentStep;
+            needs[c] = std::max(needs[c], w);
+        }
+    }
+    for (qsizetype c = 0; c < n; ++c) {
+        needs[c] += 2 * layout.padding;
+        least[c] += 2 * layout.padding;
+    }
+    const QList<int> widths = FitWidths(needs, least, page.width());
+    int x = 0;
+    for (qsizetype c = 0; c < n; ++c) {
+        layout.lefts << x;
+        x += widths[c];
+        const QRect title = bold.boundingRect(QRect(0, 0, std::max(1, widths[c] - 2 * layout.padding), page.height()),
+                                              Qt::TextWordWrap | Qt::AlignLeft, m_columns[c].title);
+        layout.headerHeight = std::max(layout.headerHeight, title.height());
+    }
+    layout.lefts << x;
+    layout.headerHeight = std::max(layout.headerHeight, bold.lineSpacing());
+    layout.rowHeight = fm.lineSpacing();
+    // The page title and a rule under the header take a line and a half.
+    const int body = page.height() - fm.lineSpacing() - layout.headerHeight - fm.lineSpacing() / 2;
+    layout.rowsPerPage = std::max(1, body / std::max(1, layout.rowHeight));
+    return layout;
 }
 
 int CTablePrinter::PageCount(QPrinter& printer) const
 {
-    const long perPage = RowsPerPage(printer);
+    const long perPage = Layout(printer).rowsPerPage;
     return static_cast<int>(std::max<long>(1, (m_rowCount + perPage - 1) / perPage));
 }
 
 int CTablePrinter::Print(QPrinter& printer) const
 {
-    const int pages = PageCount(printer);
+    const PrintLayout layout = Layout(printer);
+    const long perPage = layout.rowsPerPage;
+    const int pages = static_cast<int>(std::max<long>(1, (m_rowCount + perPage - 1) / perPage));
     int first = 1;
     int last = pages;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -42,52 +165,55 @@ int CTablePrinter::Print(QPrinter& printer) const
     QPainter painter;
     if (!painter.begin(&printer))
         return 0;
-    QFont font;
-    font.setPointSize(9);
-    painter.setFont(font);
+    const QFont font = PrintFont();
+    const QFont bold = BoldFont();
     const QFontMetrics fm(font, &printer);
     const int line = fm.lineSpacing();
+    const int pad = layout.padding;
     const QRect area(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
-    int totalShare = 0;
-    for (const PrintColumn& c : m_columns)
-        totalShare += std::max(1, c.width);
-    const long perPage = RowsPerPage(printer);
     const int indentStep = fm.horizontalAdvance(QLatin1Char('M')) * 2;
+    const qsizetype n = m_columns.size();
+    // Each text stays inside its column, so that neighbours never overlap.
+    auto cell = [&](int c, int top, int height, int indent) {
+        const int left = layout.lefts[c] + pad + indent;
+        return QRect(left, top, std::max(0, layout.lefts[c + 1] - pad - left), height);
+    };
     int printed = 0;
     for (int page = first; page <= last; ++page) {
         if (printed > 0)
             printer.newPage();
         int y = 0;
-        painter.drawText(QRect(0, y, area.width(), line), Qt::AlignLeft,
-                         QStringLiteral("%1 - %2 %3").arg(m_title).arg(QCoreApplication::translate("CTablePrinter", "Page")).arg(page));
-        y += line;
-        QList<int> lefts;
-        int x = 0;
-        QFont bold = font;
-        bold.setBold(true);
-        painter.setFont(bold);
-        for (const PrintColumn& c : m_columns) {
-            const int w = area.width() * std::max(1, c.width) / totalShare;
-            lefts << x;
-            painter.drawText(QRect(x, y, w - 4, line), Qt::AlignLeft, c.title);
-            x += w;
-        }
-        lefts << area.width();
         painter.setFont(font);
+        painter.drawText(QRect(0, y, area.width(), line), Qt::AlignLeft,
+                         QStringLiteral("%1 - %2 %3")
+                             .arg(m_title, QCoreApplication::translate("CTablePrinter", "Page"))
+                             .arg(page));
         y += line;
-        painter.drawLine(0, y, area.width(), y);
+        painter.setFont(bold);
+        for (int c = 0; c < n; ++c) {
+            const QRect r = cell(c, y, layout.headerHeight, 0);
+            painter.save();
+            painter.setClipRect(r);
+            painter.drawText(r, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, m_columns[c].title);
+            painter.restore();
+        }
+        painter.setFont(font);
+        y += layout.headerHeight;
+        painter.drawLine(0, y + line / 4, area.width(), y + line / 4);
         y += line / 2;
         const long begin = static_cast<long>(page - 1) * perPage;
         const long end = std::min<long>(m_rowCount, begin + perPage);
         for (long r = begin; r < end; ++r) {
             const PrintRow row = m_rowAt(r);
-            for (int c = 0; c < m_columns.size() && c < row.cells.size(); ++c) {
-                int left = lefts[c];
-                if (c == 0)
-                    left += row.indent * indentStep;
-                const int w = std::max(0, lefts[c + 1] - left - 4);
-                painter.drawText(QRect(left, y, w, line), Qt::AlignLeft,
-                                 fm.elidedText(row.cells[c], Qt::ElideRight, w));
+            for (int c = 0; c < n && c < row.cells.size(); ++c) {
+                const QRect rect = cell(c, y, line, c == 0 ? row.indent * indentStep : 0);
+                if (rect.width() <= 0)
+                    continue;
+                painter.save();
+                painter.setClipRect(rect);
+                painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter,
+                                 fm.elidedText(row.cells[c], Qt::ElideRight, rect.width()));
+                painter.restore();
             }
             y += line;
         }

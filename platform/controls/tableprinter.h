@@ -14,13 +14,24 @@ class QWidget;
 struct PrintColumn
 {
     QString title;
-    int width = 100;   // relative share of the page width
+    int width = 100;   // the column's width on screen; breaks ties when the page is short of room
 };
 
 struct PrintRow
 {
     QStringList cells;
     int indent = 0;    // tree depth of the first cell
+};
+
+// Where the columns of a printed table go on the page, in printer pixels.
+struct PrintLayout
+{
+    QList<int> lefts;    // left edge of each column, then the right edge of the last
+    int headerHeight = 0;   // the column titles, wrapped within their columns
+    int rowHeight = 0;
+    int rowsPerPage = 1;
+    // Text keeps this far from the column's edges.
+    int padding = 0;
 };
 
 class CTablePrinter
@@ -35,9 +46,18 @@ public:
     int Print(QPrinter& printer) const;
     // Pages the rows need on this printer.
     int PageCount(QPrinter& printer) const;
+    // Each column gets the width its title and cells need; when the page is
+    // too narrow for all of them, the columns that need little keep their
+    // width and the wide ones share what is left. Titles wrap; cells that
+    // still do not fit are elided. The header repeats on every page.
+    PrintLayout Layout(QPrinter& printer) const;
+
+    // The rows measured for the widths: all of a short table, an even
+    // spread of a long one.
+    static constexpr long kMeasuredRows = 2000;
+    static constexpr int kPointSize = 9;
 
 private:
-    int RowsPerPage(QPrinter& printer) const;
 
     QString m_title;
     QList<PrintColumn> m_columns;
