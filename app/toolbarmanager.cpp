@@ -56,33 +56,35 @@ const std::map<UINT, const char*>& ButtonNames()
     return names;
 }
 
-QStyle::StandardPixmap StandardIcon(UINT nID)
+// The icon of each command a toolbar can carry, by its name in the icon
+// theme compiled in under :/icons/ (resources/icons).
+const std::map<UINT, const char*>& IconNames()
 {
-    switch (nID) {
-    case 35365:
-    case 32774:
-        return QStyle::SP_DialogOpenButton;
-    case 57603:
-    case 32806:
-        return QStyle::SP_DialogSaveButton;
-    case 57602:
-        return QStyle::SP_DialogCloseButton;
-    case 32811:
-        return QStyle::SP_BrowserReload;
-    case 57667:
-        return QStyle::SP_DialogHelpButton;
-    case 32807:
-        return QStyle::SP_TrashIcon;
-    case 32784:
-        return QStyle::SP_MediaStop;
-    case 32783:
-    case 32780:
-        return QStyle::SP_MediaPlay;
-    case 32782:
-        return QStyle::SP_MediaPause;
-    default:
-        return QStyle::SP_CustomBase;
-    }
+    static const std::map<UINT, const char*> names{
+        {35365, "document-open"}, {32774, "document-open"}, {35185, "document-open"},
+        {57603, "document-save"}, {32806, "media-floppy"}, {57607, "document-print"},
+        {35192, "system-file-manager"}, {35319, "edit-find"}, {35360, "go-next"},
+        {35359, "image-x-generic"}, {35358, "text-x-script"}, {35341, "document-properties"},
+        {35352, "mail-message-new"}, {35320, "format-justify-left"}, {35172, "computer"},
+        {32812, "system-users"}, {35177, "text-x-generic"}, {32815, "accessories-text-editor"},
+        {35174, "x-office-calendar"}, {32818, "appointment-new"}, {32813, "folder"}, {32814, "go-jump"},
+        {32819, "network-transmit-receive"}, {35098, "network-transmit"}, {32782, "media-playback-pause"},
+        {32783, "media-playback-start"}, {32784, "media-playback-stop"}, {32793, "media-record"},
+        {32796, "preferences-system"}, {35094, "emblem-important"}, {35440, "input-keyboard"},
+        {35553, "applications-graphics"}, {35701, "view-refresh"}, {35702, "go-up"}, {35703, "go-down"},
+        {35704, "edit-undo"}, {35705, "bookmark-new"}, {35706, "appointment"},
+        {35707, "edit-find-replace"}, {35708, "document-properties"}, {33000, "document-new"},
+        {32770, "document-new"}, {35182, "document-new"}, {32771, "x-office-document"},
+        {57602, "process-stop"}, {32827, "media-record"}, {32877, "camera-video"},
+        {32808, "document-properties"}, {57635, "edit-cut"}, {57634, "edit-copy"}, {57637, "edit-paste"},
+        {32807, "edit-delete"}, {32809, "applications-system"}, {59393, "format-justify-fill"},
+        {35444, "utilities-system-monitor"}, {35442, "edit-clear"}, {32811, "view-refresh"},
+        {35065, "list-add"}, {35066, "list-remove"}, {35067, "go-home"}, {32780, "media-skip-forward"},
+        {32840, "system-search"}, {32856, "network-server"}, {33004, "x-office-presentation"},
+        {33005, "x-office-spreadsheet"}, {33006, "x-office-drawing"}, {33009, "dialog-information"},
+        {33010, "utilities-terminal"}, {57650, "window-new"}, {57651, "view-fullscreen"},
+        {32810, "edit-clear"}, {57667, "help-browser"}};
+    return names;
 }
 
 QString ListToText(const std::vector<UINT>& ids)
@@ -313,10 +315,18 @@ QString CToolBarManager::ButtonText(UINT nID)
 
 QIcon CToolBarManager::ButtonIcon(UINT nID)
 {
-    const QStyle::StandardPixmap sp = StandardIcon(nID);
-    if (sp != QStyle::SP_CustomBase && QApplication::style())
-        return QApplication::style()->standardIcon(sp);
-    // A small tile with the initials of the command's name, coloured by id.
+    CResourceStore::Instance();   // the icons are compiled in with the other resources
+    const auto& names = IconNames();
+    if (const auto it = names.find(nID); it != names.end()) {
+        // Both toolbar sizes as drawn, so that neither is scaled; the files
+        // are read when a button is first painted.
+        QIcon icon;
+        for (const char* size : {"16x16", "24x24"})
+            icon.addFile(QStringLiteral(":/icons/%1/%2.png").arg(QLatin1String(size), QLatin1String(it->second)));
+        return icon;
+    }
+    // A command the theme has no picture for (a user's own button): a tile
+    // with the initials of its name, coloured by id.
     const QString text = ButtonText(nID);
     QString initials;
     for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
@@ -338,6 +348,8 @@ QIcon CToolBarManager::ButtonIcon(UINT nID)
     p.end();
     return QIcon(pm);
 }
+
+bool CToolBarManager::HasThemeIcon(UINT nID) { return IconNames().count(nID) != 0; }
 
 void CToolBarManager::SaveState(const QString& key) const
 {

@@ -71,6 +71,8 @@ public:
     // How a command's button looks: its tooltip text and a small icon.
     static QString ButtonText(UINT nID);
     static QIcon ButtonIcon(UINT nID);
+    // True when the command has a picture of the icon theme, not a tile.
+    static bool HasThemeIcon(UINT nID);
 
 private:
     struct Bar;

@@ -6,6 +6,7 @@
 static void InitCompiledResources()
 {
     Q_INIT_RESOURCE(cwrc);
+    Q_INIT_RESOURCE(icons);
 }
 
 const CResourceStore& CResourceStore::Instance()
