@@ -9,7 +9,13 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
+#include <QPointer>
+#include <QVBoxLayout>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 
@@ -30,6 +36,7 @@ BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
     ON_COMMAND_RANGE(AFX_IDM_FIRST_MDICHILD, AFX_IDM_FIRST_MDICHILD + CMDIFrameWnd::kListedWindows - 1, OnWindowListed)
     ON_UPDATE_COMMAND_UI_RANGE(AFX_IDM_FIRST_MDICHILD, AFX_IDM_FIRST_MDICHILD + CMDIFrameWnd::kListedWindows - 1,
                                OnUpdateWindowListed)
+    ON_COMMAND(CMDIFrameWnd::ID_WINDOW_MORE, OnWindowMore)
 END_MESSAGE_MAP()
 
 CMDIFrameWnd::CMDIFrameWnd() = default;
@@ -230,6 +237,53 @@ void CMDIFrameWnd::UpdateWindowList(QMenu* pPopup)
         a->setStatusTip(sub->toolTip());
         pPopup->addAction(a);
     }
+    if (children.size() > size_t(kListedWindows)) {
+        QAction* more = CMenu::MakeItem(pPopup, ID_WINDOW_MORE, QObject::tr("&More Windows..."), MF_STRING);
+        more->setProperty(kWindowListProperty, true);
+        pPopup->addAction(more);
+    }
+}
+
+void CMDIFrameWnd::OnWindowMore()
+{
+    const std::vector<CMDIChildWnd*> children = ListedChildren();
+    if (children.empty())
+        return;
+    QDialog dialog(GetWidget());
+    dialog.setObjectName(QStringLiteral("selectWindow"));
+    dialog.setWindowTitle(QObject::tr("Select Window"));
+    auto* list = new QListWidget(&dialog);
+    const CMDIChildWnd* active = MDIGetActive();
+    for (CMDIChildWnd* c : children) {
+        auto* item = new QListWidgetItem(c->GetSubWindow()->windowTitle(), list);
+        item->setToolTip(c->GetSubWindow()->toolTip());
+        if (c == active)
+            list->setCurrentItem(item);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(QObject::tr("&Select Window:"), &dialog);
+    label->setBuddy(list);
+    layout->addWidget(label);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    const QPointer<QWidget> self(GetWidget());
+    if (dialog.exec() != QDialog::Accepted || !self)
+        return;
+    // The list was taken when the dialog opened: a window closed meanwhile
+    // is no longer a child.
+    const int row = list->currentRow();
+    const std::vector<CMDIChildWnd*> now = ListedChildren();
+    if (row < 0 || size_t(row) >= children.size() ||
+        std::find(now.begin(), now.end(), children[size_t(row)]) == now.end())
+        return;
+    CMDIChildWnd* child = children[size_t(row)];
+    if (QMdiSubWindow* sub = child->GetSubWindow(); sub && sub->isMinimized())
+        sub->showNormal();
+    MDIActivate(child);
 }
 
 void CMDIFrameWnd::OnInitMenuPopup(QMenu* pPopup)

@@ -41,6 +41,8 @@ public:
     // The Window menu lists this many open windows, numbered, the active one
     // checked; choosing one activates it.
     static constexpr int kListedWindows = 9;
+    // After them, "More Windows..." chooses among all of them in a list.
+    static constexpr UINT ID_WINDOW_MORE = AFX_IDM_FIRST_MDICHILD + kListedWindows;
     // The pop-up of the menu shown that holds the window commands, if any.
     QMenu* GetWindowMenuPopup() const;
 
@@ -52,6 +54,7 @@ protected:
     void OnInitMenuPopup(QMenu* pPopup) override;
     void OnWindowListed(UINT nID);
     void OnUpdateWindowListed(CCmdUI* pCmdUI);
+    void OnWindowMore();
 
 private:
     friend class CMDIChildWnd;

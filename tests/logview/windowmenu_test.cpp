@@ -4,9 +4,11 @@
 #include "logviewfixture.h"
 
 #include "../common/pumpuntil.h"
+#include "../platform/vexui/modalscript.h"
 
 #include <QAction>
 #include <QImage>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -145,4 +147,34 @@ TEST_F(LogViewTest, CascadeKeepsTheWindowSizesAndTheNextLogOpensAtTheUsualSize)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetSubWindow()->height(), usual.height());
     EXPECT_GT(again->GetSubWindow()->width(), 500);
+}
+
+// Past nine windows the menu offers the rest in a list, as MDI programs do.
+TEST_F(LogViewTest, MoreWindowsChoosesAmongAllOfThem)
+{
+    std::vector<CLogChildWnd*> windows;
+    for (int i = 1; i <= 11; ++i) {
+        const QString name = QStringLiteral("Log %1").arg(i);
+        MakeLog("Build 1", "Default", name);
+        windows.push_back(FrameOf(CTestLogOpener::OpenTestLogByName("Build 1", "Default", name)));
+        ASSERT_NE(windows.back(), nullptr);
+    }
+    QMenu* popup = frame->GetWindowMenuPopup();
+    ASSERT_NE(popup, nullptr);
+    ShowPopup(popup);
+    EXPECT_NE(ActionNamed(popup, "&9 Test Log - Log 9"), nullptr);
+    EXPECT_EQ(ActionNamed(popup, "&10 Test Log - Log 10"), nullptr);
+    ASSERT_NE(ActionNamed(popup, "&More Windows..."), nullptr);
+
+    ModalAnswer answer([](QDialog* d) {
+        auto* list = d->findChild<QListWidget*>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 11);
+        EXPECT_EQ(list->currentRow(), 10);   // the active window
+        EXPECT_TRUE(list->item(2)->toolTip().contains("Build 1"));
+        list->setCurrentRow(9);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    QTest::keyClick(popup, Qt::Key_M);
+    ASSERT_TRUE(PumpUntil([&] { return frame->MDIGetActive() == windows[9]; }));
 }
