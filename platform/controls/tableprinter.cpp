@@ -123,9 +123,11 @@ PrintLayout CTablePrinter::Layout(QPrinter& printer) const
             needs[c] = std::max(needs[c], w);
         }
     }
+    // A pixel more than measured: wrapping and eliding lay text out in
+    // fractions of a pixel, which whole-pixel widths round down.
     for (qsizetype c = 0; c < n; ++c) {
-        needs[c] += 2 * layout.padding;
-        least[c] += 2 * layout.padding;
+        needs[c] += 2 * layout.padding + 2;
+        least[c] += 2 * layout.padding + 2;
     }
     const QList<int> widths = FitWidths(needs, least, page.width());
     int x = 0;
