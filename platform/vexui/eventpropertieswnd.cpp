@@ -50,7 +50,9 @@ void CEventPropertiesWnd::ShowEvent(const vex::IVexLogEventPtr& event)
         fields = rows.size();
         for (long i = 1; i <= event->PropertyCount(); ++i) {
             const auto p = event->PropertyItem(i);
-            rows << qMakePair(p.first, p.second.toString());
+            rows << qMakePair(p.first, p.second.metaType().id() == QMetaType::QDateTime
+                                           ? LocaleDateTimeText(p.second.toDateTime())
+                                           : p.second.toString());
         }
     }
     m_table->setRowCount(rows.size());
