@@ -89,7 +89,9 @@ CAssetPropertiesDlg::CAssetPropertiesDlg(const QString& caption, vex::IVexAssetP
     connect(buttons, &QDialogButtonBox::rejected, this, &CAssetPropertiesDlg::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(m_values);
+    // The values get the room; the description scrolls past a few lines.
+    m_description->setFixedHeight(m_description->fontMetrics().lineSpacing() * 4 + 2 * m_description->frameWidth() + 8);
+    layout->addWidget(m_values, 1);
     layout->addWidget(m_error);
     layout->addWidget(buttons);
     // Wide enough for the names and values, within the screen.
