@@ -453,6 +453,11 @@ TEST_F(SearchFixture, EventPropertiesOpenInsideTheScreenWithLocaleTimes)
     QApplication::processEvents();
     EXPECT_TRUE(available.contains(window->frameGeometry()))
         << window->frameGeometry().x() << "," << window->frameGeometry().y();
+    // As near its owner as the screen allows: pushed back from the edges
+    // the owner's centre would carry it past.
+    EXPECT_TRUE(window->frameGeometry().intersects(owner.frameGeometry()));
+    EXPECT_EQ(window->frameGeometry().right(), available.right());
+    EXPECT_EQ(window->frameGeometry().bottom(), available.bottom());
 
     auto* table = properties.Window()->Table();
     const QDateTime start = log->EventById(2)->StartTime();
