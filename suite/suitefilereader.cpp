@@ -754,22 +754,26 @@ int SuiteFileReader::LoadFromBytes(const QByteArray& data)
         return 0;
     }
     Bytes b(data);
-    const int32_t version = b.Get<int32_t>(4);
-    const int headerLength = uint32_t(version) > 9 ? 80 : 60;
+    // The field is unsigned on disk: a negative reading must not slip past
+    // the upper bound as a "small" version.
+    const uint32_t storedVersion = b.Get<uint32_t>(4);
+    const int headerLength = storedVersion > 9 ? 80 : 60;
     if (b.Size() < headerLength) {
         ShowMessage(SuiteString(suitestr::WrongFormat));
         return 0;
     }
-    m_version = version;
-    if (uint32_t(version) < uint32_t(kMinVersion)) {
-        ShowMessage(QString::asprintf(SuiteString(suitestr::WrongVersion).toUtf8().constData(), version,
-                                      kMinVersion));
+    m_version = int(storedVersion);
+    if (storedVersion < uint32_t(kMinVersion)) {
+        ShowMessage(QString::asprintf(SuiteString(suitestr::WrongVersion).toUtf8().constData(),
+                                      int(storedVersion), kMinVersion));
         return 0;
     }
-    if (version > kMaxVersion) {
-        ShowMessage(FormatInserts(SuiteString(suitestr::VersionNotUnderstood), {QString::number(version)}));
+    if (storedVersion > uint32_t(kMaxVersion)) {
+        ShowMessage(
+            FormatInserts(SuiteString(suitestr::VersionNotUnderstood), {QString::number(storedVersion)}));
         return 0;
     }
+    const int version = m_version;
     Header h{};
     std::memcpy(&h, data.constData(), size_t(headerLength));
     CSuite& suite = *m_suite;

@@ -142,14 +142,14 @@ bool ParseIntValue(const std::string& line, size_t pos, int& out)
     return true;
 }
 
-// Text between the opening angle bracket and the last closing one, so that a
-// label holding ">" reads back whole.
+// Text between the opening angle bracket and the next closing one: the
+// format has no escape, so a value never holds ">" (the writer refuses one).
 bool ParseStrValue(const std::string& line, size_t pos, std::string& out)
 {
     size_t open = line.find('<', pos);
     if (open == std::string::npos)
         return false;
-    size_t close = line.rfind('>');
+    size_t close = line.find('>', open + 1);
     if (close == std::string::npos || close <= open)
         return false;
     out = line.substr(open + 1, close - open - 1);
@@ -405,6 +405,34 @@ bool CLoadTestReportDef::ReadFromText(const std::string& text)
     return true;
 }
 
+std::optional<std::string> CLoadTestReportDef::UnwritableText() const
+{
+    struct Named {
+        OptString CLoadTestReportDef::*field;
+        const char* name;
+    };
+    // The labels users type get their own names; the other texts come from
+    // the option pages and are named as the file names them.
+    static const Named kNamed[] = {
+        {&CLoadTestReportDef::szXAxisLabel, "The X Axis label"},
+        {&CLoadTestReportDef::szYAxisLabel, "The Y Axis label"},
+        {&CLoadTestReportDef::szHeaderLine, "The header"},
+        {&CLoadTestReportDef::szFooterLine, "The footer"},
+    };
+    for (const auto& k : kWriteKeys) {
+        if (k.i)
+            continue;
+        const OptString& v = this->*k.s;
+        if (!v || v->find('>') == std::string::npos)
+            continue;
+        for (const Named& n : kNamed)
+            if (n.field == k.s)
+                return std::string(n.name);
+        return "The report option " + std::string(k.key);
+    }
+    return std::nullopt;
+}
+
 std::string CLoadTestReportDef::WriteToText() const
 {
     std::string out;
@@ -453,6 +481,13 @@ bool CLoadTestReportDef::Write(const OptString& path)
             Lock(true);
         return false;
     };
+    if (const auto unwritable = UnwritableText()) {
+        ShowUserMessage(*unwritable + " cannot hold the character \">\". Failed to save report.",
+                        "Report write error", UserMessageIcon::Error);
+        if (relock)
+            Lock(true);
+        return false;
+    }
     if (!CanWrite(*path))
         return fail("This report is in use by another user. Failed to save report.", "Report write error");
 

@@ -41,6 +41,9 @@ public:
     // Parses definition text (the file's content); Read uses it.
     bool ReadFromText(const std::string& text);
     std::string WriteToText() const;
+    // What Write refuses: the user's name for the first text that holds ">",
+    // which the file cannot carry, or nothing.
+    std::optional<std::string> UnwritableText() const;
 
     bool Lock(bool lock);
     bool IsLocked() const { return m_lockFd >= 0; }

@@ -352,11 +352,18 @@ TEST_F(SuiteFileTest, HeaderAndVersionRefusals)
     std::memcpy(v5.data() + 4, "\x05\0\0\0", 4);
     QByteArray v14 = MakeVersionFixture(12);
     std::memcpy(v14.data() + 4, "\x0e\0\0\0", 4);
+    // Versions that read as negative numbers are far above 13, not below it.
+    QByteArray allOnes = MakeVersionFixture(12);
+    std::memcpy(allOnes.data() + 4, "\xff\xff\xff\xff", 4);
+    QByteArray highBit = MakeVersionFixture(12);
+    std::memcpy(highBit.data() + 4, "\0\0\0\x80", 4);
     const Case cases[] = {
         {"text file", QByteArray("DS notes and more text than a header"), SuiteString(suitestr::WrongFormat)},
         {"short header", MakeVersionFixture(12).left(70), SuiteString(suitestr::WrongFormat)},
         {"version 5", v5, QStringLiteral("This suite is revision 5.")},
         {"version 14", v14, QStringLiteral("(Version 14)")},
+        {"version 0xFFFFFFFF", allOnes, QStringLiteral("(Version 4294967295)")},
+        {"version 0x80000000", highBit, QStringLiteral("(Version 2147483648)")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

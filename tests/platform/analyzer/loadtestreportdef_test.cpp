@@ -38,9 +38,9 @@ CLoadTestReportDef Busy(int type)
     d.nSummaryChecked = 2;
     d.szCalculation = "fcfr";
     d.szPercentiles = "10-20,99";
-    d.szXAxisLabel = "Load > capacity"; // a closing bracket inside a value
+    d.szXAxisLabel = "Load vs. capacity";
     d.szYAxisLabel = "";
-    d.szHeaderLine = "Nightly <run>";
+    d.szHeaderLine = "Nightly <run"; // an opening bracket inside a value
     d.nGraphMethodChecked = 1;
     d.nGraphTypeChecked = type == 2 ? 8 : 4;
     d.bTimestamps = 0;
@@ -217,6 +217,51 @@ TEST(LoadTestReportDef, NullPathMissingFileAndLockedFileFail)
                                                "Null file name passed",
                                                "This report is in use by another user. Failed to save report.",
                                                "Can't open report output file"}));
+}
+
+// The format has no escape for ">": a value ends at the first one, and the
+// writer refuses a text that holds one instead of writing a file that
+// would read back cut short.
+TEST(LoadTestReportDef, ClosingBracketEndsAValueAndIsRefusedOnWrite)
+{
+    CLoadTestReportDef read(1);
+    ASSERT_TRUE(read.ReadFromText("LOADTEST REPORT\nTYPE: STATUS\nVERSION: 1\n"
+                                  "szXAxisLabel = <a>b>\nszFooterLine = <x<y>\nEndOfReportFile\n"));
+    EXPECT_EQ(read.szXAxisLabel, "a");
+    EXPECT_EQ(read.szFooterLine, "x<y");
+
+    std::vector<std::pair<std::string, std::string>> shown;
+    SetUserMessageHandler([&](const std::string& t, const std::string& c, UserMessageIcon) { shown.emplace_back(t, c); });
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("labels.rpt").toStdString();
+    CLoadTestReportDef kept(1);
+    kept.szFooterLine = "before";
+    ASSERT_TRUE(kept.Write(path));
+    const std::string before = Slurp(path);
+
+    struct Case {
+        const char* name;
+        OptString CLoadTestReportDef::*field;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"x axis", &CLoadTestReportDef::szXAxisLabel, "The X Axis label cannot hold the character \">\". Failed to save report."},
+        {"footer", &CLoadTestReportDef::szFooterLine, "The footer cannot hold the character \">\". Failed to save report."},
+        {"other text", &CLoadTestReportDef::szPercentiles, "The report option szPercentiles cannot hold the character \">\". Failed to save report."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        CLoadTestReportDef d(1);
+        d.*c.field = "a>b";
+        EXPECT_FALSE(d.Write(path));
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].first, c.message);
+        EXPECT_EQ(shown[0].second, "Report write error");
+        EXPECT_EQ(Slurp(path), before) << "a refused save leaves the file as it was";
+        EXPECT_FALSE(d.szFilePath);
+    }
+    SetUserMessageHandler({});
 }
 
 TEST(LoadTestReportDef, CopyKeepsFieldsButNotTheLock)
