@@ -1,16 +1,5 @@
 #include "launch/schedulecomponent.h"
 
-#include "suite/testcasemap.h"
-
-CScheduleComponent::CScheduleComponent() = default;
-
-CScheduleComponent::~CScheduleComponent()
-{
-    if (m_pTestCaseCache) {
-        m_pTestCaseCache->RemoveAllEntries();
-        delete m_pTestCaseCache;
-    }
-}
 
 CGroupResourceArray CScheduleComponent::MakeResources(const QStringList& computers,
                                                       const QStringList& computerLists)

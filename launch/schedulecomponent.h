@@ -1,9 +1,10 @@
 #pragma once
 // The suite component: hands a run of a suite to the launch entry with the
-// computers to run on, and owns the script-type manager and test-case cache
-// that the suite views use. Callers make one for a run and destroy it
-// afterwards; the application's own component is never created in this
-// edition.
+// computers to run on, and gives the suite views the one script-type manager
+// and test-case cache of the suite services (CSuiteServices), so that a
+// component made for a run never starts a second, empty pair. Callers make
+// one for a run and destroy it afterwards; the application's own component
+// is never created in this edition.
 //
 // In this edition the launch entry launches nothing: it only lets go of the
 // suite, build, log folder and log it was given.
@@ -11,16 +12,15 @@
 #include "platform/vex/vexasset.h"
 #include "suite/groupresourcearray.h"
 #include "suite/scripttypemanager.h"
+#include "suite/suiteservices.h"
 
 #include <QStringList>
-
-class CTestCaseMap;
 
 class CScheduleComponent
 {
 public:
-    CScheduleComponent();
-    virtual ~CScheduleComponent();
+    CScheduleComponent() = default;
+    virtual ~CScheduleComponent() = default;
     CScheduleComponent(const CScheduleComponent&) = delete;
     CScheduleComponent& operator=(const CScheduleComponent&) = delete;
 
@@ -41,11 +41,7 @@ public:
     // The resources of a run: computers first, then lists, in order.
     static CGroupResourceArray MakeResources(const QStringList& computers, const QStringList& computerLists);
 
-    CScriptTypeManager* GetScriptTypeManager() { return &m_scriptTypes; }
+    CScriptTypeManager* GetScriptTypeManager() { return &CSuiteServices::Instance().GetScriptTypeManager(); }
     // Null until a suite view first asks for a test case's icon.
-    CTestCaseMap* GetTestCaseCache() const { return m_pTestCaseCache; }
-
-private:
-    CScriptTypeManager m_scriptTypes;
-    CTestCaseMap* m_pTestCaseCache = nullptr; // owned
+    CTestCaseMap* GetTestCaseCache() const { return CSuiteServices::Instance().TestCaseCache(); }
 };

@@ -249,15 +249,17 @@ void CSuite::RenameEvent(const QString& oldName, const QString& newName)
         eventNames.removeOne(oldName);
 }
 
-void CSuite::AddComputersOfGroup(const CGroupResourceArray& resources)
+DsResult<bool> CSuite::AddComputersOfGroup(const CGroupResourceArray& resources)
 {
     for (int i = 0; i < resources.GetSize(); ++i) {
         const CGroupResource* r = resources.ElementAt(i);
-        if (r->IsComputer())
+        if (r->IsComputer()) {
             AddComputer(r->name);
-        else
-            AddComputerList(r->name);
+        } else if (auto added = AddComputerList(r->name); !added.ok()) {
+            return added;
+        }
     }
+    return DsResult<bool>::Ok(true);
 }
 
 void CSuite::AddComputerEntry(const QString& assetName, int kind, const QString& displayName)
@@ -282,17 +284,21 @@ void CSuite::AddComputer(const QString& assetName)
     AddComputerEntry(assetName, 1, found.ok() ? found.value.displayName : QString());
 }
 
-void CSuite::AddComputerList(const QString& assetName)
+DsResult<bool> CSuite::AddComputerList(const QString& assetName)
 {
     if (assetName.isEmpty() || assetName == CGroupResource::kMaster)
-        return;
+        return DsResult<bool>::Ok(true);
     if (CComputer* c = FindComputerByAssetName(assetName)) {
         ++c->refCount;
-        return;
+        return DsResult<bool>::Ok(true);
     }
     const auto found = CSuiteEnvironment::Datastore().ComputerListByKey(assetName);
-    // A failed look-up of a list is not swallowed: the caller shows it.
-    AddComputerEntry(assetName, 2, found.ok() ? found.value.displayName : QString());
+    // Unlike a computer, a list that cannot be looked up is not listed with
+    // an empty name: the caller gets the error and shows it.
+    if (!found.ok())
+        return DsResult<bool>::Fail(found.error, found.description);
+    AddComputerEntry(assetName, 2, found.value.displayName);
+    return DsResult<bool>::Ok(true);
 }
 
 void CSuite::RemoveComputer(const QString& displayName)

@@ -3,6 +3,7 @@
 // by name, the run-options block, name, file path and group mode.
 
 #include "platform/win/itemtree.h"
+#include "suite/suitedatastore.h"
 #include "suite/suitefileformat.h"
 #include "suite/suiterecords.h"
 #include "suite/useroptionlist.h"
@@ -74,9 +75,12 @@ class CSuite
     void AddItemEvent(TreeItem item);
     void RenameEvent(const QString& oldName, const QString& newName);
 
-    void AddComputersOfGroup(const CGroupResourceArray& resources);
+    // Stops at the first computer list the datastore fails to give and
+    // returns its error; the lists before it stay added.
+    DsResult<bool> AddComputersOfGroup(const CGroupResourceArray& resources);
     void AddComputer(const QString& assetName);
-    void AddComputerList(const QString& assetName);
+    // A failed look-up adds nothing and gives the datastore's error.
+    DsResult<bool> AddComputerList(const QString& assetName);
     void RemoveComputer(const QString& displayName);
     int PurgeMissingComputers();
     static int ComputerExists(const QString& assetName);

@@ -22,6 +22,8 @@ class CSuiteServices
     void ForgetTestCase(const QString& name);
     void DropTestCaseCache();
     bool HasTestCaseCache() const { return m_testCases != nullptr; }
+    // The cache itself, null until the first icon is asked for.
+    CTestCaseMap* TestCaseCache() const { return m_testCases.get(); }
 
     // "Suite N" with the first N from the counter that no suite asset has.
     QString MakeUniqueSuiteName();

@@ -57,6 +57,7 @@ const QHash<int, QString>& Table()
         {5326, "Test Case %d"},
         {5108, "%1!s![%2!d!]"},
         {865, "Suite %1!d!"},
+        {5015, "This scenario already exists, please specify a unique name."},
     };
     return table;
 }

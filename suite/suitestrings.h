@@ -23,6 +23,7 @@ enum : int {
     DeletedSuffix = 50054,
     CustomOrderEntry = 5108,
     UniqueSuiteName = 865,
+    ScenarioExists = 5015,
 };
 }
 

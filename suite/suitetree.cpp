@@ -4,7 +4,10 @@
 #include "suite/itemrecords.h"
 #include "suite/suiteitemkind.h"
 #include "suite/suiterecords.h"
+#include "suite/suiteenvironment.h"
 #include "suite/suitestrings.h"
+
+#include <QAbstractItemModel>
 
 namespace
 {
@@ -312,6 +315,16 @@ void RenameScenarioReferences(CItemTree& tree, const QString& oldName, const QSt
     }
 }
 
+int RenameScenarioDefinition(CItemTree& tree, const QString& oldName, const QString& newName)
+{
+    if (FindScenarioByName(tree, newName)) {
+        CSuiteEnvironment::Messages().Show(SuiteString(suitestr::ScenarioExists), ISuiteMessages::Exclamation);
+        return 0;
+    }
+    RenameScenarioReferences(tree, oldName, newName, CSuiteEnvironment::ShowNumericValues());
+    return 1;
+}
+
 bool IsRandomSelectorKind(const CItemTree& tree, TreeItem item)
 {
     return IsRandomSelectorKindValue(KindOf(tree, item));
@@ -429,4 +442,12 @@ int SplitSeconds(int seconds, int* hours, int* minutes, int* secs)
     *minutes = seconds % 3600 / 60;
     *secs = seconds % 60;
     return 1;
+}
+
+int FindListItemByText(const QAbstractItemModel& list, const QString& text)
+{
+    for (int row = 0; row < list.rowCount(); ++row)
+        if (list.index(row, 0).data(Qt::DisplayRole).toString().compare(text, Qt::CaseInsensitive) == 0)
+            return row;
+    return -1;
 }

@@ -4,6 +4,7 @@
 // tree and a run monitor's tree are the same kind of model, so one set of
 // functions serves both.
 
+#include "platform/analyzer/suiteservices.h"
 #include "platform/win/itemtree.h"
 
 #include <QString>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QAbstractItemModel;
 class CTransactor;
 class CTreeItemData;
 
@@ -53,6 +55,9 @@ int FindTreeItemIndex(const CItemTree& tree, const QString& name);
 TreeItem InsertScenarioDefinition(CItemTree& tree, const QString& name, int kind);
 void RenameScenarioReferences(CItemTree& tree, const QString& oldName, const QString& newName,
                               bool showNumbers);
+// Renames a scenario definition and every item that places it; refuses (5015)
+// and returns 0 when another definition already has the new name.
+int RenameScenarioDefinition(CItemTree& tree, const QString& oldName, const QString& newName);
 
 bool IsRandomSelectorKind(const CItemTree& tree, TreeItem item);
 bool IsSequentialSelectorKind(const CItemTree& tree, TreeItem item);
@@ -69,6 +74,10 @@ bool CanInsertTransactor(const CItemTree& tree, TreeItem item);
 
 bool IsBlankText(const QString& text);
 int SplitSeconds(int seconds, int* hours, int* minutes, int* secs);
+// TimeOfDayToSeconds comes from platform/analyzer/suiteservices.h: the report
+// options and the suite dialogs share the one definition.
+// The first row of a list whose first column equals the text (case aside), or -1.
+int FindListItemByText(const QAbstractItemModel& list, const QString& text);
 
 // The run monitor's forms: its tree is the same model, so the same rules.
 inline TreeItem InsertMonitorTreeItemLast(CItemTree& tree, const QString& text, int kind)

@@ -118,6 +118,10 @@ std::string CAnaReportOutput::ControlText() const
 
 bool CAnaReportOutput::WriteControlFile(const std::string& path) const
 {
+    // A value the reader would refuse is not written at all.
+    for (const OptString* v : {&szReportOutput, &szBuildName, &szLogFolder, &szLogName, &szOutFile, &szGrpFile})
+        if (*v && (*v)->size() > kControlValueMax)
+            return false;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
         return false;

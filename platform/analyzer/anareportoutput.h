@@ -34,6 +34,7 @@ public:
     static std::string TypeWord(int anaType);         // "" for an unknown type
 };
 
-// Keys and values longer than these are refused (a value holds a path).
+// Keys and values longer than these are refused, by the reader and by the
+// writer alike: nothing past them is ever read.
 constexpr size_t kControlKeyMax = 39;
-constexpr size_t kControlValueMax = 4096;
+constexpr size_t kControlValueMax = 255;

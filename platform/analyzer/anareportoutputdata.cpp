@@ -116,8 +116,11 @@ double CAnaReportOutputData::Value(const std::string& token) const
 void CAnaReportOutputData::SetPointLabels(const std::vector<std::string>& labels)
 {
     szPointLabels.clear();
-    for (const auto& l : labels)
-        szPointLabels += " " + Quote(l);
+    for (const auto& l : labels) {
+        if (!szPointLabels.empty())
+            szPointLabels += ' ';
+        szPointLabels += Quote(l);
+    }
 }
 
 void CAnaReportOutputData::SetCounts(long long n, long long m)
@@ -283,7 +286,7 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
             } else if (key == "FILTEROPERATION") {
                 bFilterOr = word == "OR";
             } else if (key == "POINT_LABELS") {
-                szPointLabels = line.substr(std::min(kb + key.size(), line.size()));
+                szPointLabels = value;
             } else if (key == "XAXIS") {
                 std::string xl;
                 if (!nextLine(xl, &strXAxisLine))
@@ -517,7 +520,7 @@ std::string CAnaReportOutputData::WriteText() const
     };
     switch (nDataKind) {
     case GDK_COMPARE:
-        o += "# POINT_LABELS" + szPointLabels + "\n";
+        o += "# POINT_LABELS " + szPointLabels + "\n";
         counts("ARRAY");
         xaxis();
         for (const auto& r : ppRows) {
@@ -530,7 +533,7 @@ std::string CAnaReportOutputData::WriteText() const
         o += "# RESPONSELOWER " + Decimal(dResponseLower) + "\n";
         o += "# RESPONSEUPPER " + Decimal(dResponseUpper) + "\n";
         filters();
-        o += "# POINT_LABELS" + szPointLabels + "\n";
+        o += "# POINT_LABELS " + szPointLabels + "\n";
         counts("ARRAY");
         xaxis();
         for (const auto& r : ppRows) {

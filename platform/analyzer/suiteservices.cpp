@@ -1,6 +1,5 @@
 #include "platform/analyzer/suiteservices.h"
 
-#include <QSysInfo>
 
 int SplitSeconds(long long seconds, int& hours, int& minutes, int& secs)
 {
@@ -24,9 +23,4 @@ int TimeOfDayToSeconds(const QTime& t)
 int TimeOfDayToSeconds(const QDateTime& value)
 {
     return TimeOfDayToSeconds(value.time());
-}
-
-QString GetLocalComputerName()
-{
-    return QSysInfo::machineHostName();
 }

@@ -9,5 +9,5 @@ int SplitSeconds(long long seconds, int& hours, int& minutes, int& secs);
 // Seconds since midnight of the value's time of day.
 int TimeOfDayToSeconds(const QDateTime& value);
 int TimeOfDayToSeconds(const QTime& value);
-// The local computer's name as the datastore knows it.
-QString GetLocalComputerName();
+// The local computer's name belongs to the suite library
+// (GetLocalComputerName in suite/suitelookups.h): it asks the datastore.

@@ -68,3 +68,24 @@ TEST(ScheduleComponent, LaunchEntryReleasesItsFourObjects)
     }
     EXPECT_TRUE(watch.expired());
 }
+
+// A component made for a run shares the suite services' manager and cache:
+// script kinds numbered by one are the kinds the other reads.
+TEST(ScheduleComponent, UsesTheOneScriptTypeManagerAndTestCaseCache)
+{
+    CSuiteServices& services = CSuiteServices::Instance();
+    CScheduleComponent first;
+    CScheduleComponent second;
+    EXPECT_EQ(first.GetScriptTypeManager(), &services.GetScriptTypeManager());
+    EXPECT_EQ(second.GetScriptTypeManager(), first.GetScriptTypeManager());
+
+    services.DropTestCaseCache();
+    EXPECT_EQ(first.GetTestCaseCache(), nullptr);
+    CMemorySuiteDatastore datastore;
+    CSuiteEnvironment::SetDatastore(&datastore);
+    services.GetTestCaseIcon(QStringLiteral("Login"), true);
+    CSuiteEnvironment::SetDatastore(nullptr);
+    ASSERT_NE(first.GetTestCaseCache(), nullptr);
+    EXPECT_EQ(second.GetTestCaseCache(), first.GetTestCaseCache());
+    services.DropTestCaseCache();
+}

@@ -9,10 +9,15 @@
 #include "suite/scripttypemanager.h"
 #include "suite/suite.h"
 #include "suite/suiteitemkind.h"
+#include "suite/suitelookups.h"
+#include "suite/suitestrings.h"
 #include "suite/suiteservices.h"
 #include "suite/suitetree.h"
 #include "suite/testcasemap.h"
 #include "suite/vuenvironmentvarlist.h"
+
+#include <QDateTime>
+#include <QStandardItemModel>
 
 namespace
 {
@@ -190,6 +195,49 @@ TEST_F(SuiteModelTest, TreeQueries)
     EXPECT_EQ(QString("%1:%2:%3").arg(h).arg(m).arg(sec), "1:1:1");
     EXPECT_TRUE(IsBlankText(" \t\n"));
     EXPECT_FALSE(IsBlankText(" a"));
+    EXPECT_EQ(TimeOfDayToSeconds(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7))), 13 * 3600 + 5 * 60 + 7);
+
+    QStandardItemModel list;
+    for (const char* row : {"Agent One", "agent two", "Agent Two"})
+        list.appendRow({new QStandardItem(row), new QStandardItem("second column")});
+    EXPECT_EQ(FindListItemByText(list, "AGENT TWO"), 1) << "the first match, case aside";
+    EXPECT_EQ(FindListItemByText(list, "second column"), -1) << "only the first column counts";
+    EXPECT_EQ(FindListItemByText(list, "Agent"), -1);
+}
+
+TEST_F(SuiteModelTest, RenamingAScenarioDefinitionRenamesItsPlacementsOrRefusesADuplicate)
+{
+    CSuite s;
+    s.SetGroupMode(CSuite::ModeUserGroups);
+    CItemTree& t = s.Tree();
+    const TreeItem login = InsertScenarioDefinition(t, "Login", KindScenario);
+    InsertScenarioDefinition(t, "Browse", KindScenario);
+    const TreeItem group = AddGroup(s, "Clients");
+    auto placed = std::make_unique<ScenarioItemData>();
+    placed->name = "login";
+    const TreeItem use = Add(s, group, KindScenario, "login", std::move(placed));
+
+    EXPECT_EQ(RenameScenarioDefinition(t, "Login", "BROWSE"), 0);
+    EXPECT_EQ(messages.messages, QStringList{SuiteString(suitestr::ScenarioExists)});
+    EXPECT_EQ(dynamic_cast<ScenarioItemData*>(t.GetItemData(login))->name, "Login") << "a refusal renames nothing";
+
+    messages.messages.clear();
+    EXPECT_EQ(RenameScenarioDefinition(t, "Login", "Checkout"), 1);
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_EQ(dynamic_cast<ScenarioItemData*>(t.GetItemData(login))->name, "Checkout");
+    EXPECT_EQ(dynamic_cast<ScenarioItemData*>(t.GetItemData(use))->name, "Checkout");
+    EXPECT_TRUE(t.GetItemText(use).contains("Checkout")) << t.GetItemText(use).toStdString();
+    EXPECT_EQ(FindScenarioByName(t, "login"), nullptr);
+}
+
+// One definition of the local computer's name: the datastore's, also in a
+// program that links the report services beside the suite model.
+TEST_F(SuiteModelTest, LocalComputerNameIsTheDatastores)
+{
+    datastore.localComputer = QStringLiteral("Agent One");
+    EXPECT_EQ(GetLocalComputerName(), "Agent One");
+    datastore.failWith = 7;
+    EXPECT_EQ(GetLocalComputerName(), "");
 }
 
 TEST_F(SuiteModelTest, ScriptTypesGetKindsInOrderOfFirstUse)
@@ -277,6 +325,25 @@ TEST_F(SuiteModelTest, ComputersFollowTheGroupsThatUseThem)
     s.RemoveComputer("nobody");
     ASSERT_EQ(s.computers.size(), 1u);
     EXPECT_EQ(s.computers[0]->assetName, "X");
+}
+
+TEST_F(SuiteModelTest, AComputerListThatCannotBeLookedUpReachesTheCaller)
+{
+    datastore.computerLists = {{"POOL", "Pool"}};
+    CSuite s;
+    CGroupResourceArray lists;
+    lists.Add(CGroupResource(CGroupResource::kComputerList, "POOL"));
+    lists.Add(CGroupResource(CGroupResource::kComputerList, "GONE"));
+    lists.Add(CGroupResource(CGroupResource::kComputerList, "LATER"));
+    const DsResult<bool> r = s.AddComputersOfGroup(lists);
+    EXPECT_EQ(r.error, kDsNotFound);
+    ASSERT_EQ(s.computers.size(), 1u) << "no entry with an empty name, and nothing after the failure";
+    EXPECT_EQ(s.computers[0]->displayName, "Pool");
+
+    datastore.failWith = 12;
+    EXPECT_EQ(s.AddComputerList("OTHER").error, 12);
+    EXPECT_TRUE(s.AddComputerList("POOL").ok()) << "a listed one needs no look-up";
+    EXPECT_EQ(s.computers[0]->refCount, 2);
 }
 
 TEST_F(SuiteModelTest, SideListsAndEvents)

@@ -1,6 +1,7 @@
 #include "platform/analyzer/anareportoutput.h"
 #include "platform/analyzer/anareportoutputdata.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -144,6 +145,8 @@ TEST(GraphData, ScaleFactorHoleAndLabels)
         EXPECT_EQ(d.dHole, c.hole);
         EXPECT_EQ(d.ppPointLabelParts.at(0), (std::vector<std::string>{"a", "b", "c"}));
         EXPECT_EQ(d.ppPointLabels, (std::vector<std::string>{"Run 1", "Run/2"}));
+        // The value starts after the key's separating blank.
+        EXPECT_EQ(d.szPointLabels, "\"a/b/c/Run 1\" \"x/y/z/Run/2\"");
         EXPECT_EQ(d.nSummaryRows, 1);
     }
     CAnaReportOutputData noHole;
@@ -246,6 +249,8 @@ TEST(ControlFile, RoundTripAndItsRules)
         {"six lines", "ReportOutput =a\nReportType =TRACE\nBuildName =b\nLogFolder =f\nLogName =l\nOutFile =o\n", false},
         {"no equals", "ReportOutput a\n", false},
         {"long key", std::string(40, 'k') + " =v\n", false},
+        {"value of 255", "ReportOutput =" + std::string(255, 'v') + "\nReportType =TRACE\nBuildName =b\nLogFolder =f\nLogName =l\nOutFile =o\nGrpFile =g\n", true},
+        {"value of 256", "ReportOutput =" + std::string(256, 'v') + "\nReportType =TRACE\nBuildName =b\nLogFolder =f\nLogName =l\nOutFile =o\nGrpFile =g\n", false},
         {"blanks kept", "ReportOutput = a b\nReportType =TRACE\nBuildName =b\nLogFolder =f\nLogName =l\nOutFile =o\nGrpFile =g\n", true},
     };
     for (const auto& c : cases) {
@@ -254,11 +259,17 @@ TEST(ControlFile, RoundTripAndItsRules)
         EXPECT_EQ(r.ReadControlText(c.text), c.ok);
     }
     CAnaReportOutput blanks;
-    blanks.ReadControlText(cases[4].text);
+    blanks.ReadControlText(cases[6].text);
     EXPECT_EQ(blanks.szReportOutput, " a b");
     EXPECT_EQ(blanks.nType, 6);
     EXPECT_EQ(CAnaReportOutput::TypeFromName("COMMAND_DATA"), -1);
     EXPECT_EQ(CAnaReportOutput::TypeFromName("ANALOG"), 5);
+
+    // The writer never leaves a file that its reader refuses.
+    CAnaReportOutput longPath = out;
+    longPath.szOutFile = "/" + std::string(255, 'p');
+    EXPECT_FALSE(longPath.WriteControlFile(dir.filePath("long.ctl").toStdString()));
+    EXPECT_FALSE(QFile::exists(dir.filePath("long.ctl")));
 }
 
 } // namespace
