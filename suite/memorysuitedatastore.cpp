@@ -130,9 +130,12 @@ DsResult<DsSession> CMemorySuiteDatastore::SessionByName(const QString& name)
     return FindIn<DsSession>(sessions, [&](const DsSession& s) { return SameText(s.name, name); });
 }
 
-DsResult<bool> CMemorySuiteDatastore::CheckRememberedRunName(const QString&)
+DsResult<bool> CMemorySuiteDatastore::CheckRememberedRunName(const QString& name)
 {
     if (Failing("CheckRememberedRunName"))
         return DsResult<bool>::Fail(failWith);
-    return DsResult<bool>::Ok(true);
+    for (const QString& b : builds)
+        if (SameText(b, name))
+            return DsResult<bool>::Ok(true);
+    return DsResult<bool>::Fail(kDsNotFound);
 }

@@ -20,6 +20,7 @@ class CMemorySuiteDatastore : public ISuiteDatastore
     QList<DsTestCase> configuredTestCases;
     QList<DsSuiteAsset> suites;
     QList<DsSession> sessions;
+    QStringList builds; // what a remembered run name is checked against
     QString localComputer = QStringLiteral("localhost");
 
     // When not 0, every call answers with this error number.

@@ -9,6 +9,8 @@
 
 inline constexpr int kDsOk = 0;
 inline constexpr int kDsNotFound = 9;
+// A call made with no datastore connection (the failure code E_POINTER).
+inline constexpr int kDsInvalidPointer = int(0x80004003u);
 
 template <class T> struct DsResult {
     T value{};

@@ -8,6 +8,7 @@
 
 #include "platform/vex/comerror.h"
 #include "platform/vex/vexasset.h"
+#include "platform/vex/vexcaseresult.h"
 #include "platform/vex/vexcollection.h"
 #include "platform/vex/vexerror.h"
 #include "platform/vex/vexserver.h"
@@ -39,16 +40,33 @@ class CVexSuiteDatastore : public ISuiteDatastore
 
 namespace vexsuitedatastore_detail
 {
-// Runs a datastore call and turns its COM error into an error number.
+// Runs a datastore call and turns its COM error into an error number. A
+// failure outside the datastore's range keeps its failure code, so that it
+// never reads as success; no connection at all is an invalid pointer.
 template <class T, class F> inline DsResult<T> Ask(const vex::IVexServerPtr& server, F&& call)
 {
     if (!server)
-        return DsResult<T>::Fail(kDsNotFound);
+        return DsResult<T>::Fail(kDsInvalidPointer, QStringLiteral("Invalid pointer"));
     try {
         return DsResult<T>::Ok(call());
     } catch (const _com_error& e) {
-        return DsResult<T>::Fail(e.Number(), e.Description());
+        return DsResult<T>::Fail(e.Number() != 0 ? e.Number() : int(e.Error()), e.Description());
     }
+}
+
+template <class Item>
+inline std::shared_ptr<Item> ItemNamed(const std::shared_ptr<vex::IVexCollection<Item>>& collection,
+                                       const QString& name)
+{
+    if (!collection)
+        return nullptr;
+    try {
+        for (long i = 1; i <= collection->Count(); ++i)
+            if (auto item = collection->Item(i); item && item->Name() == name)
+                return item;
+    } catch (const _com_error&) {
+    }
+    return nullptr;
 }
 
 inline DsComputer ToComputer(const vex::IVexAssetPtr& a)
@@ -126,12 +144,16 @@ inline DsResult<QString> CVexSuiteDatastore::ScriptTypeOfScript(const QString& s
     });
 }
 
+// A script type shows a script's name through its "DisplayFormat" ("%1" is
+// the name); a type without one shows the name as it is.
 inline DsResult<QString> CVexSuiteDatastore::ScriptDisplayName(const QString& scriptName,
                                                                const QString& typeName)
 {
     return vexsuitedatastore_detail::Ask<QString>(m_server, [&] {
-        m_server->AssetByName(vex::type::TestScriptType, typeName); // the type must exist
-        return scriptName;
+        const QString format = m_server->AssetByName(vex::type::TestScriptType, typeName)
+                                   ->Property(QStringLiteral("DisplayFormat"))
+                                   .toString();
+        return format.contains(QLatin1String("%1")) ? format.arg(scriptName) : scriptName;
     });
 }
 
@@ -191,12 +213,26 @@ inline DsResult<DsSession> CVexSuiteDatastore::SessionByName(const QString& name
     });
 }
 
+// The remembered name is asked of the project's builds by name: a build
+// deleted or renamed since then gives the datastore's error.
 inline DsResult<bool> CVexSuiteDatastore::CheckRememberedRunName(const QString& name)
 {
-    // The remembered name is kept while the build objects answer at all.
     return vexsuitedatastore_detail::Ask<bool>(m_server, [&] {
-        Q_UNUSED(name);
-        m_server->Assets(QString::fromLatin1(vex::type::Build));
+        m_server->AssetByName(vex::type::Build, name);
         return true;
     });
+}
+
+// The item of that name of a collection the run dialog holds, one function
+// per collection interface; any failure gives null.
+inline vex::IVexAssetPtr LookupServerObjectByName(const vex::IVexAssetCollectionPtr& collection,
+                                                  const QString& name)
+{
+    return vexsuitedatastore_detail::ItemNamed(collection, name);
+}
+
+inline vex::IVexCaseResultPtr LookupServerObjectByNameB(const vex::IVexCaseResultCollectionPtr& collection,
+                                                        const QString& name)
+{
+    return vexsuitedatastore_detail::ItemNamed(collection, name);
 }

@@ -95,7 +95,8 @@ struct Demo
         make(s, nullptr, "TestScriptType", QStringLiteral("GUI"), {{"Type", 1}, {"ExecutionMethod", 1}});
         make(s, nullptr, "TestScriptType", QStringLiteral("VU"), {{"Type", 2}, {"ExecutionMethod", 2}});
         make(s, nullptr, "TestScriptType", QStringLiteral("Command line"),
-             {{"Type", 4}, {"ExecutionAdapterType", 2}, {"ExecutionAdapterName", QStringLiteral("shell")}});
+             {{"Type", 4}, {"ExecutionAdapterType", 2}, {"ExecutionAdapterName", QStringLiteral("shell")},
+              {"DisplayFormat", QStringLiteral("%1 (command line)")}});
         make(s, nullptr, "TestScriptSource", QStringLiteral("Default"),
              {{"DataPath", scriptDir}, {"DataPathSpecificity", 0}, {"ScriptType", QStringLiteral("GUI")}});
         make(s, nullptr, "TestScriptSource", QStringLiteral("Load scripts"),
