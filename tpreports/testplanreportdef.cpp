@@ -189,7 +189,7 @@ void CTestPlanReportDef::RunGraphReport(std::unique_ptr<CTestPlanReportDef> reco
     if (!r.m_pResult)
         throw std::runtime_error("the report run gave no result");
     const VexReportResult& result = *r.m_pResult;
-    QString axisText = result.axisText;
+    const QString axisText = result.axisText;
 
     // Series count.
     const int stack = asset->Properties().Int(kStack);
@@ -330,17 +330,20 @@ void CTestPlanReportDef::RunGraphReport(std::unique_ptr<CTestPlanReportDef> reco
                 }
             }
         }
+        // A stacked chart whose first set is all zero shows that set without
+        // a label; the axis keeps its title.
+        QString firstSetLabel = axisText;
         if (d.chartType == 4) {
             long long total = 0;
             for (int p = 0; p < points; ++p)
                 total += static_cast<long long>(d.data[0][static_cast<size_t>(p)]);
             if (total == 0)
-                axisText.clear();
+                firstSetLabel.clear();
         }
         for (int p = 0; p < points; ++p)
             d.pointLabels << labels.value(p);
         if (kind != KindTrend && !r.m_pSeriesLabels.isEmpty())
-            r.m_pSeriesLabels[0] = axisText;
+            r.m_pSeriesLabels[0] = firstSetLabel;
         d.setLabels = r.m_pSeriesLabels;
     }
     d.xAxisTitle = axisText;
@@ -360,16 +363,26 @@ void CTestPlanReportDef::RunGraphReport(std::unique_ptr<CTestPlanReportDef> reco
 void CTestPlanReportDef::RunTreeReport(std::unique_ptr<CTestPlanReportDef> record,
                                        std::shared_ptr<CTestPlanReportAsset> asset)
 {
-    // The tree output is not part of this build: bring the definition to
-    // the form the tree report reads, run the query, and end.
     CTestPlanReportDef& r = *record;
-    const int kind = asset->Kind();
-    r.m_vReportType = kind;
+    r.m_pProgressDlg = r.m_pProgressDlg ? std::move(r.m_pProgressDlg) : std::make_unique<CReportProgress>();
+    r.m_pProgressDlg->Create(r.m_pParentWnd, QStringLiteral("Generating Report"));
+    QPointer<CReportTCAnalDoc> none;
+    CRunEnd end(record, none);
+    // The tree output document is not part of this build. Its creation is
+    // the run's first step, so the run ends here, before the definition is
+    // brought to the tree's form or any query is made.
+    CTestPlanReportServices::Instance().ShowMessage(50090, QStringLiteral("Failed to create document"));
+}
+
+void CTestPlanReportDef::PrepareTreeDefinition(CTestPlanReportAsset& asset)
+{
+    const int kind = asset.Kind();
+    m_vReportType = kind;
+    const int over = asset.Properties().Int(kDistributeOver);
     if (kind == KindDistribution) {
-        const int over = asset->Properties().Int(kDistributeOver);
-        const int stack = asset->Properties().Int(kStack);
+        const int stack = asset.Properties().Int(kStack);
         if ((over == FieldTestInput || over == FieldTestPlan) && stack != StackMeasures) {
-            asset->LoadByKey(asset->Key());
+            asset.LoadByKey(asset.Key());
             const bool inputs = over == FieldTestInput;
             QList<int> codes;
             if (stack == StackNone)
@@ -378,27 +391,33 @@ void CTestPlanReportDef::RunTreeReport(std::unique_ptr<CTestPlanReportDef> recor
                 codes = inputs ? QList<int>{DistPlanned, DistImplemented, DistPercentImplemented}
                                : QList<int>{DistPlanned, DistImplemented};
             if (!codes.isEmpty()) {
-                CVexVariantArray values = asset->ListProperty(kStackValues);
+                CVexVariantArray values = asset.ListProperty(kStackValues);
                 values.RemoveAll();
                 for (int code : codes)
                     values.Add(QString::number(code));
-                asset->SetProperty(kStack, QVariant::fromValue<qint32>(StackMeasures));
-                asset->SetListProperty(kStackValues, values);
+                asset.SetProperty(kStack, QVariant::fromValue<qint32>(StackMeasures));
+                asset.SetListProperty(kStackValues, values);
             }
-            asset->Save();
+            asset.Save();
         }
-    } else {
-        if (!r.SelectLogs(*asset))
-            return;
+        return;
     }
-    r.m_pProgressDlg = r.m_pProgressDlg ? std::move(r.m_pProgressDlg) : std::make_unique<CReportProgress>();
-    r.m_pProgressDlg->Create(r.m_pParentWnd, QStringLiteral("Generating Report"));
-    QPointer<CReportTCAnalDoc> none;
-    CRunEnd end(record, none);
-    r.RunQuery(*asset);
-    if (!r.m_pResult)
-        CTestPlanReportServices::Instance().ShowMessage(50092, QStringLiteral("No data generated"));
-    r.m_pReportAsset = asset;
+    // Nothing chosen to show (a first entry of 0): the tree shows the
+    // measures of its test inputs or plans. The stored definition keeps its
+    // own choice.
+    const std::vector<qint32> chosen = asset.Properties().IntList(kShowValues);
+    if (chosen.empty() || chosen.front() != 0)
+        return;
+    CVexVariantArray show = asset.ListProperty(kShowValues);
+    show.RemoveAll();
+    QList<qint32> codes;
+    if (over == FieldTestInput)
+        codes = {9, 11, 12, 13};
+    else if (over == FieldTestPlan)
+        codes = {13};
+    for (qint32 code : codes)
+        show.Add(QVariant::fromValue(code));
+    asset.SetListProperty(kShowValues, show);
 }
 
 bool CTestPlanReportDef::SelectLogs(CTestPlanReportAsset& asset)

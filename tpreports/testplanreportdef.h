@@ -33,6 +33,10 @@ public:
                               std::shared_ptr<CTestPlanReportAsset> asset);
 
     // False when the user cancelled the log picker.
+    // Brings a definition to the form the tree output reads: a distribution
+    // over test inputs or plans shows measures (stored), and results with
+    // nothing chosen show the default measures (not stored).
+    void PrepareTreeDefinition(CTestPlanReportAsset& asset);
     bool SelectLogs(CTestPlanReportAsset& asset);
     void RunQuery(CTestPlanReportAsset& asset);
 

@@ -198,10 +198,79 @@ TEST_F(RunTest, StackedDataSubtractsTheStackedSeries)
     EXPECT_EQ(doc->m_data.data, (std::vector<std::vector<double>>{{0, 0}, {3, 1}, {2, 3}}));
     EXPECT_EQ(doc->m_data.setLabels, (QStringList{QString(), "carol", "dave"}));
 
+    EXPECT_EQ(doc->m_data.xAxisTitle, "Owner") << "an unlabelled first set keeps the axis title";
+
     restA = 1;
     doc = RunOnce(asset);
     EXPECT_EQ(doc->m_data.data[0], (std::vector<double>{1, 0}));
     EXPECT_EQ(doc->m_data.setLabels.value(0), "Owner");
+    EXPECT_EQ(doc->m_data.xAxisTitle, "Owner");
+}
+
+// The tree output is not in this build: its document cannot be made, which
+// is the run's first step, so the definition is neither rewritten nor saved.
+TEST_F(RunTest, TreeStyleRunFailsToCreateItsDocumentAndLeavesTheDefinition)
+{
+    m_backend->run = [](int, const CReportRunProperties&) {
+        VexReportResult r;
+        r.series = {{Node("a", 1, 0)}};
+        return r;
+    };
+    for (int kind : {KindDistribution, KindResultsDistribution}) {
+        SCOPED_TRACE(kind);
+        m_messages.clear();
+        CReportRunProperties p = Distribution({"a"});
+        p.Set(kStyle, QVariant::fromValue<qint32>(6));
+        p.Set(kDistributeOver, QVariant::fromValue<qint32>(FieldTestInput));
+        p.Set(kStack, QVariant::fromValue<qint32>(StackNone));
+        auto asset = Stored(kind, "tree", p);
+        EXPECT_EQ(RunOnce(asset), nullptr);
+        EXPECT_EQ(m_messages, QStringList{"50090 Failed to create document"});
+        EXPECT_EQ(m_backend->saves, 0);
+        EXPECT_EQ(m_backend->runs, 0);
+        EXPECT_EQ(m_backend->stored.last().props.Int(kStack), int(StackNone));
+        m_backend->stored.clear();
+    }
+}
+
+TEST_F(RunTest, TreeFormOfADefinition)
+{
+    // Results with nothing chosen show the default measures of the tree,
+    // without a save; a real choice stays.
+    const struct {
+        const char* name;
+        int over;
+        std::initializer_list<qint32> show;
+        std::vector<qint32> expected;
+    } cases[] = {
+        {"inputs, nothing chosen", FieldTestInput, {0}, {9, 11, 12, 13}},
+        {"plans, nothing chosen", FieldTestPlan, {0, 4}, {13}},
+        {"owners, nothing chosen", FieldOwner, {0}, {}},
+        {"inputs, a choice", FieldTestInput, {4, 0}, {4, 0}},
+        {"inputs, no list", FieldTestInput, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CReportRunProperties p = Distribution({"a"});
+        p.Set(kDistributeOver, QVariant::fromValue<qint32>(c.over));
+        p.SetList(kShowValues, Ints(c.show));
+        auto asset = Stored(KindResultsDistribution, c.name, p);
+        CTestPlanReportDef record;
+        record.PrepareTreeDefinition(*asset);
+        EXPECT_EQ(asset->Properties().IntList(kShowValues), c.expected);
+        EXPECT_EQ(m_backend->saves, 0);
+    }
+
+    // A distribution over test inputs stacked by nothing shows measures, stored.
+    CReportRunProperties d = Distribution({"a"});
+    d.Set(kDistributeOver, QVariant::fromValue<qint32>(FieldTestInput));
+    d.Set(kStack, QVariant::fromValue<qint32>(StackNone));
+    auto asset = Stored(KindDistribution, "dist", d);
+    CTestPlanReportDef record;
+    record.PrepareTreeDefinition(*asset);
+    EXPECT_EQ(m_backend->saves, 1);
+    EXPECT_EQ(asset->Properties().Int(kStack), int(StackMeasures));
+    EXPECT_EQ(asset->ListProperty(kStackValues).Count(), 2);
 }
 
 TEST_F(RunTest, SortLimitAndZeroCounts)
