@@ -3,7 +3,12 @@
 #include "tpreports/reporttcanaldoc.h"
 #include "tpreports/reporttcanalview.h"
 
+#include "platform/win/mdiframewnd.h"
+#include "platform/win/winapp.h"
+
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -22,7 +27,8 @@ CReportTCAnalMDIChildWnd::CReportTCAnalMDIChildWnd(std::unique_ptr<CReportTCAnal
     bar->addAction(QStringLiteral("Print"), m_view, &CReportTCAnalView::OnPrint)->setToolTip(QStringLiteral("Print"));
     bar->addAction(QStringLiteral("Save"), m_view, &CReportTCAnalView::OnSave)->setToolTip(QStringLiteral("Save the chart"));
     bar->addAction(QStringLiteral("Copy"), m_view, &CReportTCAnalView::OnCopy)->setToolTip(QStringLiteral("Copy the chart"));
-    bar->addAction(QStringLiteral("Close"), this, &QWidget::close)->setToolTip(QStringLiteral("Close the window"));
+    bar->addAction(QStringLiteral("Close"), this, &CReportTCAnalMDIChildWnd::CloseFrame)
+        ->setToolTip(QStringLiteral("Close the window"));
     connect(m_view, &CReportTCAnalView::statusText, m_status, &QLabel::setText);
     resize(800, 560);
 }
@@ -34,16 +40,56 @@ CReportTCAnalMDIChildWnd::~CReportTCAnalMDIChildWnd()
     m_view = nullptr;
 }
 
+namespace {
+// The main frame's MDI area; none in a program without a main MDI frame.
+QMdiArea* MainMdiArea()
+{
+    CWinApp* app = AfxGetApp();
+    auto* main = app ? dynamic_cast<CMDIFrameWnd*>(app->m_pMainWnd) : nullptr;
+    return main ? main->GetMdiArea() : nullptr;
+}
+} // namespace
+
 CReportTCAnalMDIChildWnd* CReportTCAnalMDIChildWnd::CreateForDocument(std::unique_ptr<CReportTCAnalDoc> doc)
 {
     auto* frame = new CReportTCAnalMDIChildWnd(std::move(doc));
-    frame->show();
+    QMdiSubWindow* sub = nullptr;
+    if (QMdiArea* area = MainMdiArea()) {
+        sub = new QMdiSubWindow;
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWidget(frame);
+        sub->setWindowTitle(frame->windowTitle());
+        area->addSubWindow(sub);
+        sub->resize(frame->size());
+        sub->show();
+        area->setActiveSubWindow(sub);
+    } else {
+        frame->show();
+    }
     if (!frame->m_view->Create()) {
         frame->setAttribute(Qt::WA_DeleteOnClose, false);
-        delete frame;
+        if (sub)
+            delete sub; // takes the frame with it
+        else
+            delete frame;
         return nullptr;
     }
     return frame;
+}
+
+QMdiSubWindow* CReportTCAnalMDIChildWnd::SubWindow() const
+{
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+void CReportTCAnalMDIChildWnd::CloseFrame()
+{
+    // Inside the main frame the child window is what closes; the frame goes
+    // with it.
+    if (QMdiSubWindow* sub = SubWindow())
+        sub->close();
+    else
+        close();
 }
 
 QString CReportTCAnalMDIChildWnd::StatusText() const { return m_status->text(); }

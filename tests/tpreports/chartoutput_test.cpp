@@ -8,6 +8,9 @@
 #include "tpreports/reporttcanalview.h"
 #include "tpreports/testplanreportservices.h"
 
+#include "platform/win/mdiframewnd.h"
+#include "platform/win/winapp.h"
+
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
@@ -16,6 +19,12 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QImageReader>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -276,6 +285,45 @@ TEST(Chart2D, WindowsKeepTheirOwnChartsAndFailWithoutParent)
 namespace {
 
 // The harness's template switches the chart output on for as long as it lives.
+// In the program the chart output is a child window of the main frame, and
+// its Close button closes that child window, document and all.
+TEST(ChartFrame, OpensAsAChildOfTheMainFrameAndClosesFromItsToolbar)
+{
+    CWinApp app{"Test"};
+    auto* main = new CMDIFrameWnd;
+    ASSERT_TRUE(main->LoadFrame(1217));
+    app.m_pMainWnd = main;
+    main->GetWidget()->resize(1000, 760);
+    main->GetWidget()->show();
+
+    auto doc = std::make_unique<CReportTCAnalDoc>();
+    doc->m_data = Counts(2);
+    QPointer<CReportTCAnalDoc> watch = doc.get();
+    CReportTCAnalMDIChildWnd* frame = CReportTCAnalMDIChildWnd::CreateForDocument(std::move(doc));
+    ASSERT_NE(frame, nullptr);
+    QApplication::processEvents();
+    QMdiArea* area = main->GetMdiArea();
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    QMdiSubWindow* sub = area->subWindowList().front();
+    EXPECT_EQ(frame->SubWindow(), sub);
+    EXPECT_FALSE(frame->isWindow()) << "not a window of its own";
+    EXPECT_EQ(sub->windowTitle(), "Owners");
+    EXPECT_EQ(area->activeSubWindow(), sub);
+
+    QToolButton* close = nullptr;
+    for (QToolButton* b : frame->findChild<QToolBar*>("chartToolBar")->findChildren<QToolButton*>())
+        if (b->text() == "Close")
+            close = b;
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    for (int i = 0; i < 5 && (watch || !area->subWindowList().isEmpty()); ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+    EXPECT_TRUE(watch.isNull()) << "the document goes with its window";
+
+    app.m_pMainWnd->DestroyWindow();
+}
+
 TEST(ChartTemplate, RegistersTheChartOutputWhileItLives)
 {
     UnregisterTestPlanReportTemplates();
