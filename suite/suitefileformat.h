@@ -3,6 +3,8 @@
 // fields (text, NUL, zeros), absolute offsets (0 = absent), no padding.
 // Versions 6 to 13 are read; the structs name every field in file order.
 
+#include "suite/suitetext.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -415,18 +417,16 @@ template <size_t N> QString FieldText(const char (&field)[N])
     size_t n = 0;
     while (n < N && field[n])
         ++n;
-    return QString::fromLatin1(field, qsizetype(n));
+    return DecodeText(field, qsizetype(n));
 }
 
-// Stores a text in a zeroed field, cut so that its NUL fits.
+// Stores a text in a zeroed field, cut so that its NUL fits and no
+// character is split.
 template <size_t N> void SetField(char (&field)[N], const QString& text)
 {
     std::memset(field, 0, N);
-    const size_t n = std::min<size_t>(size_t(text.size()), N - 1);
-    const QChar* chars = text.constData();
-    // Latin-1 as toLatin1 gives it ('?' for what it cannot hold), without a copy.
-    for (size_t i = 0; i < n; ++i)
-        field[i] = chars[i].unicode() < 0x100 ? char(chars[i].unicode()) : '?';
+    const QByteArray bytes = EncodeFieldText(text, qsizetype(N - 1));
+    std::memcpy(field, bytes.constData(), size_t(bytes.size()));
 }
 
 } // namespace suitefile

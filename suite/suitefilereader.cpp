@@ -55,7 +55,7 @@ class Bytes
             throw DamagedFile{};
         const int64_t len = static_cast<const char*>(nul) - (m_p + off);
         if (text)
-            *text = QString::fromLatin1(m_p + off, qsizetype(len));
+            *text = DecodeText(m_p + off, qsizetype(len));
         return off + len + 1;
     }
 

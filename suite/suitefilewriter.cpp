@@ -410,8 +410,8 @@ bool FileBuilder::WriteItem(TreeItem item, bool scenarioPass)
         if (m_version >= 11) {
             QByteArray options;
             for (const CExecutionOption& o : s->options) {
-                options += o.name.toLatin1().replace('\0', ' ') + '\0';
-                options += o.value.toLatin1().replace('\0', ' ') + '\0';
+                options += EncodeText(o.name).replace('\0', ' ') + '\0';
+                options += EncodeText(o.value).replace('\0', ' ') + '\0';
             }
             ScriptRecord r{};
             r.h = {TagScript, int32_t(sizeof r + 2 * positions.size() + size_t(options.size()))};
@@ -533,7 +533,7 @@ void FileBuilder::WriteUserOptions()
         f.vuCount = int32_t(vars.size());
         Put(f);
         for (const QString& env : o->envVars)
-            m_out += env.toLatin1().replace('\0', ' ') + '\0';
+            m_out += EncodeText(env).replace('\0', ' ') + '\0';
         for (const VuVarEntry& e : vars)
             Put(e);
     }

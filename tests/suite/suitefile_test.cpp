@@ -213,6 +213,66 @@ TEST_F(SuiteFileTest, SharedVariablesAndUnknownResourcesAsStored)
     EXPECT_EQ(text(shared + 184 + 48, 44), QString(40, QLatin1Char('c'))) << "at most 40 bytes of a comment";
 }
 
+// Texts are UTF-8 in the file; texts that are not valid UTF-8 came from a
+// Windows-1252 program. Whichever way a text is stored, it reads back as it
+// was, and a field too narrow for a text never ends in half a character.
+TEST_F(SuiteFileTest, TextsAreUtf8AndOlderWindows1252TextsStillRead)
+{
+    // Group names have 43 bytes before their NUL, event names 40.
+    const struct {
+        const char* name;
+        QString text;
+        QString group;
+        QString event;
+    } cases[] = {
+        {"beyond Latin-1", QStringLiteral("Grüße 東京 🚀"), QStringLiteral("Grüße 東京 🚀"),
+         QStringLiteral("Grüße 東京 🚀")},
+        {"40 accented letters", QString(40, QChar(0xE9)), QString(40, QChar(0xE9)), QString(40, QChar(0xE9))},
+        {"40 letters of three bytes", QString(40, QChar(0x6771)), QString(14, QChar(0x6771)),
+         QString(13, QChar(0x6771))},
+        {"a character of four bytes at the cut", QString(38, QLatin1Char('a')) + QStringLiteral("🚀"),
+         QString(38, QLatin1Char('a')) + QStringLiteral("🚀"), QString(38, QLatin1Char('a'))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSuite suite;
+        suite.SetGroupMode(CSuite::ModeUserGroups);
+        auto group = std::make_unique<GroupItemData>();
+        group->name = c.text;
+        suite.Tree().SetItemData(InsertSuiteTreeItemUnder(suite.Tree(), suite.GroupRoot(), c.text, 2),
+                                 std::move(group));
+        suite.eventNames << c.text;
+        const QByteArray f = suite.FileState().BuildFile(12);
+        if (c.text.size() < 20)
+            EXPECT_TRUE(f.contains(c.text.toUtf8()));
+        CSuite back;
+        ASSERT_EQ(back.FileState().LoadFromBytes(f), 1);
+        const TreeItem g = back.Tree().GetChild(back.GroupRoot());
+        ASSERT_TRUE(g);
+        EXPECT_EQ(dynamic_cast<GroupItemData*>(back.Tree().GetItemData(g))->name, c.group);
+        EXPECT_EQ(back.eventNames, QStringList{c.event});
+    }
+
+    // A file from a Windows-1252 program: the same names in one byte each.
+    CSuite suite;
+    suite.SetGroupMode(CSuite::ModeUserGroups);
+    const QString name = QStringLiteral("Café €uro");
+    auto group = std::make_unique<GroupItemData>();
+    group->name = name;
+    suite.Tree().SetItemData(InsertSuiteTreeItemUnder(suite.Tree(), suite.GroupRoot(), name, 2),
+                             std::move(group));
+    QByteArray f = suite.FileState().BuildFile(12);
+    const QByteArray utf8 = name.toUtf8();
+    const QByteArray cp1252("Caf\xe9 \x80uro");
+    const qsizetype at = f.indexOf(utf8);
+    ASSERT_GE(at, 0);
+    f.replace(at, utf8.size(), cp1252 + QByteArray(utf8.size() - cp1252.size(), '\0'));
+    CSuite back;
+    ASSERT_EQ(back.FileState().LoadFromBytes(f), 1);
+    EXPECT_TRUE(FindGroupByName(back.Tree(), name));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
 // Whatever the editor's tree holds, the file written is one the reader takes.
 TEST_F(SuiteFileTest, ItemsOutsideGroupsAreNotWritten)
 {
