@@ -17,6 +17,8 @@ class ISuiteMessages
     enum Icon { Information, Exclamation, Stop };
     virtual ~ISuiteMessages() = default;
     virtual void Show(const QString& text, Icon icon) = 0;
+    // A warning with Yes and No: true when the person chose to go on.
+    virtual bool Confirm(const QString& text) = 0;
 };
 
 class ISuiteProfile
@@ -34,7 +36,14 @@ class CRecordedSuiteMessages : public ISuiteMessages
 {
   public:
     QStringList messages;
+    // The answer every Confirm gives; the question is recorded like a message.
+    bool confirmAnswer = false;
     void Show(const QString& text, Icon) override { messages << text; }
+    bool Confirm(const QString& text) override
+    {
+        messages << text;
+        return confirmAnswer;
+    }
 };
 
 class CMemorySuiteProfile : public ISuiteProfile

@@ -34,6 +34,27 @@ const QString kRefusedVersion = QStringLiteral(
     "This suite cannot be saved in the format of version %1!d!.\nChoose a suite file format from version "
     "%2!d! to %3!d!.");
 
+const QString kVersion10Losses = QStringLiteral(
+    "Suite files of version 10 cannot hold the script type, location, precondition flag or execution "
+    "options of a test script, and this suite's test scripts have some of them: saving in that format "
+    "loses them.\n\nSave the suite all the same?");
+
+// Whether a test script of the suite holds something that the version-10
+// script record has no room for.
+bool LosesScriptDataAtVersion10(CSuite& suite)
+{
+    const CItemTree& tree = suite.Tree();
+    for (TreeItem i = tree.GetRootItem(); i; i = tree.GetNextItemPreOrder(i)) {
+        const auto* s = dynamic_cast<const ScriptItemData*>(tree.GetItemData(i));
+        if (!s)
+            continue;
+        if (!s->source.isEmpty() || s->flags != 0 || !s->options.isEmpty() ||
+            (!s->location.isEmpty() && s->location != s->name))
+            return true;
+    }
+    return false;
+}
+
 class FileBuilder
 {
   public:
@@ -612,6 +633,9 @@ int SuiteFileReader::Save(int /*flag*/)
                                             QString::number(kMaxVersion)}));
         return 0;
     }
+    if (version < 11 && LosesScriptDataAtVersion10(*m_suite) &&
+        !CSuiteEnvironment::Messages().Confirm(kVersion10Losses))
+        return 0;
     const QByteArray bytes = BuildFile(version);
     // The old file is replaced only once the new one is complete on disk.
     QSaveFile file(m_fileName);

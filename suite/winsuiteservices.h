@@ -22,6 +22,10 @@ class CWinSuiteMessages : public ISuiteMessages
                                                 : MB_ICONINFORMATION;
         AfxMessageBox(text, MB_OK | type);
     }
+    bool Confirm(const QString& text) override
+    {
+        return AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+    }
 };
 
 // Falls back to the defaults when there is no application object (tools).

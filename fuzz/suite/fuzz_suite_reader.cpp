@@ -13,6 +13,7 @@ class DiscardMessages : public ISuiteMessages
 {
   public:
     void Show(const QString&, Icon) override {}
+    bool Confirm(const QString&) override { return false; }
 };
 } // namespace
 

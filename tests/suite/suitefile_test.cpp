@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 using namespace suitefile;
 
 namespace
@@ -563,6 +565,7 @@ TEST_F(SuiteFileTest, OlderWritableVersionsUseTheirOwnLayouts)
         BuildRichSuite(suite);
         const QString path = Path(QStringLiteral("old%1.ds").arg(version));
         suite.SetFilePath(path);
+        messages.confirmAnswer = true;
         ASSERT_EQ(suite.SaveFile(), 1);
         const QByteArray f = ReadAll(path);
         EXPECT_EQ(IntAt(f, 4), version);
@@ -586,6 +589,64 @@ TEST_F(SuiteFileTest, OlderWritableVersionsUseTheirOwnLayouts)
             nested += back.Tree().GetItemImage(i) == KindNestedSuite;
         EXPECT_EQ(nested, version >= 11 ? 1 : 0);
     }
+}
+
+// The version-10 script record has no room for a script's type, location,
+// precondition flag or options: saving such a suite in that format asks
+// first, and a No leaves the file as it was.
+TEST_F(SuiteFileTest, Version10SaveWarnsBeforeDroppingScriptData)
+{
+    auto suiteWith = [](auto change) {
+        auto suite = std::make_unique<CSuite>();
+        suite->SetGroupMode(CSuite::ModeUserGroups);
+        auto group = std::make_unique<GroupItemData>();
+        group->name = QStringLiteral("G");
+        const TreeItem g = InsertSuiteTreeItemUnder(suite->Tree(), suite->GroupRoot(), "G", 2);
+        suite->Tree().SetItemData(g, std::move(group));
+        auto script = std::make_unique<ScriptItemData>();
+        script->name = QStringLiteral("login");
+        change(*script);
+        suite->Tree().SetItemData(InsertSuiteTreeItemUnder(suite->Tree(), g, "login", KindScript),
+                                  std::move(script));
+        return suite;
+    };
+    const struct {
+        const char* name;
+        std::function<void(ScriptItemData&)> change;
+        bool asks;
+    } cases[] = {
+        {"plain script", [](ScriptItemData&) {}, false},
+        {"location is the name", [](ScriptItemData& s) { s.location = s.name; }, false},
+        {"script type", [](ScriptItemData& s) { s.source = QStringLiteral("GUI"); }, true},
+        {"location", [](ScriptItemData& s) { s.location = QStringLiteral("scripts/login"); }, true},
+        {"precondition", [](ScriptItemData& s) { s.flags = 1; }, true},
+        {"options", [](ScriptItemData& s) { s.options.append(CExecutionOption{}); }, true},
+    };
+    SetVersion(10);
+    const QString path = Path(QStringLiteral("v10.ds"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(path, "before");
+        messages.messages.clear();
+        messages.confirmAnswer = false;
+        auto suite = suiteWith(c.change);
+        suite->SetFilePath(path);
+        EXPECT_EQ(suite->SaveFile(), c.asks ? 0 : 1);
+        EXPECT_EQ(messages.messages.size(), c.asks ? 1 : 0);
+        if (c.asks) {
+            EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("version 10")));
+            EXPECT_EQ(ReadAll(path), QByteArray("before")) << "a No writes nothing";
+            messages.confirmAnswer = true;
+            EXPECT_EQ(suite->SaveFile(), 1);
+        }
+        EXPECT_EQ(IntAt(ReadAll(path), 4), 10);
+    }
+    SetVersion(11);
+    messages.messages.clear();
+    auto typed = suiteWith([](ScriptItemData& s) { s.source = QStringLiteral("GUI"); });
+    typed->SetFilePath(path);
+    EXPECT_EQ(typed->SaveFile(), 1);
+    EXPECT_TRUE(messages.messages.isEmpty()) << "version 11 holds it all";
 }
 
 TEST_F(SuiteFileTest, ReadSuiteFileKindTellsSuitesFromOtherFiles)
