@@ -72,28 +72,47 @@ public:
     CCasewrightCommandLineInfo m_cmdInfo;
     qint16 m_nRunPhase = 5;
     BOOL m_bExitQuietly = FALSE;
+    // Load-test report hand-off: the kind (1 to 7) of the definition document
+    // about to open, its display name, and the stored name to load (both
+    // empty for a new report). A cancelled name dialog or overwrite question
+    // of a save sets the flag; each Save and Save As clears it first.
     qint16 m_nPendingReportKind = 0;
     QString m_strPendingReportName;
-    QString m_strPendingReportName2;
+    QString m_strPendingReportStoredName;
+    qint32 m_bReportSaveCancelled = 0;
 
-    // Test-planning report hand-off: per kind (1 distribution, 2 trend,
-    // 3 results distribution) the stored report id and open-existing flag.
-    QString m_strReportId[3];
-    BYTE m_bOpenExisting[3] = {0, 0, 0};
-    BYTE m_bReportRunTitle = 0;
-    QString m_strReportName;
-    void* m_pCurrentReportRun = nullptr;
-    qint32 m_nUntitledReportCount = 0;
+    // Test-planning report hand-off, per kind (distribution 1, trend 2,
+    // results distribution 3): set by an Open once a definition was chosen
+    // and cleared by the kind's New; the key and name of that definition; and
+    // the count of untitled reports of the kind. The open mode is 1 when the
+    // next Open Report dialog serves an Open command, 0 for a Run command.
+    BYTE m_bOpenReportMode = 0;
+    BYTE m_bOpenDistReport = 0;
+    BYTE m_bOpenResDistReport = 0;
+    BYTE m_bOpenTrendReport = 0;
+    QString m_strDistReportKey;
+    QString m_strResDistReportKey;
+    QString m_strTrendReportKey;
+    QString m_strOpenReportName;
+    qint32 m_nUntitledDistReports = 0;
+    qint32 m_nUntitledResDistReports = 0;
+    qint32 m_nUntitledTrendReports = 0;
 
     BYTE m_bCrystalEngineBound = 0;
     qint32 m_nCrystalVersion = 0;
     CReportPrintEngine m_printEngine;
 
+    // Listing report hand-off: the listing report asset being opened (none
+    // for New) and the listing type object of the listed asset type, which
+    // the listing document takes over and clears here, and the flag that is
+    // 1 only for the Extended Log Data listing.
     struct ExtLogData {
-        vex::IVexAssetPtr first;
-        vex::IVexAssetPtr second;
-        qint32 kind = 0;
+        vex::IVexAssetPtr reportAsset;
+        vex::IVexAssetPtr listingType;
+        qint32 extended = 0;
     } m_extLogData;
+    // Folder of the standard listing layouts, filled before a listing form opens.
+    QString m_strListingTemplateFolder;
 
     BOOL m_bDefectToolAvailable = FALSE;
     BOOL m_bRequirementsToolAvailable = FALSE;

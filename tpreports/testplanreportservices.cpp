@@ -71,3 +71,10 @@ void RegisterTestPlanReportTemplates()
 }
 
 void UnregisterTestPlanReportTemplates() { CTestPlanReportServices::Instance().SetChartTemplate({}); }
+
+vex::IVexAssetPtr VexProject_GetTestInput(const vex::IVexProjectPtr& project, const QString& key)
+{
+    if (!project)
+        throw _com_error(vex::HRESULT(0x80004003u), QStringLiteral("Invalid pointer"));
+    return project->AssetByKey(QString::fromLatin1(vex::type::TestInputSource), key);
+}

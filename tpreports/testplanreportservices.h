@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/vex/vexserver.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +51,10 @@ private:
     MessageSink m_messages;
     ChartTemplate m_chartTemplate;
 };
+
+// The project's test-input source of that key. A missing project fails with
+// the null-pointer error, a key the project does not know with its own error.
+vex::IVexAssetPtr VexProject_GetTestInput(const vex::IVexProjectPtr& project, const QString& key);
 
 // Registers the chart output template (frame, view and chart) of the
 // test-planning reports.

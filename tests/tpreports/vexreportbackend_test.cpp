@@ -3,6 +3,7 @@
 #include "platform/vex/reportruncodes.h"
 #include "tests/platform/vex/testproject.h"
 #include "tpreports/testplanreportasset.h"
+#include "tpreports/testplanreportservices.h"
 #include "tpreports/vexreportbackend.h"
 
 using namespace ReportRunCodes;
@@ -88,6 +89,25 @@ std::vector<std::pair<int, CReportRunProperties>> Definitions()
 }
 
 class VexReportBackendTest : public vextest::BackendTest {};
+
+TEST_P(VexReportBackendTest, TestInputSourcesByKey)
+{
+    auto source = server->CreateAsset(vex::type::TestInputSource, QStringLiteral("Requirements"));
+    source->Commit();
+    auto plan = server->CreateAsset(vex::type::TestPlan, QStringLiteral("Plan"));
+    plan->Commit();
+    const auto found = VexProject_GetTestInput(server, source->Key());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Name(), QStringLiteral("Requirements"));
+    EXPECT_EQ(vextest::errorOf([&] { VexProject_GetTestInput(server, plan->Key()); }), vex::err::NotFound)
+        << "a key of another type is no test-input source";
+    try {
+        VexProject_GetTestInput(nullptr, source->Key());
+        ADD_FAILURE() << "no project must fail";
+    } catch (const _com_error& e) {
+        EXPECT_EQ(e.Error(), vex::HRESULT(0x80004003u));
+    }
+}
 
 TEST_P(VexReportBackendTest, EveryPropertyTypeRoundTripsThroughTheReportAsset)
 {
