@@ -3,6 +3,7 @@
 #include "app/intertooldispatcher.h"
 #include "app/intertoolhandler.h"
 #include "app/mainframe.h"
+#include "app/scheduledocumentopener.h"
 #include "app/testlogopener.h"
 #include "app/zandorapp.h"
 #include "platform/vxsys/pelkcomponent.h"
@@ -29,8 +30,30 @@ public:
     {
         CTestLogOpener::OpenTestLogByName(build, logFolder, log);
     }
+    // A suite the project does not have, or a failing server, is shown: the
+    // request came from another tool, and nothing of it must reach the loop.
+    void OpenSuiteByName(const QString& name) override
+    {
+        OpenSuite([&] { return vexsuitedatastore_detail::FirstByName(m_server, vex::type::Suite, name); });
+    }
+    void OpenSuiteByKey(const QString& key) override
+    {
+        OpenSuite([&] { return m_server->AssetByKey(QString::fromLatin1(vex::type::Suite), key); });
+    }
 
 private:
+    template <class F> void OpenSuite(F&& find)
+    {
+        if (!m_server)
+            return;
+        try {
+            OpenScheduleDocument(find(), TRUE, FALSE);
+        } catch (const _com_error& e) {
+            if (CZandorApp* app = AfxGetZandorApp())
+                app->DisplayComError(e);
+        }
+    }
+
     vex::IVexServerPtr m_server;
 };
 

@@ -1,0 +1,29 @@
+#pragma once
+// Opening a suite in a suite window: the road of another tool's "open suite"
+// request. The suite window's document template is registered only by a
+// build that has suite windows; this edition has none, so a request is
+// remembered ("SchedOpts"/"Last Opened") and opens nothing.
+
+#include "platform/vex/vexasset.h"
+#include "platform/win/wintypes.h"
+
+class CDocTemplate;
+class CDocument;
+
+class CScheduleDocumentOpener {
+public:
+    // Remembers the suite's name as the last one opened. With search, a
+    // suite document that already shows the suite has the frame of its
+    // first view restored and activated, and is answered; otherwise a new
+    // visible suite document opens. Null when nothing shows the suite.
+    static CDocument* OpenScheduleDocument(const vex::IVexAssetPtr& suite, BOOL search, BOOL second);
+
+    static CDocTemplate* GetScheduleTemplate();
+    static void SetScheduleTemplate(CDocTemplate* pTemplate);
+};
+
+// The free form the suite model's callers use.
+inline CDocument* OpenScheduleDocument(const vex::IVexAssetPtr& suite, BOOL search, BOOL second)
+{
+    return CScheduleDocumentOpener::OpenScheduleDocument(suite, search, second);
+}
