@@ -2,6 +2,8 @@
 
 #include "platform/vexui/assetnamedlg.h"
 #include "platform/vexui/assetpropertiesdlg.h"
+#include "platform/vexui/computereditdlg.h"
+#include "platform/vexui/computerlisteditdlg.h"
 #include "platform/vexui/eventfinddlg.h"
 #include "platform/vexui/propertynames.h"
 
@@ -83,4 +85,21 @@ long CVexAssetEditor::RunFind(QWidget* owner, const QString& caption, const vex:
         return 0;
     CEventSearch::SetCriteria(log, dialog.Criteria());
     return 1;
+}
+
+long CVexAssetEditor::EditComputer(QWidget* owner, const QString& caption, const vex::IVexAssetPtr& computer)
+{
+    if (!computer)
+        throw _com_error(vex::HRESULT(0x80004003u), QObject::tr("Invalid pointer"), QStringLiteral("IVexAssetEditor"));
+    CComputerEditDlg dialog(caption, computer, owner);
+    return dialog.exec() == QDialog::Accepted ? 1 : 0;
+}
+
+long CVexAssetEditor::EditComputerList(QWidget* owner, const QString& caption, const vex::IVexAssetPtr& list,
+                                       const vex::IVexProjectPtr& project)
+{
+    if (!list || !project)
+        throw _com_error(vex::HRESULT(0x80004003u), QObject::tr("Invalid pointer"), QStringLiteral("IVexAssetEditor"));
+    CComputerListEditDlg dialog(caption, list, project, owner);
+    return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }

@@ -11,6 +11,10 @@
 //       builds collection: a new build
 //   EditLog / EditLogFolder(parent, asset, project, result)
 //   NewLogFolder(parent, build, project, result, &made)
+//   EditComputer(owner, caption, computer)           computer editor, also on
+//       a new, unsaved computer (project->NewAsset("Computer")), which OK creates
+//   EditComputerList(owner, caption, list, project)  computer list editor:
+//       name, description and member computers
 //   RunFind(owner, caption, project, log)            "Search An Event": 1 when
 //       the user chose Find; then CEventSearch::NextMatch walks the matches
 // result is 1 when the user confirmed, 0 otherwise (the editor's out value).
@@ -34,6 +38,9 @@ public:
                               const vex::IVexProjectPtr& project, long& result);
     static long NewLogFolder(QWidget* parent, const vex::IVexAssetPtr& build, const vex::IVexProjectPtr& project,
                              long& result, vex::IVexAssetPtr* made = nullptr);
+    static long EditComputer(QWidget* owner, const QString& caption, const vex::IVexAssetPtr& computer);
+    static long EditComputerList(QWidget* owner, const QString& caption, const vex::IVexAssetPtr& list,
+                                 const vex::IVexProjectPtr& project);
     static long RunFind(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
                         const vex::IVexLogPtr& log);
 };

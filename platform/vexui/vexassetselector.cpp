@@ -1,6 +1,7 @@
 #include "platform/vexui/vexassetselector.h"
 
 #include "platform/vexui/assetselectdlg.h"
+#include "platform/vexui/computerselectdlg.h"
 
 long CVexAssetSelector::RunLogSelection(const vex::IVexProjectPtr& project)
 {
@@ -50,4 +51,20 @@ vex::IVexAssetPtr CVexAssetSelector::Item(long i) const
     if (i < 1 || i > Count())
         vex::ThrowError(vex::err::BadIndex, QObject::tr("No selected item %1").arg(i), "IVexAssetSelector");
     return m_picked[i - 1];
+}
+
+long CVexAssetSelector::ShowComputerSelection(const vex::IVexProjectPtr& project)
+{
+    m_chosenComputers.clear();
+    m_chosenLists.clear();
+    if (m_option != 4)
+        return 0;
+    if (!project)
+        throw _com_error(vex::HRESULT(0x80004003u), QObject::tr("Invalid pointer"), QStringLiteral("IVexAssetSelector"));
+    CComputerSelectDlg dialog(m_caption, project, m_preComputers, m_preLists, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    m_chosenComputers = dialog.CheckedComputers();
+    m_chosenLists = dialog.CheckedComputerLists();
+    return 1;
 }

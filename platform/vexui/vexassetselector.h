@@ -13,9 +13,16 @@
 //   Selection dialog (Open Test Plan, Select Iteration ...):
 //     SetCaption(...); SetParent(...); SetAssetType("TestPlan");
 //     SetMultipleSelection(false); if (Show(project) == 1) Item(1)->Key()
+//   Computers and computer lists ("Select Computers", option value 4):
+//     SetCaption("Select Computers"); SetBooleanOptions(true, true, true, true);
+//     SetOption(4); SetPreselection(computerNames, listNames);
+//     if (ShowComputerSelection(project) == 1) ChosenComputers(), ChosenComputerLists()
 #include "platform/vex/vexserver.h"
 
 #include <QList>
+#include <QStringList>
+
+#include <array>
 #include <QString>
 
 class QWidget;
@@ -30,6 +37,14 @@ public:
     void SetAssetType(const QString& typeName) { m_type = typeName; }
     void SetMultipleSelection(bool multiple) { m_multiple = multiple; }
     void SetFirstSetting(const QString& setting) { m_firstSetting = setting; }
+    // The four switches callers set before a computer selection; kept, and
+    // not read by this selector.
+    void SetBooleanOptions(bool a, bool b, bool c, bool d) { m_switches = {a, b, c, d}; }
+    void SetPreselection(const QStringList& computers, const QStringList& computerLists)
+    {
+        m_preComputers = computers;
+        m_preLists = computerLists;
+    }
 
     long RunLogSelection(const vex::IVexProjectPtr& project);
     vex::IVexLogPtr SelectedLog() const { return m_log; }
@@ -43,6 +58,12 @@ public:
     // Item i, 1 <= i <= Count(); throws _com_error 8 otherwise.
     vex::IVexAssetPtr Item(long i) const;
 
+    // Option value 4: computers and computer lists. Other option values
+    // offer nothing and answer 0.
+    long ShowComputerSelection(const vex::IVexProjectPtr& project);
+    const QList<vex::IVexAssetPtr>& ChosenComputers() const { return m_chosenComputers; }
+    const QList<vex::IVexAssetPtr>& ChosenComputerLists() const { return m_chosenLists; }
+
 private:
     QString m_caption;
     QWidget* m_parent = nullptr;
@@ -54,4 +75,9 @@ private:
     QString m_filterName;
     QString m_filterKey;
     QList<vex::IVexAssetPtr> m_picked;
+    std::array<bool, 4> m_switches{};
+    QStringList m_preComputers;
+    QStringList m_preLists;
+    QList<vex::IVexAssetPtr> m_chosenComputers;
+    QList<vex::IVexAssetPtr> m_chosenLists;
 };
