@@ -114,6 +114,27 @@ TEST_F(VexUiFixture, PropertiesStoreNameAndDescriptionWithTheRight)
     EXPECT_EQ(log->Property("Description").toString(), "nightly run");
 }
 
+// The suite editor: a suite's properties show where its file lies, and OK
+// stores a new description.
+TEST_F(VexUiFixture, SuitePropertiesShowTheFileAndStoreTheDescription)
+{
+    auto suite = project->CreateAsset(vex::type::Suite, "Night run");
+    suite->SetProperty("FilePath", "/data/suites/night.ds");
+    suite->Commit();
+    ModalAnswer answer([](QDialog* d) {
+        auto* dlg = qobject_cast<CAssetPropertiesDlg*>(d);
+        ASSERT_TRUE(dlg);
+        EXPECT_EQ(d->windowTitle(), "Suite Properties");
+        const auto found = dlg->Values()->findItems("FilePath", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(dlg->Values()->item(found[0]->row(), 1)->text(), "/data/suites/night.ds");
+        dlg->DescriptionEdit()->setPlainText("every night");
+        Press(d, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(CVexAssetEditor::ShowProperties(nullptr, "", suite, project), 1);
+    EXPECT_EQ(suite->Property("Description").toString(), "every night");
+}
+
 TEST_F(VexUiFixture, PropertiesAreReadOnlyWithoutTheRight)
 {
     fakevex::DenyRight(project, "Log", 1);
