@@ -245,8 +245,9 @@ TEST_F(SuiteFileTest, TextsAreUtf8AndOlderWindows1252TextsStillRead)
                                  std::move(group));
         suite.eventNames << c.text;
         const QByteArray f = suite.FileState().BuildFile(12);
-        if (c.text.size() < 20)
+        if (c.text.size() < 20) {
             EXPECT_TRUE(f.contains(c.text.toUtf8()));
+        }
         CSuite back;
         ASSERT_EQ(back.FileState().LoadFromBytes(f), 1);
         const TreeItem g = back.Tree().GetChild(back.GroupRoot());
