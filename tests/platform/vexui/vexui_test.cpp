@@ -125,9 +125,15 @@ TEST_F(VexUiFixture, SuitePropertiesShowTheFileAndStoreTheDescription)
         auto* dlg = qobject_cast<CAssetPropertiesDlg*>(d);
         ASSERT_TRUE(dlg);
         EXPECT_EQ(d->windowTitle(), "Suite Properties");
-        const auto found = dlg->Values()->findItems("FilePath", Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        EXPECT_EQ(dlg->Values()->item(found[0]->row(), 1)->text(), "/data/suites/night.ds");
+        // Rows show readable labels; the stored name is the label's tip.
+        int row = -1;
+        for (int r = 0; r < dlg->Values()->rowCount(); ++r)
+            if (dlg->Values()->item(r, 0)->toolTip() == "FilePath")
+                row = r;
+        EXPECT_GE(row, 0);
+        if (row >= 0) {
+            EXPECT_EQ(dlg->Values()->item(row, 1)->text(), "/data/suites/night.ds");
+        }
         dlg->DescriptionEdit()->setPlainText("every night");
         Press(d, QDialogButtonBox::Ok);
     });
