@@ -424,7 +424,7 @@ Sql Runner::FieldCtes(int field)
     if (field == FieldTestPlan)
         s << QStringLiteral(", up(cid, aid, atype) AS (SELECT c.cid, p.id, p.type FROM fc c "
                             "JOIN vex_asset a ON a.id = c.cid JOIN vex_asset p ON p.id = a.parent_id "
-                            "UNION ALL SELECT up.cid, p.id, p.type FROM up JOIN vex_asset a ON a.id = up.aid "
+                            "UNION SELECT up.cid, p.id, p.type FROM up JOIN vex_asset a ON a.id = up.aid "
                             "JOIN vex_asset p ON p.id = a.parent_id WHERE up.atype <> 'TestPlan')");
     return s;
 }

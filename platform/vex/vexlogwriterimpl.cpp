@@ -110,15 +110,33 @@ qint64 VexLogWriterImpl::AddEvent(qint64 parentId, const LogEventRecord& e)
         const qint64 existing = m_wasEmpty ? 0 : m_store->EventChildCount(m_logId, parentId);
         it = m_lastOrdinal.emplace(parentId, existing).first;
     }
-    const qint64 id = m_nextId++;
-    m_events.push_back(Event{id, parentId, ++it->second, e.typeCode, e.result, e.typeName.toUtf8(), e.name.toUtf8(),
-                             e.failureReason.toUtf8(), e.failureDescription.toUtf8(), ms(e.startTime), ms(e.endTime)});
+    Event row{0, parentId, 0, e.typeCode, e.result, e.typeName.toUtf8(), e.name.toUtf8(),
+              e.failureReason.toUtf8(), e.failureDescription.toUtf8(), ms(e.startTime), ms(e.endTime)};
+    const std::pair<const QByteArray*, const char*> texts[] = {
+        {&row.typeName, "event type name"}, {&row.name, "event name"},
+        {&row.failureReason, "failure reason"}, {&row.failureDescription, "failure description"}};
+    for (const auto& [text, what] : texts)
+        CheckStoredUtf8(*text, kMaxValueLength, QLatin1String(what), kIface);
+    std::vector<Prop> props;
+    props.reserve(e.properties.size());
     int ord = 0;
     for (const auto& [name, value] : e.properties) {
         if (name.isEmpty())
             ThrowError(err::InvalidArgument, QStringLiteral("A log event property needs a name."), kIface);
         const StoredValue sv = EncodeValue(value);
-        m_props.push_back(Prop{id, ++ord, sv.vtype, name.toUtf8(), sv.text.toUtf8()});
+        Prop p{0, ++ord, sv.vtype, name.toUtf8(), sv.text.toUtf8()};
+        CheckStoredUtf8(p.name, kMaxValueLength, QStringLiteral("event property name"), kIface);
+        CheckStoredUtf8(p.text, kMaxValueLength, QStringLiteral("value of event property %1").arg(name), kIface);
+        props.push_back(std::move(p));
+    }
+    // Checked before anything is kept, so a refused event leaves no trace.
+    const qint64 id = m_nextId++;
+    row.id = id;
+    row.ordinal = ++it->second;
+    m_events.push_back(std::move(row));
+    for (Prop& p : props) {
+        p.eventId = id;
+        m_props.push_back(std::move(p));
     }
     if (m_events.size() >= size_t(kBatchRows))
         flushEvents(false);
@@ -197,6 +215,9 @@ QString VexLogWriterImpl::AddCaseResult(const CaseResultRecord& r)
     if (r.actualResult < result::None || r.actualResult > result::Other || r.interpretedResult < result::None ||
         r.interpretedResult > result::Other)
         ThrowError(err::InvalidArgument, QStringLiteral("Unknown result code."), kIface);
+    CheckStoredText(r.name, kMaxValueLength, QStringLiteral("test case result name"), kIface);
+    CheckStoredText(r.testCaseKey, kMaxValueLength, QStringLiteral("test case key"), kIface);
+    CheckStoredText(r.comments, kMaxValueLength, QStringLiteral("comment"), kIface);
     const qint64 id = nextResultId();
     m_results.push_back(Result{id, r, r.name.toCaseFolded().toUtf8()});
     return QString::number(id);

@@ -498,12 +498,14 @@ void VexStore::writeProps(qint64 id, const AssetRow& row, const QVariantMap& pro
 {
     for (auto it = props.cbegin(); it != props.cend(); ++it) {
         const QString& name = it.key();
-        if (name.isEmpty() || name.size() > kMaxNameLength)
+        if (name.isEmpty() || name.size() > kMaxNameLength || name.contains(QChar(0)))
             ThrowError(err::InvalidArgument, QStringLiteral("Invalid property name."), QStringLiteral("IVexAsset"));
         QVariant value = it.value();
         if (isConfinedPath(row.type, name) && value.isValid() && !value.toString().isEmpty())
             value = ConfinePath(value.toString());
         const StoredValue sv = EncodeValue(value);
+        CheckStoredText(sv.text, kMaxValueLength, QStringLiteral("value of property %1").arg(name),
+                        QStringLiteral("IVexAsset"));
         if (sv.vtype == 0) {
             VexQuery d(Db(), QStringLiteral("DELETE FROM vex_property WHERE asset_id = ? AND name = ?"));
             d.BindAll(id, name).Run();
@@ -588,7 +590,7 @@ void VexStore::Delete(qint64 id)
     // folders once the delete is committed.
     QList<qint64> logs;
     {
-        VexQuery q(db, QStringLiteral("WITH RECURSIVE sub(id) AS (SELECT CAST(? AS BIGINT) UNION ALL "
+        VexQuery q(db, QStringLiteral("WITH RECURSIVE sub(id) AS (SELECT CAST(? AS BIGINT) UNION "
                                       "SELECT a.id FROM vex_asset a JOIN sub ON a.parent_id = sub.id) "
                                       "SELECT a.id FROM vex_asset a JOIN sub ON a.id = sub.id WHERE a.type = 'Log'"));
         q.Bind(id);
@@ -655,13 +657,20 @@ void VexStore::Move(qint64 id, qint64 newParentId)
 {
     VexDb& db = Db();
     VexTransaction tx(db);
+    if (db.Kind() == Backend::Postgres) {
+        // Two moves that each check the other's branch and then re-parent
+        // would close a cycle between them; one at a time, each sees the
+        // tree the other left. (SQLite writers are serialised already.)
+        VexQuery l(db, QStringLiteral("SELECT pg_advisory_xact_lock(7236003)"));
+        l.Run();
+    }
     const AssetRow row = Row(id);
     Require(row.type, right::Change);
     RequireFree(id, false, false);
     checkParent(row.type, newParentId);
     // Moving an asset under itself would cut the branch off the tree.
-    for (qint64 p = newParentId; p; p = Row(p).parentId) {
-        if (p == id)
+    for (const AssetRow& p : Ancestors(newParentId)) {
+        if (p.id == id)
             ThrowError(err::InvalidArgument, QStringLiteral("An asset cannot be moved under itself."), QStringLiteral("IVexAsset"));
     }
     if (auto other = FindChild(newParentId, row.type, row.name); other && other->id != id)
@@ -693,14 +702,28 @@ qint64 VexStore::Copy(qint64 id, const QString& newName)
     return copy;
 }
 
+QList<AssetRow> VexStore::Ancestors(qint64 id) const
+{
+    QList<AssetRow> chain;
+    QSet<qint64> seen;
+    for (qint64 p = id; p; p = chain.last().parentId) {
+        // A chain that comes back to itself (left by an older client) or
+        // runs deeper than any tree the program builds is damaged: answer
+        // instead of walking for ever.
+        if (seen.contains(p) || chain.size() >= kMaxTreeDepth)
+            ThrowError(err::General, QStringLiteral("The parents of asset %1 form a cycle or run too deep.").arg(id),
+                       QStringLiteral("IVexAsset"));
+        seen.insert(p);
+        chain << Row(p);
+    }
+    return chain;
+}
+
 QString VexStore::FullPath(qint64 id) const
 {
     QStringList names;
-    for (qint64 p = id; p; ) {
-        const AssetRow r = Row(p);
+    for (const AssetRow& r : Ancestors(id))
         names.prepend(r.name);
-        p = r.parentId;
-    }
     return names.join(u'\\');
 }
 
@@ -824,7 +847,7 @@ void VexStore::RequireFree(qint64 id, bool subtree, bool anyKind) const
         if (!subtree)
             return LockedByOther(id, anyKind);
         VexQuery q(Db(), QStringLiteral(
-            "WITH RECURSIVE sub(id) AS (SELECT CAST(? AS BIGINT) UNION ALL "
+            "WITH RECURSIVE sub(id) AS (SELECT CAST(? AS BIGINT) UNION "
             "SELECT a.id FROM vex_asset a JOIN sub ON a.parent_id = sub.id) "
             "SELECT COUNT(*) FROM vex_lock l JOIN sub ON l.asset_id = sub.id WHERE l.session_id <> ? AND l.kind <= ?"));
         q.BindAll(id, m_sessionId, anyKind ? 2 : 1);
@@ -976,6 +999,7 @@ void VexStore::SaveResult(qint64 id, int interpreted, bool promoted, const QStri
         caseKey = q.Text(1); // empty when the result names no test case
     }
     RequireFree(logId, false, false);
+    CheckStoredText(comments, kMaxValueLength, QStringLiteral("comment"), QStringLiteral("IVexCaseResult"));
     VexQuery u(db, QStringLiteral("UPDATE vex_result SET interpreted = ?, promoted = ?, comments = ? WHERE id = ?"));
     u.BindAll(interpreted, promoted ? 1 : 0, comments, id).Run();
     SummarizeCaseResults(db, logId, caseKey);

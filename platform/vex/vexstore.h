@@ -94,6 +94,9 @@ public:
     void Move(qint64 id, qint64 newParentId);
     qint64 Copy(qint64 id, const QString& newName);
     QString FullPath(qint64 id) const;
+    // The asset and its parents up to the project level; 1 when the chain
+    // is damaged (a cycle, or deeper than kMaxTreeDepth).
+    QList<AssetRow> Ancestors(qint64 id) const;
     QList<AssetRow> Links(qint64 id, const QString& role) const;
     void AddLink(qint64 id, const QString& role, qint64 target);
     void RemoveLink(qint64 id, const QString& role, qint64 target);

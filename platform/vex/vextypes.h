@@ -88,5 +88,12 @@ inline constexpr int Other = 4;   // informational
 inline constexpr int kMaxNameLength = 128;
 // Longest stored path value, in characters.
 inline constexpr int kMaxPathLength = 1024;
+// Longest stored value (a text, or a list or map in its stored form), in
+// characters; longer values fail with error 87. Text never holds a NUL
+// character (error 2): PostgreSQL cannot store one.
+inline constexpr int kMaxValueLength = 1 << 20;
+// Deepest chain of parents an asset may have; a longer one, or one that
+// comes back to itself, is a damaged tree.
+inline constexpr int kMaxTreeDepth = 1000;
 
 } // namespace vex

@@ -1,5 +1,7 @@
 #include "platform/vex/vexvalue.h"
 
+#include "platform/vex/vexerror.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,6 +68,22 @@ QVariant DecodeValue(int vtype, const QString& text)
     default:
         return {};
     }
+}
+
+void CheckStoredText(const QString& text, int maxLength, const QString& what, const QString& iface)
+{
+    if (text.size() > maxLength)
+        ThrowError(err::TooLong, QStringLiteral("The %1 is longer than %2 characters.").arg(what).arg(maxLength), iface);
+    if (text.contains(QChar(0)))
+        ThrowError(err::InvalidArgument, QStringLiteral("The %1 holds a NUL character.").arg(what), iface);
+}
+
+void CheckStoredUtf8(const QByteArray& text, int maxLength, const QString& what, const QString& iface)
+{
+    if (text.size() > maxLength)
+        ThrowError(err::TooLong, QStringLiteral("The %1 is longer than %2 bytes.").arg(what).arg(maxLength), iface);
+    if (text.contains('\0'))
+        ThrowError(err::InvalidArgument, QStringLiteral("The %1 holds a NUL character.").arg(what), iface);
 }
 
 } // namespace vex

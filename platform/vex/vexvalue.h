@@ -15,5 +15,10 @@ StoredValue EncodeValue(const QVariant& value);
 // True for the variant types stored and bound as 64-bit integers (bool included).
 bool IsIntegerType(int typeId);
 QVariant DecodeValue(int vtype, const QString& text);
+// Refuses a text the datastore cannot keep as it is: 2 when it holds a NUL
+// character, 87 when it is longer than maxLength characters (UTF-8 bytes
+// for the byte form). what names the value in the message.
+void CheckStoredText(const QString& text, int maxLength, const QString& what, const QString& iface);
+void CheckStoredUtf8(const QByteArray& text, int maxLength, const QString& what, const QString& iface);
 
 } // namespace vex
