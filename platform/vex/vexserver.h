@@ -98,6 +98,12 @@ public:
 
     // ---- change notices
     virtual IVexNotifierPtr ChangeNotifier() const = 0;
+
+    // ---- many changes as one
+    // Runs work as one transaction: every change it makes through this
+    // server (log writers included) is kept when it returns and none when
+    // it throws; the exception is passed on. Calls nest into the outer one.
+    virtual void RunAsOneChange(const std::function<void()>& work) { work(); }
 };
 
 // The server object ("VexServer.VexServer"), not yet logged in.

@@ -199,4 +199,12 @@ IVexNotifierPtr VexServerImpl::ChangeNotifier() const
     return m_notifier;
 }
 
+void VexServerImpl::RunAsOneChange(const std::function<void()>& work)
+{
+    VexDb& db = store()->Db();
+    VexTransaction tx(db);
+    work();
+    tx.Commit();
+}
+
 } // namespace vex

@@ -43,6 +43,7 @@ public:
     IVexLogPtr AsLog(const IVexAssetPtr& asset) const override;
 
     IVexNotifierPtr ChangeNotifier() const override;
+    void RunAsOneChange(const std::function<void()>& work) override;
 
 private:
     const VexStorePtr& store() const;

@@ -179,6 +179,15 @@ ParcelImport CParcelReader::Import(const vex::IVexProjectPtr& project, const QSt
 {
     Check(path);
     ParcelImport summary;
+    // A parcel the project refuses part of (a path outside its folders, a
+    // right the user lacks) leaves nothing of itself behind.
+    project->RunAsOneChange([&] { summary = ImportAll(project, path); });
+    return summary;
+}
+
+ParcelImport CParcelReader::ImportAll(const vex::IVexProjectPtr& project, const QString& path)
+{
+    ParcelImport summary;
     QHash<qint64, vex::IVexAssetPtr> assets;          // parcel id -> asset in the project
     QHash<qint64, vex::IVexLogWriter*> writers;       // parcel log id -> its writer
     std::map<qint64, vex::IVexLogWriterPtr> owned;

@@ -30,5 +30,9 @@ class CParcelReader
 public:
     // Reads and checks only; throws _com_error 2 with the line that is wrong.
     static ParcelHeader Check(const QString& path);
+    // Imports the whole parcel as one change of the project: all or nothing.
     static ParcelImport Import(const vex::IVexProjectPtr& project, const QString& path);
+
+private:
+    static ParcelImport ImportAll(const vex::IVexProjectPtr& project, const QString& path);
 };
