@@ -6,6 +6,9 @@
 #include <QDateTime>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace vex {
 
 namespace {
@@ -118,6 +121,14 @@ private:
 
 SqliteDb::SqliteDb(const QString& path, bool create)
 {
+    if (create) {
+        // The project file is a single user's: its protection is the file's
+        // own, so it is made readable by its owner alone (SQLite gives its
+        // journal files the same mode).
+        const int fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+    }
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {

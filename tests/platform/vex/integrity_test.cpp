@@ -5,6 +5,10 @@
 #include "platform/vex/vexdb.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <barrier>
@@ -147,4 +151,23 @@ TEST_P(IntegrityTest, LogWriterRefusesNulAndOversizedTextsAndKeepsTheRest)
     ASSERT_EQ(log->CaseResults()->Count(), 1);
     auto result = log->CaseResults()->Item(1);
     EXPECT_EQ(errorOf([&] { result->Save(vex::result::Pass, false, nul); }), err::InvalidArgument);
+}
+
+TEST(SqliteProjectFile, IsCreatedForItsOwnerAlone)
+{
+    const mode_t old = ::umask(022);
+    TestProject p(Kind::Sqlite);
+    ::umask(old);
+    auto s = p.Login();
+    s->CreateAsset(vex::type::Build, QStringLiteral("Build 1"));
+    int files = 0;
+    for (const QFileInfo& fi : QDir(p.dir()).entryInfoList({QStringLiteral("*.cwdb*")}, QDir::Files)) {
+        SCOPED_TRACE(fi.fileName().toStdString());
+        struct stat st{};
+        ASSERT_EQ(::stat(fi.filePath().toLocal8Bit().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0077, 0u);
+        ++files;
+    }
+    EXPECT_GE(files, 2);   // the file and its journal
+    s->Logout();
 }
