@@ -88,6 +88,16 @@ std::optional<QString> CLoadTestRepository::GetAssetFilePath(const QString& name
 int CLoadTestRepository::SaveReportDefinitionAsset(const QString& name, CLoadTestReportDef& def) const
 {
     const int kind = ReportKindFromAnaType(def.nType);
+    // The datastore cannot see this file being written: the asset's right
+    // is checked here, before anything reaches the disk.
+    try {
+        if (!m_server)
+            vex::ThrowError(vex::err::NotLoggedIn, QStringLiteral("Not logged in to a project."));
+        vex::RequireRight(*m_server, DefinitionAssetType(kind), vex::right::Change);
+    } catch (const _com_error& e) {
+        ShowDatastoreError(e.Number(), QStringLiteral("report"), name);
+        return 0;
+    }
     QString path;
     try {
         if (auto a = m_server->AssetByName(DefinitionAssetType(kind), name))

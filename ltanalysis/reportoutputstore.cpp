@@ -151,6 +151,16 @@ CReportOutputStore::SaveResult CReportOutputStore::SaveOutput(IReportOutputDocum
 {
     IReportRunHost* host = ReportRunHost();
     QString name = doc.OutputName();
+    // Writing over a stored output changes it although the datastore never
+    // sees the file: the right is checked before anything is asked or written.
+    try {
+        if (!m_repo->Server())
+            vex::ThrowError(vex::err::NotLoggedIn, QStringLiteral("Not logged in to a project."));
+        vex::RequireRight(*m_repo->Server(), CLoadTestRepository::OutputAssetType(doc.Kind()), vex::right::Change);
+    } catch (const _com_error& e) {
+        ShowDatastoreError(e.Number(), QStringLiteral("report output"), name);
+        return NotSaved;
+    }
     bool overwrite = false;
     if (doc.IsNewOutput() || saveAs || name.isEmpty()) {
         // Ask until a usable name is given or the person cancels.

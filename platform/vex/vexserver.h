@@ -109,4 +109,10 @@ public:
 // The server object ("VexServer.VexServer"), not yet logged in.
 IVexServerPtr CreateVexServer();
 
+// Fails with 5 unless the logged-in user holds the right (right::Change,
+// right::Delete ...) on assets of typeName. The files that belong to assets
+// (report definitions, report outputs, suite files) are written by the
+// program, not by the datastore: every such save asks this first.
+void RequireRight(const IVexServer& server, const QString& typeName, int code);
+
 } // namespace vex

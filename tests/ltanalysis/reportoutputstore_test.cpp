@@ -3,6 +3,7 @@
 #include "ltanalysis/saveasdlg.h"
 #include "platform/analyzer/anareportoutput.h"
 #include "platform/analyzer/loadtestreportdef.h"
+#include "platform/analyzer/reportkinds.h"
 #include "platform/vex/vexadmin.h"
 #include "platform/vex/vexprojectfile.h"
 
@@ -238,3 +239,55 @@ TEST(SaveAsDlg, NameRules)
 }
 
 } // namespace
+
+// The files of report assets are written by the program, so the program
+// asks the asset's right first: a user without it changes nothing.
+TEST_F(OutputStoreTest, FilesOfReportAssetsAreWrittenOnlyWithTheRight)
+{
+    FakeDoc first;
+    first.dataFile = RunFile("a.grp");
+    first.names = {"Shared"};
+    ASSERT_EQ(store->SaveOutput(first, false), CReportOutputStore::Saved);
+    const QString storedOutput = first.dataFile;
+    const QString storedDef = QFileInfo(storedOutput).absolutePath() + "/perf.def";
+    {
+        QFile f(storedDef);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    auto def = server->CreateAsset("LTPerformanceReport", "Nightly");
+    def->SetProperty("FilePath", storedDef);
+    def->Commit();
+
+    const QString projectPath = server->ProjectPath();
+    {
+        vex::VexAdmin admin(projectPath);
+        admin.AddUser("viewer", "V1ewer-pass", false);
+        admin.Grant("viewer", "*", vex::right::Change);
+        admin.Grant("viewer", "LTPerformanceRO", 0);
+        admin.Grant("viewer", "LTPerformanceReport", 0);
+    }
+    auto viewer = vex::CreateVexServer();
+    viewer->Login(false, projectPath, "viewer", "V1ewer-pass", 1);
+    CReportOutputStore viewerStore(std::make_shared<CLoadTestRepository>(viewer));
+
+    FakeDoc second;
+    second.dataFile = RunFile("b.grp");
+    second.content = "# GRAPH_TYPE PERFORMANCE\n# second\n";
+    second.names = {"Shared"};
+    host.answers = {kReportAnswerYes};
+    EXPECT_EQ(viewerStore.SaveOutput(second, false), CReportOutputStore::NotSaved);
+    EXPECT_EQ(Read(storedOutput), first.content);
+    ASSERT_FALSE(host.messages.isEmpty());
+    EXPECT_TRUE(host.messages.last().startsWith("Test datastore error #5.")) << host.messages.last().toStdString();
+
+    CLoadTestReportDef changed;
+    changed.nType = AnaTypeFromReportKind(RK_PERFORMANCE);
+    EXPECT_EQ(CLoadTestRepository(viewer).SaveReportDefinitionAsset("Nightly", changed), 0);
+    EXPECT_EQ(Read(storedDef), QByteArray("kept"));
+    EXPECT_TRUE(host.messages.last().startsWith("Test datastore error #5.")) << host.messages.last().toStdString();
+    // With the right, the same save goes through.
+    EXPECT_EQ(CLoadTestRepository(server).SaveReportDefinitionAsset("Nightly", changed), 1);
+    EXPECT_NE(Read(storedDef), QByteArray("kept"));
+    viewer->Logout();
+}
