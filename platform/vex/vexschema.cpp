@@ -78,6 +78,13 @@ CREATE INDEX vex_log_case_log ON vex_log_case (log_id);
 INSERT INTO vex_log_case (case_id, log_id, n, latest) SELECT {CASEID}, log_id, COUNT(*), {LATEST}
   FROM vex_result WHERE {CASEID} IS NOT NULL GROUP BY {CASEID}, log_id;
 )SQL"),
+        // 4: login tokens, kept only as hashes, each bound to the session
+        // that issued it.
+        QStringLiteral(R"SQL(
+CREATE TABLE vex_token (hash TEXT PRIMARY KEY, session_id BIGINT NOT NULL, user_id BIGINT NOT NULL,
+  issued BIGINT NOT NULL, expires BIGINT NOT NULL);
+CREATE INDEX vex_token_session ON vex_token (session_id);
+)SQL"),
     };
     return steps;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The datastore's tables and their migrations. Version 3:
+// The datastore's tables and their migrations. Version 4:
 //
 //   vex_schema(version)                         one row: the schema version
 //   vex_project(name, vtype, value)             project values and features
@@ -18,9 +18,12 @@
 //              promoted, at, comments)
 //   vex_log_case(case_id, log_id, n, latest)    per test case and log: its number of results and
 //                                               the latest one's id * 8 + verdict (resultsummary.h)
+//   vex_token(hash, session_id, user_id, issued, expires)
+//                                               login tokens: a hash of the token only, bound to the
+//                                               session that issued it
 //
 // Version 2 adds the index vex_result(case_key, log_id, id, interpreted),
-// version 3 the table vex_log_case.
+// version 3 the table vex_log_case, version 4 the table vex_token.
 //
 // Times are milliseconds since 1970 UTC. Property values are text with a
 // type tag (see vexvalue.h). sort_name is the case-folded name the results
@@ -32,7 +35,7 @@
 
 namespace vex {
 
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // Creates the tables of a new datastore or brings an older one up to
 // kSchemaVersion, in one transaction. A datastore newer than this program

@@ -45,6 +45,31 @@ public:
     virtual bool IsLoggedIn() const = 0;
     virtual void SetCredentialPrompt(CredentialPrompt prompt) = 0;
 
+    // ---- login tokens
+    // A token with which another program of ours (the defect tracker, the
+    // execution engine, the print engine) logs in as this login's user
+    // without the password. It lives lifetimeSeconds (1 to
+    // kMaxTokenLifetimeSeconds) and never longer than this login: Logout,
+    // or the end of this process, ends it. Hand it over only through a
+    // private channel (a pipe, the inter-tool channel): never an argument,
+    // an environment variable, a file or a log. The datastore keeps only a
+    // hash of it. 5 for a login that was itself made with a token.
+    virtual QString IssueLoginToken(int lifetimeSeconds = kDefaultTokenLifetimeSeconds)
+    {
+        Q_UNUSED(lifetimeSeconds);
+        ThrowError(err::NotSupported, QStringLiteral("Login tokens are not offered by this datastore."));
+    }
+    // Ends a token of this login's user before its time (nothing when unknown).
+    virtual void RevokeLoginToken(const QString& token) { Q_UNUSED(token); }
+    // Logs in with a token instead of a user name and password; 172 when
+    // the token is unknown, expired, revoked or its login has ended.
+    virtual void LoginWithToken(const QString& projectPath, const QString& token)
+    {
+        Q_UNUSED(projectPath);
+        Q_UNUSED(token);
+        ThrowError(err::NotSupported, QStringLiteral("Login tokens are not offered by this datastore."));
+    }
+
     // ---- the project
     virtual QString ProjectName() const = 0;
     virtual QString ProjectPath() const = 0;    // the project file, as given to Login

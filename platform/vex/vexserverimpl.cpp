@@ -55,6 +55,25 @@ void VexServerImpl::Login(bool loginServices, const QString& projectPath, const 
     m_projectPath = project;
 }
 
+QString VexServerImpl::IssueLoginToken(int lifetimeSeconds)
+{
+    return store()->IssueToken(lifetimeSeconds);
+}
+
+void VexServerImpl::RevokeLoginToken(const QString& token)
+{
+    store()->RevokeToken(token);
+}
+
+void VexServerImpl::LoginWithToken(const QString& projectPath, const QString& token)
+{
+    if (IsLoggedIn())
+        Logout();
+    const VexProjectFile file = VexProjectFile::Read(projectPath);
+    m_store = VexStore::OpenWithToken(file, token);
+    m_projectPath = projectPath;
+}
+
 void VexServerImpl::Logout()
 {
     if (m_notifier) {

@@ -18,6 +18,9 @@ public:
     void Logout() override;
     bool IsLoggedIn() const override { return m_store && m_store->IsOpen(); }
     void SetCredentialPrompt(CredentialPrompt prompt) override { m_prompt = std::move(prompt); }
+    QString IssueLoginToken(int lifetimeSeconds) override;
+    void RevokeLoginToken(const QString& token) override;
+    void LoginWithToken(const QString& projectPath, const QString& token) override;
 
     QString ProjectName() const override;
     QString ProjectPath() const override;

@@ -16,6 +16,8 @@
 #include <QSysInfo>
 #include <QSet>
 
+#include <sodium.h>
+
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
@@ -223,9 +225,16 @@ std::shared_ptr<VexStore> VexStore::Open(const VexProjectFile& project, const QS
     // The same answer for an unknown user and a wrong password.
     if (userId == 0 || !VerifyPassword(hash, password))
         ThrowError(err::LoginFailed, QStringLiteral("The user name or password is not valid."), kIface);
-    s->m_userId = userId;
-    s->m_userName = user;
-    s->m_admin = admin;
+    s->startSession(userId, user, admin);
+    return s;
+}
+
+void VexStore::startSession(qint64 userId, const QString& userName, bool admin)
+{
+    VexDb& db = *m_db;
+    m_userId = userId;
+    m_userName = userName;
+    m_admin = admin;
 
     qint64 backendPid = 0;
     if (db.Kind() == Backend::Postgres) {
@@ -239,13 +248,101 @@ std::shared_ptr<VexStore> VexStore::Open(const VexProjectFile& project, const QS
                                       "VALUES (?, ?, ?, ?, ?, ?) RETURNING id"));
         q.BindAll(userId, QSysInfo::machineHostName(), qint64(::getpid()), backendPid, now(), now());
         if (q.Next())
-            s->m_sessionId = q.Int64(0);
+            m_sessionId = q.Int64(0);
     }
     // Old notices are of no use to anyone.
     VexQuery prune(db, QStringLiteral("DELETE FROM vex_change WHERE at < ?"));
     prune.Bind(now() - 24 * 3600 * 1000LL).Run();
     tx.Commit();
-    s->purgeDeadSessions();
+    purgeDeadSessions();
+}
+
+// ---------------------------------------------------------------- login tokens
+
+namespace {
+
+constexpr char kTokenPrefix[] = "cwt1.";
+
+// The stored form of a token: a keyed-free BLAKE2b digest, enough for a
+// secret of 256 random bits (no work factor needed, none can be guessed).
+QString tokenHash(const QString& token)
+{
+    QByteArray bytes = token.toUtf8();
+    unsigned char digest[crypto_generichash_BYTES];
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                       size_t(bytes.size()), nullptr, 0);
+    sodium_memzero(bytes.data(), size_t(bytes.size()));
+    char hex[2 * crypto_generichash_BYTES + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return QString::fromLatin1(hex);
+}
+
+} // namespace
+
+QString VexStore::IssueToken(int lifetimeSeconds)
+{
+    VexDb& db = Db();
+    // A token login hands out no tokens of its own, so that no chain of
+    // them outlives the password login it came from.
+    if (m_tokenLogin)
+        ThrowError(err::AccessDenied, QStringLiteral("A login made with a token cannot issue tokens."), kIface);
+    if (lifetimeSeconds <= 0 || lifetimeSeconds > kMaxTokenLifetimeSeconds)
+        ThrowError(err::InvalidArgument,
+                   QStringLiteral("A token lives from 1 to %1 seconds.").arg(kMaxTokenLifetimeSeconds), kIface);
+    if (sodium_init() < 0)
+        ThrowError(err::General, QStringLiteral("The random number source is not available."), kIface);
+    unsigned char secret[32];
+    randombytes_buf(secret, sizeof secret);
+    char hex[2 * sizeof secret + 1];
+    sodium_bin2hex(hex, sizeof hex, secret, sizeof secret);
+    sodium_memzero(secret, sizeof secret);
+    const QString token = QLatin1String(kTokenPrefix) + QLatin1String(hex);
+    sodium_memzero(hex, sizeof hex);
+    VexQuery q(db, QStringLiteral("INSERT INTO vex_token (hash, session_id, user_id, issued, expires) VALUES (?, ?, ?, ?, ?)"));
+    q.BindAll(tokenHash(token), m_sessionId, m_userId, now(), now() + qint64(lifetimeSeconds) * 1000).Run();
+    return token;
+}
+
+void VexStore::RevokeToken(const QString& token)
+{
+    // Only the user it was issued to can take it back; anything else is a no-op.
+    VexQuery q(Db(), QStringLiteral("DELETE FROM vex_token WHERE hash = ? AND user_id = ?"));
+    q.BindAll(tokenHash(token), m_userId).Run();
+}
+
+std::shared_ptr<VexStore> VexStore::OpenWithToken(const VexProjectFile& project, const QString& token)
+{
+    std::shared_ptr<VexStore> s(new VexStore);
+    s->m_project = project;
+    s->m_db = project.Connect(false);
+    VexDb& db = *s->m_db;
+    MigrateSchema(db);
+    auto refuse = [] {
+        ThrowError(err::LoginFailed, QStringLiteral("The login token is not valid."), kIface);
+    };
+    if (!token.startsWith(QLatin1String(kTokenPrefix)) || token.size() > 128)
+        refuse();
+    qint64 sessionId = 0, userId = 0, expires = 0;
+    QString name;
+    bool admin = false;
+    {
+        VexQuery q(db, QStringLiteral("SELECT t.session_id, t.user_id, t.expires, u.name, u.admin FROM vex_token t "
+                                      "JOIN vex_user u ON u.id = t.user_id WHERE t.hash = ?"));
+        q.Bind(tokenHash(token));
+        if (!q.Next())
+            refuse();
+        sessionId = q.Int64(0);
+        userId = q.Int64(1);
+        expires = q.Int64(2);
+        name = q.Text(3);
+        admin = q.Int64(4) != 0;
+    }
+    // Bound to its login: a token of a login that ended, even one that
+    // died without logging out, is worth nothing.
+    if (expires <= now() || !s->sessionAlive(sessionId))
+        refuse();
+    s->m_tokenLogin = true;
+    s->startSession(userId, name, admin);
     return s;
 }
 
@@ -265,6 +362,9 @@ void VexStore::Close()
         VexTransaction tx(*m_db);
         VexQuery l(*m_db, QStringLiteral("DELETE FROM vex_lock WHERE session_id = ?"));
         l.Bind(m_sessionId).Run();
+        // The login's tokens end with it.
+        VexQuery t(*m_db, QStringLiteral("DELETE FROM vex_token WHERE session_id = ?"));
+        t.Bind(m_sessionId).Run();
         VexQuery s(*m_db, QStringLiteral("DELETE FROM vex_session WHERE id = ?"));
         s.Bind(m_sessionId).Run();
         tx.Commit();
@@ -826,6 +926,9 @@ void VexStore::purgeDeadSessions() const
     // Locks of sessions that are gone altogether.
     VexQuery o(Db(), QStringLiteral("DELETE FROM vex_lock WHERE session_id NOT IN (SELECT id FROM vex_session)"));
     o.Run();
+    // Tokens of logins that are gone, and tokens past their time.
+    VexQuery t(Db(), QStringLiteral("DELETE FROM vex_token WHERE expires <= ? OR session_id NOT IN (SELECT id FROM vex_session)"));
+    t.Bind(now()).Run();
 }
 
 bool VexStore::LockedByOther(qint64 id, bool anyKind) const

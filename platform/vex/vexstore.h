@@ -60,6 +60,9 @@ public:
     // Opens the project and checks the credentials (172 when wrong).
     static std::shared_ptr<VexStore> Open(const VexProjectFile& project, const QString& user,
                                           const QString& password);
+    // Opens the project as the user a live login issued the token to (172
+    // when the token is unknown, expired, revoked or its login has ended).
+    static std::shared_ptr<VexStore> OpenWithToken(const VexProjectFile& project, const QString& token);
     ~VexStore();
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
@@ -76,6 +79,11 @@ public:
     void Require(const QString& type, int code) const;
     void ChangePassword(const QString& oldPassword, const QString& newPassword);
     QVariant ProjectValue(const QString& name) const;
+
+    // Login tokens (see IVexServer::IssueLoginToken).
+    QString IssueToken(int lifetimeSeconds);
+    void RevokeToken(const QString& token);
+    bool IsTokenLogin() const { return m_tokenLogin; }
 
     // Assets
     std::optional<AssetRow> FindRow(qint64 id) const;
@@ -147,6 +155,8 @@ public:
 
 private:
     VexStore() = default;
+    // Records the session of a checked login.
+    void startSession(qint64 userId, const QString& userName, bool admin);
     void checkParent(const QString& type, qint64 parentId) const;
     void purgeDeadSessions() const;
     bool sessionAlive(qint64 sessionId) const;
@@ -161,6 +171,7 @@ private:
     bool m_admin = false;
     qint64 m_dataVersion = -1;
     bool m_localChange = false;
+    bool m_tokenLogin = false;
 };
 
 using VexStorePtr = std::shared_ptr<VexStore>;

@@ -95,5 +95,8 @@ inline constexpr int kMaxValueLength = 1 << 20;
 // Deepest chain of parents an asset may have; a longer one, or one that
 // comes back to itself, is a damaged tree.
 inline constexpr int kMaxTreeDepth = 1000;
+// How long a login token lives unless asked otherwise, and at most.
+inline constexpr int kDefaultTokenLifetimeSeconds = 300;
+inline constexpr int kMaxTokenLifetimeSeconds = 3600;
 
 } // namespace vex

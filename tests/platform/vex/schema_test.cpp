@@ -26,7 +26,8 @@ protected:
 VEX_BACKENDS(SchemaUpgradeTest);
 
 // A version 1 store is today's without the index on the results' test-case
-// keys and without the per-log summary of them; opening it adds both, fills
+// keys, without the per-log summary of them and without login tokens; opening
+// it adds them, fills
 // the summary from the stored results, records the version and keeps the rows.
 TEST_P(SchemaUpgradeTest, VersionOneProjectIsUpgradedOnOpen)
 {
@@ -54,6 +55,7 @@ TEST_P(SchemaUpgradeTest, VersionOneProjectIsUpgradedOnOpen)
         ASSERT_TRUE(HasCaseIndex(db));
         db.Execute(QStringLiteral("DROP INDEX vex_result_case"));
         db.Execute(QStringLiteral("DROP TABLE vex_log_case"));
+        db.Execute(QStringLiteral("DROP TABLE vex_token"));
         vex::VexQuery(db, QStringLiteral("UPDATE vex_schema SET version = 1")).Run();
         ASSERT_EQ(vex::StoredSchemaVersion(db), 1);
         assets = One(db, QStringLiteral("SELECT COUNT(*) FROM vex_asset"));
