@@ -27,8 +27,8 @@ VEX_BACKENDS(SchemaUpgradeTest);
 
 // A version 1 store is today's without the index on the results' test-case
 // keys, without the per-log summary of them and without login tokens; opening
-// it adds them, fills
-// the summary from the stored results, records the version and keeps the rows.
+// it adds them, fills the summary from the stored results, records the
+// version and keeps the rows.
 TEST_P(SchemaUpgradeTest, VersionOneProjectIsUpgradedOnOpen)
 {
     auto log = server->AsLog(server->CreateAsset(vex::type::Build, QStringLiteral("B1"))
