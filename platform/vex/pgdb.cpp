@@ -3,6 +3,7 @@
 #include "platform/vex/vexerror.h"
 
 #include <libpq-fe.h>
+#include <sodium.h>
 
 #include <vector>
 
@@ -155,8 +156,107 @@ PgDb::PgDb(const QString& conninfo)
         m_conn = nullptr;
         ThrowError(err::NotFound, QStringLiteral("Cannot connect to the datastore server: %1").arg(msg));
     }
+    connected();
+}
+
+PgDb::PgDb(const QString& conninfo, const QString& role, const QString& password)
+{
+    QByteArray info = conninfo.toUtf8();
+    QByteArray user = role.toUtf8();
+    QByteArray pw = password.toUtf8();
+    const char* keys[] = {"dbname", "user", "password", nullptr};
+    const char* values[] = {info.constData(), user.constData(), pw.constData(), nullptr};
+    // expand_dbname: the first value is the project's conninfo; the role
+    // and password given here take the place of anything it says.
+    m_conn = PQconnectdbParams(keys, values, 1);
+    sodium_memzero(pw.data(), size_t(pw.size()));
+    const bool usedPassword = PQconnectionUsedPassword(m_conn) != 0;
+    const bool needsPassword = PQconnectionNeedsPassword(m_conn) != 0;
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QString msg = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        if (usedPassword || needsPassword || msg.contains(QLatin1String("authentication failed")))
+            ThrowError(err::LoginFailed, QStringLiteral("The user name or password is not valid."));
+        ThrowError(err::NotFound, QStringLiteral("Cannot connect to the datastore server: %1").arg(msg));
+    }
+    if (!usedPassword) {
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        ThrowError(err::LoginFailed,
+                   QStringLiteral("The datastore server let the user in without checking the password; it must "
+                                  "authenticate Casewright users with scram-sha-256."));
+    }
+    connected();
+}
+
+void PgDb::connected()
+{
     PQsetClientEncoding(m_conn, "UTF8");
     Execute(QStringLiteral("SET client_min_messages = warning"));
+}
+
+QString PgDb::QuoteIdentifier(const QString& name) const
+{
+    const QByteArray n = name.toUtf8();
+    char* q = PQescapeIdentifier(m_conn, n.constData(), size_t(n.size()));
+    if (!q)
+        ThrowError(err::InvalidArgument, QStringLiteral("Invalid name: %1").arg(QString::fromUtf8(PQerrorMessage(m_conn))));
+    const QString out = QString::fromUtf8(q);
+    PQfreemem(q);
+    return out;
+}
+
+QString PgDb::QuoteLiteral(const QString& text) const
+{
+    const QByteArray t = text.toUtf8();
+    char* q = PQescapeLiteral(m_conn, t.constData(), size_t(t.size()));
+    if (!q)
+        ThrowError(err::InvalidArgument, QStringLiteral("Invalid text: %1").arg(QString::fromUtf8(PQerrorMessage(m_conn))));
+    const QString out = QString::fromUtf8(q);
+    PQfreemem(q);
+    return out;
+}
+
+QString PgDb::PasswordVerifier(const QString& password, const QString& role) const
+{
+    QByteArray pw = password.toUtf8();
+    const QByteArray r = role.toUtf8();
+    char* v = PQencryptPasswordConn(m_conn, pw.constData(), r.constData(), "scram-sha-256");
+    sodium_memzero(pw.data(), size_t(pw.size()));
+    if (!v)
+        ThrowError(err::General, QStringLiteral("Cannot make a password verifier: %1")
+                                     .arg(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()));
+    const QString out = QString::fromLatin1(v);
+    PQfreemem(v);
+    return out;
+}
+
+QString PgDb::DatabaseOf(const QString& conninfo)
+{
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    if (error)
+        PQfreemem(error);
+    QString db;
+    for (PQconninfoOption* o = options; o && o->keyword; ++o) {
+        if (qstrcmp(o->keyword, "dbname") == 0 && o->val)
+            db = QString::fromUtf8(o->val);
+    }
+    if (options)
+        PQconninfoFree(options);
+    return db;
+}
+
+QString PgDb::UserRoleName(const QString& database, const QString& user)
+{
+    const QByteArray text = database.toUtf8() + '\0' + user.toUtf8();
+    unsigned char digest[16];
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(text.constData()),
+                       size_t(text.size()), nullptr, 0);
+    char hex[2 * sizeof digest + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return QStringLiteral("cw_u_") + QLatin1String(hex);
 }
 
 PgDb::~PgDb()

@@ -1,5 +1,7 @@
 #include "platform/vex/vexadmin.h"
 
+#include "platform/vex/pgdb.h"
+#include "platform/vex/pgroles.h"
 #include "platform/vex/vexerror.h"
 #include "platform/vex/vexpassword.h"
 #include "platform/vex/vexschema.h"
@@ -23,6 +25,46 @@ void checkPassword(const QString& password)
     if (password.isEmpty())
         ThrowError(err::InvalidArgument, QStringLiteral("A password may not be empty."), kIface);
 }
+
+// Raised whenever the grants and policies change, so that casewright-admin
+// brings an older PostgreSQL project's up to date once.
+constexpr int kSecurityVersion = 1;
+const QString kSecurityValue = QStringLiteral("SecurityVersion");
+
+PgDb* asPostgres(VexDb& db)
+{
+    return db.Kind() == Backend::Postgres ? static_cast<PgDb*>(&db) : nullptr;
+}
+
+void secure(VexDb& db)
+{
+    PgDb* pg = asPostgres(db);
+    if (!pg)
+        return;
+    {
+        VexQuery q(db, QStringLiteral("SELECT value FROM vex_project WHERE name = ?"));
+        q.Bind(kSecurityValue);
+        if (q.Next() && q.Text(0).toInt() >= kSecurityVersion)
+            return;
+    }
+    SecurePostgresProject(*pg);
+    const StoredValue sv = EncodeValue(kSecurityVersion);
+    VexQuery q(db, QStringLiteral("INSERT INTO vex_project (name, vtype, value) VALUES (?, ?, ?) "
+                                  "ON CONFLICT (name) DO UPDATE SET vtype = excluded.vtype, value = excluded.value"));
+    q.BindAll(kSecurityValue, sv.vtype, sv.text).Run();
+}
+
+// The password: the user role's on PostgreSQL (whose server checks it), the
+// hash in vex_user on SQLite.
+void storePassword(VexDb& db, const QString& name, const QString& password)
+{
+    if (PgDb* pg = asPostgres(db)) {
+        SetUserRole(*pg, name, password);
+        return;
+    }
+    VexQuery q(db, QStringLiteral("UPDATE vex_user SET pwhash = ? WHERE name = ?"));
+    q.BindAll(HashPassword(password), name).Run();
+}
 } // namespace
 
 void VexAdmin::CreateProject(const VexProjectFile& project, const QString& adminUser, const QString& adminPassword)
@@ -30,6 +72,9 @@ void VexAdmin::CreateProject(const VexProjectFile& project, const QString& admin
     checkUserName(adminUser);
     checkPassword(adminPassword);
     QDir().mkpath(project.dataFolder);
+    if (project.backend == Backend::Postgres && PgDb::DatabaseOf(project.connection).isEmpty())
+        ThrowError(err::InvalidArgument,
+                   QStringLiteral("The connection must name the project's database (dbname=...)."), kIface);
     auto db = project.Connect(true);
     MigrateSchema(*db);
     {
@@ -37,9 +82,11 @@ void VexAdmin::CreateProject(const VexProjectFile& project, const QString& admin
         if (q.Next() && q.Int64(0) > 0)
             ThrowError(err::SameName, QStringLiteral("The datastore already holds a project."), kIface);
     }
+    secure(*db);
     VexTransaction tx(*db);
-    VexQuery u(*db, QStringLiteral("INSERT INTO vex_user (name, pwhash, admin) VALUES (?, ?, 1)"));
-    u.BindAll(adminUser, HashPassword(adminPassword)).Run();
+    VexQuery u(*db, QStringLiteral("INSERT INTO vex_user (name, pwhash, admin) VALUES (?, '', 1)"));
+    u.Bind(adminUser).Run();
+    storePassword(*db, adminUser, adminPassword);
     const std::pair<const char*, QVariant> values[] = {
         {"Feature1", 1},
         {"Feature2", 1},
@@ -58,6 +105,7 @@ VexAdmin::VexAdmin(const QString& projectPath) : m_project(VexProjectFile::Read(
 {
     m_db = m_project.Connect(false);
     MigrateSchema(*m_db);
+    secure(*m_db);
 }
 
 VexAdmin::~VexAdmin() = default;
@@ -75,16 +123,19 @@ void VexAdmin::AddUser(const QString& name, const QString& password, bool admini
 {
     checkUserName(name);
     checkPassword(password);
-    VexQuery q(*m_db, QStringLiteral("INSERT INTO vex_user (name, pwhash, admin) VALUES (?, ?, ?)"));
-    q.BindAll(name, HashPassword(password), administrator ? 1 : 0).Run();
+    VexTransaction tx(*m_db);
+    VexQuery q(*m_db, QStringLiteral("INSERT INTO vex_user (name, pwhash, admin) VALUES (?, '', ?)"));
+    q.BindAll(name, administrator ? 1 : 0).Run();
+    storePassword(*m_db, name, password);
+    tx.Commit();
 }
 
 void VexAdmin::SetPassword(const QString& name, const QString& password)
 {
     checkPassword(password);
-    const qint64 id = userId(name);
-    VexQuery q(*m_db, QStringLiteral("UPDATE vex_user SET pwhash = ? WHERE id = ?"));
-    q.BindAll(HashPassword(password), id).Run();
+    userId(name);
+    // On PostgreSQL this also gives a user of an older project its role.
+    storePassword(*m_db, name, password);
 }
 
 void VexAdmin::Grant(const QString& user, const QString& assetType, int rights)

@@ -79,11 +79,13 @@ INSERT INTO vex_log_case (case_id, log_id, n, latest) SELECT {CASEID}, log_id, C
   FROM vex_result WHERE {CASEID} IS NOT NULL GROUP BY {CASEID}, log_id;
 )SQL"),
         // 4: login tokens, kept only as hashes, each bound to the session
-        // that issued it.
+        // that issued it; the PostgreSQL login role of each user (and of
+        // each token).
         QStringLiteral(R"SQL(
 CREATE TABLE vex_token (hash TEXT PRIMARY KEY, session_id BIGINT NOT NULL, user_id BIGINT NOT NULL,
-  issued BIGINT NOT NULL, expires BIGINT NOT NULL);
+  issued BIGINT NOT NULL, expires BIGINT NOT NULL, role TEXT);
 CREATE INDEX vex_token_session ON vex_token (session_id);
+ALTER TABLE vex_user ADD COLUMN {IFNOTEXISTS}role TEXT;
 )SQL"),
     };
     return steps;
@@ -93,6 +95,7 @@ QString dialect(QString sql, Backend backend)
 {
     sql.replace(QLatin1String("{CASEID}"), CaseIdOfResult(backend));
     sql.replace(QLatin1String("{LATEST}"), LatestOfResults());
+    sql.replace(QLatin1String("{IFNOTEXISTS}"), backend == Backend::Sqlite ? QString() : QStringLiteral("IF NOT EXISTS "));
     if (backend == Backend::Sqlite) {
         sql.replace(QLatin1String("{ID}"), QLatin1String("INTEGER PRIMARY KEY"));
         sql.replace(QLatin1String("{NOROWID}"), QLatin1String(" WITHOUT ROWID"));
@@ -144,6 +147,18 @@ void MigrateSchema(VexDb& db)
                    QStringLiteral("The datastore has schema version %1; this program knows up to %2.")
                        .arg(stored)
                        .arg(kSchemaVersion));
+    if (db.Kind() == Backend::Postgres && stored > 0) {
+        // Users' roles may not change the tables: the administration role,
+        // which owns them, brings the schema up to date.
+        VexQuery q(db, QStringLiteral("SELECT pg_has_role(current_user, tableowner, 'USAGE') FROM pg_tables "
+                                      "WHERE schemaname = current_schema() AND tablename = 'vex_schema'"));
+        if (q.Next() && q.Int64(0) == 0)
+            ThrowError(err::CreateFailed,
+                       QStringLiteral("The datastore has schema version %1 and this program needs %2: casewright-admin "
+                                      "brings it up to date.")
+                           .arg(stored)
+                           .arg(kSchemaVersion));
+    }
     for (int v = stored + 1; v <= kSchemaVersion; ++v) {
         db.Execute(dialect(migrations().at(v - 1), db.Kind()));
         VexQuery q(db, QStringLiteral("DELETE FROM vex_schema"));

@@ -3,7 +3,8 @@
 //
 //   vex_schema(version)                         one row: the schema version
 //   vex_project(name, vtype, value)             project values and features
-//   vex_user(id, name, pwhash, admin)           pwhash = crypto_pwhash_str only
+//   vex_user(id, name, pwhash, admin, role)     pwhash = crypto_pwhash_str only (SQLite; empty on
+//                                               PostgreSQL, whose server checks the role's password)
 //   vex_right(user_id, asset_type, rights)      bit mask 1 change, 2 delete, 4 customise
 //   vex_asset(id, type, name, parent_id, created, modified)
 //   vex_property(asset_id, name, vtype, value)  named properties of assets
@@ -18,12 +19,13 @@
 //              promoted, at, comments)
 //   vex_log_case(case_id, log_id, n, latest)    per test case and log: its number of results and
 //                                               the latest one's id * 8 + verdict (resultsummary.h)
-//   vex_token(hash, session_id, user_id, issued, expires)
+//   vex_token(hash, session_id, user_id, issued, expires, role)
 //                                               login tokens: a hash of the token only, bound to the
 //                                               session that issued it
 //
 // Version 2 adds the index vex_result(case_key, log_id, id, interpreted),
-// version 3 the table vex_log_case, version 4 the table vex_token.
+// version 3 the table vex_log_case, version 4 the table vex_token and the
+// column vex_user.role.
 //
 // Times are milliseconds since 1970 UTC. Property values are text with a
 // type tag (see vexvalue.h). sort_name is the case-folded name the results

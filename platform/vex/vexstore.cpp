@@ -1,5 +1,7 @@
 #include "platform/vex/vexstore.h"
 
+#include "platform/vex/pgdb.h"
+#include "platform/vex/pgroles.h"
 #include "platform/vex/resultsummary.h"
 #include "platform/vex/vexassetimpl.h"
 #include "platform/vex/vexerror.h"
@@ -11,6 +13,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -201,11 +204,54 @@ bool unfiltered(const CaseResultQuery& q)
 
 // ---------------------------------------------------------------- session
 
+namespace {
+
+// A PostgreSQL project's connection as one of its users (a user or token
+// role): the server checks the password.
+std::unique_ptr<VexDb> connectAs(const VexProjectFile& project, const QString& role, const QString& password)
+{
+    return std::make_unique<PgDb>(project.connection, role, password);
+}
+
+QString projectDatabase(const VexProjectFile& project)
+{
+    const QString database = PgDb::DatabaseOf(project.connection);
+    if (database.isEmpty())
+        ThrowError(err::InvalidArgument, QStringLiteral("The project's connection names no database (dbname=...)."),
+                   kIface);
+    return database;
+}
+
+} // namespace
+
 std::shared_ptr<VexStore> VexStore::Open(const VexProjectFile& project, const QString& user,
                                          const QString& password)
 {
     std::shared_ptr<VexStore> s(new VexStore);
     s->m_project = project;
+    if (project.backend == Backend::Postgres) {
+        // The server authenticates the user's own role: one connection, and
+        // from then on the server applies the user's rights itself.
+        const QString role = PgDb::UserRoleName(projectDatabase(project), user);
+        s->m_db = connectAs(project, role, password);
+        VexDb& db = *s->m_db;
+        MigrateSchema(db);
+        qint64 userId = 0;
+        bool admin = false;
+        {
+            VexQuery q(db, QStringLiteral("SELECT id, admin FROM vex_user WHERE name = ? AND role = session_user"));
+            q.Bind(user);
+            if (q.Next()) {
+                userId = q.Int64(0);
+                admin = q.Int64(1) != 0;
+            }
+        }
+        if (userId == 0)
+            ThrowError(err::LoginFailed, QStringLiteral("The user name or password is not valid."), kIface);
+        s->m_role = role;
+        s->startSession(userId, user, admin);
+        return s;
+    }
     s->m_db = project.Connect(false);
     VexDb& db = *s->m_db;
     MigrateSchema(db);
@@ -279,6 +325,30 @@ QString tokenHash(const QString& token)
 
 } // namespace
 
+namespace {
+
+QString randomHex(int bytes)
+{
+    unsigned char raw[64];
+    char hex[2 * sizeof raw + 1];
+    randombytes_buf(raw, size_t(bytes));
+    sodium_bin2hex(hex, sizeof hex, raw, size_t(bytes));
+    const QString out = QLatin1String(hex);
+    sodium_memzero(raw, sizeof raw);
+    sodium_memzero(hex, sizeof hex);
+    return out;
+}
+
+// "cwt1.<id>.<secret>": the id names the token (on PostgreSQL its login
+// role "cw_t_<id>"), the secret is 256 random bits.
+const QRegularExpression& tokenPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^cwt1\\.([0-9a-f]{32})\\.[0-9a-f]{64}$"));
+    return re;
+}
+
+} // namespace
+
 QString VexStore::IssueToken(int lifetimeSeconds)
 {
     VexDb& db = Db();
@@ -291,37 +361,63 @@ QString VexStore::IssueToken(int lifetimeSeconds)
                    QStringLiteral("A token lives from 1 to %1 seconds.").arg(kMaxTokenLifetimeSeconds), kIface);
     if (sodium_init() < 0)
         ThrowError(err::General, QStringLiteral("The random number source is not available."), kIface);
-    unsigned char secret[32];
-    randombytes_buf(secret, sizeof secret);
-    char hex[2 * sizeof secret + 1];
-    sodium_bin2hex(hex, sizeof hex, secret, sizeof secret);
-    sodium_memzero(secret, sizeof secret);
-    const QString token = QLatin1String(kTokenPrefix) + QLatin1String(hex);
-    sodium_memzero(hex, sizeof hex);
+    const QString id = randomHex(16);
+    const QString token = QLatin1String(kTokenPrefix) + id + u'.' + randomHex(32);
+    const qint64 issued = now();
+    const qint64 expires = issued + qint64(lifetimeSeconds) * 1000;
+    if (db.Kind() == Backend::Postgres) {
+        // The token's own login role, valid until the token expires; the
+        // server keeps only its SCRAM verifier, we only the digest.
+        auto& pg = static_cast<PgDb&>(db);
+        const QString role = QStringLiteral("cw_t_") + id;
+        VexQuery q(db, QStringLiteral("SELECT vex_issue_token(?, ?, ?, ?, ?, ?)"));
+        q.BindAll(tokenHash(token), role, pg.PasswordVerifier(token, role), m_sessionId, issued, expires).Run();
+        return token;
+    }
     VexQuery q(db, QStringLiteral("INSERT INTO vex_token (hash, session_id, user_id, issued, expires) VALUES (?, ?, ?, ?, ?)"));
-    q.BindAll(tokenHash(token), m_sessionId, m_userId, now(), now() + qint64(lifetimeSeconds) * 1000).Run();
+    q.BindAll(tokenHash(token), m_sessionId, m_userId, issued, expires).Run();
     return token;
+}
+
+void VexStore::dropTokens(const QString& hash, qint64 sessionId) const
+{
+    VexDb& db = Db();
+    if (db.Kind() == Backend::Postgres) {
+        VexQuery q(db, QStringLiteral("SELECT vex_drop_tokens(?, ?)"));
+        q.Bind(hash.isEmpty() ? QVariant() : QVariant(hash));
+        q.Bind(sessionId ? QVariant(sessionId) : QVariant());
+        q.Run();
+        return;
+    }
+    VexQuery q(db, QStringLiteral("DELETE FROM vex_token WHERE (user_id = ? AND (hash = ? OR session_id = ?)) "
+                                  "OR expires <= ? OR session_id NOT IN (SELECT id FROM vex_session)"));
+    q.BindAll(m_userId, hash, sessionId, now()).Run();
 }
 
 void VexStore::RevokeToken(const QString& token)
 {
     // Only the user it was issued to can take it back; anything else is a no-op.
-    VexQuery q(Db(), QStringLiteral("DELETE FROM vex_token WHERE hash = ? AND user_id = ?"));
-    q.BindAll(tokenHash(token), m_userId).Run();
+    dropTokens(tokenHash(token), 0);
 }
 
 std::shared_ptr<VexStore> VexStore::OpenWithToken(const VexProjectFile& project, const QString& token)
 {
-    std::shared_ptr<VexStore> s(new VexStore);
-    s->m_project = project;
-    s->m_db = project.Connect(false);
-    VexDb& db = *s->m_db;
-    MigrateSchema(db);
     auto refuse = [] {
         ThrowError(err::LoginFailed, QStringLiteral("The login token is not valid."), kIface);
     };
-    if (!token.startsWith(QLatin1String(kTokenPrefix)) || token.size() > 128)
+    const QRegularExpressionMatch m = tokenPattern().match(token);
+    if (!m.hasMatch())
         refuse();
+    std::shared_ptr<VexStore> s(new VexStore);
+    s->m_project = project;
+    if (project.backend == Backend::Postgres) {
+        projectDatabase(project);
+        s->m_db = connectAs(project, QStringLiteral("cw_t_") + m.captured(1), token);
+    } else {
+        s->m_db = project.Connect(false);
+    }
+    VexDb& db = *s->m_db;
+    MigrateSchema(db);
     qint64 sessionId = 0, userId = 0, expires = 0;
     QString name;
     bool admin = false;
@@ -363,8 +459,7 @@ void VexStore::Close()
         VexQuery l(*m_db, QStringLiteral("DELETE FROM vex_lock WHERE session_id = ?"));
         l.Bind(m_sessionId).Run();
         // The login's tokens end with it.
-        VexQuery t(*m_db, QStringLiteral("DELETE FROM vex_token WHERE session_id = ?"));
-        t.Bind(m_sessionId).Run();
+        dropTokens(QString(), m_sessionId);
         VexQuery s(*m_db, QStringLiteral("DELETE FROM vex_session WHERE id = ?"));
         s.Bind(m_sessionId).Run();
         tx.Commit();
@@ -430,6 +525,22 @@ void VexStore::Require(const QString& type, int code) const
 
 void VexStore::ChangePassword(const QString& oldPassword, const QString& newPassword)
 {
+    if (Db().Kind() == Backend::Postgres) {
+        if (m_role.isEmpty())
+            ThrowError(err::AccessDenied, QStringLiteral("A login made with a token cannot change the password."),
+                       QStringLiteral("IVexUser"));
+        try {
+            connectAs(m_project, m_role, oldPassword);
+        } catch (const _com_error& e) {
+            if (e.Number() == err::LoginFailed)
+                ThrowError(err::LoginFailed, QStringLiteral("The old password is not valid."), QStringLiteral("IVexUser"));
+            throw;
+        }
+        if (newPassword.isEmpty())
+            ThrowError(err::InvalidArgument, QStringLiteral("The new password is empty."), QStringLiteral("IVexUser"));
+        SetOwnPassword(static_cast<PgDb&>(Db()), m_role, newPassword);
+        return;
+    }
     QString hash;
     {
         VexQuery q(Db(), QStringLiteral("SELECT pwhash FROM vex_user WHERE id = ?"));
@@ -697,14 +808,17 @@ void VexStore::Delete(qint64 id)
         while (q.Next())
             logs << q.Int64(0);
     }
+    VexQuery q(db, QStringLiteral("DELETE FROM vex_asset WHERE id = ?"));
+    q.Bind(id).Run();
+    // After the asset: on PostgreSQL the events of a log that is gone may
+    // be removed by whoever removed the log (the right checked was the
+    // deleted asset's).
     for (qint64 log : logs) {
         VexQuery p(db, QStringLiteral("DELETE FROM vex_event_property WHERE log_id = ?"));
         p.Bind(log).Run();
         VexQuery e(db, QStringLiteral("DELETE FROM vex_event WHERE log_id = ?"));
         e.Bind(log).Run();
     }
-    VexQuery q(db, QStringLiteral("DELETE FROM vex_asset WHERE id = ?"));
-    q.Bind(id).Run();
     Notify(int(ChangeKind::Deleted), row.type, row.name, id);
     tx.Commit();
     for (qint64 log : logs)
@@ -927,8 +1041,7 @@ void VexStore::purgeDeadSessions() const
     VexQuery o(Db(), QStringLiteral("DELETE FROM vex_lock WHERE session_id NOT IN (SELECT id FROM vex_session)"));
     o.Run();
     // Tokens of logins that are gone, and tokens past their time.
-    VexQuery t(Db(), QStringLiteral("DELETE FROM vex_token WHERE expires <= ? OR session_id NOT IN (SELECT id FROM vex_session)"));
-    t.Bind(now()).Run();
+    dropTokens(QString(), 0);
 }
 
 bool VexStore::LockedByOther(qint64 id, bool anyKind) const

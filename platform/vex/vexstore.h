@@ -157,6 +157,9 @@ private:
     VexStore() = default;
     // Records the session of a checked login.
     void startSession(qint64 userId, const QString& userName, bool admin);
+    // Ends the user's token with this digest, the tokens of a session, and
+    // every token whose login is gone or whose time is up.
+    void dropTokens(const QString& hash, qint64 sessionId) const;
     void checkParent(const QString& type, qint64 parentId) const;
     void purgeDeadSessions() const;
     bool sessionAlive(qint64 sessionId) const;
@@ -172,6 +175,7 @@ private:
     qint64 m_dataVersion = -1;
     bool m_localChange = false;
     bool m_tokenLogin = false;
+    QString m_role;   // PostgreSQL: the user's login role (empty for a token login)
 };
 
 using VexStorePtr = std::shared_ptr<VexStore>;

@@ -156,6 +156,21 @@ TEST_P(LoginTest, NoPasswordOrReversibleFormIsStored)
                 EXPECT_EQ(containsSecret(q.Text(0).toUtf8()), QString()) << table;
         }
     }
+    if (GetParam() == Kind::Postgres) {
+        // The server checks each user's role: it holds a SCRAM verifier, and
+        // the datastore no hash of its own.
+        vex::VexQuery q(admin.Db(), QStringLiteral("SELECT u.pwhash, a.rolpassword FROM vex_user u "
+                                                   "JOIN pg_authid a ON a.rolname = u.role"));
+        int users = 0;
+        while (q.Next()) {
+            ++users;
+            EXPECT_EQ(q.Text(0), QString());
+            EXPECT_TRUE(q.Text(1).startsWith(QLatin1String("SCRAM-SHA-256$"))) << q.Text(1).toStdString();
+            EXPECT_EQ(containsSecret(q.Text(1).toUtf8()), QString());
+        }
+        EXPECT_GE(users, 2);
+        return;
+    }
     vex::VexQuery q(admin.Db(), QStringLiteral("SELECT pwhash FROM vex_user"));
     while (q.Next())
         EXPECT_TRUE(q.Text(0).startsWith(QLatin1String("$argon2id$"))) << q.Text(0).toStdString();

@@ -56,11 +56,19 @@ TEST_P(SchemaUpgradeTest, VersionOneProjectIsUpgradedOnOpen)
         db.Execute(QStringLiteral("DROP INDEX vex_result_case"));
         db.Execute(QStringLiteral("DROP TABLE vex_log_case"));
         db.Execute(QStringLiteral("DROP TABLE vex_token"));
+        // (A PostgreSQL user logs in through its role, so that one stays.)
+        if (GetParam() == Kind::Sqlite)
+            db.Execute(QStringLiteral("ALTER TABLE vex_user DROP COLUMN role"));
         vex::VexQuery(db, QStringLiteral("UPDATE vex_schema SET version = 1")).Run();
         ASSERT_EQ(vex::StoredSchemaVersion(db), 1);
         assets = One(db, QStringLiteral("SELECT COUNT(*) FROM vex_asset"));
     }
 
+    if (GetParam() == Kind::Postgres) {
+        // Users' roles may not change the tables; casewright-admin upgrades.
+        EXPECT_EQ(errorOf([&] { project->Login(); }), vex::err::CreateFailed);
+        vex::VexAdmin upgrade(project->path);
+    }
     server = project->Login();
     ASSERT_TRUE(server->AssetByName(vex::type::Build, QStringLiteral("B1")));
 
