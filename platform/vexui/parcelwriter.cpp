@@ -82,8 +82,12 @@ vex::IVexLogPtr CParcelWriter::LogOfResult(const QString& key) const
 qint64 CParcelWriter::WriteAncestors(Output& out, const vex::IVexAssetPtr& asset)
 {
     std::vector<vex::IVexAssetPtr> chain;
-    for (auto p = asset->Parent(); p; p = p->Parent())
+    for (auto p = asset->Parent(); p; p = p->Parent()) {
+        // A damaged tree whose parents come back round must not be walked for ever.
+        if (chain.size() >= size_t(vex::kMaxTreeDepth))
+            vex::ThrowError(vex::err::General, QObject::tr("The parents of %1 form a cycle.").arg(asset->Name()));
         chain.insert(chain.begin(), p);
+    }
     qint64 parent = 0;
     for (const auto& a : chain) {
         if (!out.ids.contains(a->Key()))

@@ -1,6 +1,7 @@
-// Importing a parcel into a real project on both backends: all of it or,
-// when the project refuses any part, nothing.
+// Parcels on a real project on both backends: an import is all of it or,
+// when the project refuses any part, nothing; an export of a damaged tree ends.
 #include "platform/vexui/parcelreader.h"
+#include "platform/vexui/parcelwriter.h"
 
 #include "../vex/testproject.h"
 
@@ -57,6 +58,22 @@ TEST_P(ParcelImportTest, ARefusedPartLeavesNothingOfTheParcel)
     EXPECT_EQ(log->EventCount(), 1);
     EXPECT_EQ(log->CaseResults()->Count(), 1);
     EXPECT_EQ(log->Property(QStringLiteral("Description")).toString(), QStringLiteral("nightly"));
+}
+
+TEST_P(ParcelImportTest, ExportOfADamagedTreeEndsWithAnError)
+{
+    auto plan = server->CreateAsset(vex::type::TestPlan, QStringLiteral("Plan"));
+    auto a = plan->CreateChild(vex::type::CaseFolder, QStringLiteral("A"));
+    auto b = a->CreateChild(vex::type::CaseFolder, QStringLiteral("B"));
+    auto tc = b->CreateChild(vex::type::Case, QStringLiteral("Case"));
+    {
+        vex::VexAdmin admin(project->path);
+        vex::VexQuery q(admin.Db(), QStringLiteral("UPDATE vex_asset SET parent_id = ? WHERE id = ?"));
+        q.BindAll(b->Key().toLongLong(), a->Key().toLongLong()).Run();
+    }
+    CParcelWriter writer(server);
+    EXPECT_EQ(errorOf([&] { writer.Write(vex::type::Case, {tc->Key()}, project->dir() + QStringLiteral("/out.xpt")); }),
+              vex::err::General);
 }
 
 } // namespace
