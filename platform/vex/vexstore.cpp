@@ -309,8 +309,8 @@ namespace {
 
 constexpr char kTokenPrefix[] = "cwt1.";
 
-// The stored form of a token: a keyed-free BLAKE2b digest, enough for a
-// secret of 256 random bits (no work factor needed, none can be guessed).
+// The stored form of a token: an unkeyed BLAKE2b digest, enough for a
+// secret of 256 random bits (no work factor needed: it cannot be guessed).
 QString tokenHash(const QString& token)
 {
     QByteArray bytes = token.toUtf8();
@@ -322,10 +322,6 @@ QString tokenHash(const QString& token)
     sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
     return QString::fromLatin1(hex);
 }
-
-} // namespace
-
-namespace {
 
 QString randomHex(int bytes)
 {
