@@ -327,6 +327,7 @@ QString randomHex(int bytes)
 {
     unsigned char raw[64];
     char hex[2 * sizeof raw + 1];
+    Q_ASSERT(bytes > 0 && size_t(bytes) <= sizeof raw);
     randombytes_buf(raw, size_t(bytes));
     sodium_bin2hex(hex, sizeof hex, raw, size_t(bytes));
     const QString out = QLatin1String(hex);
