@@ -11,7 +11,29 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <vector>
+
+namespace {
+std::vector<TCWorkspaceWnd::ExtraTab>& ExtraTabs()
+{
+    static std::vector<TCWorkspaceWnd::ExtraTab> tabs;
+    return tabs;
+}
+} // namespace
+
 TCWorkspaceWnd::TCWorkspaceWnd() = default;
+
+void TCWorkspaceWnd::RegisterExtraTab(ExtraTab tab) { ExtraTabs().push_back(std::move(tab)); }
+
+void TCWorkspaceWnd::ClearExtraTabs() { ExtraTabs().clear(); }
+
+QStringList TCWorkspaceWnd::TabNames()
+{
+    QStringList names{AfxLoadString(7)};
+    for (const ExtraTab& t : ExtraTabs())
+        names << t.name;
+    return names;
+}
 
 TCWorkspaceWnd::~TCWorkspaceWnd() { SaveLastActiveTab(); }
 
@@ -37,14 +59,26 @@ BOOL TCWorkspaceWnd::Create(QWidget* pParent, CCreateContext*)
     const QString results = AfxLoadString(7);
 
     auto* builds = new CAssetBrowserBuildView;
-    if (!builds->Create(m_pTabs, IDC_BUILDS_BROWSER, this)) {
-        delete builds;
-        return TRUE; // the bar works on without its browser
+    if (builds->Create(m_pTabs, IDC_BUILDS_BROWSER, this)) {
+        m_pBuildsBrowser = builds;
+        const int tab = m_pTabs->addTab(builds->GetWidget(), results);
+        m_pTabs->setTabIcon(tab, QApplication::style()->standardIcon(QStyle::SP_DirIcon));
+        m_pTabs->tabBar()->setTabData(tab, int(IDI_RESULTS));
+    } else {
+        delete builds; // the bar works on without its browser
     }
-    m_pBuildsBrowser = builds;
-    const int tab = m_pTabs->addTab(builds->GetWidget(), results);
-    m_pTabs->setTabIcon(tab, QApplication::style()->standardIcon(QStyle::SP_DirIcon));
-    m_pTabs->tabBar()->setTabData(tab, int(IDI_RESULTS));
+    for (const ExtraTab& t : ExtraTabs()) {
+        CAssetBrowserView* view = t.make ? t.make(m_pTabs, this) : nullptr;
+        if (!view || !view->GetWidget())
+            continue;
+        m_pTabs->addTab(view->GetWidget(), t.name);
+        switch (t.which) {
+        case TestPlans: m_pTestPlansBrowser = view; break;
+        case Suites: m_pSuitesBrowser = view; break;
+        case Reports: m_pReportsBrowser = view; break;
+        case Builds: break; // the builds browser is the edition's own
+        }
+    }
     m_pTabs->setCurrentIndex(0);
     return TRUE;
 }

@@ -12,6 +12,11 @@
 
 #include "platform/win/wnd.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
 class CAssetBrowserView;
 class CAssetBrowserBuildView;
 class CCreateContext;
@@ -30,6 +35,21 @@ public:
 
     TCWorkspaceWnd();
     ~TCWorkspaceWnd() override;
+
+    // A browser tab of the full client that this edition leaves out. The
+    // test harness registers them before the first bar is made; each bar
+    // then adds them after "Results", in registration order. make answers
+    // the browser made as a child of the tab window, or null when it could
+    // not be made (the tab is then left out).
+    struct ExtraTab {
+        Browser which;
+        QString name;
+        std::function<CAssetBrowserView*(QWidget* tabs, TCWorkspaceWnd* owner)> make;
+    };
+    static void RegisterExtraTab(ExtraTab tab);
+    static void ClearExtraTabs();
+    // The names of the tabs a bar made now would hold, in order.
+    static QStringList TabNames();
 
     // Makes the bar's content as a child of pParent (hidden until shown).
     BOOL Create(QWidget* pParent, CCreateContext* pContext = nullptr);

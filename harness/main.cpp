@@ -1,20 +1,27 @@
-// The test harness: the same program with every document template of the
-// full client registered (AfxRegisterHarnessTemplate), for the tests of
-// windows that the shipped edition never opens.
-#include "app/doctemplates.h"
-#include "app/zandorapp.h"
-#include "tpreports/reporttcanaltemplate.h"
+// The test harness: the program with every document template, workspace
+// tab and menu of the full client (harness/fullclient.cpp), for the tests
+// of windows that the shipped edition never opens.
+#include "harness/fullclient.h"
+#include "harness/harnessapp.h"
 
 #include <QApplication>
+#include <QTextStream>
 
 int main(int argc, char** argv)
 {
     QApplication qt(argc, argv);
     qt.setQuitOnLastWindowClosed(false);
-    // The templates this edition leaves out; each owner's factory is named
-    // here so that the linker keeps it.
-    AfxRegisterHarnessTemplate(CreateTestPlanReportChartTemplate);
-    CZandorApp theApp;
-    theApp.m_bHarness = TRUE;
+    RegisterFullClient();
+    // --list: what this program registers, without a login.
+    for (int i = 1; i < argc; ++i) {
+        if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--list")) {
+            QTextStream out(stdout);
+            for (const QString& line : FullClientListing())
+                out << line << '\n';
+            out.flush();
+            return 0;
+        }
+    }
+    CHarnessApp theApp;
     return AfxWinMain(&theApp, argc, argv);
 }

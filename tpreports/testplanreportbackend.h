@@ -44,4 +44,8 @@ public:
     virtual QStringList LogKeysOfBuild(const QString& buildKey) = 0;
     // Every log of the project, for the log picker.
     virtual std::vector<LogEntry> Logs() = 0;
+    // The keys of the project-level assets of a type (test plans, test-input
+    // sources, builds, iterations) in the store's collection order; the run
+    // command completes and checks the category values with them.
+    virtual QStringList AssetKeys(const QString& assetType) = 0;
 };

@@ -150,3 +150,13 @@ std::vector<ITestPlanReportBackend::LogEntry> CVexReportBackend::Logs()
             });
     return out;
 }
+
+QStringList CVexReportBackend::AssetKeys(const QString& assetType)
+{
+    QStringList keys;
+    const vex::IVexAssetCollectionPtr assets = m_server->Assets(assetType);
+    for (long i = 1; i <= assets->Count(); ++i)
+        if (const vex::IVexAssetPtr a = assets->Item(i))
+            keys << a->Key();
+    return keys;
+}

@@ -24,6 +24,7 @@ public:
                               const Progress& progress) override;
     QStringList LogKeysOfBuild(const QString& buildKey) override;
     std::vector<LogEntry> Logs() override;
+    QStringList AssetKeys(const QString& assetType) override;
 
     static QString AssetTypeOf(int kind);
     static int KindOf(const QString& assetType);

@@ -51,6 +51,7 @@ public:
     }
     QStringList LogKeysOfBuild(const QString& buildKey) override { return buildLogs.value(buildKey); }
     std::vector<LogEntry> Logs() override { return logs; }
+    QStringList AssetKeys(const QString& assetType) override { return assets.value(assetType); }
 
     QMap<QString, Stored> stored;
     int nextKey = 0;
@@ -60,4 +61,5 @@ public:
     std::function<VexReportResult(int, const CReportRunProperties&)> run;
     QMap<QString, QStringList> buildLogs;
     std::vector<LogEntry> logs;
+    QMap<QString, QStringList> assets;
 };

@@ -1,0 +1,91 @@
+#include "harness/fullclient.h"
+
+#include "app/doctemplates.h"
+#include "app/mainframe.h"
+#include "assets/tcworkspacewnd.h"
+#include "platform/win/doctemplate.h"
+#include "platform/win/menu.h"
+#include "tpreports/reporttcanaltemplate.h"
+
+#include <QMenu>
+
+#include <memory>
+
+namespace {
+
+constexpr unsigned kReportsMenu = 1290;
+
+QList<unsigned>& Menus()
+{
+    static QList<unsigned> menus;
+    return menus;
+}
+
+} // namespace
+
+void RegisterFullClient()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // Document templates: the chart output of the test-planning reports.
+    AfxRegisterHarnessTemplate(CreateTestPlanReportChartTemplate);
+    // Menus: Reports > Run of the test-planning reports, which open the
+    // chart output.
+    Menus() << kReportsMenu;
+    // Workspace tabs: none beyond the edition's "Results" is built yet
+    // (TCWorkspaceWnd::RegisterExtraTab).
+}
+
+const QList<unsigned>& FullClientMenus() { return Menus(); }
+
+void AddFullClientMenus(CMainFrame& frame)
+{
+    CMenu& main = frame.GetDefaultMenu();
+    QMenu* bar = main.GetQMenu();
+    if (!bar)
+        return;
+    for (unsigned id : Menus()) {
+        CMenu extra;
+        if (!extra.LoadMenu(id))
+            continue;
+        for (QAction* top : extra.GetQMenu()->actions()) {
+            QMenu* popup = top->menu();
+            if (!popup)
+                continue;
+            UINT before = UINT(-1);
+            const QList<QAction*> items = bar->actions();
+            for (int i = 0; i < items.size(); ++i)
+                if (items[i]->menu() && items[i]->text() == QStringLiteral("&Window"))
+                    before = UINT(i);
+            main.InsertMenu(before, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), top->text());
+        }
+    }
+    main.SetOwner(frame.GetSafeHwnd());
+    frame.DrawMenuBar();
+}
+
+QStringList FullClientListing()
+{
+    std::vector<std::unique_ptr<CDocTemplate>> templates;
+    for (CDocTemplate* t : CreateDocTemplates())
+        templates.emplace_back(t);
+    for (CDocTemplate* t : CreateHarnessTemplates())
+        templates.emplace_back(t);
+    QStringList lines;
+    for (const auto& t : templates) {
+        QStringList strings;
+        for (int i = CDocTemplate::windowTitle; i <= CDocTemplate::regFileTypeName; ++i) {
+            QString s;
+            t->GetDocString(s, CDocTemplate::DocStringIndex(i));
+            strings << s;
+        }
+        lines << QStringLiteral("template\t%1\t%2").arg(t->GetResourceId()).arg(strings.join(QStringLiteral("\\n")));
+    }
+    templates.clear();
+    ForgetDocTemplates();
+    for (const QString& name : TCWorkspaceWnd::TabNames())
+        lines << QStringLiteral("tab\t") + name;
+    return lines;
+}

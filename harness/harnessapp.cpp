@@ -1,0 +1,47 @@
+#include "harness/harnessapp.h"
+
+#include "app/mainframe.h"
+#include "harness/fullclient.h"
+#include "platform/vex/reportruncodes.h"
+#include "tpreports/testcasereportcommand.h"
+#include "tpreports/vexreportbackend.h"
+
+namespace {
+constexpr UINT ID_REPORT_RUN_DISTRIBUTION = 35210;
+constexpr UINT ID_REPORT_RUN_RESULTS_DISTRIBUTION = 35195;
+constexpr UINT ID_REPORT_RUN_TREND = 35196;
+} // namespace
+
+BEGIN_MESSAGE_MAP(CHarnessApp, CZandorApp)
+    ON_COMMAND(ID_REPORT_RUN_DISTRIBUTION, OnRunDistributionReport)
+    ON_COMMAND(ID_REPORT_RUN_RESULTS_DISTRIBUTION, OnRunResultsDistributionReport)
+    ON_COMMAND(ID_REPORT_RUN_TREND, OnRunTrendReport)
+END_MESSAGE_MAP()
+
+CHarnessApp::CHarnessApp()
+{
+    RegisterFullClient();
+    m_bHarness = TRUE;
+}
+
+BOOL CHarnessApp::InitInstance()
+{
+    if (!CZandorApp::InitInstance())
+        return FALSE;
+    if (CMainFrame* frame = GetMainFrame())
+        AddFullClientMenus(*frame);
+    return TRUE;
+}
+
+void CHarnessApp::OnRunDistributionReport() { RunReport(ReportRunCodes::KindDistribution); }
+void CHarnessApp::OnRunResultsDistributionReport() { RunReport(ReportRunCodes::KindResultsDistribution); }
+void CHarnessApp::OnRunTrendReport() { RunReport(ReportRunCodes::KindTrend); }
+
+void CHarnessApp::RunReport(int kind)
+{
+    if (!m_spServer)
+        return;
+    auto backend = std::make_shared<CVexReportBackend>(m_spServer);
+    m_bOpenReportMode = 0;
+    RunTestCaseReport(kind, backend, m_pMainWnd ? m_pMainWnd->GetWidget() : nullptr, ++m_nReportRuns);
+}

@@ -1,0 +1,26 @@
+// The application object of the test harness: the program with the full
+// client's templates, tabs and menus, and the commands behind those menus.
+#pragma once
+
+#include "app/zandorapp.h"
+#include "platform/win/messagemap.h"
+
+class CHarnessApp : public CZandorApp {
+public:
+    CHarnessApp();
+
+    BOOL InitInstance() override;
+
+    // Reports > Run of the test-planning reports (kinds 1, 2 and 3).
+    void OnRunDistributionReport();
+    void OnRunResultsDistributionReport();
+    void OnRunTrendReport();
+
+private:
+    void RunReport(int kind);
+
+    // Numbers the report runs, and with them their untitled outputs.
+    qint32 m_nReportRuns = 0;
+
+    DECLARE_MESSAGE_MAP()
+};

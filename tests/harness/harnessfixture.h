@@ -1,0 +1,134 @@
+// The test harness's application object started as the program starts it,
+// logged in to a fresh demo project, with a private profile.
+#pragma once
+
+#include "tests/common/pumpuntil.h"
+#include "app/mainframe.h"
+#include "harness/harnessapp.h"
+#include "platform/vex/vexadmin.h"
+#include "platform/vex/vexdemo.h"
+#include "platform/vex/vexprojectfile.h"
+#include "platform/vex/vexserver.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+class HarnessTest : public ::testing::Test {
+protected:
+    static inline const QString kPassword = QStringLiteral("Harness-test-1");
+
+    void SetUp() override
+    {
+        setenv("CASEWRIGHT_PWHASH", "min", 1);
+        ASSERT_TRUE(m_dir.isValid());
+        m_project = m_dir.filePath(QStringLiteral("Shop.cwp"));
+        vex::VexAdmin::CreateProject(vex::VexProjectFile::ForSqlite(m_project, QStringLiteral("Shop")),
+                                     QStringLiteral("admin"), kPassword);
+        m_server = vex::CreateVexServer();
+        m_server->Login(false, m_project, QStringLiteral("admin"), kPassword, 1);
+        vex::VexDemo::Fill(m_server, {});
+        m_app = std::make_unique<CHarnessApp>();
+        m_app->SetProfilePath(m_dir.filePath(QStringLiteral("profile.ini")));
+        m_app->m_argv = {"/user", "admin", "/password", kPassword, "/project", m_project};
+        ASSERT_TRUE(m_app->InitInstance());
+        m_frame = m_app->GetMainFrame();
+        ASSERT_NE(m_frame, nullptr);
+        Main()->activateWindow();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        if (m_app) {
+            if (m_app->m_pMainWnd)
+                m_app->m_pMainWnd->DestroyWindow();
+            m_app->ExitInstance();
+        }
+        m_app.reset();
+        if (m_server)
+            m_server->Logout();
+    }
+
+    QMainWindow* Main() const { return qobject_cast<QMainWindow*>(m_frame->GetWidget()); }
+
+    static QAction* ActionNamed(const QList<QAction*>& actions, const QString& text)
+    {
+        for (QAction* a : actions)
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    }
+
+    // Opens a popup of the menu bar with a click, then each sub-menu of
+    // path by a click on its item, and clicks the last item. Whatever the
+    // command shows modally must be answered by a timer started before.
+    void ChooseFromMenu(const QStringList& path)
+    {
+        QMenuBar* bar = Main()->menuBar();
+        QAction* top = ActionNamed(bar->actions(), path.first());
+        ASSERT_NE(top, nullptr) << "no menu " << path.first().toStdString();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+        QMenu* menu = top->menu();
+        ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); })) << "the menu did not open";
+        for (int i = 1; i < path.size(); ++i) {
+            QAction* item = ActionNamed(menu->actions(), path[i]);
+            ASSERT_NE(item, nullptr) << "no item " << path[i].toStdString();
+            ASSERT_TRUE(item->isEnabled()) << path[i].toStdString() << " is disabled";
+            if (i + 1 < path.size()) {
+                QTest::mouseMove(menu, menu->actionGeometry(item).center());
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                menu = item->menu();
+                ASSERT_NE(menu, nullptr);
+                ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); })) << "the sub-menu did not open";
+            } else {
+                QTest::mouseMove(menu, menu->actionGeometry(item).center());
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+            }
+        }
+    }
+
+    // Runs answer on the first modal dialog of type T that shows up; a
+    // dialog still open after the limit is closed so that a fault cannot
+    // hang the run, and fails the test.
+    template <class T>
+    void AnswerModal(std::function<void(T*)> answer, bool* seen, int limitMs = 20000)
+    {
+        auto* poll = new QTimer(QCoreApplication::instance());
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, seen, started, limitMs] {
+            if (auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                poll->stop();
+                poll->deleteLater();
+                *seen = true;
+                answer(dlg);
+                return;
+            }
+            if (started->elapsed() > limitMs) {
+                poll->stop();
+                poll->deleteLater();
+                if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    ADD_FAILURE() << "an unexpected dialog was left open: " << other->windowTitle().toStdString();
+                    other->reject();
+                }
+            }
+        });
+        poll->start(20);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_project;
+    vex::IVexServerPtr m_server;
+    std::unique_ptr<CHarnessApp> m_app;
+    CMainFrame* m_frame = nullptr;
+};

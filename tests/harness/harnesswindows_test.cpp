@@ -1,0 +1,173 @@
+// Every kind of window the test harness opens, opened as a user opens it
+// (real mouse events on its menus and dialogs) and checked on a screenshot
+// for what it shows.
+#include "harnessfixture.h"
+
+#include "tests/common/screenshot.h"
+#include "assets/tcworkspacewnd.h"
+#include "platform/controls/assetbrowser.h"
+#include "tpreports/openreport.h"
+#include "tpreports/reporttcanalmdichildwnd.h"
+#include "tpreports/reporttcanalview.h"
+
+#include <QAbstractItemModel>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeView>
+
+namespace {
+
+CReportTCAnalMDIChildWnd* OpenChartWindow()
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* chart = qobject_cast<CReportTCAnalMDIChildWnd*>(w); chart && chart->isVisible())
+            return chart;
+    return nullptr;
+}
+
+QStringList ProjectNames(const vex::IVexServerPtr& server, const char* type)
+{
+    QStringList names;
+    const auto assets = server->Assets(QString::fromLatin1(type));
+    for (long i = 1; i <= assets->Count(); ++i)
+        names << assets->Item(i)->Name();
+    return names;
+}
+
+TEST_F(HarnessTest, MainWindowShowsTheFullClientMenusAndTheBuildsOnTheResultsTab)
+{
+    ASSERT_TRUE(QFontMetrics(QApplication::font()).inFont('A')) << "no font: the picture would show boxes";
+    EXPECT_EQ(Main()->windowTitle(), "Shop - Veltran Casewright (Perusa Edition)");
+    QStringList menus;
+    for (QAction* a : Main()->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Tools", "&Reports", "&Window", "&Help"}));
+
+    auto* tabs = Main()->findChild<QTabWidget*>(QString::number(TCWorkspaceWnd::IDC_TABS));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), "Results");
+    auto* browser = tabs->widget(0)->findChild<CAssetBrowser*>();
+    if (!browser)
+        browser = qobject_cast<CAssetBrowser*>(tabs->widget(0));
+    ASSERT_NE(browser, nullptr);
+    // The builds folder opens with a click on it and the Right key.
+    QTreeView* tree = browser->View();
+    QAbstractItemModel* model = tree->model();
+    ASSERT_TRUE(PumpUntil([&] { return model->rowCount() > 0; }));
+    QModelIndex folder;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->index(r, 0).data().toString() == "Builds")
+            folder = model->index(r, 0);
+    ASSERT_TRUE(folder.isValid());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(folder).center());
+    QTest::keyClick(tree, Qt::Key_Right);
+    ASSERT_TRUE(PumpUntil([&] { return model->rowCount(folder) >= 3; }));
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(folder); ++r)
+        rows << model->index(r, 0, folder).data().toString();
+    EXPECT_TRUE(rows.contains("Build 1")) << rows.join(", ").toStdString();
+    QApplication::processEvents();
+
+    const QImage shot = Main()->grab().toImage();
+    // CW_HARNESS_SHOTS names a folder to keep the pictures in, for a look.
+    if (const QString keep = qEnvironmentVariable("CW_HARNESS_SHOTS"); !keep.isEmpty())
+        shot.save(keep + "/harness-main.png");
+    EXPECT_TRUE(ShotShowsChild(shot, Main(), tabs->tabBar()));
+    EXPECT_TRUE(ShotShowsChild(shot, Main(), browser->View()->viewport()));
+    EXPECT_TRUE(ShotShowsChild(shot, Main(), Main()->menuBar()));
+}
+
+// Reports > Run > Test Case Distribution: the chooser lists the stored
+// definitions of that kind; OK runs the chosen one into a chart window.
+TEST_F(HarnessTest, ReportsRunOpensTheChartOfAStoredDistributionFromTheMenu)
+{
+    bool seen = false;
+    AnswerModal<COpenReport>(
+        [](COpenReport* dlg) {
+            EXPECT_EQ(dlg->windowTitle(), "Run Test Case Distribution Report");
+            QListWidget* list = dlg->ReportList();
+            const QList<QListWidgetItem*> found = list->findItems("Test cases per plan", Qt::MatchExactly);
+            EXPECT_EQ(list->count(), 1);
+            EXPECT_FALSE(dlg->OkButton()->isEnabled()) << "nothing chosen yet";
+            if (found.isEmpty()) {
+                dlg->reject();
+                return;
+            }
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+            EXPECT_TRUE(dlg->OkButton()->isEnabled());
+            QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        },
+        &seen);
+    ChooseFromMenu({"&Reports", "&Run", "Test Case &Distribution..."});
+    ASSERT_TRUE(PumpUntil([&] { return seen; }));
+    CReportTCAnalMDIChildWnd* chart = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (chart = OpenChartWindow()) != nullptr; }, 20000)) << "no chart window";
+    EXPECT_EQ(chart->windowTitle(), "Test cases per plan");
+
+    CReportTCAnalView* view = chart->View();
+    ASSERT_NE(view, nullptr);
+    chart->resize(900, 600);
+    QApplication::processEvents();
+    // One bar per test plan of the project.
+    QStringList labels = view->Drawn().pointLabels;
+    QStringList plans = ProjectNames(m_server, "TestPlan");
+    labels.sort();
+    plans.sort();
+    EXPECT_EQ(labels, plans);
+    ASSERT_FALSE(view->Drawn().sets.empty());
+
+    // The first bar of the first set: drawn in its set's colour, and the
+    // count under the mouse names its plan and count.
+    CChart2D& c = *view->Chart();
+    const QImage shot = c.grab().toImage();
+    QChart* qc = c.Chart();
+    const auto& sets = view->Drawn().sets;
+    int point = 0;
+    while (point < int(sets[0].size()) && sets[0][point] <= 0)
+        ++point;
+    ASSERT_LT(point, int(sets[0].size())) << "every count is zero";
+    const double n = double(sets.size());
+    const QPointF value(point - 0.25 + 0.5 * 0.5 / n, sets[0][point] / 2);
+    const QPointF inChart = qc->mapToPosition(value, qc->series().value(0));
+    const QPoint at = c.View()->viewport()->mapTo(&c, c.View()->mapFromScene(qc->mapToScene(inChart)));
+    const QColor drawn = shot.pixelColor(at);
+    const QColor want = c.GetDataStyle(0).color;
+    EXPECT_LT(std::abs(drawn.red() - want.red()) + std::abs(drawn.green() - want.green()) +
+                  std::abs(drawn.blue() - want.blue()),
+              40)
+        << drawn.name().toStdString() << " instead of " << want.name().toStdString();
+    EXPECT_EQ(view->StatusTextAt(at), view->Drawn().pointLabels[point] + " - count = " +
+                                          QString::number(int(sets[0][point])));
+    const QImage window = chart->grab().toImage();
+    if (const QString keep = qEnvironmentVariable("CW_HARNESS_SHOTS"); !keep.isEmpty())
+        window.save(keep + "/harness-chart.png");
+    EXPECT_TRUE(ShotShowsChild(window, chart, &c));
+    chart->close();
+    QApplication::processEvents();
+}
+
+// Cancel in the chooser runs nothing and opens no window.
+TEST_F(HarnessTest, ReportsRunCancelledOpensNothing)
+{
+    bool seen = false;
+    AnswerModal<COpenReport>(
+        [](COpenReport* dlg) {
+            EXPECT_EQ(dlg->windowTitle(), "Run Test Case Results Trend  Report");
+            EXPECT_EQ(dlg->ReportList()->count(), 1);
+            QTest::mouseClick(dlg->findChild<QPushButton*>("2"), Qt::LeftButton);
+        },
+        &seen);
+    ChooseFromMenu({"&Reports", "&Run", "Test Case &Trend..."});
+    ASSERT_TRUE(PumpUntil([&] { return seen; }));
+    QApplication::processEvents();
+    EXPECT_EQ(OpenChartWindow(), nullptr);
+}
+
+} // namespace
