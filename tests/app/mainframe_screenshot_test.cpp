@@ -3,6 +3,9 @@
 // by a child run of this test program on a screen of that size.
 #include "mainframe_fixture.h"
 
+#include "tests/common/screenshot.h"
+#include "assets/tcworkspacewnd.h"
+
 #include "app/dlgcustomize.h"
 #include "app/toolbarmanager.h"
 #include "platform/win/toolbar.h"
@@ -12,7 +15,9 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -41,6 +46,27 @@ TEST_F(FrameTest, ScreenshotChild)
     QApplication::processEvents();
     const QImage image = frame->GetWidget()->grab().toImage();
     ASSERT_TRUE(image.save(QString::fromLocal8Bit(out)));
+
+    // What the picture shows: the project in the title, the menu bar, the
+    // workspace's one tab and the user's name in the status bar.
+    QWidget* main = frame->GetWidget();
+    EXPECT_EQ(main->windowTitle(), "Orbit - Veltran Casewright (Perusa Edition)");
+    QStringList menus;
+    for (QAction* a : Main()->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Tools", "&Window", "&Help"}));
+    EXPECT_TRUE(ShotShowsChild(image, main, Main()->menuBar()));
+    auto* tabs = main->findChild<QTabWidget*>(QString::number(TCWorkspaceWnd::IDC_TABS));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), "Results");
+    EXPECT_TRUE(ShotShowsChild(image, main, tabs->tabBar()));
+    QLabel* user = nullptr;
+    for (QLabel* l : main->findChildren<QLabel*>())
+        if (l->text() == kUser && l->isVisible())
+            user = l;
+    ASSERT_NE(user, nullptr) << "the user's name is not in the status bar";
+    EXPECT_TRUE(ShotShowsChild(image, main, user));
 }
 
 TEST(FrameScreenshot, ScreenshotAfterLogin)
