@@ -63,8 +63,9 @@ protected:
 
     static QAction* ActionNamed(const QList<QAction*>& actions, const QString& text)
     {
+        // An item's text may carry its shortcut after a tab.
         for (QAction* a : actions)
-            if (a->text() == text)
+            if (a->text() == text || a->text().section('\t', 0, 0) == text)
                 return a;
         return nullptr;
     }

@@ -6,6 +6,9 @@
 #include "tests/common/screenshot.h"
 #include "assets/tcworkspacewnd.h"
 #include "platform/controls/assetbrowser.h"
+#include "platform/controls/resultsgrid.h"
+#include "platform/vexui/assetselectdlg.h"
+#include "platform/win/mdichildwnd.h"
 #include "tpreports/openreport.h"
 #include "tpreports/reporttcanalmdichildwnd.h"
 #include "tpreports/reporttcanalview.h"
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTreeView>
 
 namespace {
@@ -168,6 +172,59 @@ TEST_F(HarnessTest, ReportsRunCancelledOpensNothing)
     ASSERT_TRUE(PumpUntil([&] { return seen; }));
     QApplication::processEvents();
     EXPECT_EQ(OpenChartWindow(), nullptr);
+}
+
+// File > Open Test Log: the log chosen in the selector opens in a log
+// window whose results grid shows the log's test cases.
+TEST_F(HarnessTest, FileOpenTestLogShowsTheLogsResultsInItsWindow)
+{
+    bool seen = false;
+    QString picked;
+    AnswerModal<CAssetSelectDlg>(
+        [&picked](CAssetSelectDlg* dlg) {
+            EXPECT_EQ(dlg->windowTitle(), "Open Test Log");
+            QTreeView* tree = dlg->Tree()->View();
+            QAbstractItemModel* model = tree->model();
+            // Builds > first build > first folder > first log, each opened
+            // with a click and the Right key.
+            QModelIndex node = model->index(0, 0);
+            for (int depth = 0; depth < 3 && node.isValid(); ++depth) {
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(node).center());
+                QTest::keyClick(tree, Qt::Key_Right);
+                PumpUntil([&] { return model->rowCount(node) > 0; });
+                node = model->index(0, 0, node);
+            }
+            ASSERT_TRUE(node.isValid());
+            picked = node.data().toString();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(node).center());
+            ASSERT_TRUE(dlg->OkButton()->isEnabled());
+            QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        },
+        &seen);
+    ChooseFromMenu({"&File", "Open Test Lo&g..."});
+    ASSERT_TRUE(PumpUntil([&] { return seen; }));
+    ASSERT_TRUE(PumpUntil([&] { return !m_frame->GetChildFrames().empty(); }));
+    CMDIChildWnd* child = m_frame->GetChildFrames().front();
+    EXPECT_EQ(child->GetWindowText(), "Test Log - " + picked);
+    // The log window brings its own menu.
+    EXPECT_NE(ActionNamed(Main()->menuBar()->actions(), "&Edit"), nullptr);
+
+    QWidget* window = child->GetWidget();
+    auto* grid = window->findChild<CResultsGrid*>();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowCount() > 0; }));
+    QTableView* table = grid->View();
+    const QString firstCase = table->model()->index(0, 0).data().toString();
+    EXPECT_FALSE(firstCase.isEmpty());
+    QApplication::processEvents();
+    const QImage shot = Main()->grab().toImage();
+    if (const QString keep = qEnvironmentVariable("CW_HARNESS_SHOTS"); !keep.isEmpty())
+        shot.save(keep + "/harness-log.png");
+    EXPECT_TRUE(ShotShowsChild(shot, Main(), table->viewport()));
+    auto* tabs = window->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(0), "Test Case Results");
+    EXPECT_TRUE(ShotShowsChild(shot, Main(), tabs->tabBar()));
 }
 
 } // namespace
