@@ -4,6 +4,7 @@
 #include "harnessfixture.h"
 
 #include "tests/common/screenshot.h"
+#include "assets/assetbrowserbuildview.h"
 #include "assets/tcworkspacewnd.h"
 #include "platform/controls/assetbrowser.h"
 #include "platform/controls/resultsgrid.h"
@@ -225,6 +226,50 @@ TEST_F(HarnessTest, FileOpenTestLogShowsTheLogsResultsInItsWindow)
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->tabText(0), "Test Case Results");
     EXPECT_TRUE(ShotShowsChild(shot, Main(), tabs->tabBar()));
+}
+
+} // namespace
+
+namespace {
+
+// A browser tab registered for the full client is on every bar made after
+// it, behind "Results", and in the list of tabs.
+class ExtraTabTest : public HarnessTest {
+protected:
+    void SetUp() override
+    {
+        TCWorkspaceWnd::RegisterExtraTab({TCWorkspaceWnd::Reports, QStringLiteral("Reports"),
+                                          [](QWidget* tabs, TCWorkspaceWnd* owner) -> CAssetBrowserView* {
+                                              auto* view = new CAssetBrowserBuildView;
+                                              if (!view->Create(tabs, 35541, owner)) {
+                                                  delete view;
+                                                  return nullptr;
+                                              }
+                                              return view;
+                                          }});
+        HarnessTest::SetUp();
+    }
+    void TearDown() override
+    {
+        HarnessTest::TearDown();
+        TCWorkspaceWnd::ClearExtraTabs();
+    }
+};
+
+TEST_F(ExtraTabTest, RegisteredTabIsOnTheBarAfterResults)
+{
+    EXPECT_EQ(TCWorkspaceWnd::TabNames(), (QStringList{"Results", "Reports"}));
+    TCWorkspaceWnd* ws = m_frame->GetWorkspace();
+    ASSERT_NE(ws, nullptr);
+    QTabWidget* tabs = ws->GetTabWindow();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1), "Reports");
+    EXPECT_NE(ws->GetBrowser(TCWorkspaceWnd::Reports), nullptr);
+    EXPECT_EQ(ws->GetBrowserAt(1), ws->GetBrowser(TCWorkspaceWnd::Reports));
+    // Chosen with a click, the tab shows its browser.
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    EXPECT_EQ(ws->GetActiveTab(), 1);
+    EXPECT_TRUE(ws->IsActiveBrowser(ws->GetBrowser(TCWorkspaceWnd::Reports)));
 }
 
 } // namespace
