@@ -2,6 +2,7 @@
 // (with CASEWRIGHT_PG_TEST) PostgreSQL.
 #include "platform/vex/reportruncodes.h"
 #include "tests/platform/vex/testproject.h"
+#include "tpreports/testcasereportcommand.h"
 #include "tpreports/testplanreportasset.h"
 #include "tpreports/testplanreportservices.h"
 #include "tpreports/vexreportbackend.h"
@@ -178,6 +179,53 @@ TEST_P(VexReportBackendTest, RunCountsAssetsMadeThroughTheDatastore)
     const VexReportResult rr = backend->RunReport(KindResultsDistribution, res, QStringList(), {});
     EXPECT_EQ(rr.series[0][1].children.at(0).value, 1);
     EXPECT_EQ(rr.series[0][0].children.at(0).value, 0);
+}
+
+// The Run command completes a definition over all test plans with the plans
+// the datastore holds, and drops a trend's deleted build, before the run.
+TEST_P(VexReportBackendTest, RunCommandCompletesCategoriesFromTheDatastore)
+{
+    const int perPlan[] = {2, 3};
+    QStringList planKeys;
+    for (int p = 0; p < 2; ++p) {
+        auto plan = server->CreateAsset(vex::type::TestPlan, QStringLiteral("Plan %1").arg(p));
+        planKeys << plan->Key();
+        auto folder = plan->CreateChild(vex::type::CaseFolder, "Folder");
+        for (int i = 0; i < perPlan[p]; ++i)
+            folder->CreateChild(vex::type::Case, QStringLiteral("Case %1").arg(i));
+    }
+    auto backend = std::make_shared<CVexReportBackend>(server);
+    CReportRunProperties props;
+    props.Set(kDistributeOver, QVariant::fromValue<qint32>(FieldTestPlan));
+    props.Set(kStack, QVariant::fromValue<qint32>(StackNone));
+    QString key;
+    backend->SaveReport(key, KindDistribution, "Plans", props);
+    CTestPlanReportAsset asset(backend, KindDistribution);
+    asset.LoadByKey(key);
+    ASSERT_TRUE(PrepareTestCaseReportRun(asset));
+    EXPECT_EQ(asset.Properties().TextList(kDistributeOverValues), planKeys);
+    const VexReportResult r = backend->RunReport(KindDistribution, asset.Properties(), std::nullopt, {});
+    ASSERT_EQ(r.series.size(), 1u);
+    ASSERT_EQ(r.series[0].size(), 2u);
+    EXPECT_EQ(r.series[0][0].value, perPlan[0]);
+    EXPECT_EQ(r.series[0][1].value, perPlan[1]);
+    // Stored as it was: the completion is the run's.
+    CTestPlanReportAsset stored(backend, KindDistribution);
+    stored.LoadByKey(key);
+    EXPECT_TRUE(stored.ListProperty(kDistributeOverValues).IsEmpty());
+
+    auto kept = server->CreateAsset(vex::type::Build, "Kept");
+    auto gone = server->CreateAsset(vex::type::Build, "Gone");
+    CReportRunProperties trend;
+    trend.Set(kTrendOver, QVariant::fromValue<qint32>(TrendBuild));
+    trend.SetList(kTrendOverValues, Texts({gone->Key(), kept->Key()}));
+    QString trendKey;
+    backend->SaveReport(trendKey, KindTrend, "Builds", trend);
+    server->DeleteAsset(gone->Key());
+    CTestPlanReportAsset t(backend, KindTrend);
+    t.LoadByKey(trendKey);
+    ASSERT_TRUE(PrepareTestCaseReportRun(t));
+    EXPECT_EQ(t.Properties().TextList(kTrendOverValues), QStringList{kept->Key()});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VexReportBackendTest,
