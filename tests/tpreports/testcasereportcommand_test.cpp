@@ -40,12 +40,14 @@ protected:
         m_backend->assets["Build"] = {"B1", "B2"};
         m_backend->assets["Iteration"] = {"I1"};
         CTestPlanReportServices::Instance().SetMessageSink(
-            [this](int id, const QString&) { m_messages << id; });
+            [this](int id, const QString&) { m_messages.push_back(id); });
     }
     void TearDown() override { CTestPlanReportServices::Instance().SetMessageSink({}); }
 
     std::shared_ptr<CFakeReportBackend> m_backend;
-    QList<int> m_messages;
+    // A std::vector: QList<int> compares two empty lists through a null
+    // pointer, which the sanitizer run stops at.
+    std::vector<int> m_messages;
 };
 
 TEST_F(PrepareRun, ChecksAndCompletesTheCategoriesOfEachKind)
@@ -56,7 +58,7 @@ TEST_F(PrepareRun, ChecksAndCompletesTheCategoriesOfEachKind)
         QMap<QString, QVariant> values;
         QMap<QString, CVexVariantArray> lists;
         bool runs;
-        QList<int> messages;
+        std::vector<int> messages;
         const char* list;      // the list the run then reads
         QVariantList expected; // its entries
     };
@@ -112,7 +114,8 @@ TEST_F(PrepareRun, ChecksAndCompletesTheCategoriesOfEachKind)
         EXPECT_EQ(m_messages, c.messages);
         if (c.list) {
             QVariantList got;
-            for (const auto& e : asset.ListProperty(QString::fromLatin1(c.list)).Entries())
+            const CVexVariantArray list = asset.ListProperty(QString::fromLatin1(c.list));
+            for (const auto& e : list.Entries())
                 got << e.value;
             EXPECT_EQ(got, c.expected);
         }
