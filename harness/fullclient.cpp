@@ -38,8 +38,6 @@ void RegisterFullClient()
     // (TCWorkspaceWnd::RegisterExtraTab).
 }
 
-const QList<unsigned>& FullClientMenus() { return Menus(); }
-
 void AddFullClientMenus(CMainFrame& frame)
 {
     CMenu& main = frame.GetDefaultMenu();

@@ -11,9 +11,8 @@ class CMainFrame;
 // application object's InitInstance).
 void RegisterFullClient();
 
-// The menu resources whose top-level popups the full client adds to the
-// main menu, before its Window menu.
-const QList<unsigned>& FullClientMenus();
+// Adds the top-level popups of the full client's menu resources to the main
+// menu, before its Window menu.
 void AddFullClientMenus(CMainFrame& frame);
 
 // One line per registered document template ("template", its resource id

@@ -15,7 +15,6 @@
 #include "tpreports/reporttcanalview.h"
 
 #include <QAbstractItemModel>
-#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QFontMetrics>
