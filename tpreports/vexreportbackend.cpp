@@ -6,7 +6,7 @@
 #include "platform/vex/vextypes.h"
 
 namespace {
-const QString kListTag = QStringLiteral("l:");
+const QString kListTag = QString::fromLatin1(CReportRunProperties::kStoredListTag);
 }
 
 CVexReportBackend::CVexReportBackend(vex::IVexServerPtr server) : m_server(std::move(server)) {}
@@ -32,7 +32,7 @@ int CVexReportBackend::KindOf(const QString& assetType)
 
 QString CVexReportBackend::StoredList(const CVexVariantArray& list)
 {
-    return kListTag + CReportRunProperties::EncodeList(list);
+    return CReportRunProperties::StoredList(list);
 }
 
 void CVexReportBackend::LoadReport(const QString& key, int& kind, QString& name, CReportRunProperties& props)

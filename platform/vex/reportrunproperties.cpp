@@ -129,6 +129,11 @@ QString CReportRunProperties::EncodeList(const CVexVariantArray& list)
     return QString::fromUtf8(QJsonDocument(arr).toJson(QJsonDocument::Compact));
 }
 
+QString CReportRunProperties::StoredList(const CVexVariantArray& list)
+{
+    return QString::fromLatin1(kStoredListTag) + EncodeList(list);
+}
+
 CVexVariantArray CReportRunProperties::DecodeList(const QString& stored, bool* ok)
 {
     CVexVariantArray list;

@@ -64,6 +64,10 @@ public:
     // A whole list as one JSON text of [name, encoded value] pairs.
     static QString EncodeList(const CVexVariantArray& list);
     static CVexVariantArray DecodeList(const QString& stored, bool* ok = nullptr);
+    // A list as one property of a stored definition: this tag and the
+    // list's EncodeList text (a value is kept as its EncodeValue text).
+    static constexpr const char* kStoredListTag = "l:";
+    static QString StoredList(const CVexVariantArray& list);
 
     // The date value 0 of a definition (no date chosen): 30 December 1899.
     static QDateTime DateZero();

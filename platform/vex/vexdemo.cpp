@@ -1,5 +1,6 @@
 #include "platform/vex/vexdemo.h"
 
+#include "platform/vex/reportrunproperties.h"
 #include "platform/vex/vexerror.h"
 
 #include <QDir>
@@ -402,6 +403,16 @@ struct Demo
         make(s, nullptr, "LTPerformanceReport", QStringLiteral("Response times"), {{"Description", QStringLiteral("Performance of every command")}});
     }
 
+    void reportDefinition(const char* type, const QString& name, const CReportRunProperties& p)
+    {
+        QVariantMap stored;
+        for (auto it = p.Values().begin(); it != p.Values().end(); ++it)
+            stored.insert(it.key(), CReportRunProperties::EncodeValue(it.value()));
+        for (auto it = p.Lists().begin(); it != p.Lists().end(); ++it)
+            stored.insert(it.key(), CReportRunProperties::StoredList(it.value()));
+        make(s, nullptr, type, name, stored);
+    }
+
     void reports()
     {
         say(QStringLiteral("Reports"));
@@ -412,14 +423,40 @@ struct Demo
         QVariantList buildKeys;
         for (const auto& b : builds)
             buildKeys << b->Key();
-        make(s, nullptr, "TCDistReport", QStringLiteral("Test cases per plan"),
-             {{"Title", QStringLiteral("Test cases per plan")}, {"Style", 1}, {"DistributeOver", 9},
-              {"DistributeOverValues", plans}, {"Stack", 0}, {"ShowValues", QVariantList{14}}, {"TestCaseQuery", QStringLiteral(" ")}});
-        make(s, nullptr, "TCResDistReport", QStringLiteral("Results per build"),
-             {{"Title", QStringLiteral("Results per build")}, {"Style", 2}, {"DistributeOver", 8}, {"Stack", 12}});
-        make(s, nullptr, "TCTrendReport", QStringLiteral("Pass trend"),
-             {{"Title", QStringLiteral("Pass trend")}, {"TrendOver", 0}, {"TrendOverValues", buildKeys},
-              {"TrendOverInterval", 0}, {"TrendOverCount", 3}, {"TrendOverDateStart", kStart}});
+        // Definitions in the form the reports keep them: typed values and
+        // lists, as a definition saved by a report form.
+        auto i32 = [](qint32 v) { return QVariant::fromValue(v); };
+        auto list = [](const QVariantList& values) {
+            CVexVariantArray a;
+            for (const QVariant& v : values)
+                a.Add(v);
+            return a;
+        };
+        CReportRunProperties dist;
+        dist.Set(QStringLiteral("Title"), QStringLiteral("Test cases per plan"));
+        dist.Set(QStringLiteral("Style"), i32(1));
+        dist.Set(QStringLiteral("DistributeOver"), i32(9));
+        dist.SetList(QStringLiteral("DistributeOverValues"), list(plans));
+        dist.Set(QStringLiteral("Stack"), i32(0));
+        dist.SetList(QStringLiteral("ShowValues"), list({i32(14)}));
+        dist.Set(QStringLiteral("TestCaseQuery"), QStringLiteral(" "));
+        reportDefinition("TCDistReport", QStringLiteral("Test cases per plan"), dist);
+        CReportRunProperties results;
+        results.Set(QStringLiteral("Title"), QStringLiteral("Results per build"));
+        results.Set(QStringLiteral("Style"), i32(2));
+        results.Set(QStringLiteral("DistributeOver"), i32(8));
+        results.Set(QStringLiteral("Stack"), i32(12));
+        reportDefinition("TCResDistReport", QStringLiteral("Results per build"), results);
+        CReportRunProperties trend;
+        trend.Set(QStringLiteral("Title"), QStringLiteral("Pass trend"));
+        trend.Set(QStringLiteral("TrendOver"), i32(0));
+        trend.SetList(QStringLiteral("TrendOverValues"), list(buildKeys));
+        trend.Set(QStringLiteral("TrendOn"), i32(1));
+        trend.SetList(QStringLiteral("ShowValues"), list({i32(1), i32(2)}));
+        trend.Set(QStringLiteral("TrendOverInterval"), i32(0));
+        trend.Set(QStringLiteral("TrendOverCount"), i32(3));
+        trend.Set(QStringLiteral("TrendOverDateStart"), kStart);
+        reportDefinition("TCTrendReport", QStringLiteral("Pass trend"), trend);
         writeFile(dir + QStringLiteral("/all_cases.layout"), "columns=Name,Custom1,Custom2\n");
         make(s, nullptr, "ListingReport", QStringLiteral("All test cases"),
              {{"LayoutFilePath", dir + QStringLiteral("/all_cases.layout")}, {"Extended", 0},

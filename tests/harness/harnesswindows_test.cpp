@@ -157,6 +157,43 @@ TEST_F(HarnessTest, ReportsRunOpensTheChartOfAStoredDistributionFromTheMenu)
     QApplication::processEvents();
 }
 
+// A trend over builds: one point per build of the definition, counted over
+// the logs of each build.
+TEST_F(HarnessTest, ReportsRunOfATrendOverBuildsDrawsAPointPerBuild)
+{
+    bool chosen = false;
+    AnswerModal<COpenReport>(
+        [](COpenReport* dlg) {
+            QListWidget* list = dlg->ReportList();
+            const QList<QListWidgetItem*> found = list->findItems("Pass trend", Qt::MatchExactly);
+            if (found.isEmpty()) {
+                ADD_FAILURE() << "the demo's trend is not listed";
+                dlg->reject();
+                return;
+            }
+            // A double click chooses and confirms.
+            const QPoint at = list->visualItemRect(found.first()).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        },
+        &chosen);
+    ChooseFromMenu({"&Reports", "&Run", "Test Case &Trend..."});
+    ASSERT_TRUE(PumpUntil([&] { return chosen; }));
+    CReportTCAnalMDIChildWnd* chart = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (chart = OpenChartWindow()) != nullptr; }, 20000)) << "no chart window";
+    EXPECT_EQ(chart->windowTitle(), "Pass trend");
+    chart->resize(900, 600);
+    QApplication::processEvents();
+    QStringList builds = ProjectNames(m_server, "Build");
+    EXPECT_EQ(chart->View()->Drawn().pointLabels, builds);
+    const QImage window = chart->grab().toImage();
+    if (const QString keep = qEnvironmentVariable("CW_HARNESS_SHOTS"); !keep.isEmpty())
+        window.save(keep + "/harness-trend.png");
+    EXPECT_TRUE(ShotShowsChild(window, chart, chart->View()->Chart()));
+    chart->close();
+    QApplication::processEvents();
+}
+
 // Cancel in the chooser runs nothing and opens no window.
 TEST_F(HarnessTest, ReportsRunCancelledOpensNothing)
 {
