@@ -44,6 +44,16 @@ QStringList ProjectNames(const vex::IVexServerPtr& server, const char* type)
     return names;
 }
 
+// The test cases below a test plan or folder, counted in the datastore.
+int CasesUnder(const vex::IVexServerPtr& server, const QString& key)
+{
+    int n = server->ChildrenOf(key, QStringLiteral("Case"))->Count();
+    const auto folders = server->ChildrenOf(key, QStringLiteral("CaseF"));
+    for (long i = 1; i <= folders->Count(); ++i)
+        n += CasesUnder(server, folders->Item(i)->Key());
+    return n;
+}
+
 TEST_F(HarnessTest, MainWindowShowsTheFullClientMenusAndTheBuildsOnTheResultsTab)
 {
     ASSERT_TRUE(QFontMetrics(QApplication::font()).inFont('A')) << "no font: the picture would show boxes";
@@ -126,6 +136,14 @@ TEST_F(HarnessTest, ReportsRunOpensTheChartOfAStoredDistributionFromTheMenu)
     plans.sort();
     EXPECT_EQ(labels, plans);
     ASSERT_FALSE(view->Drawn().sets.empty());
+    // Each bar counts the plan's test cases.
+    const auto planAssets = m_server->Assets(QStringLiteral("TestPlan"));
+    for (long i = 1; i <= planAssets->Count(); ++i) {
+        const int at = int(view->Drawn().pointLabels.indexOf(planAssets->Item(i)->Name()));
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(view->Drawn().sets[0][size_t(at)], CasesUnder(m_server, planAssets->Item(i)->Key()))
+            << planAssets->Item(i)->Name().toStdString();
+    }
 
     // The first bar of the first set: drawn in its set's colour, and the
     // count under the mouse names its plan and count.
