@@ -235,8 +235,9 @@ TEST_F(HarnessTest, FileOpenTestLogShowsTheLogsResultsInItsWindow)
 {
     bool seen = false;
     QString picked;
+    QStringList path;
     AnswerModal<CAssetSelectDlg>(
-        [&picked](CAssetSelectDlg* dlg) {
+        [&picked, &path](CAssetSelectDlg* dlg) {
             EXPECT_EQ(dlg->windowTitle(), "Open Test Log");
             QTreeView* tree = dlg->Tree()->View();
             QAbstractItemModel* model = tree->model();
@@ -248,6 +249,7 @@ TEST_F(HarnessTest, FileOpenTestLogShowsTheLogsResultsInItsWindow)
                 QTest::keyClick(tree, Qt::Key_Right);
                 PumpUntil([&] { return model->rowCount(node) > 0; });
                 node = model->index(0, 0, node);
+                path << node.data().toString();
             }
             ASSERT_TRUE(node.isValid());
             picked = node.data().toString();
@@ -268,6 +270,13 @@ TEST_F(HarnessTest, FileOpenTestLogShowsTheLogsResultsInItsWindow)
     auto* grid = window->findChild<CResultsGrid*>();
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return grid->GetRowCount() > 0; }));
+    // One row per test-case result of the log in the datastore.
+    ASSERT_EQ(path.size(), 3);
+    const auto log = m_server->AsLog(m_server->AssetByName(QStringLiteral("Build"), path[0])
+                                         ->ChildByName(QStringLiteral("LogFolder"), path[1])
+                                         ->ChildByName(QStringLiteral("Log"), path[2]));
+    ASSERT_TRUE(log);
+    EXPECT_EQ(grid->GetRowCount(), log->CaseResults()->Count());
     QTableView* table = grid->View();
     const QString firstCase = table->model()->index(0, 0).data().toString();
     EXPECT_FALSE(firstCase.isEmpty());
