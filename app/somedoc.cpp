@@ -1,11 +1,12 @@
 #include "app/somedoc.h"
 
 #include "app/printabletextview.h"
+#include "platform/durable/boundedread.h"
 #include "platform/win/framewnd.h"
+#include "platform/win/messagebox.h"
 #include "platform/win/winapp.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFontDatabase>
 #include <QStringDecoder>
 
@@ -21,6 +22,17 @@ BOOL CSomeDoc::OnOpenDocument(const QString& path)
     LoadTextFile();
     // Opening always succeeds: an unreadable file gives an empty window.
     return TRUE;
+}
+
+QString CSomeDoc::TextOfBytes(QByteArray bytes)
+{
+    // Text mode: a carriage return before a line feed is dropped.
+    bytes.replace("\r\n", "\n");
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes); // not UTF-8: show the bytes as Latin-1
+    return ConvertText(text);
 }
 
 QString CSomeDoc::ConvertText(const QString& text)
@@ -46,22 +58,19 @@ QString CSomeDoc::ConvertText(const QString& text)
 int CSomeDoc::LoadTextFile()
 {
     m_strPathCopy = m_strFilePath;
-    QFile file(m_strFilePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString why;
+    const auto read = durable::ReadBoundedFile(m_strFilePath, kMaxTextFileBytes, bytes, &why);
+    if (read != durable::ReadResult::Ok) {
+        // A FIFO, a device or a huge file is named, not read: say why.
+        if (read == durable::ReadResult::NotRegular || read == durable::ReadResult::TooLarge)
+            AfxMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
         // The window stays empty, and read-only like any text window.
         if (CRichEditView* view = GetView())
             view->SetReadOnly(TRUE);
         return -1;
     }
-    QByteArray bytes = file.readAll();
-    file.close();
-    // Text mode: a carriage return before a line feed is dropped.
-    bytes.replace("\r\n", "\n");
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes); // not UTF-8: show the bytes as Latin-1
-    m_strConverted = ConvertText(text);
+    m_strConverted = TextOfBytes(bytes);
 
     if (CRichEditView* view = GetView()) {
         m_pTextView = view;

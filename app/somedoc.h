@@ -20,6 +20,12 @@ public:
     // Cuts text into pieces of at most 255 characters (a line, or the first
     // 255 characters of a longer one), each ending with "\r\n".
     static QString ConvertText(const QString& text);
+    // Decodes a text file's bytes (UTF-8, else Latin-1) and converts them.
+    static QString TextOfBytes(QByteArray bytes);
+
+    // Text files are read whole; larger ones, and anything but a regular
+    // file, are refused with a message before a byte is read.
+    static constexpr qint64 kMaxTextFileBytes = 64 * 1024 * 1024;
 
 protected:
     void OnHelp();

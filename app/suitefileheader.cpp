@@ -1,6 +1,8 @@
 #include "app/suitefileheader.h"
 
-#include <QFile>
+#include "platform/durable/boundedread.h"
+
+#include <QByteArray>
 #include <QtEndian>
 
 namespace {
@@ -17,23 +19,28 @@ quint32 Le32(const QByteArray& b, int offset)
 
 std::optional<int> CSuiteFileHeader::ReadUserCount(const QString& path)
 {
-    if (path.isEmpty() || !QFile::exists(path))
+    if (path.isEmpty())
         return std::nullopt;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // Header and run options together are at most 200 bytes: no more is read,
+    // and a FIFO or device is not read at all.
+    QByteArray start;
+    if (durable::ReadFileStart(path, 200, start) != durable::ReadResult::Ok)
         return std::nullopt;
-    const QByteArray magic = f.read(8);
-    if (magic.size() < 8)
+    return UserCountOf(start);
+}
+
+int CSuiteFileHeader::UserCountOf(const QByteArray& start)
+{
+    if (start.size() < 8)
         return 1;
-    const quint32 version = Le32(magic, kVersionOffset);
+    const quint32 version = Le32(start, kVersionOffset);
     const int headerSize = version > 9 ? 80 : 60;
     const int optionsSize = version > 9 ? 120 : 100;
-    f.seek(0);
-    const QByteArray header = f.read(headerSize);
+    const QByteArray header = start.left(headerSize);
     int users = 1;
     // Only a header long enough to hold the group kind says anything.
     if (header.size() >= kGroupKindOffset + 4 && Le32(header, kGroupKindOffset) == kUserGroups) {
-        const QByteArray options = f.read(optionsSize);
+        const QByteArray options = start.mid(headerSize, optionsSize);
         if (options.size() >= kUserCountOffset + 4)
             users = int(qint32(Le32(options, kUserCountOffset)));
     }

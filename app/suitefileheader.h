@@ -2,6 +2,7 @@
 // needs: the version, the kind of groups and the number of virtual testers.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -12,4 +13,6 @@ public:
     // options' count for a suite of user groups, 1 when the file holds no
     // such count; nothing when the file does not exist or cannot be read.
     static std::optional<int> ReadUserCount(const QString& path);
+    // The same from the file's first bytes.
+    static int UserCountOf(const QByteArray& start);
 };

@@ -1,5 +1,9 @@
 #include "ltanalysis/chart2d.h"
 
+#include "platform/durable/durablefile.h"
+
+#include <QBuffer>
+
 #include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -549,5 +553,10 @@ bool CChart2D::DrawToClipboard()
 bool CChart2D::SaveImageAsJpeg(const QString& path, int quality)
 {
     const QImage image = ToImage();
-    return !image.isNull() && image.save(path, "JPEG", quality);
+    if (image.isNull())
+        return false;
+    // Encoded in memory first: a failed write then keeps the old picture.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, "JPEG", quality) && durable::WriteFile(path, buffer.data());
 }

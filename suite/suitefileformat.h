@@ -25,6 +25,9 @@ constexpr int kMaxVersion = 13;
 constexpr int kDefaultVersion = 12;
 // The writer produces the layouts of these versions exactly.
 constexpr int kMinWritableVersion = 10;
+// Suite files are read whole; larger files are not suites and are refused
+// before they are read.
+constexpr qint64 kMaxSuiteFileBytes = 64 * 1024 * 1024;
 
 enum Tag : int32_t {
     TagUserOptions = 110,

@@ -1,5 +1,7 @@
 #include "suite/suitefilereader.h"
 
+#include "platform/durable/boundedread.h"
+
 #include "suite/itemcaption.h"
 #include "suite/itemrecords.h"
 #include "suite/suite.h"
@@ -9,6 +11,8 @@
 #include "suite/suiteitemkind.h"
 #include "suite/suiteservices.h"
 #include "suite/suitestrings.h"
+
+#include <unistd.h>
 #include "suite/suitetree.h"
 
 #include <QFile>
@@ -807,25 +811,23 @@ int SuiteFileReader::LoadSuiteFile()
         if (!Save())
             return 0;
     }
-    m_readOnly = false;
-    if (!file.open(QIODevice::ReadWrite)) {
-        // Someone else's file or a read-only one: read it, and never write it in place.
-        if (!file.open(QIODevice::ReadOnly)) {
-            ShowMessage(file.errorString());
-            return 0;
-        }
-        m_readOnly = true;
+    // Someone else's file or a read-only one is read, and never written in place.
+    const QByteArray name = QFile::encodeName(m_fileName);
+    m_readOnly = ::access(name.constData(), W_OK) != 0;
+    QByteArray data;
+    QString why;
+    if (durable::ReadBoundedFile(m_fileName, kMaxSuiteFileBytes, data, &why) != durable::ReadResult::Ok) {
+        ShowMessage(why);
+        return 0;
     }
-    const QByteArray data = file.readAll();
-    file.close();
     return LoadFromBytes(data);
 }
 
 std::optional<QByteArray> ReadSuiteFileForCheck(QIODevice& file)
 {
     file.seek(0);
-    const QByteArray data = file.readAll();
-    if (data.size() < 80 || !CheckMagic(data)) {
+    const QByteArray data = file.read(kMaxSuiteFileBytes + 1);
+    if (data.size() > kMaxSuiteFileBytes || data.size() < 80 || !CheckMagic(data)) {
         ShowMessage(SuiteString(suitestr::WrongFormat));
         return std::nullopt;
     }

@@ -1,6 +1,9 @@
 // The writer half of SuiteFileReader: the suite in memory to its file.
 #include "suite/suitefilereader.h"
 
+#include "platform/durable/boundedread.h"
+#include "platform/durable/durablefile.h"
+
 #include "suite/itemrecords.h"
 #include "suite/suite.h"
 #include "suite/suiteenvironment.h"
@@ -11,7 +14,6 @@
 #include "suite/suitetree.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <vector>
 
@@ -638,15 +640,13 @@ int SuiteFileReader::Save(int /*flag*/)
         return 0;
     const QByteArray bytes = BuildFile(version);
     // The old file is replaced only once the new one is complete on disk.
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    durable::DurableFile file(m_fileName);
+    if (!file.Open()) {
         ShowMessage(SuiteString(suitestr::FileInUse));
         return 0;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        ShowMessage(SuiteString(suitestr::FileInUse) + QStringLiteral("\n\n") + reason);
+    if (!file.Write(bytes) || !file.Commit()) {
+        ShowMessage(SuiteString(suitestr::FileInUse) + QStringLiteral("\n\n") + file.ErrorString());
         return 0;
     }
     return 1;
@@ -656,22 +656,23 @@ int SuiteFileReader::UpdateStoredUserCount(int value)
 {
     if (m_readOnly)
         return 0;
-    QFile file(m_fileName);
-    if (!file.exists() || !file.open(QIODevice::ReadWrite))
+    QByteArray data;
+    if (durable::ReadBoundedFile(m_fileName, kMaxSuiteFileBytes, data) != durable::ReadResult::Ok)
         return 0;
-    const QByteArray start = file.read(8);
-    if (start.size() < 8 || start[0] != 'D' || start[1] != 'S' || start[2] != '\0')
+    if (data.size() < 8 || data[0] != 'D' || data[1] != 'S' || data[2] != '\0')
         return 0;
     int32_t version = 0;
-    std::memcpy(&version, start.constData() + 4, 4);
+    std::memcpy(&version, data.constData() + 4, 4);
     if (version < kMinVersion || version > kMaxVersion)
         return 0;
-    // Only the four bytes of the field change.
+    // Only the four bytes of the field change; the file is still replaced
+    // whole, so that a crash cannot leave it half written.
     const qint64 at = HeaderLength(version) + qint64(offsetof(SuiteRunOptions, lastUserCount));
-    if (file.size() < HeaderLength(version) + OptionsLength(version) || !file.seek(at))
+    if (data.size() < HeaderLength(version) + OptionsLength(version))
         return 0;
     const int32_t stored = value;
-    if (file.write(reinterpret_cast<const char*>(&stored), 4) != 4 || !file.flush())
+    std::memcpy(data.data() + at, &stored, 4);
+    if (!durable::WriteFile(m_fileName, data))
         return 0;
     m_suite->runOptions.lastUserCount = value;
     return 1;

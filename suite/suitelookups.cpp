@@ -1,5 +1,9 @@
 #include "suite/suitelookups.h"
 
+#include "platform/durable/boundedread.h"
+
+#include <algorithm>
+
 #include "suite/suite.h"
 #include "suite/suiteenvironment.h"
 
@@ -47,10 +51,17 @@ int DeleteSuiteAssetByName(const DsSuiteAsset& asset)
 
 int ReadSuiteFileKind(const QString& path)
 {
+    QByteArray head;
+    if (durable::ReadFileStart(path, 8, head) != durable::ReadResult::Ok)
+        return -1;
+    return SuiteFileKindOf(head);
+}
+
+int SuiteFileKindOf(const QByteArray& start)
+{
+    // A short file reads as if padded with zeros.
     char head[8] = {};
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        file.read(head, 8);
+    std::memcpy(head, start.constData(), size_t(std::min<qsizetype>(start.size(), 8)));
     // "DS" up to the first zero byte: a text file starting "DS..." is no suite.
     if (head[0] != 'D' || head[1] != 'S' || head[2] != '\0')
         return -1;

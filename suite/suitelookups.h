@@ -15,6 +15,8 @@ DsResult<DsSuiteAsset> GetServerAssetByName(const QString& name);
 int DeleteSuiteAssetByName(const DsSuiteAsset& asset);
 // The format version of a suite file, or -1 when it is none.
 int ReadSuiteFileKind(const QString& path);
+// The same from the first bytes of a file (a short one read as padded with zeros).
+int SuiteFileKindOf(const QByteArray& start);
 DsResult<DsSession> GetSessionByName(const QString& sessionName);
 bool CheckSessionName(const QString& sessionName);
 bool FindInStringList(const CSuite& suite, const QString& eventName);

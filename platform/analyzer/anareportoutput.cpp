@@ -1,5 +1,7 @@
 #include "platform/analyzer/anareportoutput.h"
 
+#include "platform/durable/durablefile.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -122,11 +124,5 @@ bool CAnaReportOutput::WriteControlFile(const std::string& path) const
     for (const OptString* v : {&szReportOutput, &szBuildName, &szLogFolder, &szLogName, &szOutFile, &szGrpFile})
         if (*v && (*v)->size() > kControlValueMax)
             return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    const std::string t = ControlText();
-    out.write(t.data(), std::streamsize(t.size()));
-    out.close();
-    return bool(out);
+    return durable::WriteFile(path, ControlText());
 }

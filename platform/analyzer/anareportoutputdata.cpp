@@ -1,5 +1,7 @@
 #include "platform/analyzer/anareportoutputdata.h"
 
+#include "platform/durable/durablefile.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -575,22 +577,5 @@ std::string CAnaReportOutputData::ResponseRowText(const CAnaGraphRow& r)
 
 bool CAnaReportOutputData::WriteFile(const std::string& path) const
 {
-    const std::string text = WriteText();
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(text.data(), std::streamsize(text.size()));
-        out.close();
-        if (!out) {
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    return durable::WriteFile(path, WriteText());
 }

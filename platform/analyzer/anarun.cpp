@@ -1,5 +1,7 @@
 #include "platform/analyzer/anarun.h"
 
+#include "platform/durable/durablefile.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -55,12 +57,7 @@ bool CAnaRun::EndOfRecords(bool cancelled, bool ok)
 
 bool CAnaRun::WriteText(const std::string& path, const std::string& text)
 {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f)
-        return false;
-    f.write(text.data(), std::streamsize(text.size()));
-    f.close();
-    return bool(f);
+    return durable::WriteFile(path, text);
 }
 
 bool CAnaRun::Finish(bool wroteGraph, bool wroteText)
@@ -160,17 +157,16 @@ bool CAnaRun::FinishText(const std::string& text)
     return Finish(false, true);
 }
 
-CAnaRun::TextFile::~TextFile()
-{
-    if (m_file)
-        std::fclose(m_file);
-}
+CAnaRun::TextFile::~TextFile() = default;
 
 bool CAnaRun::TextFile::Open(const std::string& path)
 {
     m_path = path;
-    m_file = std::fopen(path.c_str(), "wb");
-    return m_file != nullptr;
+    m_file = std::make_unique<durable::DurableFile>(path);
+    if (m_file->Open())
+        return true;
+    m_file.reset();
+    return false;
 }
 
 void CAnaRun::TextFile::Put(const std::string& text)
@@ -182,7 +178,7 @@ void CAnaRun::TextFile::Put(const std::string& text)
 
 void CAnaRun::TextFile::Flush()
 {
-    if (m_file && !m_failed && std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) != m_buffer.size())
+    if (m_file && !m_failed && !m_file->Write(m_buffer))
         m_failed = true;
     m_buffer.clear();
 }
@@ -193,13 +189,14 @@ bool CAnaRun::TextFile::Close(bool keep)
         return false;
     Flush();
     bool ok = !m_failed;
-    if (std::fclose(m_file) != 0)
-        ok = false;
-    m_file = nullptr;
-    if (!keep) {
-        FILE* empty = std::fopen(m_path.c_str(), "wb");
-        ok = empty && std::fclose(empty) == 0 && ok;
+    if (keep) {
+        ok = ok && m_file->Commit();
+    } else {
+        // Nothing to report: the output is an empty file.
+        m_file->Cancel();
+        ok = durable::WriteFile(m_path, std::string_view()) && ok;
     }
+    m_file.reset();
     return ok;
 }
 

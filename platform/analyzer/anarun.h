@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 #include <functional>
+#include <memory>
 #include <string>
 
 class CAnaRun {
@@ -112,7 +113,7 @@ public:
 
     private:
         void Flush();
-        FILE* m_file = nullptr;
+        std::unique_ptr<durable::DurableFile> m_file;
         std::string m_buffer;
         std::string m_path;
         bool m_failed = false;

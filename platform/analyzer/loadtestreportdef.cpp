@@ -1,5 +1,7 @@
 #include "platform/analyzer/loadtestreportdef.h"
 
+#include "platform/durable/durablefile.h"
+
 #include "platform/analyzer/suiteservices.h"
 #include "platform/analyzer/usermessage.h"
 
@@ -501,22 +503,8 @@ bool CLoadTestReportDef::Write(const OptString& path)
             crlf += '\r';
         crlf += c;
     }
-    const std::string tmp = *path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return fail("Can't open report output file", "Report Error");
-        out.write(crlf.data(), std::streamsize(crlf.size()));
-        out.close();
-        if (!out) {
-            std::remove(tmp.c_str());
-            return fail("Can't open report output file", "Report Error");
-        }
-    }
-    if (std::rename(tmp.c_str(), path->c_str()) != 0) {
-        std::remove(tmp.c_str());
+    if (!durable::WriteFile(*path, crlf))
         return fail("Can't open report output file", "Report Error");
-    }
     if (!szFilePath || *szFilePath != *path)
         szFilePath = *path;
     if (relock)

@@ -1,5 +1,7 @@
 #include "platform/analyzer/masterlog.h"
 
+#include "platform/durable/durablefile.h"
+
 #include "platform/analyzer/runmapfile.h"
 
 #include <algorithm>
@@ -118,20 +120,18 @@ void MasterLogReader::Decode(const unsigned char* p, MasterLogRecord& r)
 
 // ---------------------------------------------------------------- writer
 
-MasterLogWriter::~MasterLogWriter()
-{
-    if (m_file)
-        std::fclose(m_file);
-}
+MasterLogWriter::~MasterLogWriter() = default;
 
 bool MasterLogWriter::Open(const std::string& path, int64_t runStartUtcMs)
 {
-    m_file = std::fopen(path.c_str(), "wb");
-    if (!m_file)
+    m_file = std::make_unique<durable::DurableFile>(path);
+    if (!m_file->Open()) {
+        m_file.reset();
         return false;
+    }
     m_runStart = runStartUtcMs;
     unsigned char header[kMasterLogHeaderSize] = {};
-    if (std::fwrite(header, 1, sizeof header, m_file) != sizeof header)
+    if (!m_file->Write(header, sizeof header))
         m_failed = true;
     m_buffer.reserve(kMasterLogRecordSize * 8192);
     return !m_failed;
@@ -162,7 +162,7 @@ void MasterLogWriter::AddLoadPoint(uint32_t timeMs, uint32_t active)
 
 bool MasterLogWriter::Flush()
 {
-    if (!m_buffer.empty() && std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) != m_buffer.size())
+    if (!m_buffer.empty() && !m_file->Write(m_buffer.data(), m_buffer.size()))
         m_failed = true;
     m_buffer.clear();
     return !m_failed;
@@ -210,7 +210,7 @@ bool MasterLogWriter::Finish()
         put32(l.timeMs);
         put32(l.active);
     }
-    if (std::fwrite(t.data(), 1, t.size(), m_file) != t.size())
+    if (!m_file->Write(t.data(), t.size()))
         m_failed = true;
 
     unsigned char header[kMasterLogHeaderSize] = {};
@@ -228,11 +228,13 @@ bool MasterLogWriter::Finish()
     Put<uint64_t>(p, t.size());
     Put<uint32_t>(p, uint32_t(m_testers.size()));
     Put<uint32_t>(p, 1); // complete
-    if (std::fseek(m_file, 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof header, m_file) != sizeof header)
+    if (!m_file->WriteAt(0, header, sizeof header))
         m_failed = true;
-    if (std::fclose(m_file) != 0)
+    if (m_failed)
+        m_file->Cancel();
+    else if (!m_file->Commit())
         m_failed = true;
-    m_file = nullptr;
+    m_file.reset();
     return !m_failed;
 }
 

@@ -2,9 +2,12 @@
 // The master log file of a load-test run: a header, a stream of fixed-size
 // command records and, after them, the tables the records refer to (names,
 // virtual testers, the load timeline). docs/loadtest-analysis.md describes it.
+#include "platform/durable/durablefile.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,7 +77,7 @@ public:
 
 private:
     bool Flush();
-    FILE* m_file = nullptr;
+    std::unique_ptr<durable::DurableFile> m_file; // the log appears only once finished
     int64_t m_runStart = 0;
     uint64_t m_records = 0;
     std::vector<std::string> m_strings;

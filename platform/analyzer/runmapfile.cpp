@@ -1,5 +1,7 @@
 #include "platform/analyzer/runmapfile.h"
 
+#include "platform/durable/durablefile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -189,13 +191,7 @@ bool WriteRunMapFile(const std::string& path, const RunMapData& d)
     for (const auto& g : d.groups)
         if (bad(g.name, kNameEnd))
             return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    const std::string t = RunMapText(d);
-    out.write(t.data(), std::streamsize(t.size()));
-    out.close();
-    return bool(out);
+    return durable::WriteFile(path, RunMapText(d));
 }
 
 std::string FormatIndexedName(const std::string& name, long long number, long long bound)

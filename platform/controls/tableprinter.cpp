@@ -1,5 +1,7 @@
 #include "platform/controls/tableprinter.h"
 
+#include "platform/durable/durablefile.h"
+
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
@@ -255,9 +257,23 @@ bool RunPrintPreview(QWidget* parent, const std::function<void(QPrinter&)>& prin
 
 bool PrintToPdf(const QString& path, const std::function<void(QPrinter&)>& print)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    print(printer);
-    return QFileInfo(path).size() > 0;
+    durable::DurableFile file(path);
+    if (!file.Open())
+        return false;
+    {
+        // The PDF engine writes by name into the durable file's own temporary.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(file.TempPath())));
+        print(printer);
+    }
+    // The engine does not report its write errors: a complete PDF ends with
+    // its end-of-file marker, a cut one does not.
+    QFile written(QFile::decodeName(QByteArray::fromStdString(file.TempPath())));
+    if (!written.open(QIODevice::ReadOnly) || written.size() < 16 || !written.read(5).startsWith("%PDF-"))
+        return false;
+    written.seek(written.size() - 16);
+    if (!written.read(16).contains("%%EOF"))
+        return false;
+    return file.Commit();
 }

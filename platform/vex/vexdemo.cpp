@@ -1,5 +1,6 @@
 #include "platform/vex/vexdemo.h"
 
+#include "platform/durable/durablefile.h"
 #include "platform/vex/reportrunproperties.h"
 #include "platform/vex/vexerror.h"
 
@@ -26,10 +27,9 @@ IVexAssetPtr make(const IVexServerPtr& s, const IVexAssetPtr& parent, const char
 void writeFile(const QString& path, const QByteArray& text)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        ThrowError(err::CreateFailed, QStringLiteral("Cannot write %1.").arg(path), QStringLiteral("VexDemo"));
-    f.write(text);
+    QString why;
+    if (!durable::WriteFile(path, text, &why))
+        ThrowError(err::CreateFailed, QStringLiteral("Cannot write %1. %2").arg(path, why), QStringLiteral("VexDemo"));
 }
 
 LogEventRecord ev(int type, const char* typeName, const QString& name, int result, qint64 atSec, qint64 lenMs,

@@ -1,12 +1,14 @@
 #include "platform/vex/vexprojectfile.h"
 
+#include "platform/durable/boundedread.h"
+#include "platform/durable/durablefile.h"
+
 #include "platform/vex/vexerror.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace vex {
@@ -41,12 +43,13 @@ bool ConninfoHasPassword(const QString& conninfo)
 
 VexProjectFile VexProjectFile::Read(const QString& path)
 {
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Text))
-        ThrowError(err::NotFound, QStringLiteral("The project file %1 cannot be opened.").arg(path));
-    if (f.size() > kMaxSize)
+    QByteArray bytes;
+    const auto read = path.isEmpty() ? durable::ReadResult::Missing : durable::ReadBoundedFile(path, kMaxSize, bytes);
+    if (read == durable::ReadResult::NotRegular || read == durable::ReadResult::TooLarge)
         ThrowError(err::InvalidArgument, QStringLiteral("%1 is not a project file.").arg(path));
-    return Parse(f.read(kMaxSize + 1), path);
+    if (read != durable::ReadResult::Ok)
+        ThrowError(err::NotFound, QStringLiteral("The project file %1 cannot be opened.").arg(path));
+    return Parse(bytes, path);
 }
 
 VexProjectFile VexProjectFile::Parse(const QByteArray& text, const QString& path)
@@ -103,10 +106,8 @@ void VexProjectFile::Write() const
     if (backend == Backend::Postgres && ConninfoHasPassword(connection))
         ThrowError(err::InvalidArgument, QStringLiteral("A password may not be stored in the project file."));
     const QString base = QFileInfo(path).absolutePath();
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        ThrowError(err::CreateFailed, QStringLiteral("Cannot write the project file %1.").arg(path));
-    QTextStream out(&f);
+    QString text;
+    QTextStream out(&text);
     out << "# Casewright project\n";
     out << "Name=" << name << "\n";
     if (backend == Backend::Sqlite) {
@@ -118,8 +119,9 @@ void VexProjectFile::Write() const
     }
     out << "DataFolder=" << relativeIfBeside(base, dataFolder) << "\n";
     out.flush();
-    if (!f.commit())
-        ThrowError(err::CreateFailed, QStringLiteral("Cannot write the project file %1.").arg(path));
+    QString why;
+    if (!durable::WriteFile(path, text.toUtf8(), &why))
+        ThrowError(err::CreateFailed, QStringLiteral("Cannot write the project file %1. %2").arg(path, why));
 }
 
 VexProjectFile VexProjectFile::ForSqlite(const QString& path, const QString& name)

@@ -1,5 +1,6 @@
 #include "platform/vexui/parcelwriter.h"
 
+#include "platform/durable/durablefile.h"
 #include "platform/vexui/parcelformat.h"
 
 #include <QDateTime>
@@ -7,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <vector>
 
@@ -39,7 +39,8 @@ QString Time(const QDateTime& t) { return t.isValid() ? t.toUTC().toString(Qt::I
 
 struct CParcelWriter::Output
 {
-    QSaveFile file;
+    durable::DurableFile file;
+    explicit Output(const QString& path) : file(path) {}
     qint64 records = 0;
     qint64 nextId = 0;
     QHash<QString, qint64> ids;   // datastore key -> parcel id
@@ -49,8 +50,8 @@ struct CParcelWriter::Output
     {
         QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact);
         line.append('\n');
-        if (file.write(line) != line.size())
-            vex::ThrowError(vex::err::General, QObject::tr("The parcel could not be written: %1").arg(file.errorString()));
+        if (!file.Write(line))
+            vex::ThrowError(vex::err::General, QObject::tr("The parcel could not be written: %1").arg(file.ErrorString()));
     }
     void Record(const QJsonObject& object)
     {
@@ -163,12 +164,11 @@ qint64 CParcelWriter::Write(const QString& kind, const QStringList& keys, const 
 {
     if (!vex::IsKnownAssetType(kind))
         vex::ThrowError(vex::err::InvalidArgument, QObject::tr("Assets of type %1 cannot be exported.").arg(kind));
-    Output out;
+    Output out(path);
     out.progress = m_progress;
-    out.file.setFileName(path);
-    if (!out.file.open(QIODevice::WriteOnly))
+    if (!out.file.Open())
         vex::ThrowError(vex::err::General,
-                        QObject::tr("The parcel %1 could not be created: %2").arg(path, out.file.errorString()));
+                        QObject::tr("The parcel %1 could not be created: %2").arg(path, out.file.ErrorString()));
     out.Line({{"format", parcel::kFormat}, {"version", parcel::kVersion}, {"kind", kind},
               {"project", m_project->ProjectName()}, {"filterKey", m_filterKey},
               {"created", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
@@ -193,7 +193,7 @@ qint64 CParcelWriter::Write(const QString& kind, const QStringList& keys, const 
         }
     }
     out.Line({{"rec", "end"}, {"records", out.records}});
-    if (!out.file.commit())
-        vex::ThrowError(vex::err::General, QObject::tr("The parcel %1 could not be written.").arg(path));
+    if (!out.file.Commit())
+        vex::ThrowError(vex::err::General, QObject::tr("The parcel %1 could not be written: %2").arg(path, out.file.ErrorString()));
     return out.records;
 }

@@ -1,10 +1,12 @@
 #include "platform/win/profile.h"
 
+#include "platform/durable/boundedread.h"
+#include "platform/durable/durablefile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -55,6 +57,42 @@ QString Unescape(QString s)
     }
     return out;
 }
+
+// A profile is small; anything beyond this is not one and is not read.
+constexpr qint64 kMaxProfileBytes = 16 * 1024 * 1024;
+
+QByteArray ReadProfileBytes(const QString& path)
+{
+    QByteArray bytes;
+    if (durable::ReadBoundedFile(path, kMaxProfileBytes, bytes) != durable::ReadResult::Ok)
+        return {};
+    return bytes;
+}
+
+std::vector<Section> ParseSections(const QByteArray& bytes)
+{
+    std::vector<Section> sections;
+    QTextStream in(bytes);
+    Section* current = nullptr;
+    while (!in.atEnd()) {
+        QString line = in.readLine();
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QString t = line.trimmed();
+        if (t.isEmpty() || t.startsWith(';'))
+            continue;
+        if (t.startsWith('[') && t.endsWith(']')) {
+            sections.push_back(Section{t.mid(1, t.size() - 2), {}});
+            current = &sections.back();
+            continue;
+        }
+        const int eq = line.indexOf('=');
+        if (!current || eq < 0)
+            continue;
+        current->values.push_back(Value{line.left(eq).trimmed(), Unescape(line.mid(eq + 1).trimmed())});
+    }
+    return sections;
+}
 } // namespace
 
 struct CProfile::Impl {
@@ -64,6 +102,7 @@ struct CProfile::Impl {
     mutable QDateTime loadedStamp;
     mutable qint64 loadedSize = -1;
     mutable bool loaded = false;
+    mutable QString lastError;
 
     void LoadIfChanged() const
     {
@@ -75,36 +114,14 @@ struct CProfile::Impl {
         loaded = true;
         loadedStamp = stamp;
         loadedSize = size;
-        sections.clear();
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-            return;
-        QTextStream in(&f);
-        Section* current = nullptr;
-        while (!in.atEnd()) {
-            const QString line = in.readLine();
-            const QString t = line.trimmed();
-            if (t.isEmpty() || t.startsWith(';'))
-                continue;
-            if (t.startsWith('[') && t.endsWith(']')) {
-                sections.push_back(Section{t.mid(1, t.size() - 2), {}});
-                current = &sections.back();
-                continue;
-            }
-            const int eq = line.indexOf('=');
-            if (!current || eq < 0)
-                continue;
-            current->values.push_back(Value{line.left(eq).trimmed(), Unescape(line.mid(eq + 1).trimmed())});
-        }
+        sections = ParseSections(ReadProfileBytes(path));
     }
 
     bool Save() const
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QSaveFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-            return false;
-        QTextStream out(&f);
+        QString text;
+        QTextStream out(&text);
         for (const Section& s : sections) {
             out << '[' << s.name << "]\n";
             for (const Value& v : s.values)
@@ -112,8 +129,12 @@ struct CProfile::Impl {
             out << '\n';
         }
         out.flush();
-        if (!f.commit())
+        if (!durable::WriteFile(path, text.toUtf8(), &lastError)) {
+            // Read the file again next time, so that what is shown is what is kept.
+            loaded = false;
             return false;
+        }
+        lastError.clear();
         QFileInfo fi(path);
         loadedStamp = fi.lastModified();
         loadedSize = fi.size();
@@ -267,4 +288,18 @@ bool CProfile::Delete(const QString& section, const QString& entry)
         return d->Save();
     }
     return true;
+}
+
+QString CProfile::LastError() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->lastError;
+}
+
+qsizetype CProfile::ParseForCheck(const QByteArray& text)
+{
+    qsizetype count = 0;
+    for (const Section& s : ParseSections(text))
+        count += qsizetype(s.values.size());
+    return count;
 }

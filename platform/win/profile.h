@@ -34,6 +34,13 @@ public:
     bool WriteBinary(const QString& section, const QString& entry, const QByteArray& data);
     // Removes one value; an empty entry removes the whole section.
     bool Delete(const QString& section, const QString& entry);
+    // Why the last write failed (full disk, read-only file); empty after a good one.
+    QString LastError() const;
+
+    // Reads INI text as a profile file is read; gives the number of values.
+    // Profile files larger than 16 MiB, and anything but a regular file, are
+    // not read at all (the profile then starts empty).
+    static qsizetype ParseForCheck(const QByteArray& text);
 
 private:
     struct Impl;
