@@ -9,6 +9,7 @@
 #include "launch/launchstate.h"
 #include "launch/schedulecomponent.h"
 #include "platform/admin/veltrantools.h"
+#include "platform/secret/secret.h"
 #include "platform/vxsys/pelkcomponent.h"
 #include "platform/vxsys/pelksys.h"
 #include "platform/win/doctemplate.h"
@@ -172,20 +173,36 @@ bool CZandorApp::PromptForCredentials(const QString& projectPath, QString& user,
     return true;
 }
 
+BOOL CZandorApp::IsSecretSwitch(const QString& name) const
+{
+    return name.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
+}
+
 BOOL CZandorApp::Login()
 {
     CWaitCursor wait;
+    // No core dump while a clear password is in memory.
+    secret::NoCoreDumps noCoreDumps;
     // The password may come without the command line, where every process
     // list would show it; the variable is removed so that no program this
-    // one starts inherits it.
+    // one starts inherits it, and its text wiped from the environment block.
     QString password = m_cmdInfo.m_strPassword;
-    // Held no longer than the login needs it.
-    m_cmdInfo.m_strPassword.fill(QChar(' '));
     m_cmdInfo.m_strPassword.clear();
-    if (password.isEmpty() && qEnvironmentVariableIsSet("CASEWRIGHT_PASSWORD")) {
-        password = qEnvironmentVariable("CASEWRIGHT_PASSWORD");
-        qunsetenv("CASEWRIGHT_PASSWORD");
-    }
+    if (std::optional<QString> fromEnvironment = secret::TakeEnvironment("CASEWRIGHT_PASSWORD");
+        fromEnvironment && password.isEmpty())
+        password = std::move(*fromEnvironment);
+    else if (fromEnvironment)
+        secret::Wipe(*fromEnvironment);
+    // Every copy of the password goes once the login has used it, whatever the outcome.
+    struct WipeOnExit {
+        CZandorApp* app;
+        QString& password;
+        ~WipeOnExit()
+        {
+            secret::Wipe(password);
+            app->ReleaseSecretArguments();
+        }
+    } wipeOnExit{this, password};
     try {
         m_spServer = m_serverFactory();
         if (!m_spServer)
@@ -208,8 +225,7 @@ BOOL CZandorApp::Login()
                 return ok;
             });
         m_spServer->Login(loginServices, m_cmdInfo.m_strProject, m_cmdInfo.m_strUser, password, 1);
-        password.fill(QChar(' '));
-        password.clear();
+        secret::Wipe(password);
 
         CVeltranTools tools;
         m_bDefectToolAvailable = tools.IsDefectToolAvailable();
@@ -229,7 +245,6 @@ BOOL CZandorApp::Login()
         m_nServerFeature2 = qint32(m_spServer->HasFeature(2));
         return TRUE;
     } catch (const _com_error& e) {
-        password.clear();
         if (e.Number() == kLoginCancelled) {
             // Refused or cancelled: end quietly, no window, exit code 0.
             m_pComponent->UnRegister();

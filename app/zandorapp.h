@@ -134,6 +134,8 @@ protected:
     virtual BOOL InitOle() { return TRUE; }
     // The login of step 14; FALSE ends start-up (m_nExitCode says how).
     virtual BOOL Login();
+    // "/password": its value never stays in the process's argv.
+    BOOL IsSecretSwitch(const QString& name) const override;
     virtual void ShowCommandLineHelp();
     // Asks for missing credentials when login services are on.
     virtual bool PromptForCredentials(const QString& projectPath, QString& user, QString& password);

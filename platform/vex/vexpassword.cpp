@@ -4,18 +4,31 @@
 
 #include <sodium.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+
+// Defined only by test programs.
+extern "C" int cw_allow_weak_password_hash() __attribute__((weak));
 
 namespace vex {
 
 namespace {
+
+std::atomic<long> g_work{0};
 
 void limits(unsigned long long& ops, size_t& mem)
 {
     const char* env = std::getenv("CASEWRIGHT_PWHASH");
     const QByteArray level = env ? QByteArray(env) : QByteArray("interactive");
     if (level == "min") {
+        if (!cw_allow_weak_password_hash || !cw_allow_weak_password_hash())
+            ThrowError(err::InvalidArgument,
+                       QStringLiteral("CASEWRIGHT_PWHASH=min is weaker than the least password hashing allowed "
+                                      "(\"interactive\": %1 passes over %2 MiB). Use interactive, moderate or "
+                                      "sensitive.")
+                           .arg(crypto_pwhash_OPSLIMIT_INTERACTIVE)
+                           .arg(crypto_pwhash_MEMLIMIT_INTERACTIVE / (1024 * 1024)));
         ops = crypto_pwhash_OPSLIMIT_MIN;
         mem = crypto_pwhash_MEMLIMIT_MIN;
     } else if (level == "moderate") {
@@ -37,6 +50,17 @@ void ensureSodium()
         ThrowError(err::General, QStringLiteral("The cryptography library failed to start."));
 }
 
+// The password as UTF-8 in a buffer that is wiped when it goes.
+struct Utf8Secret {
+    QByteArray bytes;
+    explicit Utf8Secret(const QString& text) : bytes(text.toUtf8()) {}
+    ~Utf8Secret()
+    {
+        if (!bytes.isEmpty())
+            sodium_memzero(bytes.data(), size_t(bytes.size()));
+    }
+};
+
 } // namespace
 
 QString HashPassword(const QString& password)
@@ -45,10 +69,10 @@ QString HashPassword(const QString& password)
     unsigned long long ops = 0;
     size_t mem = 0;
     limits(ops, mem);
-    QByteArray pw = password.toUtf8();
+    Utf8Secret pw(password);
     char out[crypto_pwhash_STRBYTES];
-    const int rc = crypto_pwhash_str(out, pw.constData(), size_t(pw.size()), ops, mem);
-    sodium_memzero(pw.data(), size_t(pw.size()));
+    ++g_work;
+    const int rc = crypto_pwhash_str(out, pw.bytes.constData(), size_t(pw.bytes.size()), ops, mem);
     if (rc != 0)
         ThrowError(err::General, QStringLiteral("Hashing the password failed (out of memory)."));
     return QString::fromLatin1(out);
@@ -58,14 +82,31 @@ bool VerifyPassword(const QString& hash, const QString& password)
 {
     ensureSodium();
     const QByteArray h = hash.toLatin1();
-    if (h.isEmpty() || h.size() >= crypto_pwhash_STRBYTES)
-        return false;
     char buf[crypto_pwhash_STRBYTES] = {};
-    std::memcpy(buf, h.constData(), size_t(h.size()));
-    QByteArray pw = password.toUtf8();
-    const bool ok = crypto_pwhash_str_verify(buf, pw.constData(), size_t(pw.size())) == 0;
-    sodium_memzero(pw.data(), size_t(pw.size()));
-    return ok;
+    bool wellFormed = !h.isEmpty() && h.size() < crypto_pwhash_STRBYTES;
+    if (wellFormed) {
+        std::memcpy(buf, h.constData(), size_t(h.size()));
+        // -1: not a hash this library made; a check would fail at once.
+        wellFormed = crypto_pwhash_str_needs_rehash(buf, crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN) != -1;
+    }
+    Utf8Secret pw(password);
+    ++g_work;
+    if (wellFormed)
+        return crypto_pwhash_str_verify(buf, pw.bytes.constData(), size_t(pw.bytes.size())) == 0;
+    // No such user: the work of a check at the configured strength, then no.
+    unsigned long long ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    size_t mem = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    try {
+        limits(ops, mem);
+    } catch (const _com_error&) {
+    }
+    char out[crypto_pwhash_STRBYTES];
+    (void)crypto_pwhash_str(out, pw.bytes.constData(), size_t(pw.bytes.size()), ops, mem);
+    return false;
 }
+
+namespace testing {
+long PasswordHashWork() { return g_work.load(); }
+} // namespace testing
 
 } // namespace vex

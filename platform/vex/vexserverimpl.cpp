@@ -1,5 +1,7 @@
 #include "platform/vex/vexserverimpl.h"
 
+#include "platform/secret/secret.h"
+
 #include "platform/vex/vexassetimpl.h"
 #include "platform/vex/vexassetlist.h"
 #include "platform/vex/vexnotifierimpl.h"
@@ -45,13 +47,12 @@ void VexServerImpl::Login(bool loginServices, const QString& projectPath, const 
             m_store = VexStore::Open(file, u, p);
             break;
         } catch (const _com_error& e) {
-            p.fill(QChar(u' '));
-            p.clear();
+            secret::Wipe(p);
             if (e.Number() != err::LoginFailed || !canAsk || attempt >= kLoginAttempts || !m_prompt(project, u, p))
                 throw;
         }
     }
-    p.fill(QChar(u' '));
+    secret::Wipe(p);
     m_projectPath = project;
 }
 

@@ -268,8 +268,8 @@ std::shared_ptr<VexStore> VexStore::Open(const VexProjectFile& project, const QS
             admin = q.Int64(2) != 0;
         }
     }
-    // The same answer for an unknown user and a wrong password.
-    if (userId == 0 || !VerifyPassword(hash, password))
+    // The same answer, after the same work, for an unknown user and a wrong password.
+    if (!VerifyPassword(hash, password) || userId == 0)
         ThrowError(err::LoginFailed, QStringLiteral("The user name or password is not valid."), kIface);
     s->startSession(userId, user, admin);
     return s;

@@ -1,5 +1,7 @@
 #include "platform/win/winapp.h"
 
+#include "platform/secret/secret.h"
+
 #include "platform/win/commandlineinfo.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/framewnd.h"
@@ -260,10 +262,56 @@ int AfxWinMain(CWinApp* pApp, const QStringList& arguments)
     return pApp->Run();
 }
 
-int AfxWinMain(CWinApp* pApp, int argc, char** argv)
+namespace {
+// The same rule as ParseCommandLine.
+bool IsSwitch(const QString& arg)
+{
+    return arg.size() > 1 && (arg[0] == '-' || (arg[0] == '/' && arg.indexOf('/', 1) < 0));
+}
+} // namespace
+
+QStringList CWinApp::TakeArguments(int argc, char** argv)
 {
     QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    return AfxWinMain(pApp, args);
+    bool secretNext = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (IsSwitch(arg)) {
+            secretNext = IsSecretSwitch(arg.mid(1));
+            args << arg;
+            continue;
+        }
+        if (secretNext) {
+            if (!m_pSecretHeld)
+                m_pSecretHeld = std::make_unique<secret::NoCoreDumps>();
+            // Read once, then gone from /proc/PID/cmdline.
+            QString value = arg;
+            args << secret::TakeArgument(argv[i]);
+            secret::Wipe(value);
+        } else {
+            args << arg;
+        }
+        secretNext = false;
+    }
+    return args;
+}
+
+void CWinApp::ReleaseSecretArguments()
+{
+    bool secretNext = false;
+    for (qsizetype i = 0; i < m_argv.size(); ++i) {
+        if (IsSwitch(m_argv[i])) {
+            secretNext = IsSecretSwitch(m_argv[i].mid(1));
+            continue;
+        }
+        if (secretNext)
+            secret::Wipe(m_argv[i]);
+        secretNext = false;
+    }
+    m_pSecretHeld.reset();
+}
+
+int AfxWinMain(CWinApp* pApp, int argc, char** argv)
+{
+    return AfxWinMain(pApp, pApp->TakeArguments(argc, argv));
 }

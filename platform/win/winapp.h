@@ -17,6 +17,10 @@
 
 #include <memory>
 
+namespace secret {
+class NoCoreDumps;
+}
+
 class CWnd;
 class CDocTemplate;
 class CDocument;
@@ -57,6 +61,16 @@ public:
     // with "-", or with "/" when no further "/" follows (else it is a path).
     QStringList m_argv;
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    // Switches whose value is a secret (a password): AfxWinMain overwrites
+    // the value in the process's own argv as it reads it, and no core dump
+    // is written until ReleaseSecretArguments.
+    virtual BOOL IsSecretSwitch(const QString& name) const { return FALSE; }
+    // Wipes the secret values from m_argv (and every copy sharing them) once
+    // they have been used.
+    void ReleaseSecretArguments();
+    // Reads argv as AfxWinMain does: the values of secret switches are
+    // overwritten in place once read.
+    QStringList TakeArguments(int argc, char** argv);
 
     // Documents.
     void AddDocTemplate(CDocTemplate* pTemplate);
@@ -99,6 +113,7 @@ private:
     CDocManager m_docManager;
     std::unique_ptr<IdleDriver> m_pIdle;
     BOOL m_bRunning = FALSE;
+    std::unique_ptr<secret::NoCoreDumps> m_pSecretHeld;
 
     DECLARE_MESSAGE_MAP()
 };

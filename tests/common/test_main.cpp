@@ -15,6 +15,14 @@ extern "C" void cw_test_failure_hook(const char* what)
     ADD_FAILURE() << what;
 }
 
+// Test programs may hash passwords with the weakest settings
+// (CASEWRIGHT_PWHASH=min) to keep their runs short; the shipped programs
+// lack this hook and refuse them.
+extern "C" int cw_allow_weak_password_hash()
+{
+    return 1;
+}
+
 int main(int argc, char** argv)
 {
     // gtest_discover_tests runs this at build time with no display: default

@@ -3,6 +3,7 @@
 // Passwords are never taken from the command line: they come from the
 // environment variable CASEWRIGHT_PASSWORD or are asked on the terminal.
 #include "platform/analyzer/masterlog.h"
+#include "platform/secret/secret.h"
 #include "platform/vex/vexadmin.h"
 #include "platform/vex/vexdemo.h"
 #include "platform/vex/vexserver.h"
@@ -107,8 +108,11 @@ QString readHidden(const char* prompt)
 // it is a new one).
 QString password(const QString& user, bool isNew)
 {
-    if (const char* env = std::getenv("CASEWRIGHT_PASSWORD"); env && *env)
-        return QString::fromUtf8(env);
+    // Taken out of the environment block at the first use (it no longer
+    // shows in /proc/PID/environ), kept for the rest of this short run.
+    static const std::optional<QString> fromEnvironment = secret::TakeEnvironment("CASEWRIGHT_PASSWORD");
+    if (fromEnvironment && !fromEnvironment->isEmpty())
+        return *fromEnvironment;
     const QByteArray prompt = QStringLiteral("Password for %1: ").arg(user).toUtf8();
     const QString first = readHidden(prompt.constData());
     if (first.isEmpty()) {

@@ -80,6 +80,8 @@ TEST(AdminCommand, DemoMakesAProjectTheProgramLogsInTo)
     const QString project = dir.path() + QStringLiteral("/Demo.cwp");
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CASEWRIGHT_PASSWORD"), QStringLiteral("demo; 'pw' --"));
+    // The shipped command refuses the weak hashing this test program uses.
+    env.remove(QStringLiteral("CASEWRIGHT_PWHASH"));
     QProcess admin;
     admin.setProcessEnvironment(env);
     admin.start(QStringLiteral(CASEWRIGHT_ADMIN), {QStringLiteral("demo"), QStringLiteral("--project"), project});
