@@ -105,3 +105,19 @@ TEST(AdminCommand, DemoMakesAProjectTheProgramLogsInTo)
     vex::VexAdmin check(project);
     EXPECT_EQ(check.Users(), QStringList{QStringLiteral("admin")});
 }
+
+TEST(AdminCommand, RefusesPasswordHashingWeakerThanInteractive)
+{
+    QTemporaryDir dir;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CASEWRIGHT_PASSWORD"), QStringLiteral("pw"));
+    env.insert(QStringLiteral("CASEWRIGHT_PWHASH"), QStringLiteral("min"));
+    QProcess admin;
+    admin.setProcessEnvironment(env);
+    const QString project = dir.path() + QStringLiteral("/Weak.cwp");
+    admin.start(QStringLiteral(CASEWRIGHT_ADMIN), {QStringLiteral("create"), QStringLiteral("--project"), project});
+    ASSERT_TRUE(admin.waitForFinished(30000));
+    EXPECT_NE(admin.exitCode(), 0);
+    EXPECT_TRUE(admin.readAllStandardError().contains("CASEWRIGHT_PWHASH=min is weaker than"));
+    EXPECT_FALSE(QFile::exists(project));
+}

@@ -2,6 +2,7 @@
 #include "testproject.h"
 
 #include "platform/vex/pgdb.h"
+#include "platform/vex/vexpassword.h"
 #include "platform/vex/vexschema.h"
 
 #include <QDir>
@@ -40,6 +41,22 @@ TEST_P(LoginTest, BadOrMissingCredentialsGive172)
     auto s = vex::CreateVexServer();
     EXPECT_EQ(errorOf([&] { s->Login(false, project->dir() + QStringLiteral("/none.cwp"), kAdmin, kAdminPassword, 1); }),
               err::NotFound);
+}
+
+// Counting the hash computations instead of timing them: an unknown user
+// must cost what a wrong password costs, or user names can be probed.
+TEST_P(LoginTest, AnUnknownUserCostsTheHashingOfAWrongPassword)
+{
+    if (GetParam() == Kind::Postgres)
+        GTEST_SKIP() << "the PostgreSQL server authenticates the user's role itself (SCRAM, with its own mock "
+                        "exchange for unknown roles); no password is hashed here";
+    for (const QString& user : {kAdmin, QStringLiteral("nobody")}) {
+        SCOPED_TRACE(user.toStdString());
+        auto s = vex::CreateVexServer();
+        const long before = vex::testing::PasswordHashWork();
+        EXPECT_EQ(errorOf([&] { s->Login(false, project->path, user, QStringLiteral("wrong"), 1); }), err::LoginFailed);
+        EXPECT_EQ(vex::testing::PasswordHashWork() - before, 1);
+    }
 }
 
 TEST_P(LoginTest, LoginServicesAskThePromptForMissingCredentials)
