@@ -6,9 +6,13 @@
 #include "platform/analyzer/reportkinds.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const char* const kFailedRun = "This test log belongs to a failed/aborted run.\\Performance Testing reports cannot be "
@@ -25,6 +29,21 @@ std::optional<std::string> MakeRunFolder(const QString& parent)
     return templ.toStdString();
 }
 } // namespace
+
+QString PrivateRunFolderRoot()
+{
+    const QString root = QDir::temp().filePath(QStringLiteral("casewright-runs-%1").arg(::geteuid()));
+    const QByteArray path = QFile::encodeName(root);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    // Someone may have made the name first: use it only when it is our own
+    // folder that nobody else may enter.
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 077) != 0)
+        return {};
+    return root;
+}
 
 bool MasterLogFileHasData(const QString& path)
 {
@@ -109,7 +128,7 @@ CAnaCommonProgressDlg* StartAnalyzerRun(const CLoadTestReportDef& definition, st
         return nullptr;
     }
     if (!record->szWorkDir) {
-        record->szWorkDir = MakeRunFolder(QDir::temp().filePath(QStringLiteral("casewright-runs")));
+        record->szWorkDir = MakeRunFolder(PrivateRunFolderRoot());
         if (!record->szWorkDir) {
             host->ShowMessage(QStringLiteral("The report output folder cannot be created."), ReportMessageIcon::Exclamation);
             return nullptr;

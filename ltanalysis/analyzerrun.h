@@ -27,8 +27,14 @@ int RunNamedReportOnLog(const QString& name, int anaType, const QString& build, 
 bool RunReportOnLog(const CLoadTestReportDef& definition, const QString& build, const QString& logFolder,
                     const QString& log, bool automatic);
 
+// The folder for runs of logs without a data folder of their own: one per
+// user under the temporary folder, made 0700. Empty when the place is taken
+// by anything but the user's own private folder (another user's folder, a
+// link, a folder others may enter).
+QString PrivateRunFolderRoot();
+
 // Starts the run (3071 when the master log is missing or empty). The run
 // works on its own copy of the definition. A record without a working folder
-// gets a fresh one under the temporary folder.
+// gets a fresh one under PrivateRunFolderRoot.
 CAnaCommonProgressDlg* StartAnalyzerRun(const CLoadTestReportDef& definition, std::unique_ptr<CAnaReportOutput> record,
                                         bool automatic);

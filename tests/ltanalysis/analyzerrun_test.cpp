@@ -286,3 +286,48 @@ TEST(PlainReportRunHost, MessagesGoThroughTheMessageBoxService)
     EXPECT_EQ(seen[1].Icon(), MB_ICONERROR);
 }
 } // namespace
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs of logs without a data folder must not share a folder in /tmp that
+// another user could make first, link elsewhere or read.
+TEST(PrivateRunFolder, IsTheUsersOwnFolderOrNone)
+{
+    QTemporaryDir tmp;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const QString expected = tmp.filePath(QStringLiteral("casewright-runs-%1").arg(::geteuid()));
+    const QByteArray at = QFile::encodeName(expected);
+    auto mode = [&] {
+        struct stat st {};
+        return ::lstat(at.constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+
+    EXPECT_EQ(PrivateRunFolderRoot(), expected);
+    EXPECT_EQ(mode(), 0700u);
+    EXPECT_EQ(PrivateRunFolderRoot(), expected) << "the user's own folder is used again";
+
+    ::chmod(at.constData(), 0777);
+    EXPECT_EQ(PrivateRunFolderRoot(), QString()) << "a folder others may enter";
+    ::rmdir(at.constData());
+
+    ASSERT_TRUE(QDir().mkpath(tmp.filePath("elsewhere")));
+    ASSERT_EQ(::symlink(QFile::encodeName(tmp.filePath("elsewhere")).constData(), at.constData()), 0);
+    EXPECT_EQ(PrivateRunFolderRoot(), QString()) << "a link";
+    ::unlink(at.constData());
+
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mkdir(at.constData(), 0700), 0);
+        ASSERT_EQ(::chown(at.constData(), 65534, 65534), 0);
+        EXPECT_EQ(PrivateRunFolderRoot(), QString()) << "another user's folder";
+    }
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
+}
+
+} // namespace
