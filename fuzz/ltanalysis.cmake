@@ -1,5 +1,5 @@
 # Readers of the load-test analysis files: definition, control file, graph
-# data file and run map. They live in cw_analyzer, which links only Qt Core.
-foreach(_t definition control graph runmap)
+# data file, run map and master log. They live in cw_analyzer, which links only Qt Core.
+foreach(_t definition control graph runmap masterlog)
   cw_fuzzer(fuzz_lt_${_t} SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ltanalysis/${_t}.cpp LIBS cw_analyzer)
 endforeach()

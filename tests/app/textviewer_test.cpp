@@ -5,6 +5,7 @@
 #include "platform/win/mdichildwnd.h"
 #include "platform/win/mdiframewnd.h"
 #include "platform/win/multidocdelayloadtemplate.h"
+#include "platform/win/scriptedmessageboxes.h"
 #include "platform/win/winapp.h"
 
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -99,6 +101,23 @@ TEST_F(TextViewer, UnreadableFileOpensAnEmptyReadOnlyWindow)
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->LoadTextFile(), -1);
     EXPECT_TRUE(Shown(doc).isEmpty());
+}
+
+// Named, not read: a device never ends and a FIFO waits for a writer.
+TEST_F(TextViewer, ADeviceOrAFifoIsRefusedWithAMessageNotRead)
+{
+    const QString fifo = dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {QStringLiteral("/dev/zero"), fifo}) {
+        SCOPED_TRACE(path.toStdString());
+        CScriptedMessageBoxes boxes;
+        boxes.ExpectContaining(QStringLiteral("is not a regular file"));
+        auto* doc = dynamic_cast<CSomeDoc*>(tmpl->OpenDocumentFile(path));
+        ASSERT_NE(doc, nullptr);
+        EXPECT_TRUE(boxes.AllShown());
+        EXPECT_TRUE(Shown(doc).isEmpty());
+        doc->OnCloseDocument();
+    }
 }
 
 TEST_F(TextViewer, TemplateLoadsItsMenuOnFirstUseOnly)

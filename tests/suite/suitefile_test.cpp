@@ -16,6 +16,7 @@
 #include <QFile>
 
 #include <functional>
+#include <sys/stat.h>
 
 using namespace suitefile;
 
@@ -648,6 +649,22 @@ TEST_F(SuiteFileTest, Version10SaveWarnsBeforeDroppingScriptData)
     typed->SetFilePath(path);
     EXPECT_EQ(typed->SaveFile(), 1);
     EXPECT_TRUE(messages.messages.isEmpty()) << "version 11 holds it all";
+}
+
+// A device never ends and a FIFO waits for a writer: neither is read.
+TEST_F(SuiteFileTest, ADeviceOrAFifoNamedAsASuiteIsRefusedNotRead)
+{
+    const QString fifo = Path(QStringLiteral("pipe.ds"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {QStringLiteral("/dev/zero"), fifo}) {
+        SCOPED_TRACE(path.toStdString());
+        messages.messages.clear();
+        CSuite suite;
+        suite.SetFilePath(path);
+        EXPECT_EQ(suite.Load(), 0);
+        EXPECT_TRUE(messages.messages.value(0).contains(QStringLiteral("not a regular file")));
+        EXPECT_EQ(ReadSuiteFileKind(path), -1);
+    }
 }
 
 TEST_F(SuiteFileTest, ReadSuiteFileKindTellsSuitesFromOtherFiles)
