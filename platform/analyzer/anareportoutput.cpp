@@ -1,4 +1,5 @@
 #include "platform/analyzer/anareportoutput.h"
+#include "platform/durable/boundedread.h"
 
 #include "platform/durable/durablefile.h"
 
@@ -61,13 +62,8 @@ bool CAnaReportOutput::ReadControlFile()
 {
     if (!szControlFile)
         return false;
-    std::ifstream in(*szControlFile, std::ios::binary);
-    if (!in)
-        return false;
-    std::string text(kMaxControlBytes + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(size_t(in.gcount()));
-    if (text.size() > kMaxControlBytes)
+    std::string text;
+    if (durable::ReadBoundedFile(*szControlFile, kMaxControlBytes, text) != durable::ReadResult::Ok)
         return false;
     return ReadControlText(text);
 }

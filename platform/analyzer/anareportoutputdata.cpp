@@ -1,4 +1,5 @@
 #include "platform/analyzer/anareportoutputdata.h"
+#include "platform/durable/boundedread.h"
 
 #include "platform/durable/durablefile.h"
 
@@ -178,11 +179,17 @@ void CAnaReportOutputData::SetCounts(long long n, long long m)
 
 bool CAnaReportOutputData::ReadFile(const std::string& path, const Progress& progress)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    switch (durable::ReadBoundedFile(path, kMaxGraphFileBytes, text)) {
+    case durable::ReadResult::Ok:
+        return ReadText(text, progress);
+    case durable::ReadResult::TooLarge:
+        return Fail("The graph data file is too large.");
+    case durable::ReadResult::NotRegular:
+        return Fail("Is not a regular file.");
+    default:
         return Fail("Does not exist.");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return ReadText(text, progress);
+    }
 }
 
 bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& progress)

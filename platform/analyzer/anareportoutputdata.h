@@ -1,6 +1,7 @@
 #pragma once
 // The in-memory graph data of a load-test report output and its graph data
 // file: header settings, point labels, x-axis values and one row per set.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,7 +40,9 @@ public:
     // Reading. On failure error() holds the text after "Error opening report
     // output: " ("Does not exist.", "Type unknown.", "Invalid data.").
     using Progress = std::function<void(long long pos, long long range)>;
+    // Reads only a regular file of at most kMaxGraphFileBytes.
     bool ReadFile(const std::string& path, const Progress& progress = {});
+    static constexpr uint64_t kMaxGraphFileBytes = 256u << 20;
     bool ReadText(const std::string& text, const Progress& progress = {});
     const std::string& error() const { return m_error; }
 

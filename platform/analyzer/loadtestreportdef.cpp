@@ -1,5 +1,6 @@
 #include "platform/analyzer/loadtestreportdef.h"
 
+#include "platform/durable/boundedread.h"
 #include "platform/durable/durablefile.h"
 
 #include "platform/analyzer/suiteservices.h"
@@ -298,18 +299,14 @@ bool CLoadTestReportDef::Read(const OptString& path)
         ShowUserMessage("Null file name passed", "Report Error", UserMessageIcon::Error);
         return Fail("Null file name");
     }
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(*path, ec);
-    std::ifstream in(*path, std::ios::binary);
-    if (!in || ec) {
+    std::string text;
+    const auto read = durable::ReadBoundedFile(*path, kMaxFileBytes, text);
+    if (read == durable::ReadResult::TooLarge)
+        return Fail("File too large");
+    if (read != durable::ReadResult::Ok) {
         ShowUserMessage("Can't open report input file", "Report Error", UserMessageIcon::Error);
         return Fail("Cant open file");
     }
-    if (size > kMaxFileBytes)
-        return Fail("File too large");
-    std::string text(size, '\0');
-    in.read(text.data(), std::streamsize(size));
-    text.resize(size_t(in.gcount()));
     if (!ReadFromText(text))
         return false;
     szFilePath = *path;

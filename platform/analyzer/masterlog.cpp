@@ -283,12 +283,15 @@ bool MasterLogReader::Open(const std::string& path)
         Close();
         return false;
     };
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO must not wait for a writer; it is refused below.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0)
         return fail("The master log file cannot be opened.");
     struct stat st {};
     if (::fstat(m_fd, &st) != 0)
         return fail("The master log file cannot be opened.");
+    if (!S_ISREG(st.st_mode))
+        return fail("The master log file is not a regular file.");
     m_fileSize = uint64_t(st.st_size);
     unsigned char header[kMasterLogHeaderSize];
     if (m_fileSize < kMasterLogHeaderSize || !ReadAt(m_fd, header, sizeof header, 0))

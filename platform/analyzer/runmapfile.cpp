@@ -1,4 +1,5 @@
 #include "platform/analyzer/runmapfile.h"
+#include "platform/durable/boundedread.h"
 
 #include "platform/durable/durablefile.h"
 
@@ -143,14 +144,12 @@ int ReadRunMapText(const std::string& bytes, RunMapData& out)
 int ReadRunMapFile(const std::string& path, RunMapData& out)
 {
     out = RunMapData();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return RM_CANT_OPEN;
-    std::string bytes(kMaxFileBytes + 1, '\0');
-    in.read(bytes.data(), std::streamsize(bytes.size()));
-    bytes.resize(size_t(in.gcount()));
-    if (bytes.size() > kMaxFileBytes)
+    std::string bytes;
+    const auto read = durable::ReadBoundedFile(path, kMaxFileBytes, bytes);
+    if (read == durable::ReadResult::TooLarge)
         return RM_NO_MEMORY;
+    if (read != durable::ReadResult::Ok)
+        return RM_CANT_OPEN;
     return ReadRunMapText(bytes, out);
 }
 

@@ -83,4 +83,13 @@ ReadResult ReadFileStart(const QString& path, qint64 count, QByteArray& bytes)
     return Read(path, count, false, bytes, nullptr);
 }
 
+ReadResult ReadBoundedFile(const std::string& path, uint64_t maxBytes, std::string& bytes)
+{
+    QByteArray read;
+    const ReadResult r =
+        ReadBoundedFile(QFile::decodeName(QByteArray::fromStdString(path)), qint64(std::min<uint64_t>(maxBytes, INT64_MAX)), read);
+    bytes.assign(read.constData(), size_t(read.size()));
+    return r;
+}
+
 } // namespace durable

@@ -8,12 +8,16 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 
 namespace durable {
 
 enum class ReadResult { Ok, Missing, NotRegular, TooLarge, Failed };
 
 ReadResult ReadBoundedFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString* error = nullptr);
+
+// The same for callers that hold native paths and std::string buffers.
+ReadResult ReadBoundedFile(const std::string& path, uint64_t maxBytes, std::string& bytes);
 
 // The first bytes of a regular file (at most count), for peeks at a header.
 ReadResult ReadFileStart(const QString& path, qint64 count, QByteArray& bytes);

@@ -3,6 +3,7 @@
 #include "platform/vexui/parcelformat.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,8 +24,9 @@ namespace {
 // Reads the file line by line, each as a JSON object, with the header first.
 void ForEachLine(const QString& path, const std::function<void(qint64, const QJsonObject&)>& handle)
 {
+    // A FIFO or a device is never opened: it could block or never end.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         vex::ThrowError(vex::err::NotFound, QObject::tr("The parcel %1 cannot be opened.").arg(path), "IVexParcel");
     qint64 number = 0;
     while (!file.atEnd()) {
