@@ -29,10 +29,21 @@ void ForEachLine(const QString& path, const std::function<void(qint64, const QJs
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         vex::ThrowError(vex::err::NotFound, QObject::tr("The parcel %1 cannot be opened.").arg(path), "IVexParcel");
     qint64 number = 0;
+    QByteArray line;
+    char chunk[64 * 1024];
     while (!file.atEnd()) {
-        const QByteArray line = file.readLine(parcel::kMaxLine);
+        // In pieces: readLine(max) would reserve the whole bound for every line.
+        line.clear();
+        for (;;) {
+            const qint64 n = file.readLine(chunk, sizeof chunk);
+            if (n <= 0)
+                break;
+            line.append(chunk, qsizetype(n));
+            if (line.endsWith('\n') || line.size() > parcel::kMaxLine)
+                break;
+        }
         ++number;
-        if (!line.endsWith('\n'))
+        if (line.size() > parcel::kMaxLine || !line.endsWith('\n'))
             Damaged(number, QObject::tr("the line is cut or too long"));
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
