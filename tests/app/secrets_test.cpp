@@ -85,8 +85,18 @@ struct SecretsOfTheProgram : ::testing::Test {
         while (!FindPelkWindow(CPelkComponent::Casewright) && !deadline.hasExpired() && p.state() == QProcess::Running)
             QThread::msleep(20);
         EXPECT_TRUE(FindPelkWindow(CPelkComponent::Casewright)) << p.readAllStandardError().toStdString();
-        QFile proc(QStringLiteral("/proc/%1/%2").arg(p.processId()).arg(QLatin1String(file)));
-        const QByteArray bytes = proc.open(QIODevice::ReadOnly) ? proc.readAll() : QByteArray();
+        // The program answers other instances before it logs in: the
+        // password may still be there for a moment, and must then go.
+        auto read = [&] {
+            QFile proc(QStringLiteral("/proc/%1/%2").arg(p.processId()).arg(QLatin1String(file)));
+            return proc.open(QIODevice::ReadOnly) ? proc.readAll() : QByteArray();
+        };
+        QByteArray bytes = read();
+        while (bytes.contains(kPassword.toUtf8()) && !deadline.hasExpired() && p.state() == QProcess::Running) {
+            QThread::msleep(20);
+            bytes = read();
+        }
+        EXPECT_EQ(p.state(), QProcess::Running) << "the program must still be running when its files are read";
         p.kill();
         p.waitForFinished(10000);
         return bytes;
