@@ -108,6 +108,8 @@ QString readHidden(const char* prompt)
 // it is a new one).
 QString password(const QString& user, bool isNew)
 {
+    // This short run holds a clear password from here to its end: no core dump.
+    static secret::NoCoreDumps noCoreDumps;
     // Taken out of the environment block at the first use (it no longer
     // shows in /proc/PID/environ), kept for the rest of this short run.
     static const std::optional<QString> fromEnvironment = secret::TakeEnvironment("CASEWRIGHT_PASSWORD");
