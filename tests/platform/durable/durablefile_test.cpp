@@ -1,5 +1,6 @@
 #include "platform/durable/boundedread.h"
 #include "platform/durable/durablefile.h"
+#include "filecheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,33 +18,7 @@ namespace {
 using durable::DurableFile;
 namespace dt = durable::testing;
 
-QByteArray Read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void Put(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-unsigned ModeOf(const QString& path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
-// Everything in the folder but the named files: leftovers of a writer.
-QStringList Others(const QString& folder, const QStringList& expected)
-{
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& e : expected)
-        names.removeAll(e);
-    return names;
-}
+using namespace filecheck;
 
 struct DurableFileTest : ::testing::Test {
     QTemporaryDir dir;
@@ -58,7 +33,7 @@ TEST_F(DurableFileTest, ReplacesTheFileAndKeepsItsMode)
     ASSERT_TRUE(durable::WriteFile(target, QByteArray(200000, 'n'), &error)) << error.toStdString();
     EXPECT_EQ(Read(target), QByteArray(200000, 'n'));
     EXPECT_EQ(ModeOf(target), 0640u);
-    EXPECT_EQ(Others(dir.path(), {"data.bin"}), QStringList());
+    EXPECT_EQ(Leftovers(dir.path(), {"data.bin"}), QStringList());
 
     // A new file takes the mode asked for.
     const QString fresh = dir.filePath("fresh.bin");
@@ -135,7 +110,7 @@ TEST_F(DurableFileTest, AFailureAtAnyStepKeepsTheOldFile)
         }
         EXPECT_TRUE(error.contains(c.reason, Qt::CaseInsensitive)) << error.toStdString();
         EXPECT_EQ(Read(target), QByteArray("old"));
-        EXPECT_EQ(Others(dir.path(), {"data.bin"}), QStringList());
+        EXPECT_EQ(Leftovers(dir.path(), {"data.bin"}), QStringList());
     }
 }
 
@@ -167,7 +142,7 @@ TEST_F(DurableFileTest, DroppingAnUncommittedFileKeepsTheOldOne)
         ASSERT_TRUE(f.Write(std::string_view("partial")));
     }
     EXPECT_EQ(Read(target), QByteArray("old"));
-    EXPECT_EQ(Others(dir.path(), {"data.bin"}), QStringList());
+    EXPECT_EQ(Leftovers(dir.path(), {"data.bin"}), QStringList());
 }
 
 TEST(BoundedRead, ReadsOnlyRegularFilesWithinTheBound)

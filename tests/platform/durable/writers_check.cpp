@@ -9,6 +9,7 @@
 #include "platform/analyzer/usermessage.h"
 #include "platform/controls/tableprinter.h"
 #include "platform/durable/durablefile.h"
+#include "filecheck.h"
 #include "platform/vex/vexprojectfile.h"
 #include "platform/vex/vextypes.h"
 #include "platform/vexui/parcelwriter.h"
@@ -117,32 +118,7 @@ const std::vector<Writer>& Writers()
     return writers;
 }
 
-QByteArray Read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void Put(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-unsigned ModeOf(const QString& path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
-QStringList Leftovers(const QString& folder, const QStringList& expected)
-{
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& e : expected)
-        names.removeAll(e);
-    return names;
-}
+using namespace filecheck;
 
 const QByteArray kOld = "the old content, which must survive\n";
 
