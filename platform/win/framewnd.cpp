@@ -208,10 +208,11 @@ void CFrameWnd::OnUpdateAccelerators()
         const QKeySequence k = keys;
         HWND h = m_hWnd;
         // Looked up at the time of the key press, so that a table replaced
-        // later (MDI child activation) is honoured.
+        // later (MDI child activation) is honoured; posted, so that a command
+        // that closes the frame does not delete the shortcut under its signal.
         QObject::connect(s, &QShortcut::activated, s, [this, h, k] {
             if (UINT cmd = FindAccelerator(k); cmd && IsWindow(h))
-                ::SendMessage(h, WM_COMMAND, WPARAM(cmd), 0);
+                ::PostMessage(h, WM_COMMAND, WPARAM(cmd), 0);
         });
         m_shortcuts.push_back(s);
     }
@@ -264,9 +265,11 @@ void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI)
 
 void CFrameWnd::OnIdleUpdateCmdUI()
 {
+    // A button without a handler is always disabled; m_bAutoMenuEnable is
+    // the menus' rule only.
     for (CWnd* b : m_controlBars)
         if (auto* tb = dynamic_cast<CToolBar*>(b))
-            tb->OnUpdateCmdUI(this, m_bAutoMenuEnable);
+            tb->OnUpdateCmdUI(this, TRUE);
 }
 
 void CFrameWnd::OnInitMenuPopup(QMenu* pPopup) { CMenu::UpdateMenu(pPopup, this, m_bAutoMenuEnable); }

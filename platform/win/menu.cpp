@@ -49,9 +49,11 @@ QAction* CMenu::MakeItem(QMenu* menu, UINT id, const QString& text, UINT flags)
         a->setCheckable(true);
         a->setChecked(true);
     }
+    // Posted: the handler may close the window that owns this menu, which
+    // must not happen while the menu is still handling the key or click.
     QObject::connect(a, &QAction::triggered, a, [a, id] {
         if (HWND owner = OwnerOf(qobject_cast<QMenu*>(a->parent())))
-            ::SendMessage(owner, WM_COMMAND, WPARAM(id), 0);
+            ::PostMessage(owner, WM_COMMAND, WPARAM(id), 0);
     });
     return a;
 }
@@ -115,8 +117,10 @@ BOOL CMenu::CreatePopupMenu() { return CreateMenu(); }
 BOOL CMenu::DestroyMenu()
 {
     m_subWrappers.clear();
+    // Later: the menu (or one of its pop-ups) may be the sender of the
+    // command that is destroying its owner.
     if (m_pMenu && m_bOwns)
-        delete m_pMenu;
+        m_pMenu->deleteLater();
     m_pMenu = nullptr;
     m_bOwns = FALSE;
     return TRUE;

@@ -52,7 +52,8 @@ BOOL CToolBar::SetButtons(const std::vector<UINT>& ids)
         a->setProperty("cwCommandId", id);
         a->setToolTip(tip);
         HWND frame = m_pFrame ? m_pFrame->GetSafeHwnd() : nullptr;
-        QObject::connect(a, &QAction::triggered, a, [frame, id] { ::SendMessage(frame, WM_COMMAND, WPARAM(id), 0); });
+        // Posted, like a menu item's command: the button's own click ends first.
+        QObject::connect(a, &QAction::triggered, a, [frame, id] { ::PostMessage(frame, WM_COMMAND, WPARAM(id), 0); });
         bar->addAction(a);
     }
     return TRUE;

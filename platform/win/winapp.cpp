@@ -247,19 +247,26 @@ void CWinApp::DoWaitCursor(int nCode)
 
 void CWinApp::OnAppExit()
 {
+    // Posted: the main window goes once the command that asked for it (and
+    // the menu, button or key that sent the command) has returned.
     if (m_pMainWnd)
-        m_pMainWnd->SendMessage(WM_CLOSE);
+        m_pMainWnd->PostMessage(WM_CLOSE);
 }
 
 int AfxWinMain(CWinApp* pApp, const QStringList& arguments)
 {
     pApp->m_argv = arguments;
+    int result = 0;
     if (!pApp->InitInstance()) {
         if (pApp->m_pMainWnd)
             pApp->m_pMainWnd->DestroyWindow();
-        return pApp->ExitInstance();
+        result = pApp->ExitInstance();
+    } else {
+        result = pApp->Run();
     }
-    return pApp->Run();
+    // Windows destroyed outside the message loop left their widgets for it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
 }
 
 namespace {

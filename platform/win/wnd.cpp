@@ -6,11 +6,14 @@
 #include "platform/win/handlemap.h"
 #include "platform/win/winapi.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
+
+#include <vector>
 
 static const char* const kWndProperty = "cwWnd";
 static const char* const kCtrlIdProperty = "cwCtrlId";
@@ -141,11 +144,31 @@ BOOL CWnd::DestroyWindow()
     m_controlWrappers.clear();
     QWidget* w = m_pWidget.data();
     const BOOL owns = m_bOwnsWidget;
+    // The windows inside end now, as they would when their widgets go, the
+    // innermost first; only the widgets themselves wait.
+    std::vector<HWND> inner;
+    if (w)
+        for (QWidget* child : w->findChildren<QWidget*>())
+            if (CWnd* c = FromWidget(child); c && c != this && c->m_hWnd)
+                inner.push_back(c->m_hWnd);
     Unregister();
-    if (w && owns)
-        delete w;
-    else if (w)
+    // By handle: an earlier one's PostNcDestroy may have ended a later one.
+    for (auto it = inner.rbegin(); it != inner.rend(); ++it)
+        if (CWnd* c = CHandleMap::Lookup(*it))
+            c->WidgetGone();
+    if (w) {
         w->hide();
+        // Gone as far as anyone asking for the active window is concerned: a
+        // dialog opened next must not become a child of a widget on its way
+        // out.
+        if (QWidget* active = QApplication::activeWindow(); active && (active == w || w->isAncestorOf(active)))
+            QApplication::setActiveWindow(nullptr);
+        // The event that asked for this (a click on the window's own button,
+        // a key in its menu, its close event) may still be running inside
+        // the widget: delete it once that has returned.
+        if (owns)
+            w->deleteLater();
+    }
     m_bDestroying = FALSE;
     PostNcDestroy();
     return TRUE;

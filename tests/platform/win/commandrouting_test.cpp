@@ -8,6 +8,7 @@
 #include "platform/win/toolbar.h"
 #include "platform/win/view.h"
 #include "platform/win/winapp.h"
+#include "tests/common/pumpuntil.h"
 
 #include <QAction>
 #include <QMenu>
@@ -138,16 +139,21 @@ TEST_F(RoutingFixture, UpdateHandlersServeMenusAndToolbarsAlike)
     CToolBar bar;
     ASSERT_TRUE(bar.Create(main, 59392, "Standard"));
     bar.SetButtons({ID_ALL, 0, ID_OFF, ID_NONE});
-    // Without automatic disabling only update handlers disable.
+    // A button that nobody handles is grayed whatever the frame's menu rule:
+    // without automatic disabling only update handlers disable menu items.
+    for (BOOL autoEnable : {FALSE, TRUE}) {
+        SCOPED_TRACE(autoEnable);
+        main->m_bAutoMenuEnable = autoEnable;
+        main->OnIdleUpdateCmdUI();
+        EXPECT_TRUE(bar.GetButtonAction(ID_ALL)->isChecked());
+        EXPECT_FALSE(bar.GetButtonAction(ID_OFF)->isEnabled());
+        EXPECT_FALSE(bar.GetButtonAction(ID_NONE)->isEnabled());
+    }
     main->m_bAutoMenuEnable = FALSE;
-    main->OnIdleUpdateCmdUI();
-    EXPECT_TRUE(bar.GetButtonAction(ID_ALL)->isChecked());
-    EXPECT_FALSE(bar.GetButtonAction(ID_OFF)->isEnabled());
-    EXPECT_TRUE(bar.GetButtonAction(ID_NONE)->isEnabled());
-    // With it, a command that nobody handles is grayed.
-    main->m_bAutoMenuEnable = TRUE;
-    main->OnIdleUpdateCmdUI();
-    EXPECT_FALSE(bar.GetButtonAction(ID_NONE)->isEnabled());
+    QMenu unhandled;
+    unhandled.addAction(CMenu::MakeItem(&unhandled, ID_NONE, "z", 0));
+    main->SendMessage(WM_INITMENUPOPUP, WPARAM(&unhandled), 0);
+    EXPECT_TRUE(unhandled.actions()[0]->isEnabled());
 
     // The same handlers for a pop-up menu, run before it shows.
     QMenu popup;
@@ -157,9 +163,11 @@ TEST_F(RoutingFixture, UpdateHandlersServeMenusAndToolbarsAlike)
     EXPECT_EQ(popup.actions()[0]->text(), "Checked by view");
     EXPECT_FALSE(popup.actions()[1]->isEnabled());
     // Pressing a toolbar button routes like a menu item.
+    // It arrives once the button's own signal has returned.
     g_trace.clear();
     bar.GetButtonAction(ID_ALL)->trigger();
-    EXPECT_EQ(g_trace, "view;");
+    EXPECT_EQ(g_trace, "");
+    EXPECT_TRUE(PumpUntil([] { return g_trace == "view;"; }));
 }
 
 TEST_F(RoutingFixture, ChildMenuReplacesTheFrameMenuWhileActive)
@@ -185,7 +193,8 @@ TEST_F(RoutingFixture, MenuItemSendsItsCommandToTheOwningFrame)
     QAction* exit = main->GetDefaultMenu().FindAction(ID_APP_EXIT);
     ASSERT_NE(exit, nullptr);
     exit->trigger();
-    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_NE(app.m_pMainWnd, nullptr) << "the frame outlives the menu's signal";
+    EXPECT_TRUE(PumpUntil([&] { return app.m_pMainWnd == nullptr; }));
 }
 
 } // namespace
