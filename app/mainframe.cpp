@@ -38,6 +38,9 @@
 #include <QToolBar>
 #include <QWhatsThis>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr UINT ID_VIEW_STANDARD = 32775;
@@ -57,6 +60,25 @@ constexpr UINT ID_HELP_DEFAULT = 57670;
 constexpr UINT ID_HELP_CONTENTS = 57667;
 constexpr UINT ID_HELP_FINDER_CMD = 57671;
 constexpr UINT WM_MDIICONARRANGE = 0x0228;
+
+// Menu and toolbar commands of this program whose handlers are still to be
+// written. Each stays disabled while nothing in the routing handles it, so
+// it comes alive by itself once its handler is there.
+constexpr UINT kAwaitingHandler[] = {
+    32806, // File > Save All
+    35211, // Tools > Manage > Builds
+    35218, // Tools > Manage > Log Event Property Types
+    35219, // Tools > Manage > Log Filters
+    32793, // Tools > GUI Recorder
+    32796, // Tools > Administrator
+    35094, // Tools > Defect Tracker
+    35553, // Tools > Modeler
+    35403, // Help > Extended Help
+    33031, // Help > on the Web
+    57664, // Help > About
+    32810, // Window > Close All
+    35352, // Submit Defect
+};
 
 constexpr UINT kIndicatorId = 0xFFFF;
 constexpr DWORD kAllSides = CBRS_ALIGN_ANY;
@@ -161,6 +183,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(32784, OnEmptyCommand)
     ON_COMMAND(32791, OnEmptyCommand)
     ON_COMMAND(4393, OnEmptyCommand)
+    ON_UPDATE_COMMAND_UI(32784, OnUpdateRunControl)
+    ON_UPDATE_COMMAND_UI(32791, OnUpdateRunControl)
+    ON_UPDATE_COMMAND_UI(4393, OnUpdateRunControl)
     // Report bar.
     ON_COMMAND_RANGE(4018, 4024, OnReportBarCommand)
     ON_COMMAND_RANGE(1159, 1159, OnReportBarCommand)
@@ -458,6 +483,14 @@ void CMainFrame::OnSetPreviewMode(BOOL bPreview) { m_nPrintPreview = bPreview ? 
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
+    if (!pHandlerInfo && nCode == CN_UPDATE_COMMAND_UI && pExtra &&
+        std::find(std::begin(kAwaitingHandler), std::end(kAwaitingHandler), nID) != std::end(kAwaitingHandler) &&
+        !HasCommandHandler(nID)) {
+        // Ahead of the update rules: an item that would be enabled but do
+        // nothing is worse than a grayed one.
+        static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
+        return TRUE;
+    }
     if (!pHandlerInfo) {
         // Each range reaches only its own handler; an index beyond the
         // range's list is taken and ignored.
@@ -677,6 +710,10 @@ void CMainFrame::OnUpdateSave(CCmdUI* pCmdUI)
 }
 
 void CMainFrame::OnUpdateAlwaysDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+// Stop, abort and the run toolbar's stop button belong to a monitored run;
+// nothing in this program starts monitoring, so they stay disabled.
+void CMainFrame::OnUpdateRunControl(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nMonitorState != 0); }
 
 void CMainFrame::OnUpdateCompareReport(CCmdUI* pCmdUI)
 {

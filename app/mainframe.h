@@ -207,6 +207,7 @@ protected:
     void OnUpdateSaveAll(CCmdUI* pCmdUI);
     void OnUpdateSave(CCmdUI* pCmdUI);
     void OnUpdateAlwaysDisabled(CCmdUI* pCmdUI);
+    void OnUpdateRunControl(CCmdUI* pCmdUI);
     void OnUpdateRefreshWorkspace(CCmdUI* pCmdUI);
     void OnUpdateCompareReport(CCmdUI* pCmdUI);
     void OnEmptyCommand() {}

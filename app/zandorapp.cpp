@@ -13,6 +13,7 @@
 #include "platform/vxsys/pelkcomponent.h"
 #include "platform/vxsys/pelksys.h"
 #include "platform/win/doctemplate.h"
+#include "platform/win/document.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/stringtable.h"
 #include "platform/win/waitcursor.h"
@@ -44,6 +45,10 @@ constexpr int kExitFailed = 1;
 } // namespace
 
 CZandorApp* AfxGetZandorApp() { return dynamic_cast<CZandorApp*>(AfxGetApp()); }
+
+BEGIN_MESSAGE_MAP(CZandorApp, CWinApp)
+    ON_COMMAND(32810, OnWindowCloseAll)
+END_MESSAGE_MAP()
 
 CZandorApp::CZandorApp() : CWinApp(QString()), m_pComponent(std::make_unique<CPelkComponent>(CPelkComponent::Casewright))
 {
@@ -497,4 +502,19 @@ QString CZandorApp::MakeDefaultLogName(const vex::IVexAssetPtr& suite, const vex
     } catch (const _com_error&) {
     }
     return name.left(40);
+}
+
+void CZandorApp::OnWindowCloseAll()
+{
+    for (CDocTemplate* t : GetDocTemplates()) {
+        if (!t || t->GetResourceId() != CMainFrame::IDR_LOGTYPE)
+            continue;
+        // A copy: each close takes its document out of the template's list.
+        const std::vector<CDocument*> logs = t->GetDocuments();
+        for (CDocument* doc : logs) {
+            if (!doc->SaveModified())
+                return;
+            doc->OnCloseDocument();
+        }
+    }
 }

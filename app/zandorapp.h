@@ -140,6 +140,12 @@ protected:
     // Asks for missing credentials when login services are on.
     virtual bool PromptForCredentials(const QString& projectPath, QString& user, QString& password);
 
+    // Window > Close All: the test logs in order, each asked to save its
+    // changes first; a cancelled question keeps that log and the rest open.
+    void OnWindowCloseAll();
+
+    DECLARE_MESSAGE_MAP()
+
 private:
     struct Rights {
         long suite = 0;

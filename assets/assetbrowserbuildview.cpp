@@ -9,6 +9,7 @@
 #include "ltanalysis/analyzerrun.h"
 #include "ltanalysis/loadtestrepository.h"
 #include "ltanalysis/reportoutputstore.h"
+#include "ltanalysis/reportrunhost.h"
 #include "platform/analyzer/reportkinds.h"
 #include "platform/controls/assetbrowser.h"
 #include "platform/controls/assetkinds.h"
@@ -88,7 +89,7 @@ BEGIN_MESSAGE_MAP(CAssetBrowserBuildView, CAssetBrowserView)
     ON_COMMAND(ID_LOG_NAME_COUNTER, OnLogNameCounter)
     ON_UPDATE_COMMAND_UI(ID_LOG_NAME_COUNTER, OnUpdateAlways)
     ON_COMMAND(ID_OPEN_REPORT_OUTPUT, OnOpenReportOutput)
-    ON_UPDATE_COMMAND_UI(ID_OPEN_REPORT_OUTPUT, OnUpdateAlways)
+    ON_UPDATE_COMMAND_UI(ID_OPEN_REPORT_OUTPUT, OnUpdateOpenReportOutput)
     ON_COMMAND(ID_COMPARE, OnCompare)
     ON_UPDATE_COMMAND_UI(ID_COMPARE, OnUpdateAlways)
     ON_COMMAND_RANGE(ID_RUN_COMMAND_DATA, ID_RUN_COMMAND_DATA, OnRunReport)
@@ -234,6 +235,12 @@ void CAssetBrowserBuildView::OnUpdateExport(CCmdUI* pCmdUI)
 
 void CAssetBrowserBuildView::OnUpdateLogCache(CCmdUI* pCmdUI) { pCmdUI->Enable(HasLogCache()); }
 
+// Nothing opens a stored output unless a window for it is registered.
+void CAssetBrowserBuildView::OnUpdateOpenReportOutput(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(ReportRunHost()->CanOpenStoredReportOutput());
+}
+
 // ---- events
 
 BOOL CAssetBrowserBuildView::OnActivateNode(short kind, const QString&, const QString&)
@@ -287,6 +294,8 @@ bool CAssetBrowserBuildView::MenuItemEnabled(short kind, UINT id) const
             return false;
         if (id == ID_COMPARE)
             return HasAssetRight("LTCompareRO", 1);
+        if (id == ID_OPEN_REPORT_OUTPUT && !ReportRunHost()->CanOpenStoredReportOutput())
+            return false;
         if (id == ID_OPEN_REPORT_OUTPUT || id == ID_RENAME || id == ID_COPY)
             return HasAssetRight(RightType(kind), 1);
         if (id == ID_DELETE)

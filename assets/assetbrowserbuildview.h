@@ -137,6 +137,7 @@ protected:
     void OnUpdateCopy(CCmdUI* pCmdUI);
     void OnUpdateExport(CCmdUI* pCmdUI);
     void OnUpdateLogCache(CCmdUI* pCmdUI);
+    void OnUpdateOpenReportOutput(CCmdUI* pCmdUI);
     void OnUpdateRunReport(CCmdUI* pCmdUI);
 
 private:

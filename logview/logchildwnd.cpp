@@ -37,6 +37,7 @@ constexpr UINT ID_HIDE_SUMMARY_TEXT = 35320;
 constexpr UINT ID_HIDE_SUMMARY_POPUP = 35389;
 constexpr UINT ID_FILE_PROPERTIES = 35388;
 constexpr UINT ID_CLOSE_TEST_LOG = 35366;
+constexpr UINT ID_ADD_TO_SOURCE_CONTROL = 35413;
 constexpr UINT ID_EXPORT_DETAILS = 35692;
 constexpr UINT ID_EXPORT_RESULTS = 35700;
 constexpr UINT IDS_SHOW_SUMMARY = 59501;
@@ -78,6 +79,7 @@ BEGIN_MESSAGE_MAP(CLogChildWnd, CMDIChildWnd)
     ON_UPDATE_COMMAND_UI(ID_HIDE_SUMMARY_TEXT, OnUpdateHideSummaryText)
     ON_COMMAND(ID_FILE_PROPERTIES, OnFileProperties)
     ON_COMMAND(ID_CLOSE_TEST_LOG, OnCloseTestLog)
+    ON_UPDATE_COMMAND_UI(ID_ADD_TO_SOURCE_CONTROL, OnUpdateAddToSourceControl)
     ON_COMMAND(ID_EXPORT_DETAILS, OnExportTestLogDetails)
     ON_COMMAND(ID_EXPORT_RESULTS, OnExportTestCaseResults)
     ON_UPDATE_COMMAND_UI(35354, OnUpdateNotHere)
@@ -336,6 +338,11 @@ void CLogChildWnd::OnUpdateDetailsTab(CCmdUI* pCmdUI) { pCmdUI->Enable(GetActive
 void CLogChildWnd::OnUpdateNotHere(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
 void CLogChildWnd::OnCloseTestLog() { SendMessage(WM_CLOSE); }
+
+void CLogChildWnd::OnUpdateAddToSourceControl(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pDoc && m_pDoc->CanAddToSourceControl());
+}
 
 void CLogChildWnd::OnSetTestLogFilter()
 {

@@ -87,6 +87,7 @@ private:
     void OnHideSummaryText();
     void OnUpdateHideSummaryText(CCmdUI* pCmdUI);
     void OnCloseTestLog();
+    void OnUpdateAddToSourceControl(CCmdUI* pCmdUI);
     void RegisterForNotices();
     void UnregisterFromNotices();
 

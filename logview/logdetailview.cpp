@@ -353,8 +353,9 @@ void CLogDetailView::OnUpdateSubmitDefect(CCmdUI* pCmdUI)
 {
     const CLogDoc* doc = GetLogDoc();
     const CZandorApp* app = AfxGetZandorApp();
+    // Enabled only once the view can carry the command out.
     pCmdUI->Enable(m_pTree && m_pTree->GetSelectedEvent() && doc && doc->HasDefectTracking() && app &&
-                   app->m_bDefectToolAvailable);
+                   app->m_bDefectToolAvailable && HasCommandHandler(ID_SUBMIT_DEFECT));
 }
 
 UINT CLogDetailView::MenuForEvent(const vex::IVexLogEventPtr& event)

@@ -45,6 +45,10 @@ public:
     const QString& GetLogName() const { return m_strLogName; }
     BOOL IsReadOnly() const { return m_bReadOnly; }
     BOOL HasDefectTracking() const { return m_bDefectTracking; }
+    // The log's source-control query: whether it may be added to source
+    // control. The datastore has no source-control provider, so no log may;
+    // a failing query answers FALSE as well.
+    BOOL CanAddToSourceControl() const { return FALSE; }
     BOOL IsLogBound() const { return m_bLogBound; }
     const vex::IVexProjectPtr& GetProject() const { return m_spProject; }
     const vex::IVexLogPtr& GetLog() const { return m_spLog; }

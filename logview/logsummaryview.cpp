@@ -216,7 +216,8 @@ void CLogSummaryView::OnUpdateUnpromote(CCmdUI* pCmdUI) { pCmdUI->Enable(HasSele
 void CLogSummaryView::OnUpdateSubmitDefect(CCmdUI* pCmdUI)
 {
     CLogDoc* doc = GetLogDoc();
-    if (!HasSelection() || !doc) {
+    // Enabled only once the view can carry the command out.
+    if (!HasSelection() || !doc || !HasCommandHandler(ID_SUBMIT_DEFECT)) {
         pCmdUI->Enable(FALSE);
         return;
     }
@@ -258,7 +259,9 @@ std::unique_ptr<CMenu> CLogSummaryView::PrepareContextMenu(UINT nIDMenu) const
     const CLogDoc* doc = GetLogDoc();
     popup->EnableMenuItem(ID_PROMOTE, selected && !promoted ? MF_ENABLED : MF_GRAYED);
     popup->EnableMenuItem(ID_UNPROMOTE, selected && promoted ? MF_ENABLED : MF_GRAYED);
-    popup->EnableMenuItem(ID_SUBMIT_DEFECT, selected && doc && doc->HasDefectTracking() ? MF_ENABLED : MF_GRAYED);
+    const bool canSubmit = const_cast<CLogSummaryView*>(this)->HasCommandHandler(ID_SUBMIT_DEFECT);
+    popup->EnableMenuItem(ID_SUBMIT_DEFECT,
+                          selected && doc && doc->HasDefectTracking() && canSubmit ? MF_ENABLED : MF_GRAYED);
     return menu;
 }
 

@@ -32,6 +32,7 @@ public:
     int ShowMessage(const QString& text, ReportMessageIcon icon, ReportMessageButtons buttons) override;
     bool OpenReportOutput(int anaType, const QString& controlFile) override;
     bool OpenStoredReportOutput(int kind, const QByteArray& packedNames) override;
+    bool CanOpenStoredReportOutput() const override { return bool(openStoredOutput); }
     void SetReportBarLog(const QString& build, const QString& logFolder, const QString& log) override;
 
 private:

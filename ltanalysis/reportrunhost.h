@@ -41,6 +41,9 @@ public:
         (void)packedNames;
         return false;
     }
+    // Whether OpenStoredReportOutput can open anything at all: commands that
+    // would only call it stay disabled otherwise.
+    virtual bool CanOpenStoredReportOutput() const { return false; }
     virtual void SetReportBarLog(const QString& build, const QString& logFolder, const QString& log) = 0;
 };
 

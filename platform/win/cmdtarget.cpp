@@ -77,3 +77,9 @@ BOOL CCmdTarget::DispatchMapMessage(UINT message, WPARAM wParam, LPARAM lParam, 
 
 void CCmdTarget::BeginWaitCursor() { CWaitCursor::Push(); }
 void CCmdTarget::EndWaitCursor() { CWaitCursor::Pop(); }
+
+BOOL CCmdTarget::HasCommandHandler(UINT nID)
+{
+    AFX_CMDHANDLERINFO info;
+    return OnCmdMsg(nID, CN_COMMAND, nullptr, &info);
+}

@@ -26,6 +26,9 @@ public:
 
     // Looks up a numbered (or registered) message in the message map chain;
     // returns TRUE and sets *pResult when a handler ran.
+    // Whether anything in this target's routing would carry out nID.
+    BOOL HasCommandHandler(UINT nID);
+
     BOOL DispatchMapMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
     void BeginWaitCursor();

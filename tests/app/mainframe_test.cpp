@@ -136,7 +136,7 @@ TEST_F(FrameTest, UpdateRules)
         {57634, false}, {57635, false}, {57637, false}, // Copy, Cut, Paste
         {35440, false},                                 // manual-testing tool
         {32807, false},                                 // Delete
-        {32806, true},                                  // Save All: on menu 1217
+        {32806, false},                                 // Save All: nothing handles it yet
         {57603, false},                                 // Save: not on menu 1217
         {35037, false},                                 // no compare-report right
         {35441, true},                                  // workspace bar visible
@@ -150,13 +150,20 @@ TEST_F(FrameTest, UpdateRules)
     }
 
     // The menu item itself: the manual-testing tool is gray when its
-    // pop-up opens, its neighbour without an update rule is not.
+    // pop-up opens, and so is its neighbour that nothing handles yet; an
+    // item with a handler and no update rule stays enabled.
+    auto popupOf = [](QAction* a) {
+        return a->associatedObjects().isEmpty() ? nullptr : qobject_cast<QMenu*>(a->associatedObjects().first());
+    };
     QAction* tool = frame->GetMenuBar()->FindAction(35440);
     ASSERT_TRUE(tool);
-    CMenu::UpdateMenu(tool->associatedObjects().isEmpty() ? nullptr : qobject_cast<QMenu*>(tool->associatedObjects().first()),
-                      frame, frame->m_bAutoMenuEnable);
+    CMenu::UpdateMenu(popupOf(tool), frame, frame->m_bAutoMenuEnable);
     EXPECT_FALSE(tool->isEnabled());
-    EXPECT_TRUE(frame->GetMenuBar()->FindAction(32793)->isEnabled());
+    EXPECT_FALSE(frame->GetMenuBar()->FindAction(32793)->isEnabled());
+    QAction* open = frame->GetMenuBar()->FindAction(35365);
+    ASSERT_TRUE(open);
+    CMenu::UpdateMenu(popupOf(open), frame, frame->m_bAutoMenuEnable);
+    EXPECT_TRUE(open->isEnabled());
 }
 
 TEST_F(FrameTest, FirstStartLayout)
