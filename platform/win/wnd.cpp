@@ -46,6 +46,28 @@ private:
     CWnd* m_pWnd;
 };
 
+// Put on a destroyed window's widgets while they wait to be deleted: the
+// objects that handled their events and signals may be gone already, so
+// nothing but the deletion itself gets through.
+class CDestroyedWidgetFilter : public QObject {
+public:
+    explicit CDestroyedWidgetFilter(QObject* parent) : QObject(parent) {}
+
+    static void Seal(QWidget* w)
+    {
+        auto* filter = new CDestroyedWidgetFilter(w);
+        QList<QWidget*> widgets = w->findChildren<QWidget*>();
+        widgets.prepend(w);
+        for (QWidget* x : widgets) {
+            // Installed last, so asked first, ahead of every other filter.
+            x->installEventFilter(filter);
+            x->blockSignals(true);
+        }
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() != QEvent::DeferredDelete; }
+};
+
 CWnd::CWnd() = default;
 
 CWnd::~CWnd()
@@ -166,8 +188,10 @@ BOOL CWnd::DestroyWindow()
         // The event that asked for this (a click on the window's own button,
         // a key in its menu, its close event) may still be running inside
         // the widget: delete it once that has returned.
-        if (owns)
+        if (owns) {
+            CDestroyedWidgetFilter::Seal(w);
             w->deleteLater();
+        }
     }
     m_bDestroying = FALSE;
     PostNcDestroy();

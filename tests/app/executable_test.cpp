@@ -2,6 +2,7 @@
 // of a refused login.
 #include "platform/vex/vexadmin.h"
 #include "platform/vex/vexprojectfile.h"
+#include "platform/vex/vexserver.h"
 #include "platform/vxsys/pelkcomponent.h"
 
 #include <QDeadlineTimer>
@@ -26,9 +27,12 @@ struct Executable : ::testing::Test {
         vex::VexAdmin::CreateProject(vex::VexProjectFile::ForSqlite(project, "Proj"), "admin", "secret");
     }
 
+    // Starts the program with the caller's environment, if it set one.
     void Start(QProcess& p, const QStringList& args)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = p.processEnvironment();
+        if (env.isEmpty())
+            env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         p.setProcessEnvironment(env);
@@ -55,6 +59,58 @@ TEST_F(Executable, SecondStartEndsAtOnceWithCodeZero)
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished(10000);
+}
+
+// File > Exit chosen in the running program, by keys and by mouse, with and
+// without a test log window open: the program ends normally with code 0.
+// Destroying the frame while its menu still handled the key or click used
+// to corrupt the heap (code 134).
+TEST_F(Executable, FileExitByKeyOrMouseEndsWithCodeZero)
+{
+    {
+        vex::IVexServerPtr server = vex::CreateVexServer();
+        server->Login(false, project, "admin", "secret", 1);
+        auto build = server->CreateAsset(vex::type::Build, "Build 1");
+        auto folder = build->CreateChild(vex::type::LogFolder, "Default");
+        server->AsLog(folder->CreateChild(vex::type::Log, "Nightly"))->OpenWriter()->Commit();
+        server->Logout();
+    }
+    struct Case {
+        const char* how;
+        bool withLog;
+    };
+    for (const Case& c : {Case{"keys", false}, Case{"mouse", false}, Case{"keys", true}, Case{"mouse", true}}) {
+        SCOPED_TRACE(std::string(c.how) + (c.withLog ? " with a log" : " without a log"));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LD_PRELOAD", CW_EXIT_DRIVER);
+        // An instrumented build would refuse a preloaded library ahead of
+        // its runtime.
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+        env.insert("CW_DRIVE_EXIT", c.how);
+        env.insert("CW_DRIVE_WAIT_LOG", c.withLog ? "1" : "0");
+        p.setProcessEnvironment(env);
+        Start(p, {"/user", "admin", "/project", project, "/password", "secret"});
+        if (c.withLog) {
+            QDeadlineTimer deadline(30000);
+            while (!FindPelkWindow(CPelkComponent::Casewright) && !deadline.hasExpired() &&
+                   p.state() == QProcess::Running)
+                QThread::msleep(20);
+            QProcess send;
+            send.start(QStringLiteral(CW_BINARY_DIR "/platform/vxsys/casewright-send"),
+                       {"204", project, "Build 1", "Default", "Nightly"});
+            ASSERT_TRUE(send.waitForFinished(30000));
+            EXPECT_EQ(send.exitCode(), 0) << send.readAllStandardError().toStdString();
+        }
+        if (!p.waitForFinished(20000)) {
+            p.kill();
+            p.waitForFinished();
+            FAIL() << "the program is still running " << p.readAllStandardError().toStdString();
+        }
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+    }
 }
 
 TEST_F(Executable, RefusedLoginEndsWithCodeZero)

@@ -1,0 +1,262 @@
+// The shipped program's commands as a user meets them: menus and toolbar
+// buttons that would do nothing are disabled, and the commands that close
+// test log windows (File > Close Test Log, the window's close button,
+// Window > Close All) close them from real key and mouse events.
+#include "apptestfixture.h"
+
+#include "app/mainframe.h"
+#include "app/testlogopener.h"
+#include "logview/logdoc.h"
+#include "platform/vex/vexserver.h"
+#include "platform/win/doctemplate.h"
+#include "platform/win/mdichildwnd.h"
+#include "platform/win/mdiframewnd.h"
+#include "platform/win/menu.h"
+#include "platform/win/multidoctemplate.h"
+#include "platform/win/scriptedmessageboxes.h"
+#include "platform/win/toolbar.h"
+#include "platform/win/view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+struct ShippedCommands : AppFixture {
+    CMainFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        app->m_argv = {"/user", "admin", "/password", "secret", "/project", projectPath};
+        ASSERT_TRUE(app->InitInstance());
+        frame = app->GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        QWidget* w = frame->GetWidget();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    void TearDown() override
+    {
+        for (CDocTemplate* t : app->GetDocTemplates())
+            t->CloseAllDocuments(FALSE);
+        AppFixture::TearDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    CLogDoc* OpenLog(const QString& name)
+    {
+        auto build = [&] {
+            try {
+                return app->m_spServer->AssetByName(vex::type::Build, "Build 1");
+            } catch (const vex::_com_error&) {
+                return app->m_spServer->CreateAsset(vex::type::Build, "Build 1");
+            }
+        }();
+        vex::IVexAssetPtr folder;
+        try {
+            folder = build->ChildByName(vex::type::LogFolder, "Default");
+        } catch (const vex::_com_error&) {
+            folder = build->CreateChild(vex::type::LogFolder, "Default");
+        }
+        app->m_spServer->AsLog(folder->CreateChild(vex::type::Log, name))->OpenWriter()->Commit();
+        return CTestLogOpener::OpenTestLogByName("Build 1", "Default", name);
+    }
+    size_t OpenLogs() const
+    {
+        for (CDocTemplate* t : app->GetDocTemplates())
+            if (t->GetResourceId() == CMainFrame::IDR_LOGTYPE)
+                return t->GetDocuments().size();
+        return 0;
+    }
+    QMenuBar* MenuBar() const { return static_cast<QMainWindow*>(frame->GetWidget())->menuBar(); }
+    // Shows every pop-up of the menu bar in turn, as opening them does, so
+    // that their update rules have run.
+    void ShowEveryPopup()
+    {
+        std::function<void(QMenu*)> show = [&](QMenu* m) {
+            m->popup(QPoint(0, 0));
+            m->hide();
+            for (QAction* a : m->actions())
+                if (a->menu())
+                    show(a->menu());
+        };
+        for (QAction* a : MenuBar()->actions())
+            if (a->menu())
+                show(a->menu());
+    }
+    QAction* MenuItem(UINT id) const { return frame->GetMenuBar()->FindAction(id); }
+    QAction* Button(UINT id) const
+    {
+        for (QToolBar* bar : frame->GetWidget()->findChildren<QToolBar*>())
+            for (QAction* a : bar->actions())
+                if (CMenu::CommandIdOf(a) == id)
+                    return a;
+        return nullptr;
+    }
+    // Opens a pop-up of the menu bar with the mouse and clicks its item id.
+    void ClickMenuItem(const QString& popupTitle, UINT id)
+    {
+        QMenuBar* bar = MenuBar();
+        QAction* popupAction = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->text() == popupTitle)
+                popupAction = a;
+        ASSERT_NE(popupAction, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(popupAction).center());
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QAction* item = nullptr;
+        for (QAction* a : popup->actions())
+            if (CMenu::CommandIdOf(a) == id)
+                item = a;
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+    }
+};
+
+TEST_F(ShippedCommands, ToolbarButtonsWithoutAHandlerAreDisabled)
+{
+    app->OnIdle(0);
+    // Find, Find Next, View VP, Open Script, Event Properties, Submit Defect
+    // and Hide Summary need a log window; Stop (32784) a monitored run.
+    for (UINT id : {35319u, 35360u, 35359u, 35358u, 35341u, 35352u, 35320u, 32784u}) {
+        SCOPED_TRACE(id);
+        QAction* button = Button(id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->isEnabled());
+    }
+    EXPECT_TRUE(Button(35365)->isEnabled()); // Open Test Log has its handler
+    // A click on a disabled button reaches nothing.
+    QWidget* find = nullptr;
+    for (QToolBar* bar : frame->GetWidget()->findChildren<QToolBar*>())
+        if (bar->isVisible() && bar->actions().contains(Button(35319)))
+            find = bar->widgetForAction(Button(35319));
+    ASSERT_NE(find, nullptr);
+    QTest::mouseClick(find, Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(ShippedCommands, MenuItemsWhoseHandlerIsMissingAreDisabled)
+{
+    struct Case {
+        UINT id;
+        bool enabled;
+    };
+    const Case withoutLog[] = {
+        {32806, false}, {35211, false}, {35218, false}, {35219, false}, {32793, false}, {32796, false},
+        {35094, false}, {35553, false}, {35403, false}, {33031, false}, {57664, false},
+        {35365, true},  {57665, true},  {32810, true}, // Open Test Log, Exit and Close All are handled
+    };
+    ShowEveryPopup();
+    for (const Case& c : withoutLog) {
+        SCOPED_TRACE(c.id);
+        QAction* item = MenuItem(c.id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->isEnabled(), c.enabled);
+    }
+
+    // With a log window: its menu's Add to Source Control answers the log's
+    // source-control query (no log may be added), and Submit Defect waits for
+    // its handler even in a project that names a defect database.
+    CLogDoc* doc = OpenLog("Nightly");
+    ASSERT_NE(doc, nullptr);
+    doc->m_bDefectTracking = TRUE;
+    ShowEveryPopup();
+    app->OnIdle(0);
+    for (UINT id : {35413u, 32806u, 35211u}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(MenuItem(id), nullptr);
+        EXPECT_FALSE(MenuItem(id)->isEnabled());
+    }
+    EXPECT_TRUE(MenuItem(35366)->isEnabled()); // Close Test Log
+    EXPECT_FALSE(Button(35352)->isEnabled());
+}
+
+TEST_F(ShippedCommands, LogWindowClosesByMenuKeysMenuMouseAndItsCloseButton)
+{
+    for (const char* name : {"One", "Two", "Three"})
+        ASSERT_NE(OpenLog(name), nullptr);
+    ASSERT_EQ(OpenLogs(), 3u);
+
+    // File > Close Test Log by keys: Alt+F, then C.
+    QPointer<QWidget> first = frame->MDIGetActive()->GetWidget();
+    QTest::keyClick(frame->GetWidget(), Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_C);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OpenLogs() == 2; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
+
+    // The same by mouse.
+    ClickMenuItem("&File", 35366);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OpenLogs() == 1; }));
+
+    // The window's own close: its close event ends the document.
+    QPointer<QMdiSubWindow> last = frame->MDIGetActive()->GetSubWindow();
+    ASSERT_FALSE(last.isNull());
+    last->close();
+    EXPECT_EQ(OpenLogs(), 0u);
+    EXPECT_FALSE(last.isNull()) << "deleted inside its own close event";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return last.isNull(); }));
+    EXPECT_NE(app->m_pMainWnd, nullptr);
+}
+
+TEST_F(ShippedCommands, WindowCloseAllClosesEveryLogAndLeavesTheFrame)
+{
+    for (const char* name : {"One", "Two", "Three"})
+        ASSERT_NE(OpenLog(name), nullptr);
+    ClickMenuItem("&Window", 32810); // on the log window's menu
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OpenLogs() == 0; }));
+    EXPECT_NE(app->m_pMainWnd, nullptr);
+    EXPECT_EQ(frame->GetMenuBar(), &frame->GetDefaultMenu()) << "the frame's own menu is back";
+}
+
+// Close All asks each test log in turn; a cancelled question keeps that log
+// and the ones after it. Test logs never ask, so documents that do stand in
+// for them under the test log template's id.
+class CAskingDoc : public CDocument {};
+
+TEST_F(AppFixture, CloseAllStopsAtTheLogWhoseSaveQuestionIsCancelled)
+{
+    auto* main = new CMDIFrameWnd;
+    ASSERT_TRUE(main->LoadFrame(1217));
+    app->m_pMainWnd = main;
+    auto* logs = new CMultiDocTemplate(CMainFrame::IDR_LOGTYPE, RUNTIME_CLASS(CAskingDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                       RUNTIME_CLASS(CView));
+    auto* texts = new CMultiDocTemplate(1213, RUNTIME_CLASS(CAskingDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                        RUNTIME_CLASS(CView));
+    app->AddDocTemplate(logs);
+    app->AddDocTemplate(texts);
+    std::vector<CDocument*> docs;
+    for (const char* title : {"First", "Second", "Third"}) {
+        docs.push_back(logs->OpenDocumentFile(QString()));
+        ASSERT_NE(docs.back(), nullptr);
+        docs.back()->SetTitle(title);
+    }
+    docs[1]->SetModifiedFlag(TRUE);
+    ASSERT_NE(texts->OpenDocumentFile(QString()), nullptr);
+
+    CScriptedMessageBoxes boxes;
+    boxes.Expect("Save changes to Second?", IDCANCEL);
+    main->SendMessage(WM_COMMAND, 32810, 0);
+    EXPECT_TRUE(boxes.AllShown());
+    ASSERT_EQ(logs->GetDocuments().size(), 2u);
+    EXPECT_EQ(logs->GetDocuments()[0], docs[1]);
+    EXPECT_EQ(logs->GetDocuments()[1], docs[2]);
+    EXPECT_EQ(texts->GetDocuments().size(), 1u) << "text windows stay open";
+    docs[1]->SetModifiedFlag(FALSE);
+    texts->CloseAllDocuments(FALSE);
+    logs->CloseAllDocuments(FALSE);
+}
+
+} // namespace
