@@ -1,10 +1,13 @@
 // CWnd: a window over a QWidget, with a handle (see CHandleMap), a window
 // procedure fed by SendMessage/PostMessage, timers and command routing.
 //
-// Lifetime: DestroyWindow() calls OnDestroy(), deletes the widget (and the
-// windows inside it), withdraws the handle and calls PostNcDestroy(), which
-// frames and views override to delete themselves. A user's close request
-// (the title bar button) arrives as WM_CLOSE / OnClose().
+// Lifetime: DestroyWindow() calls OnDestroy(), withdraws the handles of the
+// window and of the windows inside it, calls their PostNcDestroy() (frames
+// and views override it to delete themselves) and deletes the widget once
+// the current event has returned: the click, key or close event that asked
+// for the destruction may still be running inside it. Until then the widget
+// is hidden and deaf. A user's close request (the title bar button) arrives
+// as WM_CLOSE / OnClose().
 #pragma once
 
 #include "platform/win/cmdtarget.h"

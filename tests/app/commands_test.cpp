@@ -8,6 +8,7 @@
 #include "app/testlogopener.h"
 #include "logview/logdoc.h"
 #include "platform/vex/vexserver.h"
+#include "platform/win/cmdui.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/mdichildwnd.h"
 #include "platform/win/mdiframewnd.h"
@@ -136,6 +137,16 @@ TEST_F(ShippedCommands, ToolbarButtonsWithoutAHandlerAreDisabled)
         EXPECT_FALSE(button->isEnabled());
     }
     EXPECT_TRUE(Button(35365)->isEnabled()); // Open Test Log has its handler
+    // Stop, abort and Stop Test Run have empty handlers; nothing here starts
+    // the monitoring that would enable them.
+    for (UINT id : {32784u, 32791u, 4393u}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(frame->HasCommandHandler(id));
+        CCmdUI ui;
+        ui.m_nID = id;
+        ui.DoUpdate(frame, FALSE);
+        EXPECT_FALSE(ui.m_bEnabled);
+    }
     // A click on a disabled button reaches nothing.
     QWidget* find = nullptr;
     for (QToolBar* bar : frame->GetWidget()->findChildren<QToolBar*>())
