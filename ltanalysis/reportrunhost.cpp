@@ -2,6 +2,7 @@
 
 #include "platform/analyzer/usermessage.h"
 #include "ltanalysis/framereportrunhost.h"
+#include "platform/win/wnd.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -14,7 +15,7 @@ namespace {
 // are registered in this edition, and no report bar exists.
 class CPlainReportRunHost : public IReportRunHost {
 public:
-    QWidget* MainWindow() override { return QApplication::activeWindow(); }
+    QWidget* MainWindow() override { return CWnd::GetActiveWindowWidget(); }
     void BeginReportGeneration() override { ++m_runs; }
     void EndReportGeneration() override
     {

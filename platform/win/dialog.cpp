@@ -184,7 +184,7 @@ BOOL CDialog::BuildWindow(UINT nIDTemplate, CWnd* pParentWnd)
         m_nIDTemplate = nIDTemplate;
     if (pParentWnd)
         m_pParentWnd = pParentWnd;
-    QWidget* parent = m_pParentWnd ? m_pParentWnd->GetWidget() : QApplication::activeWindow();
+    QWidget* parent = m_pParentWnd ? m_pParentWnd->GetWidget() : CWnd::GetActiveWindowWidget();
     // The widget has its handle before the controls exist, so that their
     // notifications find the dialog.
     auto* dlg = new CDialogWidget(this, parent);

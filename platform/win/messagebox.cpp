@@ -1,5 +1,7 @@
 #include "platform/win/messagebox.h"
 
+#include "platform/win/wnd.h"
+
 #include "platform/win/scriptedmessageboxes.h"
 #include "platform/win/stringtable.h"
 #include "platform/win/waitcursor.h"
@@ -51,7 +53,7 @@ int CMessageBoxService::Show(const CMessageBoxRequest& request)
 
 int CMessageBoxService::ShowInteractive(const CMessageBoxRequest& r)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(CWnd::GetActiveWindowWidget());
     box.setWindowTitle(r.caption);
     box.setText(r.text);
     switch (r.Icon()) {

@@ -5,6 +5,7 @@
 #include "platform/win/framewnd.h"
 #include "platform/win/handlemap.h"
 #include "platform/win/winapi.h"
+#include "platform/win/winapp.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -17,6 +18,7 @@
 
 static const char* const kWndProperty = "cwWnd";
 static const char* const kCtrlIdProperty = "cwCtrlId";
+static const char* const kDestroyedProperty = "cwDestroyed";
 
 class CWndEventFilter : public QObject {
 public:
@@ -56,6 +58,7 @@ public:
     static void Seal(QWidget* w)
     {
         auto* filter = new CDestroyedWidgetFilter(w);
+        w->setProperty(kDestroyedProperty, true);
         QList<QWidget*> widgets = w->findChildren<QWidget*>();
         widgets.prepend(w);
         for (QWidget* x : widgets) {
@@ -83,6 +86,24 @@ CWnd::~CWnd()
 }
 
 CWnd* CWnd::FromHandle(HWND hWnd) { return CHandleMap::Lookup(hWnd); }
+
+bool CWnd::IsDestroyedWidget(const QWidget* pWidget)
+{
+    for (const QWidget* w = pWidget; w; w = w->parentWidget())
+        if (w->property(kDestroyedProperty).toBool())
+            return true;
+    return false;
+}
+
+QWidget* CWnd::GetActiveWindowWidget()
+{
+    QWidget* active = QApplication::activeWindow();
+    if (active && !IsDestroyedWidget(active))
+        return active;
+    CWnd* main = AfxGetMainWnd();
+    QWidget* mainWidget = main ? main->GetWidget() : nullptr;
+    return mainWidget && !IsDestroyedWidget(mainWidget) ? mainWidget : nullptr;
+}
 
 CWnd* CWnd::FromWidget(const QWidget* pWidget)
 {

@@ -38,6 +38,12 @@ public:
     // The CWnd of a live handle (UI thread only), or of a widget.
     static CWnd* FromHandle(HWND hWnd);
     static CWnd* FromWidget(const QWidget* pWidget);
+    // The active window as a parent for a new dialog or message box: never
+    // the widget of a destroyed window that waits to be deleted (the new
+    // window would go with it); then the main window's, or null.
+    static QWidget* GetActiveWindowWidget();
+    // Whether pWidget belongs to a destroyed window's widgets.
+    static bool IsDestroyedWidget(const QWidget* pWidget);
 
     // Gives this window its widget and a handle. With bOwns the widget is
     // deleted by DestroyWindow or the destructor.

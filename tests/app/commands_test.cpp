@@ -246,8 +246,8 @@ TEST_F(AppFixture, CloseAllStopsAtTheLogWhoseSaveQuestionIsCancelled)
                                        RUNTIME_CLASS(CView));
     auto* texts = new CMultiDocTemplate(1213, RUNTIME_CLASS(CAskingDoc), RUNTIME_CLASS(CMDIChildWnd),
                                         RUNTIME_CLASS(CView));
-    app->AddDocTemplate(logs);
-    app->AddDocTemplate(texts);
+    app->GetDocManager()->AddDocTemplate(logs, TRUE);
+    app->GetDocManager()->AddDocTemplate(texts, TRUE);
     std::vector<CDocument*> docs;
     for (const char* title : {"First", "Second", "Third"}) {
         docs.push_back(logs->OpenDocumentFile(QString()));
