@@ -1,5 +1,7 @@
 // The casewright program itself: one instance per user, and the quiet end
 // of a refused login.
+#include "tests/common/programfixture.h"
+
 #include "platform/vex/vexadmin.h"
 #include "platform/vex/vexprojectfile.h"
 #include "platform/vex/vexserver.h"
@@ -14,42 +16,13 @@
 
 namespace {
 
-struct Executable : ::testing::Test {
-    QTemporaryDir dir;
-    QString project;
-    const QString program = QStringLiteral(CW_BINARY_DIR "/app/casewright");
-
-    void SetUp() override
-    {
-        if (!QFile::exists(program))
-            GTEST_SKIP() << "casewright is not built";
-        project = dir.filePath("Proj.cwp");
-        vex::VexAdmin::CreateProject(vex::VexProjectFile::ForSqlite(project, "Proj"), "admin", "secret");
-    }
-
-    // Starts the program with the caller's environment, if it set one.
-    void Start(QProcess& p, const QStringList& args)
-    {
-        QProcessEnvironment env = p.processEnvironment();
-        if (env.isEmpty())
-            env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        p.setProcessEnvironment(env);
-        p.start(program, args);
-        ASSERT_TRUE(p.waitForStarted(10000));
-    }
-};
+using Executable = ProgramFixture;
 
 TEST_F(Executable, SecondStartEndsAtOnceWithCodeZero)
 {
     QProcess first;
     Start(first, {"/user", "admin", "/project", project, "/password", "secret"});
-    QDeadlineTimer deadline(30000);
-    while (!FindPelkWindow(CPelkComponent::Casewright) && !deadline.hasExpired() &&
-           first.state() == QProcess::Running)
-        QThread::msleep(20);
-    ASSERT_TRUE(FindPelkWindow(CPelkComponent::Casewright)) << first.readAllStandardError().toStdString();
+    ASSERT_TRUE(WaitForInstance(first)) << first.readAllStandardError().toStdString();
 
     QProcess second;
     Start(second, {"/user", "admin", "/project", project, "/password", "secret"});
@@ -92,10 +65,7 @@ TEST_F(Executable, FileExitByKeyOrMouseEndsWithCodeZero)
         p.setProcessEnvironment(env);
         Start(p, {"/user", "admin", "/project", project, "/password", "secret"});
         if (c.withLog) {
-            QDeadlineTimer deadline(30000);
-            while (!FindPelkWindow(CPelkComponent::Casewright) && !deadline.hasExpired() &&
-                   p.state() == QProcess::Running)
-                QThread::msleep(20);
+            WaitForInstance(p);
             QProcess send;
             send.start(QStringLiteral(CW_BINARY_DIR "/platform/vxsys/casewright-send"),
                        {"204", project, "Build 1", "Default", "Nightly"});

@@ -1,6 +1,7 @@
 // The login's password leaves no trace: not in the process's command line or
 // environment, not in memory once used, never in a core dump.
 #include "apptestfixture.h"
+#include "tests/common/programfixture.h"
 #include "stubserver.h"
 
 #include "platform/vex/vexadmin.h"
@@ -56,35 +57,20 @@ TEST_F(Secrets, TheLoginRunsWithoutCoreDumpsAndWipesEveryCopyOfThePassword)
 }
 
 // The real program, as any other process of the user sees it.
-struct SecretsOfTheProgram : ::testing::Test {
-    QTemporaryDir dir;
-    QString project;
-    const QString program = QStringLiteral(CW_BINARY_DIR "/app/casewright");
-
-    void SetUp() override
-    {
-        if (!QFile::exists(program))
-            GTEST_SKIP() << "casewright is not built";
-        project = dir.filePath("Proj.cwp");
-        vex::VexAdmin::CreateProject(vex::VexProjectFile::ForSqlite(project, "Proj"), "admin", kPassword);
-    }
+struct SecretsOfTheProgram : ProgramFixture {
+    QString AdminPassword() const override { return kPassword; }
 
     // Starts the program, waits for its window, answers its /proc files.
     QByteArray ProcFileOfRunningProgram(const QStringList& args, const QString& envPassword, const char* file)
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         if (!envPassword.isEmpty())
             env.insert("CASEWRIGHT_PASSWORD", envPassword);
         p.setProcessEnvironment(env);
-        p.start(program, args);
-        EXPECT_TRUE(p.waitForStarted(10000));
+        Start(p, args);
         QDeadlineTimer deadline(30000);
-        while (!FindPelkWindow(CPelkComponent::Casewright) && !deadline.hasExpired() && p.state() == QProcess::Running)
-            QThread::msleep(20);
-        EXPECT_TRUE(FindPelkWindow(CPelkComponent::Casewright)) << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(WaitForInstance(p, deadline)) << p.readAllStandardError().toStdString();
         // The program answers other instances before it logs in: the
         // password may still be there for a moment, and must then go.
         auto read = [&] {

@@ -11,6 +11,7 @@
 #include "platform/vex/vexserver.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>

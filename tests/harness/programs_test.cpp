@@ -1,12 +1,7 @@
 // The two programs on the command line: the harness lists what it
 // registers; the shipped program has no such switch and ignores it, as it
 // ignores every switch it does not know.
-#include "platform/vex/vexadmin.h"
-#include "platform/vex/vexprojectfile.h"
-#include "platform/vxsys/pelkcomponent.h"
-
-#include <QDeadlineTimer>
-#include <QThread>
+#include "tests/common/programfixture.h"
 
 #include <QFile>
 #include <QProcess>
@@ -48,25 +43,14 @@ TEST_F(Programs, HarnessListsEveryTemplateAndWorkspaceTabAndEnds)
                      }));
 }
 
-TEST_F(Programs, ShippedProgramIgnoresTheListSwitch)
+using ShippedProgram = ProgramFixture;
+
+TEST_F(ShippedProgram, IgnoresTheListSwitch)
 {
-    const QString program = QStringLiteral(CW_BINARY_DIR "/app/casewright");
-    if (!QFile::exists(program))
-        GTEST_SKIP() << "casewright is not built";
-    const QString project = dir.filePath("Proj.cwp");
-    vex::VexAdmin::CreateProject(vex::VexProjectFile::ForSqlite(project, "Proj"), "admin", "secret");
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-    p.setProcessEnvironment(env);
     // It starts as without the switch: logged in, with its window up.
-    p.start(program, {"--list", "/user", "admin", "/project", project, "/password", "secret"});
-    ASSERT_TRUE(p.waitForStarted(10000));
-    QDeadlineTimer deadline(30000);
-    while (!FindPelkWindow(CPelkComponent::Casewright) && !deadline.hasExpired() && p.state() == QProcess::Running)
-        QThread::msleep(20);
-    EXPECT_TRUE(FindPelkWindow(CPelkComponent::Casewright)) << p.readAllStandardError().toStdString();
+    Start(p, {"--list", "/user", "admin", "/project", project, "/password", "secret"});
+    EXPECT_TRUE(WaitForInstance(p)) << p.readAllStandardError().toStdString();
     EXPECT_EQ(p.state(), QProcess::Running);
     p.kill();
     p.waitForFinished(10000);
