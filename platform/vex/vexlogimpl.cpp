@@ -145,14 +145,18 @@ IVexLogEventPtr VexLogImpl::FindNextEvent(const LogEventSearch& search, const IV
     if (cancelled)
         *cancelled = false;
     // Ids follow the tree: the next match is the least matching id after
-    // from's, read a range of ids at a time so progress can be shown and
-    // the search stopped between ranges.
+    // from's. A search by type or result reads its candidates from their
+    // index a page at a time; any other reads a range of ids at a time.
+    // Between the two, progress is shown and the search may be stopped.
+    const bool indexed = search.typeCode >= 0 || search.result >= 0;
     constexpr qint64 kRange = 20000;
+    constexpr qint64 kPage = 256;
     const qint64 start = from ? from->Id() : 0;
     const qint64 last = m_store->EventCount(logId);
-    for (qint64 after = start; after < last; after += kRange) {
-        const qint64 through = std::min(last, after + kRange);
-        for (const auto& c : m_store->SearchCandidates(logId, search, after, through)) {
+    for (qint64 after = start; after < last;) {
+        const qint64 through = indexed ? last : std::min(last, after + kRange);
+        const auto candidates = m_store->SearchCandidates(logId, search, after, through, indexed ? kPage : kRange);
+        for (const auto& c : candidates) {
             if (!SearchTextMatches(search, c.row.record.name, c.row.record.typeName))
                 continue;
             if (!search.propertyName.isEmpty() && !SearchValueMatches(search, c.propertyValue))
@@ -161,7 +165,10 @@ IVexLogEventPtr VexLogImpl::FindNextEvent(const LogEventSearch& search, const IV
                 continue;   // hidden by the filter
             return make(c.row);
         }
-        if (progress && through < last && !progress(through - start, last - start)) {
+        if (indexed && candidates.size() < kPage)
+            break;
+        after = indexed ? candidates.last().row.id : through;
+        if (progress && after < last && !progress(after - start, last - start)) {
             if (cancelled)
                 *cancelled = true;
             return nullptr;

@@ -1478,26 +1478,24 @@ qint64 VexStore::FilteredChildCount(qint64 logId, qint64 parent, const LogEventF
 }
 
 QList<VexStore::SearchRow> VexStore::SearchCandidates(qint64 logId, const LogEventSearch& s, qint64 afterId,
-                                                      qint64 throughId) const
+                                                      qint64 throughId, qint64 limit) const
 {
+    // By type or result: the ids first, from that covering index, then
+    // their rows; otherwise the rows of the range at once.
+    const bool indexed = s.typeCode >= 0 || s.result >= 0;
     QVariantList args;
-    QString sql = QStringLiteral("SELECT %1").arg(eventCols("e"));
-    const bool byProperty = !s.propertyName.isEmpty();
-    if (byProperty) {
-        sql += QStringLiteral(", p.vtype, p.value FROM vex_event e JOIN vex_event_property p ON p.log_id = e.log_id "
-                              "AND p.event_id = e.id AND p.name = ?");
-        args << s.propertyName;
-    } else {
-        sql += QStringLiteral(" FROM vex_event e");
-    }
-    sql += QStringLiteral(" WHERE e.log_id = ? AND e.id > ? AND e.id <= ?");
-    args << logId << afterId << throughId;
+    QString ids = indexed ? QStringLiteral("SELECT e.id FROM vex_event e WHERE e.log_id = ? AND e.id > ? AND e.id <= ?")
+                          : QStringLiteral(" AND r.id > ? AND r.id <= ?");
+    if (indexed)
+        args << logId << afterId << throughId;
+    else
+        args << afterId << throughId;
     if (s.typeCode >= 0) {
-        sql += QStringLiteral(" AND e.type_code = ?");
+        ids += QStringLiteral(" AND e.type_code = ?");
         args << s.typeCode;
     }
     if (s.result >= 0) {
-        sql += QStringLiteral(" AND e.result = ?");
+        ids += QStringLiteral(" AND e.result = ?");
         args << s.result;
     }
     if (s.matchCase && !s.text.isEmpty()) {
@@ -1505,11 +1503,30 @@ QList<VexStore::SearchRow> VexStore::SearchCandidates(qint64 logId, const LogEve
         // can test them; a case-blind test is left to the caller, whose
         // case folding both backends lack.
         const QString pos = Db().Kind() == Backend::Sqlite ? QStringLiteral("instr(%1, ?)") : QStringLiteral("strpos(%1, ?)");
-        sql += QStringLiteral(" AND (%1 > 0 OR %2 > 0)").arg(pos.arg(QStringLiteral("e.name")), pos.arg(QStringLiteral("e.type_name")));
+        const char* t = indexed ? "e" : "r";
+        ids += QStringLiteral(" AND (%1 > 0 OR %2 > 0)")
+                   .arg(pos.arg(QLatin1String(t) + QStringLiteral(".name")), pos.arg(QLatin1String(t) + QStringLiteral(".type_name")));
         args << s.text << s.text;
     }
-    sql += QStringLiteral(" ORDER BY e.id");
+    if (indexed) {
+        ids += QStringLiteral(" ORDER BY e.id LIMIT ?");
+        args << limit;
+    }
+    QString sql = QStringLiteral("SELECT %1").arg(eventCols("r"));
+    QVariantList outer;
+    const bool byProperty = !s.propertyName.isEmpty();
+    if (byProperty) {
+        sql += QStringLiteral(", p.vtype, p.value FROM vex_event r JOIN vex_event_property p ON p.log_id = r.log_id "
+                              "AND p.event_id = r.id AND p.name = ?");
+        outer << s.propertyName;
+    } else {
+        sql += QStringLiteral(" FROM vex_event r");
+    }
+    sql += indexed ? QStringLiteral(" WHERE r.log_id = ? AND r.id IN (") + ids + QStringLiteral(") ORDER BY r.id")
+                   : QStringLiteral(" WHERE r.log_id = ?") + ids + QStringLiteral(" ORDER BY r.id");
+    outer << logId;
     VexQuery q(Db(), sql);
+    bindList(q, outer);
     bindList(q, args);
     QList<SearchRow> out;
     while (q.Next()) {

@@ -148,17 +148,18 @@ public:
     QList<EventRow> FilteredChildren(qint64 logId, qint64 parent, const LogEventFilter& filter,
                                      qint64 afterOrdinal, qint64 skip, qint64 count) const;
     qint64 FilteredChildCount(qint64 logId, qint64 parent, const LogEventFilter& filter) const;
-    // Events with ids in (afterId, throughId] that meet the parts of the
-    // search a query can test (type, result, property name, case-sensitive
-    // text), in id order; the rest is tested by the caller. The property's
-    // value, when asked for, is in propertyValue.
+    // The events with ids in (afterId, throughId] that meet the
+    // parts of the search a query can test (type, result, property name,
+    // case-sensitive text), in id order; the rest is tested by the caller.
+    // The property's value, when asked for, is in propertyValue. A search by
+    // type or result answers the first limit of them.
     struct SearchRow
     {
         EventRow row;
         QString propertyValue;
     };
     QList<SearchRow> SearchCandidates(qint64 logId, const LogEventSearch& search, qint64 afterId,
-                                      qint64 throughId) const;
+                                      qint64 throughId, qint64 limit) const;
     qint64 ResultCount(qint64 logId, const CaseResultQuery& q) const;
     QList<ResultRow> Results(qint64 logId, const CaseResultQuery& q, qint64 offset, qint64 count) const;
     std::optional<ResultRow> Result(qint64 id) const;
