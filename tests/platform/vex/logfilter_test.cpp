@@ -130,8 +130,9 @@ TEST_P(LogFilterTest, FilterShowsMatchesAndTheirAncestors)
             log->ApplyFilter(Filter(c.name, c.results, c.types));
             EXPECT_EQ(Describe(log->TopEvents()), QString::fromLatin1(late ? c.late : c.inOrder));
             // An event read by id lists its children through the filter too.
-            if (c.results == QVariantList{Fail} && c.types.isEmpty())
+            if (c.results == QVariantList{Fail} && c.types.isEmpty()) {
                 EXPECT_EQ(log->EventById(3)->ChildCount(), 2);
+            }
             server->DeleteAsset(log->AppliedFilterKey());
         }
         log->ApplyFilter(QString());
