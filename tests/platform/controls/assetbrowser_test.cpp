@@ -302,6 +302,16 @@ TEST_F(BrowserFixture, ExpandArrowsOnlyOnNodesWithChildren)
     browser.RefreshAssetKind(assetkind::LogFolder);
     EXPECT_TRUE(M()->hasChildren(empty));
     EXPECT_EQ(Names(empty), QStringList({"Later"}));
+
+    // New Log Folder on a build without any opens it to show the new one.
+    project->CreateAsset("Build", "Bare");
+    browser.RefreshAssetKind(assetkind::Build);
+    const QPersistentModelIndex bare = Child(Builds(), "Bare");
+    ASSERT_FALSE(M()->hasChildren(bare));
+    Select(bare);
+    EXPECT_EQ(browser.NewLogFolder(), 0);
+    EXPECT_EQ(browser.GetSelectedName(), "New Log Folder");
+    EXPECT_TRUE(browser.View()->isExpanded(bare));
 }
 
 // Builds name their iteration by key; the groups show the iteration's name,
