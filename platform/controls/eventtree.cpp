@@ -53,6 +53,15 @@ CEventTree::CEventTree(QWidget* parent)
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &CEventTree::ScheduleFill);
 }
 
+CEventTree::~CEventTree()
+{
+    // The view and the model go after this part of the object: their last
+    // signals (rows removed, the scroll range) must not reach it.
+    disconnect(m_view->verticalScrollBar(), nullptr, this, nullptr);
+    disconnect(m_view, nullptr, this, nullptr);
+    disconnect(m_model, nullptr, this, nullptr);
+}
+
 void CEventTree::ScheduleFill()
 {
     if (m_fillPending || m_filling)

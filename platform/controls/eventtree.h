@@ -41,6 +41,7 @@ public:
     static constexpr int kControlId = 35535;
 
     explicit CEventTree(QWidget* parent = nullptr);
+    ~CEventTree() override;
 
     bool LocateEvent(const vex::IVexLogEventPtr& event);
     long SetOptions(long first, long second);
