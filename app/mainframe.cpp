@@ -567,7 +567,11 @@ void CMainFrame::ShowDatastoreError(const QString& description)
 {
     if (CWinApp* app = AfxGetApp())
         app->DoWaitCursor(-1);
-    AfxMessageBox(AfxLoadString(1415) + " " + description, MB_OK | MB_ICONINFORMATION);
+    // The heading on a line of its own: run on with a blank, it read as one
+    // sentence with the description ("...Error There is no Build named...").
+    const QString text = description.trimmed().isEmpty() ? AfxLoadString(1415)
+                                                         : AfxLoadString(1415) + QLatin1Char('\n') + description;
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
 }
 
 // --- Bars ---

@@ -113,8 +113,8 @@ public:
     void HideSuiteToolbar();
     void OnSuiteDocClosing(CView* pView);
     BOOL IsSuiteDocOpen() const;
-    // The datastore error box of the frame's commands: string 1415, a blank
-    // and the error's description, with the information icon.
+    // The datastore error box of the frame's commands: string 1415 and, on
+    // the next line, the error's description, with the information icon.
     static void ShowDatastoreError(const vex::_com_error& e);
     static void ShowDatastoreError(const QString& description);
 

@@ -17,8 +17,12 @@
 #include "platform/win/stringtable.h"
 #include "platform/win/winapp.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPrinter>
 #include <QTreeView>
 
@@ -253,13 +257,44 @@ QString CLogDetailView::GetSelectedEventProperty(const QString& name) const
 
 void CLogDetailView::FindFromSelection()
 {
-    CLogDoc* doc = GetLogDoc();
+    const vex::IVexLogPtr log = GetLogDoc()->GetLog();
+    // The search keeps the interface painting; a window closed meanwhile
+    // (another client deleted the log) ends it without touching this view.
+    const QPointer<CEventTree> tree = m_pTree;
     vex::IVexLogEventPtr current = m_pTree->GetSelectedEvent();
-    // Matches hidden by the applied filter are not in the tree: go on to the
-    // next one. NextMatch ends the walk with an error after the last match.
-    do
-        current = CEventSearch::NextMatch(doc->GetLog(), current);
-    while (!m_pTree->LocateEvent(current));
+    std::unique_ptr<QProgressDialog> progress;
+    QElapsedTimer clock;
+    clock.start();
+    const int delay = s_searchProgressDelayMs;
+    const auto report = [&](qint64 done, qint64 total) {
+        if (!progress && clock.elapsed() >= delay) {
+            progress = std::make_unique<QProgressDialog>(
+                QCoreApplication::translate("CLogDetailView", "Searching the log's events..."),
+                QCoreApplication::translate("CLogDetailView", "Cancel"), 0, 1000, CLogChildWnd::MainWindowWidget());
+            progress->setWindowTitle(AfxLoadString(IDS_SEARCH_CAPTION));
+            progress->setWindowModality(Qt::ApplicationModal);
+            progress->setAutoClose(false);
+            progress->setAutoReset(false);
+            progress->setMinimumDuration(0);
+            progress->show();
+        }
+        if (progress) {
+            progress->setValue(int(done * 1000 / std::max<qint64>(total, 1)));
+            QCoreApplication::processEvents();
+            if (progress->wasCanceled())
+                return false;
+        } else {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        return !tree.isNull();
+    };
+    // The datastore skips matches that the applied filter hides; NextMatch
+    // ends the walk with an error after the last match, null when stopped.
+    do {
+        current = CEventSearch::NextMatch(log, current, report);
+        if (!current || tree.isNull())
+            return;
+    } while (!tree->LocateEvent(current));
 }
 
 void CLogDetailView::OnFind()

@@ -56,6 +56,8 @@ public:
 
     void OnFind();
     void OnFindNext();
+    // A search that runs longer than this shows its progress with Cancel.
+    static void SetSearchProgressDelay(int ms) { s_searchProgressDelayMs = ms; }
     void OnEventProperties();
     BOOL IsSearchActive() const { return m_bSearchActive; }
     QWidget* GetPropertiesWindow() const;
@@ -90,6 +92,7 @@ private:
     void OnUpdateFindNext(CCmdUI* pCmdUI);
     void OnUpdateSubmitDefect(CCmdUI* pCmdUI);
 
+    static inline int s_searchProgressDelayMs = 400;
     QString m_strFilterName;
     QString m_strFilterKey;
     BOOL m_bSearchActive = FALSE;

@@ -31,8 +31,6 @@ constexpr Field kFields[] = {
     {CLogSummaryTextView::IDC_END, "End Date/Time:"},
 };
 // The form as laid out at its design size; the resizer stretches the edits.
-// Top-level events looked at for the suite start.
-constexpr long kSuiteSearchLimit = 64;
 // QLineEdit keeps this many pixels free on each side of its text.
 constexpr int kLineEditTextMargin = 2;
 constexpr int kFormWidth = 156, kFormHeight = 300, kMargin = 6, kLabelHeight = 16, kEditHeight = 22, kGap = 6;
@@ -160,14 +158,11 @@ void CLogSummaryTextView::FillFields()
     } catch (const vex::_com_error&) {
     }
     try {
-        // A suite run starts with its suite-start event at the top of the
-        // log; looking further would read a large log's whole first level.
-        const vex::IVexLogEventCollectionPtr top = log->TopEvents();
-        const long count = top ? std::min<long>(top->Count(), kSuiteSearchLimit) : 0;
-        for (long i = 1; i <= count; ++i) {
-            const vex::IVexLogEventPtr e = top->Item(i);
-            if (e->TypeCode() != 5)
-                continue;
+        // The first suite start in tree order, wherever it lies: the
+        // datastore finds it with one indexed query on a large log.
+        vex::LogEventSearch suiteStart;
+        suiteStart.typeCode = 5;
+        if (const vex::IVexLogEventPtr e = log->FindNextEvent(suiteStart, nullptr)) {
             for (long p = 1; p <= e->PropertyCount(); ++p) {
                 const vex::LogEventProperty prop = e->PropertyItem(p);
                 if (prop.first == QLatin1String("_Vex7")) {
@@ -175,7 +170,6 @@ void CLogSummaryTextView::FillFields()
                     break;
                 }
             }
-            break;
         }
     } catch (const vex::_com_error&) {
     }

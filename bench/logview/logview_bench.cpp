@@ -58,6 +58,7 @@ struct Program
     vex::IVexServerPtr server;
     CMultiDocDelayLoadTemplate* tmpl = nullptr;
     double setupSeconds = 0;
+    QString failuresKey;
 
     Program()
     {
@@ -71,6 +72,11 @@ struct Program
         auto folder = server->CreateAsset(vex::type::Build, "Scale")->CreateChild(vex::type::LogFolder, "Load");
         vex::VexDemo::WriteLargeLog(server->AsLog(folder->CreateChild(vex::type::Log, "Large")), 1000000, 100000);
         vex::VexDemo::WriteLargeLog(server->AsLog(folder->CreateChild(vex::type::Log, "Small")), 1000, 100);
+        auto failures = server->NewAsset(vex::type::LogFilter);
+        failures->SetProperty("Results", QVariantList{vex::result::Fail});
+        failures->SetProperty("EventTypes", QVariantList{});
+        failures->Create("Failures only");
+        failuresKey = failures->Key();
 
         app = std::make_unique<CZandorApp>();
         app->SetProfilePath(dir.filePath("profile.ini"));
@@ -200,6 +206,72 @@ void BM_SortGrid(benchmark::State& state)
     w->SendMessage(WM_CLOSE);
 }
 BENCHMARK(BM_SortGrid)->Unit(benchmark::kMillisecond);
+
+// Set Test Log Filter "Failures only" on the details tab, the tree drawn
+// with its first node open; then back to no filter. Arg as for the window.
+void BM_ApplyFilter(benchmark::State& state)
+{
+    CLogChildWnd* w = Open(state.range(0) == 0 ? "Large" : "Small");
+    w->ActivateTab(CLogWnd::kDetailsTab);
+    CLogDetailView* details = w->GetDetailView();
+    PaintBothTabs(w);
+    for (auto _ : state) {
+        details->ApplyLogFilter("Failures only", P().failuresKey);
+        details->GetTree()->View()->expand(details->GetTree()->Model()->index(0, 0));
+        details->GetTree()->View()->repaint();
+        details->ApplyLogFilter(QString(), QString());
+    }
+    w->SendMessage(WM_CLOSE);
+}
+BENCHMARK(BM_ApplyFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Find of the last script's name from the first row: the whole log searched.
+void BM_FindLastScript(benchmark::State& state)
+{
+    const bool large = state.range(0) == 0;
+    CLogChildWnd* w = Open(large ? "Large" : "Small");
+    const vex::IVexLogPtr log = w->GetDetailView()->GetLogDoc()->GetLog();
+    vex::LogEventSearch search;
+    search.text = large ? QStringLiteral("Script 1000") : QStringLiteral("Script 1");
+    for (auto _ : state) {
+        auto found = log->FindNextEvent(search, nullptr);
+        benchmark::DoNotOptimize(found);
+    }
+    w->SendMessage(WM_CLOSE);
+}
+BENCHMARK(BM_FindLastScript)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The summary's look-up of the first suite start; the large log has none,
+// so the whole log is searched.
+void BM_FindSuiteStart(benchmark::State& state)
+{
+    CLogChildWnd* w = Open(state.range(0) == 0 ? "Large" : "Small");
+    const vex::IVexLogPtr log = w->GetDetailView()->GetLogDoc()->GetLog();
+    vex::LogEventSearch search;
+    search.typeCode = 5;
+    for (auto _ : state) {
+        auto found = log->FindNextEvent(search, nullptr);
+        benchmark::DoNotOptimize(found);
+    }
+    w->SendMessage(WM_CLOSE);
+}
+BENCHMARK(BM_FindSuiteStart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Expand All on the details tab, then a screen of rows drawn.
+void BM_ExpandAll(benchmark::State& state)
+{
+    CLogChildWnd* w = Open(state.range(0) == 0 ? "Large" : "Small");
+    w->ActivateTab(CLogWnd::kDetailsTab);
+    CEventTree* tree = w->GetDetailView()->GetTree();
+    PaintBothTabs(w);
+    for (auto _ : state) {
+        tree->ExpandAll();
+        tree->View()->repaint();
+        tree->CollapseAll();
+    }
+    w->SendMessage(WM_CLOSE);
+}
+BENCHMARK(BM_ExpandAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/controls/assetbrowser.h"
 
 #include "platform/controls/errortext.h"
+#include "platform/vex/vextypes.h"
 #include "platform/win/messagebox.h"
 
 #include <QContextMenuEvent>
@@ -14,6 +15,7 @@
 
 namespace {
 constexpr long kFailed = static_cast<long>(0x80004005u);
+constexpr long kCancelled = 1;   // S_FALSE: the user kept the assets
 }
 
 CAssetBrowser::CAssetBrowser(QWidget* parent)
@@ -92,13 +94,73 @@ bool CAssetBrowser::IsMultipleSelection() const
     return m_view->selectionModel()->selectedIndexes().size() > 1;
 }
 
+namespace {
+QString KindText(const QString& type)
+{
+    if (type == QLatin1String(vex::type::Build))
+        return CAssetBrowser::tr("the build");
+    if (type == QLatin1String(vex::type::LogFolder))
+        return CAssetBrowser::tr("the log folder");
+    if (type == QLatin1String(vex::type::Log))
+        return CAssetBrowser::tr("the log");
+    return CAssetBrowser::tr("the report output");
+}
+
+long CountChildren(const vex::IVexAssetPtr& asset, const QString& type)
+{
+    try {
+        return asset->Children(type)->Count();
+    } catch (const _com_error&) {
+        return 0;
+    }
+}
+} // namespace
+
+QString CAssetBrowser::DeleteQuestion(const QList<vex::IVexAssetPtr>& assets)
+{
+    // One line per asset: what it is, its name and what goes with it.
+    QStringList lines;
+    for (const auto& asset : assets) {
+        QString line = KindText(asset->Type()) + QStringLiteral(" \"") + asset->Name() + u'"';
+        long folders = 0;
+        long logs = 0;
+        if (asset->Type() == QLatin1String(vex::type::Build)) {
+            const auto children = asset->Children(QLatin1String(vex::type::LogFolder));
+            folders = children->Count();
+            for (long i = 1; i <= folders; ++i)
+                logs += CountChildren(children->Item(i), QLatin1String(vex::type::Log));
+        } else if (asset->Type() == QLatin1String(vex::type::LogFolder)) {
+            logs = CountChildren(asset, QLatin1String(vex::type::Log));
+        }
+        QStringList with;
+        if (folders > 0)
+            with << (folders == 1 ? tr("1 log folder") : tr("%1 log folders").arg(folders));
+        if (logs > 0)
+            with << (logs == 1 ? tr("1 log") : tr("%1 logs").arg(logs));
+        if (!with.isEmpty())
+            line += tr(" with its %1").arg(with.join(tr(" and ")));
+        lines << line;
+    }
+    const QString what = lines.size() == 1 ? lines.first() : tr("these %1 assets").arg(lines.size());
+    QString text = tr("Delete %1?").arg(what);
+    if (lines.size() > 1)
+        text += u'\n' + lines.join(u'\n');
+    return text + u'\n' + tr("This cannot be undone.");
+}
+
 long CAssetBrowser::DeleteSelected()
 {
     QList<QPersistentModelIndex> targets;
-    for (const QModelIndex& index : SelectedAssets())
+    QList<vex::IVexAssetPtr> assets;
+    for (const QModelIndex& index : SelectedAssets()) {
         targets << index;
+        assets << m_model->AssetAt(index);
+    }
     if (targets.isEmpty())
         return kFailed;
+    // A build takes its log folders and logs with it: ask first.
+    if (AfxMessageBox(DeleteQuestion(assets), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return kCancelled;
     for (const QPersistentModelIndex& index : targets) {
         if (!index.isValid())
             continue;

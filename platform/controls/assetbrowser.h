@@ -5,8 +5,10 @@
 // Operations (the host's dispatch ids in brackets); the ones that change the
 // datastore throw _com_error when the datastore refuses:
 //   SetBuildBrowserFlag(bool) [1], IsMultipleSelection() [2]
-//   DeleteSelected() [3]      deletes the selected assets (not folders) and
-//                             removes their nodes
+//   DeleteSelected() [3]      asks first, naming the selected assets and
+//                             what goes with them; then deletes the selected
+//                             assets (not folders) and removes their nodes;
+//                             1 when the user said No
 //   RenameSelected() [4]      starts renaming the node in place; a refused
 //                             name is reported through the control prompt
 //   CopySelected() [5]        "Copy of <name>" beside the asset
@@ -56,6 +58,8 @@ public:
     void SetBuildBrowserFlag(bool on) { m_buildBrowser = on; }
     bool IsMultipleSelection() const;
     long DeleteSelected();
+    // The question DeleteSelected asks.
+    static QString DeleteQuestion(const QList<vex::IVexAssetPtr>& assets);
     long RenameSelected();
     long CopySelected();
     long ShowAssetTypes(quint32 mask, bool show);

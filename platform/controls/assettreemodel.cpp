@@ -1,6 +1,7 @@
 #include "platform/controls/assettreemodel.h"
 
 #include "platform/controls/assetname.h"
+#include "platform/controls/assetref.h"
 #include "platform/controls/errortext.h"
 
 #include <QApplication>
@@ -26,7 +27,8 @@ struct Source
     vex::IVexAssetCollectionPtr assets;
     std::vector<vex::IVexAssetPtr> list;
     // Groups of builds (by state or iteration): their names and members.
-    std::vector<QString> groupNames;
+    std::vector<QString> groupNames;    // the property's value: the group's key
+    std::vector<QString> groupLabels;   // what the group shows
     std::vector<std::vector<vex::IVexAssetPtr>> groups;
     short kind = 0;
     long Count() const
@@ -160,9 +162,19 @@ void CAssetTreeModel::ReadSources(Node* node) const
             }
             Source s;
             s.kind = assetkind::BuildGroup;
-            for (auto it = groups.begin(); it != groups.end(); ++it) {
-                s.groupNames.push_back(it.key());
-                s.groups.push_back(std::move(it.value()));
+            // A build names its iteration by key: the group shows the
+            // iteration's name, and groups are listed by that name.
+            std::vector<std::pair<QString, QString>> order;   // (label, value)
+            for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+                order.emplace_back(m_mode == ListMode::ByIteration ? AssetRefName(m_project, QLatin1String(vex::type::Iteration), it.key()) : it.key(),
+                                   it.key());
+            std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+                return a.second.isEmpty() != b.second.isEmpty() ? a.second.isEmpty() : a.first < b.first;
+            });
+            for (const auto& [label, value] : order) {
+                s.groupNames.push_back(value);
+                s.groupLabels.push_back(label);
+                s.groups.push_back(std::move(groups[value]));
             }
             node->sources.push_back(std::move(s));
         }
@@ -216,7 +228,7 @@ std::vector<CAssetTreeModel::Entry> CAssetTreeModel::ReadEntries(Node* node, lon
                 e.key = QStringLiteral("group:") + value;
                 e.name = value.isEmpty() ? (m_mode == ListMode::ByState ? tr("(No State)")
                                                                         : tr("(No Iteration)"))
-                                         : value;
+                                         : s.groupLabels[i];
                 e.members = s.groups[i];
             } else {
                 const auto asset = s.At(i);
@@ -464,11 +476,15 @@ bool CAssetTreeModel::hasChildren(const QModelIndex& parent) const
     if (node->sourcesRead)
         return node->total > 0;
     switch (node->kind) {
-    case assetkind::Build: return (m_mask & assetmask::LogFolders) != 0;
-    case assetkind::LogFolder: return (m_mask & assetmask::Logs) != 0;
-    case assetkind::Log:
-        return std::any_of(std::begin(kOutputKinds), std::end(kOutputKinds),
-                           [this](short k) { return (m_mask & assetmask::BitOf(k)) != 0; });
+    case assetkind::Build: case assetkind::LogFolder: case assetkind::Log:
+        // An expand arrow promises children: count them (the view asks only
+        // for the rows it shows) rather than guess from the kind.
+        try {
+            ReadSources(const_cast<Node*>(node));
+        } catch (const _com_error&) {
+            return false;
+        }
+        return node->total > 0;
     default: return IsFolder(node->kind);
     }
 }

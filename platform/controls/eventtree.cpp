@@ -6,10 +6,11 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPrinter>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include <deque>
 
 CEventTree::CEventTree(QWidget* parent)
     : QWidget(parent), m_model(new CLogEventModel(this)), m_view(new QTreeView(this))
@@ -44,6 +45,64 @@ CEventTree::CEventTree(QWidget* parent)
         if (column < static_cast<int>(m_widths.size()) && !m_view->isColumnHidden(column))
             m_widths[column] = size;
     });
+    // Rows come into view: open them (Expand All) and read further into
+    // nodes whose last read child is on screen.
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &CEventTree::ScheduleFill);
+    connect(m_view->verticalScrollBar(), &QScrollBar::rangeChanged, this, &CEventTree::ScheduleFill);
+    connect(m_view, &QTreeView::expanded, this, &CEventTree::ScheduleFill);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &CEventTree::ScheduleFill);
+}
+
+CEventTree::~CEventTree()
+{
+    // The view and the model go after this part of the object: their last
+    // signals (rows removed, the scroll range) must not reach it.
+    disconnect(m_view->verticalScrollBar(), nullptr, this, nullptr);
+    disconnect(m_view, nullptr, this, nullptr);
+    disconnect(m_model, nullptr, this, nullptr);
+}
+
+void CEventTree::ScheduleFill()
+{
+    if (m_fillPending || m_filling)
+        return;
+    m_fillPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fillPending = false;
+        FillViewport();
+    });
+}
+
+void CEventTree::FillViewport()
+{
+    if (m_filling || !m_model->Log())
+        return;
+    m_filling = true;
+    // Opening a node pushes the rows below it down: go again until the
+    // screen is settled (it holds a bounded number of rows).
+    for (int round = 0; round < 64; ++round) {
+        bool changed = false;
+        const int bottom = m_view->viewport()->height();
+        for (QModelIndex i = m_view->indexAt(QPoint(0, 0)); i.isValid(); i = m_view->indexBelow(i)) {
+            if (m_view->visualRect(i).top() > bottom)
+                break;
+            if (m_expandAll && !m_view->isExpanded(i) && m_model->hasChildren(i)) {
+                if (m_model->canFetchMore(i) && m_model->FetchedChildren(i) == 0)
+                    m_model->fetchMore(i);
+                m_view->expand(i);
+                changed = true;
+            }
+            // The last read child of its parent on screen: read the next batch.
+            const QModelIndex parent = i.parent();
+            if (parent.isValid() && i.row() == m_model->rowCount(parent) - 1 && m_model->canFetchMore(parent)) {
+                m_model->fetchMore(parent);
+                changed = true;
+            }
+        }
+        if (!changed)
+            break;
+    }
+    m_filling = false;
 }
 
 bool CEventTree::LocateEvent(const vex::IVexLogEventPtr& event)
@@ -93,6 +152,7 @@ long CEventTree::LoadLog(const vex::IVexLogPtr& log, const vex::IVexProjectPtr& 
 {
     m_project = project;
     m_application = application;
+    m_expandAll = false;
     m_model->SetLog(log);
     for (int c = 0; c < static_cast<int>(m_widths.size()); ++c)
         ApplyWidth(c, m_widths[c]);
@@ -126,41 +186,31 @@ vex::IVexLogEventPtr CEventTree::GetSelectedEvent() const
 
 bool CEventTree::Clear()
 {
+    m_expandAll = false;
     m_model->SetLog(nullptr);
     return true;
 }
 
 long CEventTree::ExpandAll()
 {
-    // Breadth first, so the upper levels open before the budget runs out.
-    long budget = kExpandAllLimit;
-    std::deque<QModelIndex> pending{QModelIndex()};
-    while (!pending.empty() && budget > 0) {
-        const QModelIndex parent = pending.front();
-        pending.pop_front();
-        if (parent.isValid()) {
-            if (!m_model->hasChildren(parent))
-                continue;
-            m_view->expand(parent);
-        }
-        while (m_model->canFetchMore(parent) && m_model->FetchedChildren(parent) < budget)
-            m_model->fetchMore(parent);
-        const int rows = m_model->rowCount(parent);
-        budget -= rows;
-        for (int r = 0; r < rows; ++r)
-            pending.push_back(m_model->index(r, 0, parent));
-    }
+    // Every node opens when its row comes into view; nothing is read for
+    // rows that are never shown.
+    m_expandAll = true;
+    FillViewport();
     return 0;
 }
 
 long CEventTree::CollapseAll()
 {
+    m_expandAll = false;
     m_view->collapseAll();
     return 0;
 }
 
 bool CEventTree::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        ScheduleFill();
     if (watched == m_view->viewport() && event->type() == QEvent::ContextMenu) {
         auto* menu = static_cast<QContextMenuEvent*>(event);
         const QModelIndex index = m_view->indexAt(menu->pos());

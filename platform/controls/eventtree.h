@@ -20,9 +20,11 @@
 //   Clear() [12]
 //   Print(printer) [13-16]         the rows as shown (open nodes only);
 //                                  PrintDialog/PrintPreview/PrintToPdf wrap it
-//   ExpandAll() [17]               opens nodes breadth first up to
-//                                  kExpandAllLimit rows, so a huge log stays
-//                                  responsive; CollapseAll() [18]
+//   ExpandAll() [17]               opens every node, lazily: the rows on
+//                                  screen open as they come into view
+//                                  (scrolling, resizing, rows read), so a
+//                                  huge log reads only what is shown;
+//                                  CollapseAll() [18] ends it
 // Events: 1 doubleClicked(typeName, name), 8 rightClicked(x, y, event) with
 // global coordinates (event null over empty space), 9 selectionChanged(event).
 #include "platform/controls/logeventmodel.h"
@@ -37,9 +39,9 @@ class CEventTree : public QWidget
     Q_OBJECT
 public:
     static constexpr int kControlId = 35535;
-    static constexpr long kExpandAllLimit = 5000;
 
     explicit CEventTree(QWidget* parent = nullptr);
+    ~CEventTree() override;
 
     bool LocateEvent(const vex::IVexLogEventPtr& event);
     long SetOptions(long first, long second);
@@ -66,6 +68,10 @@ public:
 
     QTreeView* View() const { return m_view; }
     CLogEventModel* Model() const { return m_model; }
+    bool IsExpandingAll() const { return m_expandAll; }
+    // Opens (Expand All) and reads on the nodes whose rows are on screen at
+    // once, rather than on the next turn of the event loop.
+    void FillViewport();
 
 signals:
     void doubleClicked(const QString& typeName, const QString& name);
@@ -77,6 +83,7 @@ protected:
 
 private:
     void ApplyWidth(int column, int width);
+    void ScheduleFill();
 
     CLogEventModel* m_model;
     QTreeView* m_view;
@@ -84,4 +91,7 @@ private:
     QObject* m_application = nullptr;
     std::vector<int> m_widths;   // column id -> width as set or last seen
     long m_options[2] = {0, 0};
+    bool m_expandAll = false;
+    bool m_fillPending = false;
+    bool m_filling = false;
 };

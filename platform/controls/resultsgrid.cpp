@@ -176,13 +176,25 @@ long CResultsGrid::SortBy(short key)
 
 void CResultsGrid::OnHeaderClicked(int section)
 {
-    if (section > CCaseResultModel::PromotedCol)
+    // The header moves its arrow on any click: put it back where the rows are
+    // sorted when the column sorts nothing (comments) or the sort failed.
+    const auto restoreArrow = [this] {
+        const auto& q = m_model->Query();
+        const int sorted = q.sort == vex::CaseResultQuery::Sort::Time ? int(CCaseResultModel::TimeCol)
+                                                                       : int(q.sort) - 1;
+        m_view->horizontalHeader()->setSortIndicator(sorted, q.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    };
+    if (section > CCaseResultModel::TimeCol) {
+        restoreArrow();
         return;
-    const auto key = static_cast<vex::CaseResultQuery::Sort>(section + 1);
+    }
+    const auto key = section == CCaseResultModel::TimeCol ? vex::CaseResultQuery::Sort::Time
+                                                          : static_cast<vex::CaseResultQuery::Sort>(section + 1);
     const bool descending = m_model->Query().sort == key && !m_model->Query().descending;
     try {
         m_model->SetSort(key, descending);
     } catch (const _com_error&) {
+        restoreArrow();
         return;
     }
     m_view->horizontalHeader()->setSortIndicator(section,

@@ -32,6 +32,7 @@ const TableEntry kTableKinds[] = {
     {"vex_event_property", TableKind::OfLog, "log_id"},
     {"vex_result", TableKind::OfResults, "log_id"},
     {"vex_log_case", TableKind::OfResults, "log_id"},
+    {"vex_log_tree_order", TableKind::OfLog, "log_id"},
     {"vex_token", TableKind::Tokens, nullptr},
 };
 

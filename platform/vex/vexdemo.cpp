@@ -532,6 +532,8 @@ qint64 VexDemo::WriteLargeLog(const IVexLogPtr& log, qint64 events, qint64 resul
         rec.actualResult = 1 + int(r % 4);
         rec.interpretedResult = (r >> 8) % 5 == 0 ? 1 + int((r >> 4) % 4) : rec.actualResult;
         rec.promoted = (r >> 12) % 7 == 0;
+        // About when its event ran: the scripts start a second apart.
+        rec.time = kStart.addSecs(rec.eventId / 1000).addMSecs(r % 1000);
         w->AddCaseResult(rec);
     }
     w->Commit();

@@ -6,6 +6,8 @@
 #include "platform/vex/vexlogevent.h"
 #include "platform/vex/vexlogwriter.h"
 
+#include <functional>
+
 namespace vex {
 
 class IVexLog;
@@ -37,9 +39,21 @@ public:
                                                      long count) const = 0;
     virtual IVexCaseResultPtr CaseResultByKey(const QString& key) const = 0;
 
-    // The log filter the viewer applies (key of a "LogFilter" asset, or empty).
+    // The log filter the viewer applies (key of a "LogFilter" asset, or empty
+    // for none). Events read afterwards, from TopEvents, EventById and the
+    // children of those events, show only what the filter keeps: the events
+    // it matches and the events above them (see LogEventFilter).
     virtual void ApplyFilter(const QString& filterKey) = 0;
     virtual QString AppliedFilterKey() const = 0;
+
+    // The first event after from in tree order (from null: from the start)
+    // that meets the search and that the applied filter shows; null when
+    // there is none. progress, when given, is called now and then with the
+    // events looked at and the events to look at; answering false stops the
+    // search, which then answers null with *cancelled set.
+    using SearchProgress = std::function<bool(qint64 done, qint64 total)>;
+    virtual IVexLogEventPtr FindNextEvent(const LogEventSearch& search, const IVexLogEventPtr& from,
+                                          const SearchProgress& progress = {}, bool* cancelled = nullptr) const;
 
     // Writer for new events and results (right "Log" change needed).
     virtual IVexLogWriterPtr OpenWriter() = 0;

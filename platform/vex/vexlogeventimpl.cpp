@@ -39,16 +39,20 @@ IVexLogEventPtr VexLogEventImpl::Parent() const
     auto row = m_store->Event(m_logId, m_row.parent);
     if (!row)
         ThrowError(err::NotFound, QStringLiteral("The log event no longer exists."), QStringLiteral("IVexLogEvent"));
-    return std::make_shared<VexLogEventImpl>(m_store, m_logId, *row);
+    return std::make_shared<VexLogEventImpl>(m_store, m_logId, *row, m_filter);
 }
 
 long VexLogEventImpl::ChildCount() const
 {
+    if (m_filter)
+        return long(m_store->FilteredChildCount(m_logId, m_row.id, *m_filter));
     return long(m_store->EventChildCount(m_logId, m_row.id));
 }
 
 IVexLogEventCollectionPtr VexLogEventImpl::Children() const
 {
+    if (m_filter)
+        return std::make_shared<VexFilteredEventList>(m_store, m_logId, m_row.id, m_filter);
     return std::make_shared<VexEventList>(m_store, m_logId, m_row.id);
 }
 
@@ -61,8 +65,8 @@ IVexLogEventPtr VexLogEventImpl::ClosingEvent() const
     return std::make_shared<VexLogEventImpl>(m_store, m_logId, rows.first());
 }
 
-VexEventList::VexEventList(VexStorePtr store, qint64 logId, qint64 parent)
-    : VexPagedList(256), m_store(std::move(store)), m_logId(logId), m_parent(parent)
+VexEventList::VexEventList(VexStorePtr store, qint64 logId, qint64 parent, EventFilterPtr filter)
+    : VexPagedList(256), m_store(std::move(store)), m_logId(logId), m_parent(parent), m_filter(std::move(filter))
 {
     SetCount(m_store->EventChildCount(logId, parent));
 }
@@ -74,7 +78,33 @@ QList<EventRow> VexEventList::Fetch(qint64 first, qint64 n) const
 
 IVexLogEventPtr VexEventList::Make(const EventRow& row) const
 {
-    return std::make_shared<VexLogEventImpl>(m_store, m_logId, row);
+    return std::make_shared<VexLogEventImpl>(m_store, m_logId, row, m_filter);
+}
+
+VexFilteredEventList::VexFilteredEventList(VexStorePtr store, qint64 logId, qint64 parent, EventFilterPtr filter)
+    : m_store(std::move(store)), m_logId(logId), m_parent(parent), m_filter(std::move(filter))
+{
+}
+
+long VexFilteredEventList::Count() const
+{
+    if (m_count < 0)
+        m_count = m_store->FilteredChildCount(m_logId, m_parent, *m_filter);
+    return long(m_count);
+}
+
+IVexLogEventPtr VexFilteredEventList::Item(long i) const
+{
+    CheckIndex(i, Count(), "IVexCollection");
+    while (m_rows.size() < i) {
+        const qint64 after = m_rows.isEmpty() ? 0 : m_rows.last().ordinal;
+        const QList<EventRow> page = m_store->FilteredChildren(m_logId, m_parent, *m_filter, after, 0,
+                                                               std::max<qint64>(256, i - m_rows.size()));
+        if (page.isEmpty())
+            ThrowError(err::NotFound, QStringLiteral("The item no longer exists."), QStringLiteral("IVexCollection"));
+        m_rows << page;
+    }
+    return std::make_shared<VexLogEventImpl>(m_store, m_logId, m_rows.at(i - 1), m_filter);
 }
 
 } // namespace vex

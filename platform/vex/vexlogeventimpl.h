@@ -8,13 +8,17 @@
 
 namespace vex {
 
+using EventFilterPtr = std::shared_ptr<const LogEventFilter>;
+
 class VexLogEventImpl : public IVexLogEvent
 {
 public:
-    VexLogEventImpl(VexStorePtr store, qint64 logId, EventRow row)
-        : m_store(std::move(store)), m_logId(logId), m_row(std::move(row))
+    // filter: what the children show (null: all of them).
+    VexLogEventImpl(VexStorePtr store, qint64 logId, EventRow row, EventFilterPtr filter = nullptr)
+        : m_store(std::move(store)), m_logId(logId), m_row(std::move(row)), m_filter(std::move(filter))
     {
     }
+    const EventRow& Row() const { return m_row; }
     qint64 Id() const override { return m_row.id; }
     int TypeCode() const override { return m_row.record.typeCode; }
     QString TypeName() const override { return m_row.record.typeName; }
@@ -41,6 +45,7 @@ private:
     VexStorePtr m_store;
     qint64 m_logId;
     EventRow m_row;
+    EventFilterPtr m_filter;
     mutable std::optional<QList<LogEventProperty>> m_props;
 };
 
@@ -48,7 +53,7 @@ private:
 class VexEventList : public VexPagedList<IVexLogEvent, EventRow>
 {
 public:
-    VexEventList(VexStorePtr store, qint64 logId, qint64 parent);
+    VexEventList(VexStorePtr store, qint64 logId, qint64 parent, EventFilterPtr filter = nullptr);
 
 protected:
     QList<EventRow> Fetch(qint64 first, qint64 n) const override;
@@ -58,6 +63,26 @@ private:
     VexStorePtr m_store;
     qint64 m_logId;
     qint64 m_parent;
+    EventFilterPtr m_filter;
+};
+
+// The children that a log filter shows, read in order as they are asked
+// for (a page after the last one read), so walking them costs one query a
+// page however many are hidden.
+class VexFilteredEventList : public IVexLogEventCollection
+{
+public:
+    VexFilteredEventList(VexStorePtr store, qint64 logId, qint64 parent, EventFilterPtr filter);
+    long Count() const override;
+    IVexLogEventPtr Item(long i) const override;
+
+private:
+    VexStorePtr m_store;
+    qint64 m_logId;
+    qint64 m_parent;
+    EventFilterPtr m_filter;
+    mutable qint64 m_count = -1;
+    mutable QList<EventRow> m_rows;   // the first ones shown, in order
 };
 
 } // namespace vex

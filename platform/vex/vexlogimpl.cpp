@@ -3,6 +3,7 @@
 #include "platform/vex/vexcaseresultimpl.h"
 #include "platform/vex/vexerror.h"
 #include "platform/vex/vexlogeventimpl.h"
+#include "platform/vex/vexlogsearch.h"
 #include "platform/vex/vexlogwriterimpl.h"
 
 namespace vex {
@@ -43,6 +44,11 @@ void VexLogImpl::Close()
         m_store->Unlock(requireId(), LockKind::Open);
 }
 
+IVexLogEventPtr VexLogImpl::make(EventRow row) const
+{
+    return std::make_shared<VexLogEventImpl>(m_store, m_row.id, std::move(row), m_filter);
+}
+
 IVexLogEventPtr VexLogImpl::FirstEvent() const
 {
     auto rows = m_store->EventChildren(requireId(), 0, 1, 1);
@@ -50,12 +56,14 @@ IVexLogEventPtr VexLogImpl::FirstEvent() const
         m_store->Row(m_row.id);
         return nullptr;
     }
-    return std::make_shared<VexLogEventImpl>(m_store, m_row.id, rows.first());
+    return make(rows.first());
 }
 
 IVexLogEventCollectionPtr VexLogImpl::TopEvents() const
 {
     m_store->Row(requireId());
+    if (m_filter)
+        return std::make_shared<VexFilteredEventList>(m_store, m_row.id, 0, m_filter);
     return std::make_shared<VexEventList>(m_store, m_row.id, 0);
 }
 
@@ -64,7 +72,7 @@ IVexLogEventPtr VexLogImpl::EventById(qint64 id) const
     auto row = m_store->Event(requireId(), id);
     if (!row)
         ThrowError(err::NotFound, QStringLiteral("The log has no event %1.").arg(id), kIface);
-    return std::make_shared<VexLogEventImpl>(m_store, m_row.id, *row);
+    return make(*row);
 }
 
 qint64 VexLogImpl::EventCount() const
@@ -96,14 +104,77 @@ IVexCaseResultPtr VexLogImpl::CaseResultByKey(const QString& key) const
     return std::make_shared<VexCaseResultImpl>(m_store, *row);
 }
 
+namespace {
+QList<int> Codes(const QVariant& value)
+{
+    QList<int> out;
+    for (const QVariant& v : value.toList()) {
+        bool ok = false;
+        const int code = v.toInt(&ok);
+        if (ok)
+            out << code;
+    }
+    return out;
+}
+} // namespace
+
 void VexLogImpl::ApplyFilter(const QString& filterKey)
 {
+    std::shared_ptr<LogEventFilter> filter;
     if (!filterKey.isEmpty()) {
-        const AssetRow f = m_store->Row(IdOfKey(filterKey));
+        const qint64 id = IdOfKey(filterKey);
+        const AssetRow f = m_store->Row(id);
         if (f.type != QLatin1String("LogFilter"))
             ThrowError(err::NotFound, QStringLiteral("%1 is not a log filter.").arg(filterKey), kIface);
+        filter = std::make_shared<LogEventFilter>();
+        filter->results = Codes(m_store->Property(id, QStringLiteral("Results")));
+        filter->eventTypes = Codes(m_store->Property(id, QStringLiteral("EventTypes")));
+        if (filter->IsEmpty())
+            filter.reset();   // keeps every event: read the tree unfiltered
     }
     m_filterKey = filterKey;
+    m_filter = std::move(filter);
+}
+
+IVexLogEventPtr VexLogImpl::FindNextEvent(const LogEventSearch& search, const IVexLogEventPtr& from,
+                                          const SearchProgress& progress, bool* cancelled) const
+{
+    const qint64 logId = requireId();
+    if (!m_store->EventsInTreeOrder(logId))
+        return IVexLog::FindNextEvent(search, from, progress, cancelled);
+    if (cancelled)
+        *cancelled = false;
+    // Ids follow the tree: the next match is the least matching id after
+    // from's. A search by type or result reads its candidates from their
+    // index a page at a time; any other reads a range of ids at a time.
+    // Between the two, progress is shown and the search may be stopped.
+    const bool indexed = search.typeCode >= 0 || search.result >= 0;
+    constexpr qint64 kRange = 20000;
+    constexpr qint64 kPage = 256;
+    const qint64 start = from ? from->Id() : 0;
+    const qint64 last = m_store->EventCount(logId);
+    for (qint64 after = start; after < last;) {
+        const qint64 through = indexed ? last : std::min(last, after + kRange);
+        const auto candidates = m_store->SearchCandidates(logId, search, after, through, indexed ? kPage : kRange);
+        for (const auto& c : candidates) {
+            if (!SearchTextMatches(search, c.row.record.name, c.row.record.typeName))
+                continue;
+            if (!search.propertyName.isEmpty() && !SearchValueMatches(search, c.propertyValue))
+                continue;
+            if (m_filter && !m_store->SubtreeMatches(logId, c.row, *m_filter))
+                continue;   // hidden by the filter
+            return make(c.row);
+        }
+        if (indexed && candidates.size() < kPage)
+            break;
+        after = indexed ? candidates.last().row.id : through;
+        if (progress && after < last && !progress(after - start, last - start)) {
+            if (cancelled)
+                *cancelled = true;
+            return nullptr;
+        }
+    }
+    return nullptr;
 }
 
 IVexLogWriterPtr VexLogImpl::OpenWriter()

@@ -2,6 +2,7 @@
 // The stored log behind IVexLog.
 #include "platform/vex/vexassetimpl.h"
 #include "platform/vex/vexlog.h"
+#include "platform/vex/vexlogeventimpl.h"
 
 namespace vex {
 
@@ -23,13 +24,18 @@ public:
     QList<IVexCaseResultPtr> CaseResultRange(const CaseResultQuery& query, long offset, long count) const override;
     IVexCaseResultPtr CaseResultByKey(const QString& key) const override;
     void ApplyFilter(const QString& filterKey) override;
+    IVexLogEventPtr FindNextEvent(const LogEventSearch& search, const IVexLogEventPtr& from,
+                                  const SearchProgress& progress, bool* cancelled) const override;
     QString AppliedFilterKey() const override { return m_filterKey; }
     IVexLogWriterPtr OpenWriter() override;
     QString FilesFolder() override;
 
 private:
+    IVexLogEventPtr make(EventRow row) const;
+
     bool m_open = false;
     QString m_filterKey;
+    std::shared_ptr<const LogEventFilter> m_filter;   // null: none, or one that keeps all
 };
 
 } // namespace vex

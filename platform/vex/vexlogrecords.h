@@ -38,10 +38,33 @@ struct CaseResultRecord
     QString comments;
 };
 
+// A log filter ("LogFilter" asset): the results ("Results") and event type
+// codes ("EventTypes") it keeps, each list empty for any. An event matches
+// when it passes both lists; the tree shows the matching events and the
+// events above them, so a kept event is seen where it happened.
+struct LogEventFilter
+{
+    QList<int> results;
+    QList<int> eventTypes;
+    bool IsEmpty() const { return results.isEmpty() && eventTypes.isEmpty(); }
+};
+
+// What Find looks for in a log's events; an empty field matches any event.
+struct LogEventSearch
+{
+    QString text;          // in the event's name or type name
+    int typeCode = -1;     // -1: any type
+    int result = -1;       // -1: any result
+    bool matchCase = false;
+    QString propertyName;  // the event has this property ...
+    QString propertyValue; // ... and its value contains this text
+};
+
 // Sorting and filtering of a log's test-case results (the results grid).
 struct CaseResultQuery
 {
-    enum class Sort { Name = 1, Actual = 2, Interpreted = 3, Promotion = 4 };
+    // Time: results without a time first (last when descending).
+    enum class Sort { Name = 1, Actual = 2, Interpreted = 3, Promotion = 4, Time = 5 };
     Sort sort = Sort::Name;
     bool descending = false;
     // Bit (1 << r) set shows results whose actual (interpreted) result is r.

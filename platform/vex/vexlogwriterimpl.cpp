@@ -62,7 +62,14 @@ VexLogWriterImpl::VexLogWriterImpl(VexStorePtr store, qint64 logId) : m_store(st
         m_store->RequireFree(logId, false, false);
         m_nextId = m_store->EventCount(logId) + 1;
         m_wasEmpty = m_nextId == 1;
+        m_firstId = m_nextId;
         m_hadResults = m_store->ResultCount(logId, {}) > 0;
+        if (!m_wasEmpty) {
+            m_treeOrder = m_listedInOrder = m_store->EventsInTreeOrder(logId);
+            for (auto row = m_store->Event(logId, m_nextId - 1); m_treeOrder && row;
+                 row = row->parent ? m_store->Event(logId, row->parent) : std::nullopt)
+                m_path.insert(m_path.begin(), row->id);
+        }
     } catch (...) {
         m_store->Db().Rollback();
         m_active = false;
@@ -131,6 +138,15 @@ qint64 VexLogWriterImpl::AddEvent(qint64 parentId, const LogEventRecord& e)
     }
     // Checked before anything is kept, so a refused event leaves no trace.
     const qint64 id = m_nextId++;
+    if (m_treeOrder) {
+        // In tree order the parent is on the path to the last event.
+        while (!m_path.empty() && m_path.back() != parentId)
+            m_path.pop_back();
+        if (parentId != 0 && m_path.empty())
+            m_treeOrder = false;
+        else
+            m_path.push_back(id);
+    }
     row.id = id;
     row.ordinal = ++it->second;
     m_events.push_back(std::move(row));
@@ -270,6 +286,10 @@ void VexLogWriterImpl::Commit()
     flushEvents(true);
     flushProps(true);
     writeResults();
+    // Only a writer of events changes the listing (one that writes results
+    // alone may lack the right on the log's rows).
+    if (m_nextId != m_firstId && m_treeOrder != m_listedInOrder)
+        m_store->SetEventsInTreeOrder(m_logId, m_treeOrder);
     const AssetRow row = m_store->Row(m_logId);
     m_store->Notify(int(ChangeKind::Changed), row.type, row.name, m_logId);
     m_active = false;

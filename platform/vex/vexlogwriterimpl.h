@@ -59,6 +59,12 @@ private:
     bool m_hadResults = false;
     qint64 m_nextId = 1;
     std::unordered_map<qint64, qint64> m_lastOrdinal;
+    // The ids from the top level down to the last event written, while the
+    // log's ids follow its tree (see VexStore::EventsInTreeOrder).
+    bool m_treeOrder = true;
+    bool m_listedInOrder = false;   // in vex_log_tree_order when the writer began
+    qint64 m_firstId = 1;
+    std::vector<qint64> m_path;
     std::vector<Event> m_events;
     std::vector<Prop> m_props;
     std::vector<Result> m_results;

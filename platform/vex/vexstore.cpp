@@ -189,6 +189,10 @@ QString resultOrder(const CaseResultQuery& q)
     case CaseResultQuery::Sort::Actual: return QStringLiteral(" ORDER BY actual_rank") + dir;
     case CaseResultQuery::Sort::Interpreted: return QStringLiteral(" ORDER BY interpreted%1, name_rank%1").arg(dir);
     case CaseResultQuery::Sort::Promotion: return QStringLiteral(" ORDER BY promoted%1, name_rank%1").arg(dir);
+    // Nulls first ascending on both backends (vex_result_time).
+    case CaseResultQuery::Sort::Time:
+        return q.descending ? QStringLiteral(" ORDER BY at DESC NULLS LAST, name_rank DESC")
+                            : QStringLiteral(" ORDER BY at NULLS FIRST, name_rank");
     case CaseResultQuery::Sort::Name: break;
     }
     return QStringLiteral(" ORDER BY name_rank") + dir;
@@ -1297,6 +1301,241 @@ bool VexStore::MaybeChanged()
         }
     }
     return changed;
+}
+
+} // namespace vex
+
+// ---------------------------------------------------------------- log filters and search
+
+namespace vex {
+
+namespace {
+
+constexpr qint64 kNoEnd = std::numeric_limits<qint64>::max();
+
+// kEventCols with every column taken from alias.
+QString eventCols(const char* alias)
+{
+    QStringList cols = QString::fromLatin1(kEventCols).split(QStringLiteral(", "));
+    for (QString& c : cols)
+        c = QLatin1String(alias) + u'.' + c;
+    return cols.join(QStringLiteral(", "));
+}
+
+// " AND ..." testing the filter on alias; the values bound.
+QString filterCond(const char* alias, const LogEventFilter& f, QVariantList& args)
+{
+    QString sql;
+    auto in = [&](const char* col, const QList<int>& values) {
+        QStringList marks;
+        for (const int v : values) {
+            marks << QStringLiteral("?");
+            args << v;
+        }
+        sql += QStringLiteral(" AND %1.%2 IN (%3)").arg(QLatin1String(alias), QLatin1String(col), marks.join(u','));
+    };
+    if (!f.results.isEmpty())
+        in("result", f.results);
+    if (!f.eventTypes.isEmpty())
+        in("type_code", f.eventTypes);
+    return sql;
+}
+
+void bindList(VexQuery& q, const QVariantList& args)
+{
+    for (const QVariant& a : args)
+        q.Bind(a);
+}
+
+} // namespace
+
+bool VexStore::EventsInTreeOrder(qint64 logId) const
+{
+    VexQuery q(Db(), QStringLiteral("SELECT 1 FROM vex_log_tree_order WHERE log_id = ?"));
+    q.Bind(logId);
+    return q.Next();
+}
+
+void VexStore::SetEventsInTreeOrder(qint64 logId, bool inOrder)
+{
+    VexQuery d(Db(), QStringLiteral("DELETE FROM vex_log_tree_order WHERE log_id = ?"));
+    d.Bind(logId).Run();
+    if (inOrder) {
+        VexQuery i(Db(), QStringLiteral("INSERT INTO vex_log_tree_order (log_id) VALUES (?)"));
+        i.Bind(logId).Run();
+    }
+}
+
+qint64 VexStore::SubtreeEnd(qint64 logId, const EventRow& event) const
+{
+    // The next sibling of the event or of the nearest ancestor that has one.
+    EventRow current = event;
+    for (;;) {
+        VexQuery q(Db(), QStringLiteral("SELECT id FROM vex_event WHERE log_id = ? AND parent = ? AND ordinal = ?"));
+        q.BindAll(logId, current.parent, current.ordinal + 1);
+        if (q.Next())
+            return q.Int64(0);
+        if (current.parent == 0)
+            return kNoEnd;
+        const auto parent = Event(logId, current.parent);
+        if (!parent)
+            return kNoEnd;
+        current = *parent;
+    }
+}
+
+bool VexStore::SubtreeMatches(qint64 logId, const EventRow& event, const LogEventFilter& filter, bool self) const
+{
+    QVariantList args;
+    if (EventsInTreeOrder(logId)) {
+        args << logId << (self ? event.id : event.id + 1) << SubtreeEnd(logId, event);
+        const QString cond = filterCond("m", filter, args);
+        VexQuery q(Db(), QStringLiteral("SELECT 1 FROM vex_event m WHERE m.log_id = ? AND m.id >= ? AND m.id < ?") +
+                             cond + QStringLiteral(" LIMIT 1"));
+        bindList(q, args);
+        return q.Next();
+    }
+    // Ids out of tree order: walk the subtree itself.
+    args << event.id << logId << logId;
+    const QString cond = filterCond("m", filter, args);
+    if (!self)
+        args << event.id;
+    VexQuery q(Db(), QStringLiteral("WITH RECURSIVE sub(id) AS (SELECT CAST(? AS BIGINT) UNION ALL "
+                                    "SELECT e.id FROM vex_event e JOIN sub ON e.log_id = ? AND e.parent = sub.id) "
+                                    "SELECT 1 FROM vex_event m JOIN sub ON m.id = sub.id WHERE m.log_id = ?") +
+                         cond + (self ? QString() : QStringLiteral(" AND m.id <> ?")) + QStringLiteral(" LIMIT 1"));
+    bindList(q, args);
+    return q.Next();
+}
+
+QList<EventRow> VexStore::FilteredChildren(qint64 logId, qint64 parent, const LogEventFilter& filter,
+                                           qint64 afterOrdinal, qint64 skip, qint64 count) const
+{
+    QList<EventRow> out;
+    if (count <= 0)
+        return out;
+    if (EventsInTreeOrder(logId)) {
+        // The last child's subtree ends where the parent's does.
+        qint64 end = kNoEnd;
+        if (parent != 0) {
+            const auto p = Event(logId, parent);
+            if (!p)
+                return out;
+            end = SubtreeEnd(logId, *p);
+        }
+        QVariantList args{logId, parent, afterOrdinal, end};
+        const QString cond = filterCond("m", filter, args);
+        args << count << skip;
+        VexQuery q(Db(), QStringLiteral("SELECT %1 FROM vex_event c WHERE c.log_id = ? AND c.parent = ? AND c.ordinal > ? "
+                                        "AND EXISTS (SELECT 1 FROM vex_event m WHERE m.log_id = c.log_id AND m.id >= c.id "
+                                        "AND m.id < COALESCE((SELECT n.id FROM vex_event n WHERE n.log_id = c.log_id "
+                                        "AND n.parent = c.parent AND n.ordinal = c.ordinal + 1), ?)")
+                             .arg(eventCols("c")) +
+                         cond + QStringLiteral(") ORDER BY c.ordinal LIMIT ? OFFSET ?"));
+        bindList(q, args);
+        while (q.Next())
+            out << readEvent(q);
+        return out;
+    }
+    constexpr qint64 kPage = 256;
+    for (qint64 from = afterOrdinal + 1; out.size() < count; from += kPage) {
+        const QList<EventRow> page = EventChildren(logId, parent, from, from + kPage - 1);
+        for (const EventRow& row : page) {
+            if (!SubtreeMatches(logId, row, filter))
+                continue;
+            if (skip > 0)
+                --skip;
+            else if (out.size() < count)
+                out << row;
+        }
+        if (page.size() < kPage)
+            break;
+    }
+    return out;
+}
+
+qint64 VexStore::FilteredChildCount(qint64 logId, qint64 parent, const LogEventFilter& filter) const
+{
+    if (EventsInTreeOrder(logId)) {
+        qint64 end = kNoEnd;
+        if (parent != 0) {
+            const auto p = Event(logId, parent);
+            if (!p)
+                return 0;
+            end = SubtreeEnd(logId, *p);
+        }
+        QVariantList args{logId, parent, end};
+        const QString cond = filterCond("m", filter, args);
+        VexQuery q(Db(), QStringLiteral("SELECT COUNT(*) FROM vex_event c WHERE c.log_id = ? AND c.parent = ? "
+                                        "AND EXISTS (SELECT 1 FROM vex_event m WHERE m.log_id = c.log_id AND m.id >= c.id "
+                                        "AND m.id < COALESCE((SELECT n.id FROM vex_event n WHERE n.log_id = c.log_id "
+                                        "AND n.parent = c.parent AND n.ordinal = c.ordinal + 1), ?)") +
+                             cond + u')');
+        bindList(q, args);
+        return q.Next() ? q.Int64(0) : 0;
+    }
+    return FilteredChildren(logId, parent, filter, 0, 0, kNoEnd).size();
+}
+
+QList<VexStore::SearchRow> VexStore::SearchCandidates(qint64 logId, const LogEventSearch& s, qint64 afterId,
+                                                      qint64 throughId, qint64 limit) const
+{
+    // By type or result: the ids first, from that covering index, then
+    // their rows; otherwise the rows of the range at once.
+    const bool indexed = s.typeCode >= 0 || s.result >= 0;
+    QVariantList args;
+    QString ids = indexed ? QStringLiteral("SELECT e.id FROM vex_event e WHERE e.log_id = ? AND e.id > ? AND e.id <= ?")
+                          : QStringLiteral(" AND r.id > ? AND r.id <= ?");
+    if (indexed)
+        args << logId << afterId << throughId;
+    else
+        args << afterId << throughId;
+    if (s.typeCode >= 0) {
+        ids += QStringLiteral(" AND e.type_code = ?");
+        args << s.typeCode;
+    }
+    if (s.result >= 0) {
+        ids += QStringLiteral(" AND e.result = ?");
+        args << s.result;
+    }
+    if (s.matchCase && !s.text.isEmpty()) {
+        // Exact substrings compare alike in UTF-8 and UTF-16: the query
+        // can test them; a case-blind test is left to the caller, whose
+        // case folding both backends lack.
+        const QString pos = Db().Kind() == Backend::Sqlite ? QStringLiteral("instr(%1, ?)") : QStringLiteral("strpos(%1, ?)");
+        const char* t = indexed ? "e" : "r";
+        ids += QStringLiteral(" AND (%1 > 0 OR %2 > 0)")
+                   .arg(pos.arg(QLatin1String(t) + QStringLiteral(".name")), pos.arg(QLatin1String(t) + QStringLiteral(".type_name")));
+        args << s.text << s.text;
+    }
+    if (indexed) {
+        ids += QStringLiteral(" ORDER BY e.id LIMIT ?");
+        args << limit;
+    }
+    QString sql = QStringLiteral("SELECT %1").arg(eventCols("r"));
+    QVariantList outer;
+    const bool byProperty = !s.propertyName.isEmpty();
+    if (byProperty) {
+        sql += QStringLiteral(", p.vtype, p.value FROM vex_event r JOIN vex_event_property p ON p.log_id = r.log_id "
+                              "AND p.event_id = r.id AND p.name = ?");
+        outer << s.propertyName;
+    } else {
+        sql += QStringLiteral(" FROM vex_event r");
+    }
+    sql += indexed ? QStringLiteral(" WHERE r.log_id = ? AND r.id IN (") + ids + QStringLiteral(") ORDER BY r.id")
+                   : QStringLiteral(" WHERE r.log_id = ?") + ids + QStringLiteral(" ORDER BY r.id");
+    outer << logId;
+    VexQuery q(Db(), sql);
+    bindList(q, outer);
+    bindList(q, args);
+    QList<SearchRow> out;
+    while (q.Next()) {
+        SearchRow r{readEvent(q), {}};
+        if (byProperty)
+            r.propertyValue = DecodeValue(int(q.Int64(11)), q.Text(12)).toString();
+        out << r;
+    }
+    return out;
 }
 
 } // namespace vex

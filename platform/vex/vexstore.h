@@ -134,6 +134,32 @@ public:
     qint64 EventChildCount(qint64 logId, qint64 parent) const;
     qint64 EventCount(qint64 logId) const;
     QList<LogEventProperty> EventProperties(qint64 logId, qint64 id) const;
+    // Whether the log's event ids follow its tree, so that an event's
+    // subtree is the ids from its own up to SubtreeEnd.
+    bool EventsInTreeOrder(qint64 logId) const;
+    void SetEventsInTreeOrder(qint64 logId, bool inOrder);
+    // The first id after the event's subtree (ids in tree order only).
+    qint64 SubtreeEnd(qint64 logId, const EventRow& event) const;
+    // Whether the event (with self) or one below it passes the filter.
+    bool SubtreeMatches(qint64 logId, const EventRow& event, const LogEventFilter& filter, bool self = true) const;
+    // The children of parent that the filter shows (those with a match at
+    // or below them), after the child with ordinal afterOrdinal, skipping
+    // skip of them, at most count.
+    QList<EventRow> FilteredChildren(qint64 logId, qint64 parent, const LogEventFilter& filter,
+                                     qint64 afterOrdinal, qint64 skip, qint64 count) const;
+    qint64 FilteredChildCount(qint64 logId, qint64 parent, const LogEventFilter& filter) const;
+    // The events with ids in (afterId, throughId] that meet the
+    // parts of the search a query can test (type, result, property name,
+    // case-sensitive text), in id order; the rest is tested by the caller.
+    // The property's value, when asked for, is in propertyValue. A search by
+    // type or result answers the first limit of them.
+    struct SearchRow
+    {
+        EventRow row;
+        QString propertyValue;
+    };
+    QList<SearchRow> SearchCandidates(qint64 logId, const LogEventSearch& search, qint64 afterId,
+                                      qint64 throughId, qint64 limit) const;
     qint64 ResultCount(qint64 logId, const CaseResultQuery& q) const;
     QList<ResultRow> Results(qint64 logId, const CaseResultQuery& q, qint64 offset, qint64 count) const;
     std::optional<ResultRow> Result(qint64 id) const;

@@ -1,5 +1,6 @@
 #include "platform/vexui/assetpropertiesdlg.h"
 
+#include "platform/controls/assetref.h"
 #include "platform/controls/errortext.h"
 
 #include "platform/controls/localetime.h"
@@ -59,8 +60,9 @@ CAssetPropertiesDlg::CAssetPropertiesDlg(const QString& caption, vex::IVexAssetP
     QList<QPair<QString, QString>> rows;
     for (const QString& key : keys) {
         const QVariant value = m_asset->Property(key);
-        rows << qMakePair(key, value.metaType().id() == QMetaType::QDateTime ? LocaleDateTimeText(value.toDateTime())
-                                                                            : value.toString());
+        rows << qMakePair(key, value.metaType().id() == QMetaType::QDateTime
+                                   ? LocaleDateTimeText(value.toDateTime())
+                                   : PropertyValueText(project, m_asset->Type(), key, value));
     }
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
         return CVexPropertyNames::AssetPropertyLabel(a.first).localeAwareCompare(

@@ -1,6 +1,7 @@
 #include "platform/vexui/eventsearch.h"
 
 #include "platform/vex/vexerror.h"
+#include "platform/vex/vexlogsearch.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -11,28 +12,6 @@ QHash<QString, EventSearchCriteria>& Registry()
     static QHash<QString, EventSearchCriteria> registry;
     return registry;
 }
-
-// 1-based position of the event with this id among siblings whose ids rise
-// (the writer adds events in order); 0 when absent.
-long PositionOf(const vex::IVexLogEventCollectionPtr& siblings, qint64 id)
-{
-    long lo = 1;
-    long hi = siblings->Count();
-    while (lo <= hi) {
-        const long mid = lo + (hi - lo) / 2;
-        const qint64 midId = siblings->Item(mid)->Id();
-        if (midId == id)
-            return mid;
-        if (midId < id)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    for (long i = 1; i <= siblings->Count(); ++i)
-        if (siblings->Item(i)->Id() == id)
-            return i;
-    return 0;
-}
 } // namespace
 
 bool EventSearchCriteria::IsEmpty() const
@@ -42,19 +21,19 @@ bool EventSearchCriteria::IsEmpty() const
 
 bool EventSearchCriteria::Matches(const vex::IVexLogEventPtr& event) const
 {
-    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    if (!text.isEmpty() && !event->Name().contains(text, cs) && !event->TypeName().contains(text, cs))
-        return false;
-    if (typeCode >= 0 && event->TypeCode() != typeCode)
-        return false;
-    if (result >= 0 && event->Result() != result)
-        return false;
-    if (!propertyName.isEmpty()) {
-        const QVariant value = event->Property(propertyName);
-        if (!value.isValid() || !value.toString().contains(propertyValue, cs))
-            return false;
-    }
-    return true;
+    return vex::SearchMatches(CEventSearch::ToSearch(*this), event);
+}
+
+vex::LogEventSearch CEventSearch::ToSearch(const EventSearchCriteria& c)
+{
+    vex::LogEventSearch s;
+    s.text = c.text;
+    s.typeCode = c.typeCode;
+    s.result = c.result;
+    s.matchCase = c.matchCase;
+    s.propertyName = c.propertyName;
+    s.propertyValue = c.propertyValue;
+    return s;
 }
 
 EventSearchCriteria CEventSearch::Criteria(const vex::IVexLogPtr& log)
@@ -69,26 +48,16 @@ void CEventSearch::SetCriteria(const vex::IVexLogPtr& log, const EventSearchCrit
 
 vex::IVexLogEventPtr CEventSearch::NextInTree(const vex::IVexLogPtr& log, const vex::IVexLogEventPtr& e)
 {
-    if (!e)
-        return log->FirstEvent();
-    if (e->ChildCount() > 0)
-        return e->Children()->Item(1);
-    for (auto current = e; current;) {
-        const auto parent = current->Parent();
-        const auto siblings = parent ? parent->Children() : log->TopEvents();
-        const long at = PositionOf(siblings, current->Id());
-        if (at > 0 && at < siblings->Count())
-            return siblings->Item(at + 1);
-        current = parent;
-    }
-    return nullptr;
+    return vex::NextEventInTree(*log, e);
 }
 
-vex::IVexLogEventPtr CEventSearch::NextMatch(const vex::IVexLogPtr& log, const vex::IVexLogEventPtr& from)
+vex::IVexLogEventPtr CEventSearch::NextMatch(const vex::IVexLogPtr& log, const vex::IVexLogEventPtr& from,
+                                             const vex::IVexLog::SearchProgress& progress)
 {
-    const EventSearchCriteria criteria = Criteria(log);
-    for (auto e = NextInTree(log, from); e; e = NextInTree(log, e))
-        if (criteria.Matches(e))
-            return e;
+    bool cancelled = false;
+    if (auto match = log->FindNextEvent(ToSearch(Criteria(log)), from, progress, &cancelled))
+        return match;
+    if (cancelled)
+        return nullptr;
     vex::ThrowError(vex::err::NotFound, QCoreApplication::translate("CEventSearch", "Cannot find the defined event"), "IVexLogEvent");
 }

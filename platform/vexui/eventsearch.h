@@ -28,8 +28,11 @@ public:
     static void SetCriteria(const vex::IVexLogPtr& log, const EventSearchCriteria& criteria);
 
     // The first match after from in tree order (from null: the first match
-    // of the log). Throws _com_error 9 when there is none.
-    static vex::IVexLogEventPtr NextMatch(const vex::IVexLogPtr& log, const vex::IVexLogEventPtr& from);
+    // of the log), searched by the datastore. Throws _com_error 9 when there
+    // is none; answers null when progress stopped the search.
+    static vex::IVexLogEventPtr NextMatch(const vex::IVexLogPtr& log, const vex::IVexLogEventPtr& from,
+                                          const vex::IVexLog::SearchProgress& progress = {});
     // The event after e in tree order, null at the end.
     static vex::IVexLogEventPtr NextInTree(const vex::IVexLogPtr& log, const vex::IVexLogEventPtr& e);
+    static vex::LogEventSearch ToSearch(const EventSearchCriteria& criteria);
 };

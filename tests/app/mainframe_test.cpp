@@ -519,8 +519,9 @@ TEST_F(FrameTest, MessagesTakenAndIgnored)
 TEST_F(FrameTest, DatastoreErrorBox)
 {
     CScriptedMessageBoxes boxes;
-    boxes.Expect("General Datastore Error The asset is in use.", IDOK);
-    boxes.Expect("General Datastore Error ", IDOK);
+    // The heading stands apart from the description, never run into it.
+    boxes.Expect("General Datastore Error\nThe asset is in use.", IDOK);
+    boxes.Expect("General Datastore Error", IDOK);
     CMainFrame::ShowDatastoreError(vex::_com_error(vex::MakeHResult(157), "The asset is in use."));
     CMainFrame::ShowDatastoreError(QString());
     ASSERT_EQ(boxes.Shown().size(), 2u);

@@ -48,6 +48,35 @@ TEST_P(BuildsBrowser, DeleteKeyWithoutTheDeleteRightDeletesNothing)
     QTest::keyClick(ctrl()->View(), Qt::Key_Delete);
 }
 
+// The Delete key and Delete... both ask before a build goes with its log
+// folders and logs; No keeps them all, Yes deletes them.
+TEST_P(BuildsBrowser, DeleteAsksBeforeTheBuildGoesWithItsLogs)
+{
+    auto admin = project->Login();
+    const auto build = admin->CreateAsset("Build", "B1");
+    build->CreateChild("LogFolder", "Default")->CreateChild("Log", "L1");
+    StartUi();
+    ASSERT_TRUE(Select(Child(BuildsFolder(), "B1")));
+    const QString question =
+        QStringLiteral("Delete the build \"B1\" with its 1 log folder and 1 log?\nThis cannot be undone.");
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.Expect(question, IDNO);
+        QTest::keyClick(ctrl()->View(), Qt::Key_Delete);
+        EXPECT_TRUE(boxes.AllShown());
+    }
+    EXPECT_NO_THROW(server->AssetByName("Build", "B1")->ChildByName("LogFolder", "Default")->ChildByName("Log", "L1"));
+    EXPECT_TRUE(Child(BuildsFolder(), "B1").isValid());
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.Expect(question, IDYES);
+        view()->SendMessage(WM_COMMAND, CAssetBrowserBuildView::ID_DELETE);
+        EXPECT_TRUE(boxes.AllShown());
+    }
+    EXPECT_EQ(vextest::errorOf([&] { server->AssetByName("Build", "B1"); }), vex::err::NotFound);
+    EXPECT_FALSE(Child(BuildsFolder(), "B1").isValid());
+}
+
 // A delete that fails still registers the view again; a busy asset says so
 // instead of calling it gone.
 TEST_P(BuildsBrowser, FailedDeleteSaysInUseAndStaysRegistered)
@@ -58,6 +87,7 @@ TEST_P(BuildsBrowser, FailedDeleteSaysInUseAndStaysRegistered)
     other->AssetByKey(build->Key())->Lock();
     ASSERT_TRUE(Select(Child(BuildsFolder(), "Busy")));
     CScriptedMessageBoxes boxes;
+    boxes.ExpectContaining("Busy", IDYES);
     boxes.Expect("Unable to delete the selected object.  Busy is currently in use.");
     view()->OnDelete();
     EXPECT_TRUE(boxes.AllShown());

@@ -2,6 +2,8 @@
 // process or another, on both backends.
 #include "workspacefixture.h"
 
+#include "platform/win/scriptedmessageboxes.h"
+
 #include "platform/win/winapi.h"
 
 #include <QDockWidget>
@@ -67,6 +69,8 @@ TEST_P(WorkspaceNotices, OpenLogWindowFollowsRenameAndDelete)
 
     view()->OnRefresh();
     ASSERT_TRUE(Select(Child(Child(Child(BuildsFolder(), "B1"), "Default"), "Smoke renamed")));
+    CScriptedMessageBoxes boxes;
+    boxes.ExpectContaining("Smoke renamed", IDYES);
     view()->OnDelete();
     EXPECT_TRUE(tmpl->GetDocuments().empty());
     EXPECT_EQ(vextest::errorOf([&] { server->AssetByKey(log->Key()); }), vex::err::NotFound);
@@ -82,6 +86,8 @@ TEST_P(WorkspaceNotices, OwnDeleteIsNotHeardAnotherClientsIs)
     StartUi();
     ASSERT_TRUE(Select(Child(BuildsFolder(), "Mine")));
     frame->m_wndWorkspace.GetDockWidget()->hide();
+    CScriptedMessageBoxes boxes;
+    boxes.ExpectContaining("Mine", IDYES);
     view()->OnDelete();
     EXPECT_EQ(vextest::errorOf([&] { server->AssetByName("Build", "Mine"); }), vex::err::NotFound);
     EXPECT_FALSE(Child(BuildsFolder(), "Mine").isValid());

@@ -124,9 +124,13 @@ TEST_F(LogViewTest, ARequestByNameReopensAnOpenLogAndAnUnknownOneShowsTheDatasto
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(OpenDocuments(), 1u) << "the open copy closed";
 
+    // The heading and the reason on lines of their own, as casewright-send
+    // with an unknown name shows them.
     CScriptedMessageBoxes boxes;
-    boxes.ExpectContaining("General Datastore Error");
+    boxes.Expect("General Datastore Error\nThere is no Log named \"Nope\".");
+    boxes.Expect("General Datastore Error\nThere is no Build named \"Build 9\".");
     EXPECT_EQ(CTestLogOpener::OpenTestLogByName("Build 1", "Default", "Nope"), nullptr);
+    EXPECT_EQ(CTestLogOpener::OpenTestLogByName("Build 9", "Default", "L"), nullptr);
     EXPECT_EQ(OpenDocuments(), 1u);
 }
 

@@ -180,14 +180,50 @@ TEST_F(BrowserFixture, DeleteRemovesTheNodeOrReportsTheRefusal)
     const QModelIndex folder = Child(Child(Builds(), "Build 1"), "Default");
     Select(Child(folder, "Log 1"));
     fakevex::FailNext(project, "Delete", vex::err::InUse);
+    CScriptedMessageBoxes boxes;
+    boxes.Expect("Delete the log \"Log 1\"?\nThis cannot be undone.", IDYES);
     EXPECT_THROW(browser.DeleteSelected(), _com_error);
     EXPECT_EQ(Names(folder), QStringList({"Log 1", "Log 2"}));
 
     Select(Child(folder, "Log 1"));
+    boxes.ExpectContaining("Log 1", IDYES);
     EXPECT_EQ(browser.DeleteSelected(), 0);
+    EXPECT_TRUE(boxes.AllShown());
     EXPECT_EQ(Names(folder), QStringList({"Log 2"}));
     EXPECT_THROW(project->AssetByName("Build", "Build 1")->ChildByName("LogFolder", "Default")->ChildByName("Log", "Log 1"),
                  _com_error);
+}
+
+// A build goes with its log folders and logs: the question names them all,
+// and No keeps every one of them.
+TEST_F(BrowserFixture, DeleteAsksFirstNamingWhatGoesWithTheAssets)
+{
+    fakevex::MakeLog(project, "Build 1", "Nightly", "Log 3");
+    Fill();
+    const QPersistentModelIndex build = Child(Builds(), "Build 1");
+    Select(build);
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.Expect("Delete the build \"Build 1\" with its 2 log folders and 3 logs?\nThis cannot be undone.", IDNO);
+        EXPECT_EQ(browser.DeleteSelected(), 1);
+        EXPECT_TRUE(boxes.AllShown());
+        EXPECT_EQ(boxes.Shown()[0].Buttons(), MB_YESNO);
+    }
+    EXPECT_TRUE(build.isValid());
+    EXPECT_NO_THROW(project->AssetByName("Build", "Build 1")->ChildByName("LogFolder", "Nightly")->ChildByName("Log", "Log 3"));
+
+    // Several at once: each on its own line.
+    browser.View()->selectionModel()->select(Child(Child(build, "Default"), "Log 2"), QItemSelectionModel::Select);
+    browser.View()->selectionModel()->select(Child(Builds(), "Build 2"), QItemSelectionModel::Select);
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.Expect("Delete these 2 assets?\nthe build \"Build 1\" with its 2 log folders and 3 logs\n"
+                     "the build \"Build 2\" with its 1 log folder and 1 log\nThis cannot be undone.",
+                     IDYES);
+        EXPECT_EQ(browser.DeleteSelected(), 0);
+        EXPECT_TRUE(boxes.AllShown());
+    }
+    EXPECT_EQ(Names(Builds()), QStringList());
 }
 
 TEST_F(BrowserFixture, RenameInPlaceAndItsRefusal)
@@ -244,6 +280,61 @@ TEST_F(BrowserFixture, ListModesGroupBuilds)
     EXPECT_EQ(browser.SetBuildListMode(0), 0);
     EXPECT_EQ(Names(Builds()), QStringList({"Build 1", "Build 2"}));
     EXPECT_NE(browser.SetBuildListMode(3), 0);
+}
+
+// An expand arrow only where there is something to open: not on a log
+// without report outputs nor on a build without log folders.
+TEST_F(BrowserFixture, ExpandArrowsOnlyOnNodesWithChildren)
+{
+    project->CreateAsset("Build", "Empty");
+    Fill();
+    const QModelIndex folder = Child(Child(Builds(), "Build 1"), "Default");
+    EXPECT_TRUE(M()->hasChildren(Child(Builds(), "Build 1")));
+    EXPECT_TRUE(M()->hasChildren(folder));
+    EXPECT_FALSE(M()->hasChildren(Child(folder, "Log 1")));
+    const QModelIndex empty = M()->index(2, 0, Builds());
+    ASSERT_EQ(M()->NameAt(empty), "Empty");
+    EXPECT_FALSE(M()->hasChildren(empty));
+    EXPECT_FALSE(M()->canFetchMore(empty));
+
+    // A log folder made under it later brings the arrow with the refresh.
+    project->AssetByName("Build", "Empty")->CreateChild("LogFolder", "Later");
+    browser.RefreshAssetKind(assetkind::LogFolder);
+    EXPECT_TRUE(M()->hasChildren(empty));
+    EXPECT_EQ(Names(empty), QStringList({"Later"}));
+
+    // New Log Folder on a build without any opens it to show the new one.
+    project->CreateAsset("Build", "Bare");
+    browser.RefreshAssetKind(assetkind::Build);
+    const QPersistentModelIndex bare = Child(Builds(), "Bare");
+    ASSERT_FALSE(M()->hasChildren(bare));
+    Select(bare);
+    EXPECT_EQ(browser.NewLogFolder(), 0);
+    EXPECT_EQ(browser.GetSelectedName(), "New Log Folder");
+    EXPECT_TRUE(browser.View()->isExpanded(bare));
+}
+
+// Builds name their iteration by key; the groups show the iteration's name,
+// in name order, and a key that names nothing shows as it stands.
+TEST_F(BrowserFixture, IterationGroupsShowIterationNames)
+{
+    const auto beta = project->CreateAsset("Iteration", "Beta");
+    const auto alpha = project->CreateAsset("Iteration", "Alpha");
+    const std::pair<const char*, QString> builds[] = {{"Build 1", beta->Key()}, {"Build 2", alpha->Key()}};
+    for (const auto& [name, key] : builds) {
+        auto build = project->AssetByName("Build", name);
+        build->SetProperty("Iteration", key);
+        build->Commit();
+    }
+    auto odd = project->CreateAsset("Build", "Build 3");
+    odd->SetProperty("Iteration", "no such key");
+    odd->Commit();
+    project->CreateAsset("Build", "Build 4");
+    Fill();
+    EXPECT_EQ(browser.SetBuildListMode(2), 0);
+    EXPECT_EQ(Names(Builds()), QStringList({"(No Iteration)", "Alpha", "Beta", "no such key"}));
+    EXPECT_EQ(Names(Child(Builds(), "Alpha")), QStringList({"Build 2"}));
+    EXPECT_EQ(Names(Child(Builds(), "Beta")), QStringList({"Build 1"}));
 }
 
 TEST_F(BrowserFixture, KeysAndMouseRaiseTheEvents)

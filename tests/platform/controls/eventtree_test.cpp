@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QScrollBar>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -153,16 +155,52 @@ TEST_F(TreeFixture, EventsReportTheEventUnderTheMouse)
     EXPECT_EQ(twice[0][1].toString(), "last");
 }
 
-TEST_F(TreeFixture, ExpandAllStopsAtItsBudget)
+// Expand All opens the rows as they come into view and reads no further
+// than what is shown: far past any fixed budget, yet never the whole log.
+TEST_F(TreeFixture, ExpandAllOpensRowsAsTheyComeIntoView)
 {
     SetUpColumns();
     tree.LoadLog(log, project);
     tree.ExpandAll();
+    QApplication::processEvents();
     const QModelIndex big = tree.Model()->index(1, 0);
     EXPECT_TRUE(tree.View()->isExpanded(big));
-    EXPECT_LE(tree.Model()->rowCount(big), CEventTree::kExpandAllLimit);
+    EXPECT_FALSE(tree.View()->isExpanded(tree.Model()->index(0, 0)));   // nothing to open
+    EXPECT_LE(tree.Model()->FetchedChildren(big), 1000);
+
+    // The user drags the scroll bar to the end again and again: each time
+    // the next rows are read and opened, down to the 7,000th child and the
+    // one below it.
+    QModelIndex parentOfDeep;
+    for (int drag = 0; drag < 100 && !parentOfDeep.isValid(); ++drag) {
+        tree.View()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        QApplication::processEvents();
+        if (tree.Model()->FetchedChildren(big) >= 7000)
+            parentOfDeep = tree.Model()->index(6999, 0, big);
+    }
+    ASSERT_TRUE(parentOfDeep.isValid());
+    tree.View()->scrollTo(parentOfDeep);
+    QApplication::processEvents();
+    EXPECT_TRUE(tree.View()->isExpanded(parentOfDeep));
+    EXPECT_EQ(tree.Model()->index(0, 0, parentOfDeep).data().toString(), "Verification Point - deep");
+    EXPECT_LT(tree.Model()->FetchedChildren(big), 10000);
+
+    // Every row on screen that has children is open.
+    for (QModelIndex i = tree.View()->indexAt(QPoint(0, 0)); i.isValid(); i = tree.View()->indexBelow(i)) {
+        if (tree.View()->visualRect(i).top() > tree.View()->viewport()->height())
+            break;
+        EXPECT_EQ(tree.View()->isExpanded(i), tree.Model()->hasChildren(i)) << i.data().toString().toStdString();
+    }
+
+    // Collapse All ends it: rows that come into view stay closed.
     tree.CollapseAll();
     EXPECT_FALSE(tree.View()->isExpanded(big));
+    tree.View()->expand(big);
+    QApplication::processEvents();
+    tree.View()->scrollTo(parentOfDeep);
+    QApplication::processEvents();
+    EXPECT_TRUE(tree.View()->isExpanded(big));
+    EXPECT_FALSE(tree.View()->isExpanded(parentOfDeep));
 }
 
 TEST_F(TreeFixture, RefreshRereadsTheSelectedEventAndPrintsWhatIsOpen)

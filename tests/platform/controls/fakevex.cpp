@@ -494,6 +494,7 @@ public:
             case CaseResultQuery::Sort::Actual: return QVariant(r.actualResult);
             case CaseResultQuery::Sort::Interpreted: return QVariant(r.interpretedResult);
             case CaseResultQuery::Sort::Promotion: return QVariant(r.promoted ? 1 : 0);
+            case CaseResultQuery::Sort::Time: return QVariant(r.time.isValid() ? r.time.toMSecsSinceEpoch() : LLONG_MIN);
             default: return QVariant(r.name);
             }
         };

@@ -72,6 +72,14 @@ TEST_P(DemoTest, LargeLogIsATreeOfTheAskedSize)
     for (auto e = log->EventById(deepest); e; e = e->Parent())
         ++depth;
     EXPECT_EQ(depth, 13);
+    // Every result has a time (the grid's Date and Time column), none alike
+    // enough to make the time sort meaningless.
+    vex::CaseResultQuery byTime;
+    byTime.sort = vex::CaseResultQuery::Sort::Time;
+    const auto first = log->CaseResultRange(byTime, 0, 700);
+    ASSERT_EQ(first.size(), 700);
+    EXPECT_TRUE(first.front()->Record().time.isValid());
+    EXPECT_LT(first.front()->Record().time, first.back()->Record().time);
 }
 
 TEST(AdminCommand, DemoMakesAProjectTheProgramLogsInTo)

@@ -59,6 +59,10 @@ TEST_P(SchemaUpgradeTest, VersionOneProjectIsUpgradedOnOpen)
         // (A PostgreSQL user logs in through its role, so that one stays.)
         if (GetParam() == Kind::Sqlite)
             db.Execute(QStringLiteral("ALTER TABLE vex_user DROP COLUMN role"));
+        // Nor those of version 5.
+        db.Execute(QStringLiteral("DROP TABLE vex_log_tree_order"));
+        for (const char* index : {"vex_event_result", "vex_event_type", "vex_result_time"})
+            db.Execute(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index)));
         vex::VexQuery(db, QStringLiteral("UPDATE vex_schema SET version = 1")).Run();
         ASSERT_EQ(vex::StoredSchemaVersion(db), 1);
         assets = One(db, QStringLiteral("SELECT COUNT(*) FROM vex_asset"));

@@ -141,6 +141,28 @@ TEST_F(VexUiFixture, SuitePropertiesShowTheFileAndStoreTheDescription)
     EXPECT_EQ(suite->Property("Description").toString(), "every night");
 }
 
+// A build names its iteration by key; its properties show the name.
+TEST_F(VexUiFixture, BuildPropertiesNameTheIteration)
+{
+    const auto iteration = project->CreateAsset("Iteration", "Release 2");
+    auto build = project->AssetByName("Build", "Build 1");
+    build->SetProperty("Iteration", iteration->Key());
+    build->Commit();
+    QString shown;
+    ModalAnswer answer([&](QDialog* d) {
+        auto* table = d->findChild<QTableWidget*>();
+        ASSERT_TRUE(table);
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->item(r, 0)->toolTip() == "Iteration" || table->item(r, 0)->text() == "Iteration")
+                shown = table->item(r, 1)->text();
+        EXPECT_TRUE(d->grab().save(QStringLiteral(CW_BINARY_DIR "/build-properties.png")));
+        Press(d, QDialogButtonBox::Cancel);
+    });
+    long result = 0;
+    CVexAssetEditor::EditBuild(nullptr, build, project, result);
+    EXPECT_EQ(shown, "Release 2");
+}
+
 TEST_F(VexUiFixture, PropertiesAreReadOnlyWithoutTheRight)
 {
     fakevex::DenyRight(project, "Log", 1);
