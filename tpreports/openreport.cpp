@@ -3,10 +3,14 @@
 #include "platform/vex/reportruncodes.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace ReportRunCodes;
 
@@ -37,9 +41,23 @@ COpenReport::COpenReport(int reportKind, bool openMode, ITestPlanReportBackend* 
             accept();
     });
 
+    // The list alone leaves the dialog narrower than its caption, which the
+    // window manager then cuts in the middle ("Run Test Cas...ution Report").
+    setMinimumWidth(std::max(minimumSizeHint().width(), CaptionWidth(this)));
+
     FillList(backend);
     m_ok->setEnabled(false);
     m_list->setFocus();
+}
+
+int COpenReport::CaptionWidth(const QWidget* window)
+{
+    // Title bars draw the caption in bold beside the window icon and three
+    // buttons, each about as wide as the bar is high.
+    QFont titleFont = window->font();
+    titleFont.setBold(true);
+    const int bar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return QFontMetrics(titleFont).horizontalAdvance(window->windowTitle()) + 5 * bar;
 }
 
 QString COpenReport::Caption(int reportKind, bool openMode)

@@ -30,6 +30,8 @@ public:
     QPushButton* OkButton() const { return m_ok; }
     // The caption of a kind's chooser.
     static QString Caption(int reportKind, bool openMode);
+    // The width a window needs for its whole caption in a title bar.
+    static int CaptionWidth(const QWidget* window);
 
 private:
     void FillList(ITestPlanReportBackend* backend);

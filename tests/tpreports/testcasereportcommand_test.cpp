@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -181,6 +182,22 @@ TEST_F(OpenReportTest, WithoutDefinitionsOnlyCancelCloses)
     EXPECT_FALSE(dlg.OkButton()->isEnabled());
     QTest::keyClick(&dlg, Qt::Key_Return);
     EXPECT_TRUE(dlg.isVisible()) << "Enter with OK disabled closes nothing";
+}
+
+// A title bar holds the window icon and three buttons beside the caption;
+// the chooser is wide enough for all of it, whichever kind it lists.
+TEST_F(OpenReportTest, IsWideEnoughForItsWholeCaption)
+{
+    for (int kind : {KindDistribution, KindResultsDistribution, KindTrend})
+        for (bool openMode : {true, false}) {
+            COpenReport dlg(kind, openMode, &m_backend);
+            dlg.show();
+            SCOPED_TRACE(dlg.windowTitle().toStdString());
+            QFont bold = dlg.font();
+            bold.setBold(true);
+            const int room = 4 * dlg.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dlg);
+            EXPECT_GE(dlg.width(), QFontMetrics(bold).horizontalAdvance(dlg.windowTitle()) + room);
+        }
 }
 
 TEST(OpenReportCaption, NamesTheKindAndWhetherItOpensOrRuns)
