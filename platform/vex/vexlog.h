@@ -16,7 +16,6 @@ using IVexLogPtr = std::shared_ptr<IVexLog>;
 class IVexLog : public virtual IVexAsset
 {
 public:
-    static constexpr const char16_t* kLogIface = u"IVexLog";
 
     // Open marks the log as in use by this session (another session's
     // delete or overwrite of it gets 157 until Close).
@@ -64,10 +63,13 @@ public:
     // the log's results and the values of the project's chosen event
     // property types into it afresh, ClearFromCache takes them out (both
     // need the change right on "Log"). IsCached is the "Cached" property.
-    virtual void Extract() { ThrowError(err::NotSupported, QStringLiteral("This store has no log cache."), QString::fromUtf16(kLogIface)); }
+    virtual void Extract()
+    {
+        ThrowError(err::NotSupported, QStringLiteral("This store has no log cache."), QStringLiteral("IVexLog"));
+    }
     virtual void ClearFromCache()
     {
-        ThrowError(err::NotSupported, QStringLiteral("This store has no log cache."), QString::fromUtf16(kLogIface));
+        ThrowError(err::NotSupported, QStringLiteral("This store has no log cache."), QStringLiteral("IVexLog"));
     }
     virtual bool IsCached() const { return Property(QStringLiteral("Cached")).toBool(); }
 
