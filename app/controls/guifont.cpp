@@ -36,6 +36,9 @@ QString FormatGuiFontDescription(int size, int bold)
 void GetAnsiFixedLogFont(QFont& font)
 {
     font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // Asked for as fixed-pitch, so that font matching keeps it so.
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
 }
 
 QString GetAnsiFixedFontFace()

@@ -137,7 +137,8 @@ TEST(GuiFont, DescriptionsAndWeights)
     QFont fixed;
     GetAnsiFixedLogFont(fixed);
     EXPECT_EQ(GetAnsiFixedFontFace(), fixed.family());
-    EXPECT_TRUE(QFontInfo(fixed).fixedPitch());
+    EXPECT_TRUE(fixed.fixedPitch());
+    EXPECT_EQ(fixed.styleHint(), QFont::TypeWriter);
 }
 
 } // namespace
