@@ -92,15 +92,28 @@ BOOL CLogDoc::OnNewDocument()
 
 void CLogDoc::OnCloseDocument()
 {
+    // Whether the results were changed in this window, asked before the
+    // save below clears the grid's flag.
+    bool changed = false;
     try {
+        changed = m_pSummaryView && m_pSummaryView->IsModified();
         // A read-only user's changes cannot be stored: no failing save on close.
         if (m_pSummaryView && !m_bReadOnly)
             m_pSummaryView->SaveOnClose();
     } catch (const vex::_com_error&) {
     }
     try {
-        if (m_spLog && m_spLog->IsOpen())
-            m_spLog->Close();
+        if (m_spLog) {
+            if (m_spLog->IsOpen())
+                m_spLog->Close();
+            // A changed log, or one the reports do not count yet, goes into
+            // the log cache when the user chose to extract on close.
+            const bool due = changed || !m_spLog->Property(QStringLiteral("Cached")).toBool();
+            CWinApp* app = AfxGetApp();
+            const int alwaysExtract = app ? app->GetProfileInt("LogExtractionOptions", "AlwaysExtract", 0) : 0;
+            if (due && alwaysExtract != 0 && m_spProject && m_spProject->HasFeature(vex::feature::LogCache) != 0)
+                m_spLog->Extract();
+        }
     } catch (const vex::_com_error&) {
     }
     CDocument::OnCloseDocument();

@@ -3,7 +3,7 @@
 // SQLite and, when CASEWRIGHT_PG_TEST names a server, on PostgreSQL.
 #include "platform/vex/reportrun.h"
 #include "platform/vex/reportruncodes.h"
-#include "platform/vex/resultsummary.h"
+#include "platform/vex/vexlogcache.h"
 #include "platform/vex/vexschema.h"
 
 #include <QCoreApplication>
@@ -90,7 +90,7 @@ void Generate(Project& p, Shape shape)
              ", 'r', 'r', CAST(? + i % 100000 AS TEXT), i + 1, i % 5, i % 5, 0, 0, '' FROM n",
          {kResults - 1, firstLog, firstCase});
     for (const QString& log : p.logs)
-        vex::SummarizeLogResults(db, log.toLongLong());
+        vex::ExtractLog(db, log.toLongLong(), 0);
     tx.Commit();
     if (db.Kind() == vex::Backend::Postgres)
         db.Execute("ANALYZE");

@@ -20,7 +20,7 @@ constexpr long kCancelled = 1;   // S_FALSE: the user kept the assets
 
 CAssetBrowser::CAssetBrowser(QWidget* parent)
     : QWidget(parent), m_model(new CAssetTreeModel(this)), m_view(new QTreeView(this)),
-      m_cache(std::make_shared<CPropertyLogCache>())
+      m_cache(std::make_shared<CStoreLogCache>())
 {
     setWindowTitle(QStringLiteral("Suite"));
     auto* layout = new QVBoxLayout(this);

@@ -1,22 +1,29 @@
 #include "platform/controls/logcache.h"
 
 namespace {
-const QString kCached = QStringLiteral("Cached");
+
+vex::IVexLogPtr asLog(const vex::IVexAssetPtr& asset)
+{
+    auto log = std::dynamic_pointer_cast<vex::IVexLog>(asset);
+    if (!log)
+        vex::ThrowError(vex::err::InvalidArgument, QStringLiteral("Only a log can be in the log cache."),
+                        QStringLiteral("IVexLog"));
+    return log;
 }
 
-bool CPropertyLogCache::IsCached(const vex::IVexAssetPtr& log) const
+} // namespace
+
+bool CStoreLogCache::IsCached(const vex::IVexAssetPtr& log) const
 {
-    return log->Property(kCached).toBool();
+    return asLog(log)->IsCached();
 }
 
-void CPropertyLogCache::Extract(const vex::IVexAssetPtr& log)
+void CStoreLogCache::Extract(const vex::IVexAssetPtr& log)
 {
-    log->SetProperty(kCached, true);
-    log->Commit();
+    asLog(log)->Extract();
 }
 
-void CPropertyLogCache::Clear(const vex::IVexAssetPtr& log)
+void CStoreLogCache::Clear(const vex::IVexAssetPtr& log)
 {
-    log->SetProperty(kCached, false);
-    log->Commit();
+    asLog(log)->ClearFromCache();
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The log cache behind the asset browser's Extract Log Data and Clear Logs
-// From Cache. The datastore has no cache operations of its own yet: the
-// default cache marks a log with its "Cached" property (what the log viewer
-// reads) and commits it. A store with a real cache installs its own.
+// From Cache: the datastore's own (IVexLog::Extract, ClearFromCache; the
+// "Cached" property says which logs it holds). Tests may install another.
 #include "platform/vex/vexlog.h"
 
 #include <memory>
@@ -16,10 +15,11 @@ public:
     virtual void Clear(const vex::IVexAssetPtr& log) = 0;
 };
 
-class CPropertyLogCache : public ILogCache
+class CStoreLogCache : public ILogCache
 {
 public:
     bool IsCached(const vex::IVexAssetPtr& log) const override;
+    // Both throw the datastore's error; an asset that is no log gives 2.
     void Extract(const vex::IVexAssetPtr& log) override;
     void Clear(const vex::IVexAssetPtr& log) override;
 };

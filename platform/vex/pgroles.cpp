@@ -34,6 +34,9 @@ const TableEntry kTableKinds[] = {
     {"vex_log_case", TableKind::OfResults, "log_id"},
     {"vex_log_tree_order", TableKind::OfLog, "log_id"},
     {"vex_token", TableKind::Tokens, nullptr},
+    {"vex_log_cache", TableKind::OfLog, "log_id"},
+    {"vex_log_cache_property", TableKind::OfLog, "log_id"},
+    {"vex_log_extract_type", TableKind::LogSettings, nullptr},
 };
 
 // The functions the policies call. They run as their owner (the
@@ -146,6 +149,11 @@ BEGIN
     EXECUTE format('CREATE POLICY vex_add ON %I FOR INSERT WITH CHECK (vex_may_asset(%I, 1))', tbl, col);
     EXECUTE format('CREATE POLICY vex_change ON %I FOR UPDATE USING (vex_may_asset(%I, 1)) WITH CHECK (vex_may_asset(%I, 1))', tbl, col, col);
     EXECUTE format('CREATE POLICY vex_remove ON %I FOR DELETE USING (vex_may_asset(%I, 1) OR vex_asset_gone(%I))', tbl, col, col);
+  ELSIF kind = 'logsettings' THEN
+    EXECUTE format('CREATE POLICY vex_add ON %I FOR INSERT WITH CHECK ((SELECT vex_may(''Log'', 4)))', tbl);
+    EXECUTE format('CREATE POLICY vex_change ON %I FOR UPDATE USING ((SELECT vex_may(''Log'', 4))) '
+                   'WITH CHECK ((SELECT vex_may(''Log'', 4)))', tbl);
+    EXECUTE format('CREATE POLICY vex_remove ON %I FOR DELETE USING ((SELECT vex_may(''Log'', 4)))', tbl);
   ELSE
     -- One answer per statement (an InitPlan), not one per row of a large log.
     DECLARE
@@ -172,6 +180,7 @@ const char* kindName(TableKind kind)
     case TableKind::OfLog: return "oflog";
     case TableKind::OfResults: return "ofresults";
     case TableKind::Tokens: return "tokens";
+    case TableKind::LogSettings: return "logsettings";
     }
     return "readonly";
 }

@@ -27,6 +27,7 @@ enum class TableKind {
     OfLog,        // rows of a log (column log_id): writes need the right on logs
     OfResults,    // result rows of a log: writes need the right on logs or on test-case results
     Tokens,       // login tokens: a user sees only its own, issues them only through vex_issue_token
+    LogSettings,  // project settings of logs: writes need the customise right on logs
 };
 
 // Creates or refreshes the group role, the policy functions, the grants and

@@ -1,5 +1,7 @@
 #include "platform/vex/resultsummary.h"
 
+#include "platform/vex/vexlogcache.h"
+
 #include <optional>
 
 namespace vex {
@@ -32,6 +34,8 @@ void SummarizeLogResults(VexDb& db, qint64 logId)
 {
     VexQuery del(db, QStringLiteral("DELETE FROM vex_log_case WHERE log_id = ?"));
     del.BindInt64(logId).Run();
+    if (!IsLogCached(db, logId))
+        return;
     const QString caseId = CaseIdOfResult(db.Kind());
     VexQuery ins(db, QStringLiteral("INSERT INTO vex_log_case (case_id, log_id, n, latest) SELECT %1, log_id, "
                                     "COUNT(*), %2 FROM vex_result WHERE log_id = ? AND %1 IS NOT NULL GROUP BY %1, log_id")
@@ -42,7 +46,7 @@ void SummarizeLogResults(VexDb& db, qint64 logId)
 void SummarizeCaseResults(VexDb& db, qint64 logId, const QString& caseKey)
 {
     const std::optional<qint64> caseId = CaseIdOfKey(caseKey);
-    if (!caseId)
+    if (!caseId || !IsLogCached(db, logId))
         return;
     VexQuery del(db, QStringLiteral("DELETE FROM vex_log_case WHERE log_id = ? AND case_id = ?"));
     del.BindInt64(logId).BindInt64(*caseId).Run();

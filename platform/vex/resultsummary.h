@@ -11,15 +11,17 @@
 // written the way the datastore writes keys (decimal, no sign, no leading
 // zero) name no test case and have no summary.
 //
-// Whatever writes or changes results brings the summary up to date in the
-// same transaction; deleting a log deletes its rows with it.
+// Only logs in the log cache have a summary (vexlogcache.h). Whatever writes
+// or changes the results of a cached log brings its summary up to date in
+// the same transaction; deleting a log deletes its rows with it.
 #include "platform/vex/vexdb.h"
 
 #include <optional>
 
 namespace vex {
 
-// The summary of every test case of a log, made afresh from its results.
+// The summary of every test case of a cached log, made afresh from its
+// results; a log outside the cache is left with none.
 void SummarizeLogResults(VexDb& db, qint64 logId);
 // The summary of one test case in a log, after one of its results changed;
 // a key that names no test case (empty, say) has none and changes nothing.

@@ -28,7 +28,7 @@ void checkPassword(const QString& password)
 
 // Raised whenever the grants and policies change, so that casewright-admin
 // brings an older PostgreSQL project's up to date once.
-constexpr int kSecurityVersion = 1;
+constexpr int kSecurityVersion = 2;
 const QString kSecurityValue = QStringLiteral("SecurityVersion");
 
 PgDb* asPostgres(VexDb& db)
@@ -36,12 +36,13 @@ PgDb* asPostgres(VexDb& db)
     return db.Kind() == Backend::Postgres ? static_cast<PgDb*>(&db) : nullptr;
 }
 
-void secure(VexDb& db)
+// A migration may add tables: they get their grants in the same run.
+void secure(VexDb& db, bool migrated = false)
 {
     PgDb* pg = asPostgres(db);
     if (!pg)
         return;
-    {
+    if (!migrated) {
         VexQuery q(db, QStringLiteral("SELECT value FROM vex_project WHERE name = ?"));
         q.Bind(kSecurityValue);
         if (q.Next() && q.Text(0).toInt() >= kSecurityVersion)
@@ -104,8 +105,9 @@ void VexAdmin::CreateProject(const VexProjectFile& project, const QString& admin
 VexAdmin::VexAdmin(const QString& projectPath) : m_project(VexProjectFile::Read(projectPath))
 {
     m_db = m_project.Connect(false);
+    const bool migrated = StoredSchemaVersion(*m_db) != kSchemaVersion;
     MigrateSchema(*m_db);
-    secure(*m_db);
+    secure(*m_db, migrated);
 }
 
 VexAdmin::~VexAdmin() = default;

@@ -130,15 +130,15 @@ struct Demo
     {
         say(QStringLiteral("Iterations, configurations and test plans"));
         for (int i = 1; i <= 3; ++i)
-            iterations << make(s, nullptr, "Iteration", i < 3 ? QStringLiteral("Iteration %1").arg(i) : QStringLiteral("Release 1.0"),
+            iterations << make(s, nullptr, "Iteration", i < 3 ? QStringLiteral("Iteration %1").arg(i) : QStringLiteral("Release 1"),
                                {{"StartDate", kStart.addDays(14 * (i - 1))}});
         make(s, nullptr, "ConfigurationAttribute", QStringLiteral("Operating system"),
              {{"Values", QStringList{QStringLiteral("Linux"), QStringLiteral("Windows")}}});
         make(s, nullptr, "ConfigurationAttribute", QStringLiteral("Browser"),
              {{"Values", QStringList{QStringLiteral("Firefox"), QStringLiteral("Chromium"), QStringLiteral("Edge")}}});
-        configurations << make(s, nullptr, "Configuration", QStringLiteral("Linux / Firefox"),
+        configurations << make(s, nullptr, "Configuration", QStringLiteral("Linux with Firefox"),
                                {{"Operating system", QStringLiteral("Linux")}, {"Browser", QStringLiteral("Firefox")}});
-        configurations << make(s, nullptr, "Configuration", QStringLiteral("Windows / Edge"),
+        configurations << make(s, nullptr, "Configuration", QStringLiteral("Windows with Edge"),
                                {{"Operating system", QStringLiteral("Windows")}, {"Browser", QStringLiteral("Edge")}});
 
         struct CaseDef
@@ -218,7 +218,7 @@ struct Demo
         auto folder = make(s, nullptr, "Vex_SuiteFolder", QStringLiteral("Regression"));
         make(s, folder, "Suite", QStringLiteral("Nightly regression"),
              {{"Description", QStringLiteral("All GUI scripts on the functional lab")}, {"Resourceful", 1}, {"Developed", 1}});
-        make(s, nullptr, "Suite", QStringLiteral("Load: browse and buy"),
+        make(s, nullptr, "Suite", QStringLiteral("Load - browse and buy"),
              {{"Description", QStringLiteral("200 virtual testers on the performance rig")}, {"Resourceful", 1}, {"Developed", 1}});
         make(s, nullptr, "Suite", QStringLiteral("Smoke"), {{"Description", QStringLiteral("Five-minute check")}, {"Resourceful", 0}});
     }
@@ -241,6 +241,8 @@ struct Demo
             {92, "Expected result file"}, {93, "Result details"}, {94, "Result details file"}};
         for (const auto& [n, display] : types)
             make(s, nullptr, "LogEventPropertyType", QStringLiteral("_Vex%1").arg(n), {{"DisplayName", QLatin1String(display)}});
+        // Extraction takes the tester and the computer of each event.
+        s->SetExtractedPropertyTypes({QStringLiteral("_Vex19"), QStringLiteral("_Vex22")});
     }
 
     void logs()
@@ -374,12 +376,15 @@ struct Demo
             w->AddCaseResult(r);
         }
         w->Commit();
-        log->SetProperty(QStringLiteral("Cached"), 1);
         log->SetProperty(QStringLiteral("Description"), QStringLiteral("Run %1 of build %2").arg(run + 1).arg(build));
         log->Commit();
+        // The last nightly run is left out of the log cache: the reports do
+        // not count it until it is extracted.
+        if (!(build == 3 && run == 2))
+            log->Extract();
     }
 
-    // A load-test run of the "Load: browse and buy" suite with its master log.
+    // A load-test run of the "Load - browse and buy" suite with its master log.
     void loadTest()
     {
         say(QStringLiteral("Load-test log"));
@@ -392,8 +397,8 @@ struct Demo
         if (!opt.writeMasterLog(master, runMap))
             ThrowError(err::CreateFailed, QStringLiteral("Writing the master log %1 failed.").arg(master), QStringLiteral("VexDemo"));
         auto w = log->OpenWriter();
-        const qint64 suite = w->AddEvent(0, ev(5, "Suite Start", QStringLiteral("Load: browse and buy"), result::Pass, 0, 600000,
-                                              {{QStringLiteral("_Vex7"), QStringLiteral("Load: browse and buy")}}));
+        const qint64 suite = w->AddEvent(0, ev(5, "Suite Start", QStringLiteral("Load - browse and buy"), result::Pass, 0, 600000,
+                                              {{QStringLiteral("_Vex7"), QStringLiteral("Load - browse and buy")}}));
         for (int g = 1; g <= 2; ++g)
             w->AddEvent(suite, ev(12, "Virtual Tester Start", QStringLiteral("Group %1").arg(g), result::Pass, g, 590000,
                                   {{QStringLiteral("_Vex22"), computers[4]->Name()}}));

@@ -16,6 +16,7 @@ using IVexLogPtr = std::shared_ptr<IVexLog>;
 class IVexLog : public virtual IVexAsset
 {
 public:
+
     // Open marks the log as in use by this session (another session's
     // delete or overwrite of it gets 157 until Close).
     virtual void Open() = 0;
@@ -57,6 +58,20 @@ public:
 
     // Writer for new events and results (right "Log" change needed).
     virtual IVexLogWriterPtr OpenWriter() = 0;
+
+    // The log cache, which the test-planning reports count: Extract puts
+    // the log's results and the values of the project's chosen event
+    // property types into it afresh, ClearFromCache takes them out (both
+    // need the change right on "Log"). IsCached is the "Cached" property.
+    virtual void Extract()
+    {
+        ThrowError(err::NotSupported, QStringLiteral("This store has no log cache."), QStringLiteral("IVexLog"));
+    }
+    virtual void ClearFromCache()
+    {
+        ThrowError(err::NotSupported, QStringLiteral("This store has no log cache."), QStringLiteral("IVexLog"));
+    }
+    virtual bool IsCached() const { return Property(QStringLiteral("Cached")).toBool(); }
 
     // The folder under the project's data folder that holds this log's
     // files (verification points, attachments, captured files), created on

@@ -35,6 +35,16 @@ void VexLogImpl::Open()
     m_open = true;
 }
 
+void VexLogImpl::Extract()
+{
+    m_store->ExtractLog(requireId());
+}
+
+void VexLogImpl::ClearFromCache()
+{
+    m_store->ClearLogFromCache(requireId());
+}
+
 void VexLogImpl::Close()
 {
     if (!m_open)

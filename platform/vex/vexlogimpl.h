@@ -29,6 +29,8 @@ public:
     QString AppliedFilterKey() const override { return m_filterKey; }
     IVexLogWriterPtr OpenWriter() override;
     QString FilesFolder() override;
+    void Extract() override;
+    void ClearFromCache() override;
 
 private:
     IVexLogEventPtr make(EventRow row) const;

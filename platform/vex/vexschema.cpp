@@ -99,6 +99,22 @@ CREATE INDEX vex_event_result ON vex_event (log_id, result, id);
 CREATE INDEX vex_event_type ON vex_event (log_id, type_code, id);
 CREATE INDEX vex_result_time ON vex_result (log_id, at{NULLSFIRST}, name_rank);
 )SQL"),
+        // 6: the log cache (vexlogcache.h). The logs whose results were summed
+        // up are what the reports counted so far: they enter the cache, so an
+        // upgrade changes no report. "Cached" is read from the cache now.
+        QStringLiteral(R"SQL(
+CREATE TABLE vex_log_cache (log_id BIGINT PRIMARY KEY REFERENCES vex_asset(id) ON DELETE CASCADE,
+  extracted BIGINT NOT NULL);
+CREATE TABLE vex_log_cache_property (log_id BIGINT NOT NULL REFERENCES vex_asset(id) ON DELETE CASCADE,
+  event_id BIGINT NOT NULL, ordinal INTEGER NOT NULL, name TEXT NOT NULL, vtype INTEGER NOT NULL,
+  value TEXT, PRIMARY KEY (log_id, event_id, ordinal)){NOROWID};
+CREATE TABLE vex_log_extract_type (name TEXT PRIMARY KEY);
+INSERT INTO vex_log_cache (log_id, extracted) SELECT DISTINCT log_id, 0 FROM vex_log_case;
+INSERT INTO vex_log_cache (log_id, extracted) SELECT p.asset_id, 0 FROM vex_property p
+  WHERE p.name = 'Cached' AND p.vtype = 1 AND p.value <> '0'
+  AND NOT EXISTS (SELECT 1 FROM vex_log_cache c WHERE c.log_id = p.asset_id);
+DELETE FROM vex_property WHERE name = 'Cached' AND asset_id IN (SELECT id FROM vex_asset WHERE type = 'Log');
+)SQL"),
     };
     return steps;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The datastore's tables and their migrations. Version 4:
+// The datastore's tables and their migrations. Version 6:
 //
 //   vex_schema(version)                         one row: the schema version
 //   vex_project(name, vtype, value)             project values and features
@@ -18,14 +18,21 @@
 //   vex_result(id, log_id, name, sort_name, name_rank, actual_rank, case_key, event_id, actual, interpreted,
 //              promoted, at, comments)
 //   vex_log_case(case_id, log_id, n, latest)    per test case and log: its number of results and
-//                                               the latest one's id * 8 + verdict (resultsummary.h)
+//                                               the latest one's id * 8 + verdict (resultsummary.h);
+//                                               rows only for logs in the log cache
 //   vex_token(hash, session_id, user_id, issued, expires, role)
 //                                               login tokens: a hash of the token only, bound to the
 //                                               session that issued it
+//   vex_log_tree_order(log_id)                  logs whose event ids follow the tree order
+//   vex_log_cache(log_id, extracted)            the logs in the log cache (vexlogcache.h)
+//   vex_log_cache_property(log_id, event_id, ordinal, name, vtype, value)
+//                                               cached event properties of the chosen types
+//   vex_log_extract_type(name)                  the property types extraction takes (their names)
 //
 // Version 2 adds the index vex_result(case_key, log_id, id, interpreted),
 // version 3 the table vex_log_case, version 4 the table vex_token and the
-// column vex_user.role.
+// column vex_user.role, version 5 the event indexes for filters and Find and
+// vex_log_tree_order, version 6 the log cache.
 //
 // Times are milliseconds since 1970 UTC. Property values are text with a
 // type tag (see vexvalue.h). sort_name is the case-folded name the results
@@ -37,7 +44,7 @@
 
 namespace vex {
 
-inline constexpr int kSchemaVersion = 5;
+inline constexpr int kSchemaVersion = 6;
 
 // Creates the tables of a new datastore or brings an older one up to
 // kSchemaVersion, in one transaction. A datastore newer than this program

@@ -78,6 +78,14 @@ public:
     // Non-zero when the datastore supports the feature (1 log cache, 2 test
     // case states).
     virtual long HasFeature(int feature) const = 0;
+    // Names of the log event property types that extracting a log puts
+    // into the log cache with its results; setting them needs the
+    // customise right on "Log".
+    virtual QStringList ExtractedPropertyTypes() const { return {}; }
+    virtual void SetExtractedPropertyTypes(const QStringList&)
+    {
+        ThrowError(err::NotSupported, QStringLiteral("This store has no log cache."), QStringLiteral("IVexServer"));
+    }
     // Named project values ("DatabaseType" ...); invalid when not set.
     virtual QVariant ProjectProperty(const QString& name) const = 0;
     virtual QString LocalComputerName() const = 0;

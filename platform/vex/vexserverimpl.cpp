@@ -117,8 +117,22 @@ IVexUserPtr VexServerImpl::CurrentUser() const
 
 long VexServerImpl::HasFeature(int feature) const
 {
+    // Every datastore of this program has the log cache, whatever an older
+    // project recorded.
+    if (feature == feature::LogCache)
+        return 1;
     const QVariant v = store()->ProjectValue(QStringLiteral("Feature%1").arg(feature));
     return v.isValid() ? long(v.toLongLong()) : 0;
+}
+
+QStringList VexServerImpl::ExtractedPropertyTypes() const
+{
+    return store()->ExtractedPropertyTypes();
+}
+
+void VexServerImpl::SetExtractedPropertyTypes(const QStringList& names)
+{
+    store()->SetExtractedPropertyTypes(names);
 }
 
 QVariant VexServerImpl::ProjectProperty(const QString& name) const

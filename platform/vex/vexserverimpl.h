@@ -27,6 +27,8 @@ public:
     QString DataFolder() const override;
     IVexUserPtr CurrentUser() const override;
     long HasFeature(int feature) const override;
+    QStringList ExtractedPropertyTypes() const override;
+    void SetExtractedPropertyTypes(const QStringList& names) override;
     QVariant ProjectProperty(const QString& name) const override;
     QString LocalComputerName() const override;
 

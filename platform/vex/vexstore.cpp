@@ -2,7 +2,9 @@
 
 #include "platform/vex/pgdb.h"
 #include "platform/vex/pgroles.h"
+#include "platform/vex/vexlogcache.h"
 #include "platform/vex/resultsummary.h"
+#include "platform/vex/vexassetname.h"
 #include "platform/vex/vexassetimpl.h"
 #include "platform/vex/vexerror.h"
 #include "platform/vex/vexlogimpl.h"
@@ -647,6 +649,11 @@ void VexStore::CheckName(const QString& name)
             ThrowError(err::InvalidArgument, QStringLiteral("An asset name may not hold control characters."),
                        QStringLiteral("IVexAsset"));
     }
+    if (HasInvalidAssetNameChar(name))
+        ThrowError(err::InvalidArgument,
+                   QStringLiteral("An asset name may not hold any of the characters %1")
+                       .arg(QString::fromUtf16(kInvalidAssetNameChars)),
+                   QStringLiteral("IVexAsset"));
 }
 
 void VexStore::checkParent(const QString& type, qint64 parentId) const
@@ -761,8 +768,8 @@ qint64 VexStore::Create(const QString& type, const QString& name, qint64 parentI
         }
         if (!all.contains(QStringLiteral("MasterLogFilePath")))
             all.insert(QStringLiteral("MasterLogFilePath"), dir + QStringLiteral("/master.log"));
-        if (!all.contains(QStringLiteral("Cached")))
-            all.insert(QStringLiteral("Cached"), 0);
+        // "Cached" is not stored: it says whether the log is in the log cache.
+        all.remove(QStringLiteral("Cached"));
     }
     writeProps(id, AssetRow{id, type, name, parentId}, all);
     Notify(int(ChangeKind::Created), type, name, id);
@@ -834,6 +841,10 @@ void VexStore::SetProperties(qint64 id, const QVariantMap& props)
     Require(row.type, right::Change);
     RequireFree(id, false, false);
     QVariantMap rest = props;
+    if (row.type == QLatin1String("Log") && rest.contains(QStringLiteral("Cached")))
+        ThrowError(err::InvalidArgument,
+                   QStringLiteral("Whether a log is cached is changed by extracting it or clearing it from the cache."),
+                   QStringLiteral("IVexAsset"));
     if (rest.contains(QStringLiteral("Name"))) {
         Rename(id, rest.take(QStringLiteral("Name")).toString());
     }
@@ -847,6 +858,11 @@ void VexStore::SetProperties(qint64 id, const QVariantMap& props)
 
 QVariant VexStore::Property(qint64 id, const QString& name) const
 {
+    if (name == QLatin1String("Cached")) {
+        const AssetRow row = Row(id);
+        if (row.type == QLatin1String("Log"))
+            return IsLogCached(Db(), id);
+    }
     VexQuery q(Db(), QStringLiteral("SELECT a.id, p.vtype, p.value FROM vex_asset a LEFT JOIN vex_property p "
                                     "ON p.asset_id = a.id AND p.name = ? WHERE a.id = ?"));
     q.BindAll(name, id);
@@ -1223,6 +1239,45 @@ void VexStore::SaveResult(qint64 id, int interpreted, bool promoted, const QStri
     const AssetRow log = Row(logId);
     Notify(int(ChangeKind::Changed), QStringLiteral("CaseResult"), log.name, id);
     tx.Commit();
+}
+
+void VexStore::ExtractLog(qint64 logId)
+{
+    VexDb& db = Db();
+    VexTransaction tx(db);
+    const AssetRow row = Row(logId);
+    if (row.type != QLatin1String("Log"))
+        ThrowError(err::InvalidArgument, QStringLiteral("Only a log can be extracted."), QStringLiteral("IVexLog"));
+    Require(row.type, right::Change);
+    vex::ExtractLog(db, logId, now());
+    Notify(int(ChangeKind::Changed), row.type, row.name, logId);
+    tx.Commit();
+}
+
+void VexStore::ClearLogFromCache(qint64 logId)
+{
+    VexDb& db = Db();
+    VexTransaction tx(db);
+    const AssetRow row = Row(logId);
+    if (row.type != QLatin1String("Log"))
+        ThrowError(err::InvalidArgument, QStringLiteral("Only a log can be cleared from the cache."),
+                   QStringLiteral("IVexLog"));
+    Require(row.type, right::Change);
+    vex::ClearLogFromCache(db, logId);
+    Notify(int(ChangeKind::Changed), row.type, row.name, logId);
+    tx.Commit();
+}
+
+QStringList VexStore::ExtractedPropertyTypes() const
+{
+    return vex::ExtractedPropertyTypes(Db());
+}
+
+void VexStore::SetExtractedPropertyTypes(const QStringList& names)
+{
+    // The choice is part of the "Log" type's definition: customising it.
+    Require(QStringLiteral("Log"), right::Customize);
+    vex::SetExtractedPropertyTypes(Db(), names);
 }
 
 void VexStore::RankResults(qint64 logId)

@@ -85,6 +85,14 @@ public:
     void RevokeToken(const QString& token);
     bool IsTokenLogin() const { return m_tokenLogin; }
 
+    // The log cache (vexlogcache.h). Extracting or clearing needs the change
+    // right on "Log"; the choice of property types the customise right.
+    void ExtractLog(qint64 logId);
+    void ClearLogFromCache(qint64 logId);
+    // Names of the log event property types extraction takes.
+    QStringList ExtractedPropertyTypes() const;
+    void SetExtractedPropertyTypes(const QStringList& names);
+
     // Assets
     std::optional<AssetRow> FindRow(qint64 id) const;
     AssetRow Row(qint64 id) const;                    // 9 when missing

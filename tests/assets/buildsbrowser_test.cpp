@@ -4,6 +4,9 @@
 #include "workspacefixture.h"
 
 #include "app/controls/autoincrementcounterdlg.h"
+#include "platform/vex/reportrun.h"
+#include "platform/vex/reportruncodes.h"
+#include "platform/vex/vexadmin.h"
 #include "platform/vex/vexnotifierimpl.h"
 #include "platform/win/menu.h"
 #include "platform/win/scriptedmessageboxes.h"
@@ -160,6 +163,78 @@ TEST_P(BuildsBrowser, ContextMenusFollowTheListModeAndTheRights)
     const bool cache = server->HasFeature(1) != 0;
     EXPECT_EQ(build.enabled.at(35726), cache);
     EXPECT_EQ(build.enabled.at(35730), cache);
+}
+
+// The reports count a log's results from Extract Log Data until Clear Logs
+// From Cache; "AlwaysOverwrite" absent asks before extracting a cached log
+// again, 1 skips it, 2 extracts it without asking.
+TEST_P(BuildsBrowser, ExtractAndClearDecideWhatTheReportsCount)
+{
+    auto admin = project->Login();
+    auto c = admin->CreateAsset("TestPlan", "Plan")->CreateChild("CaseF", "Folder")->NewChild("Case");
+    c->SetProperty("Owner", "alice");
+    c->Create("Case 1");
+    auto log = admin->AsLog(admin->CreateAsset("Build", "B1")->CreateChild("LogFolder", "Default")->CreateChild("Log", "L1"));
+    auto addResult = [&](int verdict) {
+        auto w = log->OpenWriter();
+        vex::CaseResultRecord r;
+        r.name = "Case 1";
+        r.testCaseKey = c->Key();
+        r.actualResult = r.interpretedResult = verdict;
+        w->AddCaseResult(r);
+        w->Commit();
+    };
+    addResult(vex::result::Pass);
+    // Instances executed and passed test cases of alice's, in log L1.
+    auto counts = [&] {
+        vex::VexAdmin db(project->path);
+        CReportRunProperties props;
+        props.Set(ReportRunCodes::kDistributeOver, QVariant::fromValue<qint32>(ReportRunCodes::FieldOwner));
+        CVexVariantArray owners;
+        owners.Add(QStringLiteral("alice"));
+        props.SetList(ReportRunCodes::kDistributeOverValues, owners);
+        CVexVariantArray shown;
+        shown.Add(QVariant::fromValue<qint32>(ReportRunCodes::ResInstancesExecuted));
+        shown.Add(QVariant::fromValue<qint32>(ReportRunCodes::ResPassed));
+        props.SetList(ReportRunCodes::kShowValues, shown);
+        const auto r = vex::CVexReportRun(db.Db()).Run(ReportRunCodes::KindResultsDistribution, props, QStringList{log->Key()});
+        return std::pair{r.series.at(0).at(0).children.at(0).value, r.series.at(0).at(0).children.at(1).value};
+    };
+    EXPECT_EQ(counts(), std::pair(0, 0));
+
+    StartUi();
+    const QModelIndex l1 = Child(Child(Child(BuildsFolder(), "B1"), "Default"), "L1");
+    ASSERT_TRUE(Select(l1));
+    {
+        CScriptedMessageBoxes none;
+        view()->SendMessage(WM_COMMAND, CAssetBrowserBuildView::ID_EXTRACT_LOG_DATA);
+    }
+    EXPECT_TRUE(log->IsCached());
+    EXPECT_EQ(counts(), std::pair(1, 1));
+
+    // Results written to a cached log count at once.
+    addResult(vex::result::Fail);
+    EXPECT_EQ(counts(), std::pair(2, 0));
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.ExpectContaining("L1 is already in the log cache", IDNO);
+        ASSERT_TRUE(Select(l1));
+        view()->SendMessage(WM_COMMAND, CAssetBrowserBuildView::ID_EXTRACT_LOG_DATA);
+        EXPECT_TRUE(boxes.AllShown());
+    }
+    for (int overwrite : {1, 2}) {
+        SCOPED_TRACE(overwrite);
+        app->WriteProfileInt("LogExtractionOptions", "AlwaysOverwrite", overwrite);
+        CScriptedMessageBoxes none;
+        ASSERT_TRUE(Select(l1));
+        view()->SendMessage(WM_COMMAND, CAssetBrowserBuildView::ID_EXTRACT_LOG_DATA);
+        EXPECT_TRUE(log->IsCached());
+    }
+
+    ASSERT_TRUE(Select(l1));
+    view()->SendMessage(WM_COMMAND, CAssetBrowserBuildView::ID_CLEAR_LOG_CACHE);
+    EXPECT_FALSE(log->IsCached());
+    EXPECT_EQ(counts(), std::pair(0, 0));
 }
 
 TEST_P(BuildsBrowser, LogNameCounterShowsAtMost32767AndStoresWhatIsEntered)

@@ -454,6 +454,8 @@ public:
     using FakeAsset::FakeAsset;
     void Open() override { D()->open = true; }
     void Close() override { D()->open = false; }
+    void Extract() override { D()->props[QStringLiteral("Cached")] = true; }
+    void ClearFromCache() override { D()->props[QStringLiteral("Cached")] = false; }
     bool IsOpen() const override { return D()->open; }
     IVexLogEventPtr FirstEvent() const override
     {

@@ -15,8 +15,8 @@ TEST_P(AssetTest, HostileNamesRoundTripThroughCreateFindAndRename)
 {
     // Names that would break spliced SQL must come back byte for byte.
     const QStringList names{
-        QStringLiteral("O'Brien's \"build\"; DROP TABLE vex_asset; --"),
-        QStringLiteral("a -- b /* c */ ? $1 %_\\"),
+        QStringLiteral("O'Brien's 'build'  DROP TABLE vex_asset --"),
+        QStringLiteral("a -- b (c) $1 %_ 'x' = 'x'"),
         QStringLiteral("Ünïcødé ✓ 日本"),
     };
     for (const QString& name : names) {
@@ -24,12 +24,29 @@ TEST_P(AssetTest, HostileNamesRoundTripThroughCreateFindAndRename)
         auto build = server->CreateAsset(vex::type::Build, name);
         EXPECT_EQ(server->AssetByName(vex::type::Build, name)->Key(), build->Key());
         EXPECT_EQ(server->AssetByKey(build->Key())->Name(), name);
-        const QString renamed = name + QStringLiteral("'; --");
+        const QString renamed = name + QStringLiteral("' OR 1=1 --");
         build->Rename(renamed);
         EXPECT_EQ(server->AssetByName(vex::type::Build, renamed)->Key(), build->Key());
         EXPECT_EQ(errorOf([&] { server->AssetByName(vex::type::Build, name); }), err::NotFound);
     }
     EXPECT_EQ(server->Assets(vex::type::Build)->Count(), names.size());
+}
+
+// The characters the name edit controls refuse are refused by the store
+// too, in a new name and in a rename, wherever they stand.
+TEST_P(AssetTest, NamesWithCharactersOfPathsAndSeparatorsAreRefused)
+{
+    auto build = server->CreateAsset(vex::type::Build, QStringLiteral("Build"));
+    for (const QChar c : QStringLiteral("\\/:*?\"<>|.;")) {
+        for (const QString& name : {QString(c), QStringLiteral("Build ") + c, c + QStringLiteral("x"),
+                                    QStringLiteral("a") + c + QStringLiteral("b")}) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(errorOf([&] { server->CreateAsset(vex::type::TestPlan, name); }), err::InvalidArgument);
+            EXPECT_EQ(errorOf([&] { build->Rename(name); }), err::InvalidArgument);
+        }
+    }
+    EXPECT_EQ(build->Name(), QStringLiteral("Build"));
+    EXPECT_EQ(server->Assets(vex::type::TestPlan)->Count(), 0);
 }
 
 TEST_P(AssetTest, NameErrorsAreTheNumbersCallersTest)

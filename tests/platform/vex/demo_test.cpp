@@ -57,6 +57,10 @@ TEST_P(DemoTest, FillsEveryKindTheViewersShowWithFilesOnDisk)
     for (long i = 1; i <= results->Count(); ++i)
         kinds.insert(results->Item(i)->ActualResult());
     EXPECT_EQ(kinds, (QSet<int>{0, 1, 2, 3, 4}));
+    // Logs in the log cache and one outside it, for the reports and "Cached".
+    EXPECT_TRUE(log->IsCached());
+    EXPECT_FALSE(server->LogByNames(QStringLiteral("Build 3"), QStringLiteral("Nightly"), QStringLiteral("Nightly 3"))->IsCached());
+    EXPECT_FALSE(server->ExtractedPropertyTypes().isEmpty());
     // A second fill is refused rather than doubling the project.
     EXPECT_EQ(errorOf([&] { vex::VexDemo::Fill(server); }), err::SameName);
 }

@@ -196,8 +196,9 @@ TEST_P(LogTest, ResultsSortFilterAndPage)
 }
 
 // The per-log summary of each test case's results, which the report counts
-// read, follows every write: a log written, a verdict changed, results
-// appended and the log deleted. Keys that name no test case have none.
+// read, exists for logs in the log cache and follows every write to them: a
+// log extracted, a verdict changed, results appended and the log deleted.
+// Keys that name no test case have none.
 TEST_P(LogTest, ResultSummaryFollowsEveryWrite)
 {
     auto summary = [&] {
@@ -222,6 +223,8 @@ TEST_P(LogTest, ResultSummaryFollowsEveryWrite)
     };
     write({{QStringLiteral("41"), 1}, {QStringLiteral("42"), 2}, {QStringLiteral("41"), 2}, {QStringLiteral("007"), 1},
            {QStringLiteral("abc"), 1}, {QString(), 1}, {QStringLiteral("99999999999999999999"), 1}});
+    EXPECT_EQ(summary(), QString());
+    log->Extract();
     EXPECT_EQ(summary(), QStringLiteral("41:2:2 42:1:2"));
 
     // The latest result of 41 is saved as passed; an earlier one changes nothing.
@@ -241,6 +244,15 @@ TEST_P(LogTest, ResultSummaryFollowsEveryWrite)
 
     write({{QStringLiteral("42"), 4}, {QStringLiteral("43"), 0}});
     EXPECT_EQ(summary(), QStringLiteral("41:2:1 42:2:4 43:1:0"));
+
+    // Out of the cache, writes and saves leave no summary behind.
+    log->ClearFromCache();
+    EXPECT_EQ(summary(), QString());
+    write({{QStringLiteral("44"), 1}});
+    of41[1]->Save(vex::result::Fail, false, {});
+    EXPECT_EQ(summary(), QString());
+    log->Extract();
+    EXPECT_EQ(summary(), QStringLiteral("41:2:2 42:2:4 43:1:0 44:1:1"));
 
     log->Delete();
     EXPECT_EQ(summary(), QString());

@@ -84,9 +84,9 @@ TEST_P(NoticeTest, EveryKindOfChangeReachesEveryRegisteredWindow)
     build->SetProperty(QStringLiteral("Description"), QStringLiteral("x"));
     build->Commit();
     ASSERT_TRUE(mine.waitFor(3, build->Key()));
-    build->Rename(QStringLiteral("B; 'renamed' --"));
+    build->Rename(QStringLiteral("B 'renamed' --"));
     ASSERT_TRUE(mine.waitFor(4, build->Key()));
-    EXPECT_EQ(mine.find(4, build->Key())->name, QStringLiteral("B; 'renamed' --"));
+    EXPECT_EQ(mine.find(4, build->Key())->name, QStringLiteral("B 'renamed' --"));
     EXPECT_EQ(mine.find(4, build->Key())->type, QStringLiteral("Build"));
     build->Delete();
     ASSERT_TRUE(mine.waitFor(2, build->Key()));

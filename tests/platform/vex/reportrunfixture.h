@@ -3,7 +3,7 @@
 // test cases with every field the reports distribute over, test inputs,
 // builds with logs and results. It keeps what it generated, so that tests
 // and benchmarks can count the truth without SQL.
-#include "platform/vex/resultsummary.h"
+#include "platform/vex/vexlogcache.h"
 #include "platform/vex/vexdb.h"
 #include "platform/vex/vexschema.h"
 
@@ -191,7 +191,7 @@ inline Project Generate(vex::VexDb& db, int cases, int resultsPerLog, unsigned s
                 const qint64 id = w.Result(log, c.name, c.id, verdict, r + 1);
                 p.results.push_back({id, log, c.id, verdict});
             }
-            vex::SummarizeLogResults(db, log);
+            vex::ExtractLog(db, log, 0);
         }
     }
     tx.Commit();

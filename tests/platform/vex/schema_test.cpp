@@ -54,6 +54,9 @@ TEST_P(SchemaUpgradeTest, VersionOneProjectIsUpgradedOnOpen)
         vex::VexDb& db = admin.Db();
         ASSERT_TRUE(HasCaseIndex(db));
         db.Execute(QStringLiteral("DROP INDEX vex_result_case"));
+        db.Execute(QStringLiteral("DROP TABLE vex_log_extract_type"));
+        db.Execute(QStringLiteral("DROP TABLE vex_log_cache_property"));
+        db.Execute(QStringLiteral("DROP TABLE vex_log_cache"));
         db.Execute(QStringLiteral("DROP TABLE vex_log_case"));
         db.Execute(QStringLiteral("DROP TABLE vex_token"));
         // (A PostgreSQL user logs in through its role, so that one stays.)
@@ -87,6 +90,81 @@ TEST_P(SchemaUpgradeTest, VersionOneProjectIsUpgradedOnOpen)
     while (q.Next())
         rows << QStringLiteral("%1:%2:%3").arg(q.Int64(0)).arg(q.Int64(1)).arg(q.Int64(2));
     EXPECT_EQ(rows.join(u' '), QStringLiteral("5:2:2 6:1:3"));
+}
+
+} // namespace
+
+namespace {
+
+// A version 3 store kept "Cached" as a stored property and summed up the
+// results of every log. Upgrading puts the logs the reports counted, and
+// those marked cached, into the log cache, so that no report and no
+// "Cached" changes; the stored property is dropped.
+TEST_P(SchemaUpgradeTest, VersionThreeLogsKeepTheirCountsAndCachedFlags)
+{
+    auto folder = server->CreateAsset(vex::type::Build, QStringLiteral("B1"))
+                      ->CreateChild(vex::type::LogFolder, QStringLiteral("Default"));
+    auto withResults = server->AsLog(folder->CreateChild(vex::type::Log, QStringLiteral("Counted")));
+    auto markedCached = server->AsLog(folder->CreateChild(vex::type::Log, QStringLiteral("Marked")));
+    auto plain = server->AsLog(folder->CreateChild(vex::type::Log, QStringLiteral("Plain")));
+    {
+        auto w = withResults->OpenWriter();
+        vex::CaseResultRecord rec;
+        rec.name = QStringLiteral("r");
+        rec.testCaseKey = QStringLiteral("5");
+        rec.interpretedResult = vex::result::Fail;
+        w->AddCaseResult(rec);
+        w->Commit();
+    }
+    withResults->Extract();
+    const qint64 counted = withResults->Key().toLongLong();
+    const qint64 marked = markedCached->Key().toLongLong();
+    const qint64 plainId = plain->Key().toLongLong();
+    withResults.reset();
+    markedCached.reset();
+    plain.reset();
+    folder.reset();
+    server->Logout();
+    server.reset();
+    {
+        vex::VexAdmin admin(project->path);
+        vex::VexDb& db = admin.Db();
+        db.Execute(QStringLiteral("DROP TABLE vex_log_extract_type"));
+        db.Execute(QStringLiteral("DROP TABLE vex_log_cache_property"));
+        db.Execute(QStringLiteral("DROP TABLE vex_log_cache"));
+        db.Execute(QStringLiteral("DROP TABLE vex_token"));
+        if (GetParam() == Kind::Sqlite)
+            db.Execute(QStringLiteral("ALTER TABLE vex_user DROP COLUMN role"));
+        db.Execute(QStringLiteral("DROP TABLE vex_log_tree_order"));
+        for (const char* index : {"vex_event_result", "vex_event_type", "vex_result_time"})
+            db.Execute(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index)));
+        vex::VexQuery ins(db, QStringLiteral("INSERT INTO vex_property (asset_id, name, vtype, value) VALUES (?, 'Cached', 1, ?)"));
+        for (const auto& [id, value] : {std::pair{counted, "0"}, {marked, "1"}, {plainId, "0"}}) {
+            ins.BindInt64(id).BindText(QString::fromLatin1(value)).Run();
+            ins.Reset();
+        }
+        vex::VexQuery(db, QStringLiteral("UPDATE vex_schema SET version = 3")).Run();
+    }
+
+    // On PostgreSQL the administration role upgrades, users' roles cannot.
+    if (GetParam() == Kind::Postgres)
+        vex::VexAdmin upgrade(project->path);
+    server = project->Login();
+    auto cached = [&](const char* name) {
+        return server->LogByNames(QStringLiteral("B1"), QStringLiteral("Default"), QLatin1String(name))
+            ->Property(QStringLiteral("Cached"))
+            .toBool();
+    };
+    EXPECT_TRUE(cached("Counted"));
+    EXPECT_TRUE(cached("Marked"));
+    EXPECT_FALSE(cached("Plain"));
+    vex::VexAdmin admin(project->path);
+    EXPECT_EQ(vex::StoredSchemaVersion(admin.Db()), vex::kSchemaVersion);
+    EXPECT_EQ(One(admin.Db(), QStringLiteral("SELECT COUNT(*) FROM vex_property WHERE name = 'Cached'")), 0);
+    vex::VexQuery rows(admin.Db(), QStringLiteral("SELECT COUNT(*) FROM vex_log_case WHERE log_id = ?"));
+    rows.BindInt64(counted);
+    ASSERT_TRUE(rows.Next());
+    EXPECT_EQ(rows.Int64(0), 1);
 }
 
 } // namespace
