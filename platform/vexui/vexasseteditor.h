@@ -24,12 +24,15 @@
 //   EditExecutionOptions(owner, caption, options, server, nameLimit,
 //       valueLimit)   the option pairs of a test script; on 1 options holds
 //       the edited pairs. The session is the caller's; nothing is stored.
+//   FunctionalWizard()   the functional-testing wizard (CVexFunctionalWizard):
+//       SetText, SetParent, Run(server); on 1 ScriptTypes, ScriptNames, TestCases
 //   RunFind(owner, caption, project, log)            "Search An Event": 1 when
 //       the user chose Find; then CEventSearch::NextMatch walks the matches
 // result is 1 when the user confirmed, 0 otherwise (the editor's out value).
 // The event-properties object is CVexEventProperties.
 #include "platform/vex/vexserver.h"
 #include "platform/vex/vexvariantarray.h"
+#include "platform/vexui/functionalwizard.h"
 
 class QWidget;
 
@@ -59,6 +62,7 @@ public:
                           const vex::IVexAssetPtr& query, const vex::IVexProjectPtr& project);
     static long EditExecutionOptions(QWidget* owner, const QString& caption, CVexVariantArray& options,
                                      const vex::IVexServerPtr& server, long nameLimit, long valueLimit);
+    static CVexFunctionalWizard FunctionalWizard() { return {}; }
     static long RunFind(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
                         const vex::IVexLogPtr& log);
 };

@@ -2,6 +2,7 @@
 // and execution options, driven through their dialogs as a user does.
 #include "platform/vexui/assetpropertiesdlg.h"
 #include "platform/vexui/execoptionsdlg.h"
+#include "platform/vexui/functionalwizard.h"
 #include "platform/vexui/queryeditdlg.h"
 #include "platform/vexui/testinputeditdlg.h"
 #include "platform/vexui/vexasseteditor.h"
@@ -13,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -386,6 +388,67 @@ TEST_F(Editors, ExecutionOptionsRefuseAPairOverTheLimits)
     });
     EXPECT_EQ(CVexAssetEditor::EditExecutionOptions(nullptr, QString(), options, project, 255, 255), 0);
     EXPECT_EQ(options.Item(1).toString().size(), 300);
+}
+
+// Check one row of a list with the space key, as a user does.
+void Tick(QListWidget* list, int row)
+{
+    list->setFocus();
+    list->setCurrentRow(row);
+    QTest::keyClick(list, Qt::Key_Space);
+}
+
+// The wizard yields the chosen scripts' types and names and the chosen test
+// cases; Finish waits for a choice, Cancel yields nothing.
+TEST_F(Editors, FunctionalWizardYieldsTheThreeLists)
+{
+    for (const auto& [name, type] : {std::pair{"Login", "GUI"}, {"Checkout", "GUI"}, {"Browse and buy", "VU"}}) {
+        auto script = project->CreateAsset(vex::type::Script, name);
+        script->SetProperty("Type", type);
+        script->Commit();
+    }
+    auto folder = project->CreateAsset(vex::type::TestPlan, "Shop")->CreateChild(vex::type::CaseFolder, "Orders");
+    folder->CreateChild(vex::type::Case, "Pay by card");
+    folder->CreateChild(vex::type::Case, "Cancel an order");
+    CVexFunctionalWizard wizard = CVexAssetEditor::FunctionalWizard();
+    wizard.SetText(QString());
+    {
+        ModalAnswer answer([](QDialog* d) {
+            auto* dlg = qobject_cast<CFunctionalWizardDlg*>(d);
+            ASSERT_TRUE(dlg);
+            ASSERT_EQ(dlg->Scripts()->count(), 3);
+            QTest::mouseClick(dlg->button(QWizard::NextButton), Qt::LeftButton);
+            EXPECT_FALSE(dlg->button(QWizard::FinishButton)->isEnabled()) << "nothing chosen yet";
+            QTest::mouseClick(dlg->button(QWizard::BackButton), Qt::LeftButton);
+            Tick(dlg->Scripts(), 2);
+            Tick(dlg->Scripts(), 0);
+            QTest::mouseClick(dlg->button(QWizard::NextButton), Qt::LeftButton);
+            ASSERT_EQ(dlg->Cases()->count(), 2);
+            EXPECT_EQ(dlg->Cases()->item(0)->text(), "Shop\\Orders\\Cancel an order");
+            Tick(dlg->Cases(), 1);
+            ASSERT_TRUE(dlg->button(QWizard::FinishButton)->isEnabled());
+            QTest::mouseClick(dlg->button(QWizard::FinishButton), Qt::LeftButton);
+        });
+        EXPECT_EQ(wizard.Run(project), 1);
+    }
+    const QString first = project->Assets(vex::type::Script)->Item(1)->Name();
+    const QString third = project->Assets(vex::type::Script)->Item(3)->Name();
+    EXPECT_EQ(wizard.ScriptNames().Texts(), (QStringList{first, third}));
+    EXPECT_EQ(wizard.ScriptTypes().Count(), 2);
+    EXPECT_EQ(wizard.ScriptTypes().Item(1).toString(),
+              project->AssetByName(vex::type::Script, first)->Property("Type").toString());
+    EXPECT_EQ(wizard.TestCases().Texts(), QStringList{"Pay by card"});
+    {
+        ModalAnswer answer([](QDialog* d) {
+            auto* dlg = qobject_cast<QWizard*>(d);
+            ASSERT_TRUE(dlg);
+            Tick(dlg->findChild<QListWidget*>(), 1);
+            QTest::mouseClick(dlg->button(QWizard::CancelButton), Qt::LeftButton);
+        });
+        EXPECT_EQ(wizard.Run(project), 0);
+    }
+    EXPECT_TRUE(wizard.ScriptNames().IsEmpty());
+    EXPECT_TRUE(wizard.TestCases().IsEmpty());
 }
 
 // What the query editor shows of a stored query, as painted.
