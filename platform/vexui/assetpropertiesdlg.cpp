@@ -6,6 +6,7 @@
 #include "platform/controls/localetime.h"
 #include "platform/vexui/assetnamedlg.h"
 #include "platform/vexui/propertynames.h"
+#include "platform/vexui/queryeditdlg.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -132,6 +133,7 @@ void CAssetPropertiesDlg::accept()
             m_asset->Commit();
         }
     } catch (const _com_error& e) {
+        DropStaged(m_asset);
         // The dialog stays open with what was typed.
         m_error->setText(ErrorText(e));
         m_error->show();

@@ -25,6 +25,17 @@ const QString kName = QStringLiteral("Name");
 constexpr long kSampledAssets = 200;
 } // namespace
 
+void DropStaged(const vex::IVexAssetPtr& asset)
+{
+    // Values staged for a save that failed would read back as if stored.
+    if (!asset->IsCreated())
+        return;
+    try {
+        asset->Refresh();
+    } catch (const vex::_com_error&) {
+    }
+}
+
 const QStringList& CQueryEditDlg::Operators()
 {
     static const QStringList ops{QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("contains"),
@@ -195,16 +206,20 @@ void CQueryEditDlg::accept()
             list << QVariantMap{{QStringLiteral("field"), c.field},
                                 {QStringLiteral("op"), c.op.toLower()},
                                 {QStringLiteral("value"), c.value}};
-        m_query->SetProperty(kAssetType, m_class);
-        m_query->SetProperty(kConditions, list);
         if (!m_query->IsCreated()) {
+            m_query->SetProperty(kAssetType, m_class);
+            m_query->SetProperty(kConditions, list);
             m_query->Create(name);
         } else {
+            // The name first: a refused name leaves nothing staged behind.
             if (name != m_query->Name())
                 m_query->Rename(name);
+            m_query->SetProperty(kAssetType, m_class);
+            m_query->SetProperty(kConditions, list);
             m_query->Commit();
         }
     } catch (const vex::_com_error& e) {
+        DropStaged(m_query);
         ShowError(ErrorText(e));
         return;
     }

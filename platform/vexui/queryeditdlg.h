@@ -20,6 +20,9 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
+// Forgets what a failed save staged on a stored asset.
+void DropStaged(const vex::IVexAssetPtr& asset);
+
 class CQueryEditDlg : public QDialog
 {
     Q_OBJECT

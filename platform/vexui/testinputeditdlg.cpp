@@ -3,6 +3,7 @@
 #include "platform/controls/errortext.h"
 #include "platform/vexui/assetnamedlg.h"
 #include "platform/vexui/propertynames.h"
+#include "platform/vexui/queryeditdlg.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -98,6 +99,9 @@ void CTestInputEditDlg::accept()
     try {
         const QString description = m_description->toPlainText();
         const bool created = m_asset->IsCreated();
+        // The name first: a refused name leaves nothing staged behind.
+        if (created && name != m_asset->Name())
+            m_asset->Rename(name);
         bool changed = false;
         auto stage = [&](const QString& key, const QString& value) {
             if (!created || value != m_asset->Property(key).toString()) {
@@ -110,15 +114,12 @@ void CTestInputEditDlg::accept()
             stage(kType, m_type->currentText());
             stage(kDataPath, m_dataPath->text().trimmed());
         }
-        if (!created) {
+        if (!created)
             m_asset->Create(name);
-        } else {
-            if (name != m_asset->Name())
-                m_asset->Rename(name);
-            if (changed)
-                m_asset->Commit();
-        }
+        else if (changed)
+            m_asset->Commit();
     } catch (const vex::_com_error& e) {
+        DropStaged(m_asset);
         m_error->setText(ErrorText(e));
         m_error->show();
         return;

@@ -8,6 +8,7 @@
 #include "tests/platform/vex/testproject.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -62,6 +63,32 @@ TEST_P(EditorsOnStore, NewQueryIsReadBackAsItsConditions)
     EXPECT_EQ(conditions[0].op, "=");
     EXPECT_EQ(conditions[0].value, "x' OR '1'='1");
     later->Logout();
+}
+
+// A save the datastore refuses keeps the dialog open with its message, and
+// after Cancel the query reads as it was stored, not as it was typed.
+TEST_P(EditorsOnStore, RefusedSaveLeavesTheQueryAsStored)
+{
+    server->CreateAsset(vex::type::Query, "Taken");
+    auto query = server->CreateAsset(vex::type::Query, "Mine");
+    query->SetProperty("AssetType", "Case");
+    query->SetProperty("Conditions", "Owner = alice");
+    query->Commit();
+    ModalAnswer answer([](QDialog* d) {
+        auto* dlg = qobject_cast<CQueryEditDlg*>(d);
+        ASSERT_TRUE(dlg);
+        QTest::keyClicks(dlg->ValueEdit(), "bob");
+        QTest::mouseClick(dlg->AddButton(), Qt::LeftButton);
+        dlg->NameEdit()->selectAll();
+        QTest::keyClicks(dlg->NameEdit(), "Taken");
+        Click(d, QDialogButtonBox::Ok);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_FALSE(dlg->ErrorLabel()->text().isEmpty());
+        Click(d, QDialogButtonBox::Cancel);
+    });
+    EXPECT_EQ(CVexAssetEditor::EditQuery(nullptr, QString(), vex::type::Case, query, server), 0);
+    EXPECT_EQ(query->Name(), "Mine");
+    EXPECT_EQ(query->Property("Conditions").toString(), "Owner = alice");
 }
 
 TEST_P(EditorsOnStore, TestInputSourceAndScriptPropertiesAreStored)
