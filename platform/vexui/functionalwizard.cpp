@@ -57,7 +57,7 @@ QStringList CFunctionalWizardDlg::Checked(const QListWidget* list, int role)
 }
 
 CFunctionalWizardDlg::CFunctionalWizardDlg(const QString& caption, const vex::IVexServerPtr& server, QWidget* parent)
-    : QWizard(parent), m_scripts(new QListWidget), m_cases(new QListWidget)
+    : QWizard(parent), m_scripts(new QListWidget(this)), m_cases(new QListWidget(this))
 {
     setWindowTitle(caption.isEmpty() ? tr("New Functional Suite") : caption);
     setWizardStyle(QWizard::ClassicStyle);
