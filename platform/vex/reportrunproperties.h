@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "platform/vex/vexvariantarray.h"
+
 #include <vector>
 
 // The definition of a test-planning report as the report asset keeps it: named
@@ -12,29 +14,6 @@
 // entries may carry a name of their own. A reader of an absent value gets an
 // empty QVariant, which the typed readers turn into 0, false, "" or an empty
 // list.
-class CVexVariantArray {
-public:
-    struct Entry {
-        QString name;
-        QVariant value;
-        bool operator==(const Entry&) const = default;
-    };
-
-    void Add(const QVariant& value, const QString& name = QString()) { m_entries.push_back({name, value}); }
-    void RemoveAll() { m_entries.clear(); }
-    void Remove(int index1) { m_entries.erase(m_entries.begin() + (index1 - 1)); }
-    // The count travels as a 16-bit number, as the lists' users expect.
-    qint16 Count() const { return static_cast<qint16>(m_entries.size()); }
-    const QVariant& Item(int index1) const { return m_entries.at(static_cast<size_t>(index1 - 1)).value; }
-    const QString& ItemName(int index1) const { return m_entries.at(static_cast<size_t>(index1 - 1)).name; }
-    const std::vector<Entry>& Entries() const { return m_entries; }
-    bool IsEmpty() const { return m_entries.empty(); }
-    bool operator==(const CVexVariantArray&) const = default;
-
-private:
-    std::vector<Entry> m_entries;
-};
-
 class CReportRunProperties {
 public:
     QVariant Get(const QString& key) const { return m_values.value(key); }

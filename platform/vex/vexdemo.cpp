@@ -232,6 +232,15 @@ struct Demo
              {{"Results", QVariantList{}}, {"EventTypes", QVariantList{20, 37}}});
         make(s, nullptr, "LogFilter", QStringLiteral("Scripts and suites"),
              {{"Results", QVariantList{}}, {"EventTypes", QVariantList{3, 4, 5}}});
+        // Saved queries for the query editor and the query lists.
+        auto condition = [](const char* field, const char* op, const char* value) {
+            return QVariantMap{{QStringLiteral("field"), QLatin1String(field)}, {QStringLiteral("op"), QLatin1String(op)},
+                               {QStringLiteral("value"), QLatin1String(value)}};
+        };
+        make(s, nullptr, "Query", QStringLiteral("High priority test cases"),
+             {{"AssetType", QStringLiteral("Case")}, {"Conditions", QVariantList{condition("Custom1", "=", "High")}}});
+        make(s, nullptr, "Query", QStringLiteral("GUI scripts"),
+             {{"AssetType", QStringLiteral("Script")}, {"Conditions", QVariantList{condition("Type", "=", "GUI")}}});
         const std::pair<int, const char*> types[] = {
             {7, "Suite name"}, {8, "Test case id"}, {13, "Additional information"}, {15, "Script id"},
             {16, "Script source"}, {17, "Script name"}, {18, "Line"}, {19, "User"}, {22, "Computer"},

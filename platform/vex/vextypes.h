@@ -38,7 +38,9 @@ inline constexpr const char* TCDistReport = "TCDistReport";
 inline constexpr const char* TCResDistReport = "TCResDistReport";
 inline constexpr const char* TCTrendReport = "TCTrendReport";
 // A saved query: property "AssetType" names what it selects ("Suite",
-// "Script", "Session", "Case"), "Conditions" holds its conditions.
+// "Script", "Session", "Case"), "Conditions" holds its conditions: a list
+// of {field, op, value} entries (what the query editor writes) or the text
+// form "<field> <op> <value>; ..." that CVexReportRun::ParseConditions reads.
 inline constexpr const char* Query = "Query";
 } // namespace type
 

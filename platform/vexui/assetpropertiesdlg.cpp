@@ -6,6 +6,7 @@
 #include "platform/controls/localetime.h"
 #include "platform/vexui/assetnamedlg.h"
 #include "platform/vexui/propertynames.h"
+#include "platform/vexui/queryeditdlg.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -27,7 +28,7 @@ const QString CAssetPropertiesDlg::kDescription = QStringLiteral("Description");
 
 CAssetPropertiesDlg::CAssetPropertiesDlg(const QString& caption, vex::IVexAssetPtr asset,
                                          const vex::IVexProjectPtr& project, QWidget* parent)
-    : QDialog(parent), m_asset(std::move(asset)), m_name(new QLineEdit(this)),
+    : QDialog(parent), m_asset(std::move(asset)), m_project(project), m_name(new QLineEdit(this)),
       m_description(new QPlainTextEdit(this)), m_values(new QTableWidget(this)), m_error(new QLabel(this))
 {
     // Every way to the dialog titles it alike: by the name of the type.
@@ -117,6 +118,13 @@ void CAssetPropertiesDlg::accept()
         return;
     }
     try {
+        // The right may have been taken away while the dialog was open.
+        if (!m_project || !m_project->CurrentUser()->HasRight(m_asset->Type(), vex::right::Change)) {
+            m_error->setText(tr("You do not have the right to change assets of type %1.")
+                                 .arg(CVexPropertyNames::AssetTypeLabel(m_asset->Type())));
+            m_error->show();
+            return;
+        }
         if (name != m_asset->Name())
             m_asset->Rename(name);
         const QString description = m_description->toPlainText();
@@ -125,6 +133,7 @@ void CAssetPropertiesDlg::accept()
             m_asset->Commit();
         }
     } catch (const _com_error& e) {
+        DropStaged(m_asset);
         // The dialog stays open with what was typed.
         m_error->setText(ErrorText(e));
         m_error->show();

@@ -22,6 +22,7 @@ public:
     QLineEdit* NameEdit() const { return m_name; }
     QPlainTextEdit* DescriptionEdit() const { return m_description; }
     QTableWidget* Values() const { return m_values; }
+    QLabel* ErrorLabel() const { return m_error; }
 
     void accept() override;
 
@@ -29,6 +30,7 @@ public:
 
 private:
     vex::IVexAssetPtr m_asset;
+    vex::IVexProjectPtr m_project;
     bool m_editable = false;
     QLineEdit* m_name;
     QPlainTextEdit* m_description;

@@ -99,6 +99,7 @@ QString CVexPropertyNames::AssetTypeLabel(const QString& type)
         {QStringLiteral("TestPlan"), QT_TRANSLATE_NOOP("CVexPropertyNames", "Test Plan")},
         {QStringLiteral("TestInput"), QT_TRANSLATE_NOOP("CVexPropertyNames", "Test Input")},
         {QStringLiteral("Script"), QT_TRANSLATE_NOOP("CVexPropertyNames", "Test Script")},
+        {QStringLiteral("CCase"), QT_TRANSLATE_NOOP("CVexPropertyNames", "Configured Test Case")},
         {QStringLiteral("ComputerList"), QT_TRANSLATE_NOOP("CVexPropertyNames", "Computer List")},
         {QStringLiteral("LogFilter"), QT_TRANSLATE_NOOP("CVexPropertyNames", "Log Filter")},
         {QStringLiteral("LogEventPropertyType"), QT_TRANSLATE_NOOP("CVexPropertyNames", "Log Event Property Type")},

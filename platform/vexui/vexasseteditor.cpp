@@ -5,9 +5,35 @@
 #include "platform/vexui/computereditdlg.h"
 #include "platform/vexui/computerlisteditdlg.h"
 #include "platform/vexui/eventfinddlg.h"
+#include "platform/vexui/execoptionsdlg.h"
+#include "platform/vexui/queryeditdlg.h"
+#include "platform/vexui/testinputeditdlg.h"
 #include "platform/vexui/propertynames.h"
 
 namespace {
+[[noreturn]] void NoObject()
+{
+    throw _com_error(vex::HRESULT(0x80004003u), QObject::tr("Invalid pointer"), QStringLiteral("IVexAssetEditor"));
+}
+
+void RequireType(const vex::IVexAssetPtr& asset, const char* type)
+{
+    if (asset->Type() != QLatin1String(type))
+        vex::ThrowError(vex::err::InvalidArgument,
+                        QObject::tr("The editor of %1 was given an asset of type %2").arg(QLatin1String(type), asset->Type()),
+                        QStringLiteral("IVexAssetEditor"));
+}
+
+long EditTestInput(QWidget* owner, const QString& caption, const vex::IVexAssetPtr& asset,
+                   const vex::IVexProjectPtr& project, const char* type)
+{
+    if (!asset || !project)
+        NoObject();
+    RequireType(asset, type);
+    CTestInputEditDlg dialog(caption, asset, project, owner);
+    return dialog.exec() == QDialog::Accepted ? 1 : 0;
+}
+
 long Edit(QWidget* parent, const QString& caption, const vex::IVexAssetPtr& asset,
           const vex::IVexProjectPtr& project, long& result)
 {
@@ -102,4 +128,47 @@ long CVexAssetEditor::EditComputerList(QWidget* owner, const QString& caption, c
         throw _com_error(vex::HRESULT(0x80004003u), QObject::tr("Invalid pointer"), QStringLiteral("IVexAssetEditor"));
     CComputerListEditDlg dialog(caption, list, project, owner);
     return dialog.exec() == QDialog::Accepted ? 1 : 0;
+}
+
+long CVexAssetEditor::EditTestInputType(QWidget* owner, const QString& caption, const vex::IVexAssetPtr& type,
+                                        const vex::IVexProjectPtr& project)
+{
+    return EditTestInput(owner, caption, type, project, vex::type::TestInputType);
+}
+
+long CVexAssetEditor::EditTestInputSource(QWidget* owner, const QString& caption, const vex::IVexAssetPtr& source,
+                                          const vex::IVexProjectPtr& project)
+{
+    return EditTestInput(owner, caption, source, project, vex::type::TestInputSource);
+}
+
+long CVexAssetEditor::EditQuery(QWidget* owner, const QString& caption, const QString& assetClass,
+                                const vex::IVexAssetPtr& query, const vex::IVexProjectPtr& project)
+{
+    if (!query || !project)
+        NoObject();
+    RequireType(query, vex::type::Query);
+    if (!vex::IsKnownAssetType(assetClass))
+        vex::ThrowError(vex::err::InvalidArgument, QObject::tr("There is no asset class %1").arg(assetClass),
+                        QStringLiteral("IVexAssetEditor"));
+    // A stored query keeps the class it selects from.
+    const QString stored = query->IsCreated() ? query->Property(QStringLiteral("AssetType")).toString() : QString();
+    if (!stored.isEmpty() && stored != assetClass)
+        vex::ThrowError(vex::err::InvalidArgument,
+                        QObject::tr("The query %1 selects %2, not %3").arg(query->Name(), stored, assetClass),
+                        QStringLiteral("IVexAssetEditor"));
+    CQueryEditDlg dialog(caption, assetClass, query, project, owner);
+    return dialog.exec() == QDialog::Accepted ? 1 : 0;
+}
+
+long CVexAssetEditor::EditExecutionOptions(QWidget* owner, const QString& caption, CVexVariantArray& options,
+                                           const vex::IVexServerPtr& server, long nameLimit, long valueLimit)
+{
+    if (!server)
+        NoObject();
+    CExecOptionsDlg dialog(caption, options, nameLimit, valueLimit, owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    options = dialog.Options();
+    return 1;
 }

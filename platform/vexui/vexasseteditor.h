@@ -4,8 +4,9 @@
 // and answers 1 when confirmed, 0 when cancelled; datastore failures while
 // it opens reach the caller as _com_error.
 //
-//   ShowProperties(owner, caption, asset, project)   log and test case
-//       properties (name and description editable with the change right)
+//   ShowProperties(owner, caption, asset, project)   properties of a log,
+//       suite, test script, test case or configured test case (name and
+//       description editable with the change right)
 //   EditBuild(parent, build, project, result)        build editor on a build
 //   NewBuild(parent, builds, project, result, &made) build editor on the
 //       builds collection: a new build
@@ -15,11 +16,23 @@
 //       a new, unsaved computer (project->NewAsset("Computer")), which OK creates
 //   EditComputerList(owner, caption, list, project)  computer list editor:
 //       name, description and member computers
+//   EditTestInputType / EditTestInputSource(owner, caption, asset, project)
+//       a stored one or a new one (project->NewAsset(type)), which OK creates
+//   EditQuery(owner, caption, assetClass, query, project)   saved query on an
+//       asset class ("Case", "Script" ...): a new one (project->NewAsset
+//       ("Query")), which OK creates, or a stored one of that class
+//   EditExecutionOptions(owner, caption, options, server, nameLimit,
+//       valueLimit)   the option pairs of a test script; on 1 options holds
+//       the edited pairs. The session is the caller's; nothing is stored.
+//   FunctionalWizard()   the functional-testing wizard (CVexFunctionalWizard):
+//       SetText, SetParent, Run(server); on 1 ScriptTypes, ScriptNames, TestCases
 //   RunFind(owner, caption, project, log)            "Search An Event": 1 when
 //       the user chose Find; then CEventSearch::NextMatch walks the matches
 // result is 1 when the user confirmed, 0 otherwise (the editor's out value).
 // The event-properties object is CVexEventProperties.
 #include "platform/vex/vexserver.h"
+#include "platform/vex/vexvariantarray.h"
+#include "platform/vexui/functionalwizard.h"
 
 class QWidget;
 
@@ -41,6 +54,15 @@ public:
     static long EditComputer(QWidget* owner, const QString& caption, const vex::IVexAssetPtr& computer);
     static long EditComputerList(QWidget* owner, const QString& caption, const vex::IVexAssetPtr& list,
                                  const vex::IVexProjectPtr& project);
+    static long EditTestInputType(QWidget* owner, const QString& caption, const vex::IVexAssetPtr& type,
+                                  const vex::IVexProjectPtr& project);
+    static long EditTestInputSource(QWidget* owner, const QString& caption, const vex::IVexAssetPtr& source,
+                                    const vex::IVexProjectPtr& project);
+    static long EditQuery(QWidget* owner, const QString& caption, const QString& assetClass,
+                          const vex::IVexAssetPtr& query, const vex::IVexProjectPtr& project);
+    static long EditExecutionOptions(QWidget* owner, const QString& caption, CVexVariantArray& options,
+                                     const vex::IVexServerPtr& server, long nameLimit, long valueLimit);
+    static CVexFunctionalWizard FunctionalWizard() { return {}; }
     static long RunFind(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
                         const vex::IVexLogPtr& log);
 };

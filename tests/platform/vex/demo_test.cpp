@@ -36,7 +36,7 @@ TEST_P(DemoTest, FillsEveryKindTheViewersShowWithFilesOnDisk)
     for (const char* type : {"Computer", "ComputerList", "TestScriptType", "TestScriptSource", "Script", "TestInputSource",
                              "TestInput", "Iteration", "Configuration", "ConfigurationAttribute", "TestPlan", "CaseF", "Case",
                              "CCase", "Suite", "Vex_SuiteFolder", "LogFilter", "LogEventPropertyType", "Build", "LogFolder",
-                             "Log", "TCDistReport", "TCResDistReport", "TCTrendReport", "ListingReport"}) {
+                             "Log", "TCDistReport", "TCResDistReport", "TCTrendReport", "ListingReport", "TestInputType", "Query"}) {
         SCOPED_TRACE(type);
         EXPECT_GT(server->AllAssets(QLatin1String(type))->Count(), 0);
     }

@@ -1,0 +1,128 @@
+#include "platform/vexui/testinputeditdlg.h"
+
+#include "platform/controls/errortext.h"
+#include "platform/vexui/assetnamedlg.h"
+#include "platform/vexui/propertynames.h"
+#include "platform/vexui/queryeditdlg.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+const QString kDescription = QStringLiteral("Description");
+const QString kType = QStringLiteral("Type");
+const QString kDataPath = QStringLiteral("DataPath");
+} // namespace
+
+CTestInputEditDlg::CTestInputEditDlg(const QString& caption, vex::IVexAssetPtr asset,
+                                     const vex::IVexProjectPtr& project, QWidget* parent)
+    : QDialog(parent), m_asset(std::move(asset)), m_project(project), m_name(new QLineEdit(this)),
+      m_description(new QPlainTextEdit(this)), m_error(new QLabel(this))
+{
+    m_source = m_asset->Type() == QLatin1String(vex::type::TestInputSource);
+    const QString label = CVexPropertyNames::AssetTypeLabel(m_asset->Type());
+    setWindowTitle(caption.isEmpty() ? (m_asset->IsCreated() ? tr("%1 Properties").arg(label) : tr("New %1").arg(label))
+                                     : caption);
+    m_editable = MayChange();
+    m_name->setText(m_asset->Name());
+    m_name->setMaxLength(vex::kMaxNameLength);
+    m_description->setPlainText(m_asset->Property(kDescription).toString());
+    auto* form = new QFormLayout;
+    form->addRow(tr("&Name:"), m_name);
+    if (m_source) {
+        m_type = new QComboBox(this);
+        m_dataPath = new QLineEdit(this);
+        m_dataPath->setMaxLength(vex::kMaxPathLength);
+        const QString current = m_asset->Property(kType).toString();
+        const auto types = project->Assets(QString::fromLatin1(vex::type::TestInputType));
+        for (long i = 1; types && i <= types->Count(); ++i)
+            m_type->addItem(types->Item(i)->Name());
+        // A type that is no longer defined stays what it was until the user
+        // picks another.
+        if (!current.isEmpty() && m_type->findText(current) < 0)
+            m_type->insertItem(0, current);
+        m_type->setCurrentIndex(current.isEmpty() ? (m_type->count() ? 0 : -1) : m_type->findText(current));
+        m_type->setEnabled(m_editable);
+        m_dataPath->setText(m_asset->Property(kDataPath).toString());
+        m_dataPath->setReadOnly(!m_editable);
+        form->addRow(tr("&Type:"), m_type);
+        form->addRow(tr("Data &folder:"), m_dataPath);
+    }
+    form->addRow(tr("&Description:"), m_description);
+    m_name->setReadOnly(!m_editable);
+    m_description->setReadOnly(!m_editable);
+    m_error->setWordWrap(true);
+    m_error->hide();
+    auto* buttons = new QDialogButtonBox(
+        m_editable ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel : QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CTestInputEditDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CTestInputEditDlg::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_error);
+    layout->addWidget(buttons);
+    resize(440, m_source ? 320 : 260);
+}
+
+bool CTestInputEditDlg::MayChange() const
+{
+    try {
+        return m_project && m_project->CurrentUser()->HasRight(m_asset->Type(), vex::right::Change) != 0;
+    } catch (const vex::_com_error&) {
+        return false;
+    }
+}
+
+void CTestInputEditDlg::accept()
+{
+    if (!m_editable) {
+        reject();
+        return;
+    }
+    const QString name = m_name->text().trimmed();
+    if (!CAssetNameDlg::IsValidName(name)) {
+        m_error->setText(tr("The name is empty, too long or contains a character that a name may not hold."));
+        m_error->show();
+        return;
+    }
+    if (!MayChange()) {
+        m_error->setText(tr("You do not have the right to change assets of type %1.")
+                             .arg(CVexPropertyNames::AssetTypeLabel(m_asset->Type())));
+        m_error->show();
+        return;
+    }
+    try {
+        const QString description = m_description->toPlainText();
+        const bool created = m_asset->IsCreated();
+        // The name first: a refused name leaves nothing staged behind.
+        if (created && name != m_asset->Name())
+            m_asset->Rename(name);
+        bool changed = false;
+        auto stage = [&](const QString& key, const QString& value) {
+            if (!created || value != m_asset->Property(key).toString()) {
+                m_asset->SetProperty(key, value);
+                changed = true;
+            }
+        };
+        stage(kDescription, description);
+        if (m_source) {
+            stage(kType, m_type->currentText());
+            stage(kDataPath, m_dataPath->text().trimmed());
+        }
+        if (!created)
+            m_asset->Create(name);
+        else if (changed)
+            m_asset->Commit();
+    } catch (const vex::_com_error& e) {
+        DropStaged(m_asset);
+        m_error->setText(ErrorText(e));
+        m_error->show();
+        return;
+    }
+    QDialog::accept();
+}
