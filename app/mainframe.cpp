@@ -238,6 +238,20 @@ CMainFrame::~CMainFrame() = default;
 
 void CMainFrame::SetProject(vex::IVexServerPtr spProject) { m_spProject = std::move(spProject); }
 
+void CMainFrame::ApplyProject()
+{
+    if (!m_spProject || m_bNotifierRegistered)
+        return;
+    try {
+        SetProjectTitle(m_spProject->ProjectName());
+        if (auto user = m_spProject->CurrentUser())
+            SetUserName(user->Name());
+    } catch (const vex::_com_error&) {
+        // A server without a project: the title stays the program's.
+    }
+    RegisterNotifier();
+}
+
 void CMainFrame::SetProjectTitle(const QString& projectName)
 {
     m_strTitle = AfxFormatString1(35508, projectName);
@@ -352,16 +366,7 @@ BOOL CMainFrame::OnCreate(CCreateContext* pContext)
     tm.LoadState(kBarsKey);
 
     RestoreWindowRect();
-    if (m_spProject) {
-        try {
-            SetProjectTitle(m_spProject->ProjectName());
-            if (auto user = m_spProject->CurrentUser())
-                SetUserName(user->Name());
-        } catch (const vex::_com_error&) {
-            // A server without a project: the title stays the program's.
-        }
-    }
-    RegisterNotifier();
+    ApplyProject();
 
     auto* events = new CMainFrameEvents(
         main, [this](UINT state) { OnActivate(state); },

@@ -91,6 +91,9 @@ public:
     // The project shown (before LoadFrame: OnCreate sets the title and the
     // user pane and registers with the change notifier).
     void SetProject(vex::IVexServerPtr spProject);
+    // The project's title, the user's pane and its change notices: done by
+    // creation for a project set before it, called for one set after.
+    void ApplyProject();
     const vex::IVexServerPtr& GetProject() const { return m_spProject; }
     // "<project name> - Veltran Casewright (Perusa Edition)".
     void SetProjectTitle(const QString& projectName);

@@ -22,7 +22,9 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <exception>
 #include <memory>
+#include <thread>
 
 namespace {
 constexpr UINT IDS_DATASTORE_ERROR = 5004;
@@ -114,18 +116,46 @@ BOOL CZandorApp::InitInstance()
         return FALSE;
     }
     // 14. Login, tool availability, features.
-    if (!Login())
-        return FALSE;
     // 15./16./17. The main frame, its title and the user's name.
-    // The frame takes the project first: its creation sets the title
-    // (string 35508 with the project's name) and the user's pane.
-    auto* frame = new CMainFrame;
-    frame->SetProject(m_spServer);
-    if (!frame->LoadFrame(CMainFrame::IDR_MAINFRAME, WS_OVERLAPPEDWINDOW, nullptr, nullptr)) {
-        // The frame deleted itself.
-        PelkSys_UnRegisterComponent(m_pComponent->GetId());
-        m_nExitCode = kExitFailed;
-        return FALSE;
+    // With the whole login on the command line, the password is verified on
+    // a worker thread while this thread builds the frame, unshown; the frame
+    // takes the project once the login has succeeded. Anything else (a
+    // prompt, a refusal, an error) goes the one-after-the-other way, so that
+    // dialogs and messages come from this thread and no window is ever shown
+    // for a refused login.
+    CMainFrame* frame = nullptr;
+    {
+        CWaitCursor wait;
+        // No core dump while a clear password is in memory.
+        secret::NoCoreDumps noCoreDumps;
+        QString password = TakePassword();
+        // Every copy of the password goes once the login has used it,
+        // whatever the outcome.
+        struct WipeOnExit {
+            CZandorApp* app;
+            QString& password;
+            ~WipeOnExit()
+            {
+                secret::Wipe(password);
+                app->ReleaseSecretArguments();
+            }
+        } wipeOnExit{this, password};
+        if (!m_cmdInfo.m_strUser.isEmpty() && !password.isEmpty() && !m_cmdInfo.m_strProject.isEmpty())
+            frame = LoginBuildingFrame(password);
+        if (!frame && !LoginWith(password))
+            return FALSE;
+    }
+    if (!frame) {
+        // The frame takes the project first: its creation sets the title
+        // (string 35508 with the project's name) and the user's pane.
+        frame = new CMainFrame;
+        frame->SetProject(m_spServer);
+        if (!frame->LoadFrame(CMainFrame::IDR_MAINFRAME, WS_OVERLAPPEDWINDOW, nullptr, nullptr)) {
+            // The frame deleted itself.
+            PelkSys_UnRegisterComponent(m_pComponent->GetId());
+            m_nExitCode = kExitFailed;
+            return FALSE;
+        }
     }
     m_pMainWnd = frame;
     BindSubsystemServices(frame, m_spServer);
@@ -183,11 +213,8 @@ BOOL CZandorApp::IsSecretSwitch(const QString& name) const
     return name.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
 }
 
-BOOL CZandorApp::Login()
+QString CZandorApp::TakePassword()
 {
-    CWaitCursor wait;
-    // No core dump while a clear password is in memory.
-    secret::NoCoreDumps noCoreDumps;
     // The password may come without the command line, where every process
     // list would show it; the variable is removed so that no program this
     // one starts inherits it, and its text wiped from the environment block.
@@ -198,6 +225,15 @@ BOOL CZandorApp::Login()
         password = std::move(*fromEnvironment);
     else if (fromEnvironment)
         secret::Wipe(*fromEnvironment);
+    return password;
+}
+
+BOOL CZandorApp::Login()
+{
+    CWaitCursor wait;
+    // No core dump while a clear password is in memory.
+    secret::NoCoreDumps noCoreDumps;
+    QString password = TakePassword();
     // Every copy of the password goes once the login has used it, whatever the outcome.
     struct WipeOnExit {
         CZandorApp* app;
@@ -208,6 +244,76 @@ BOOL CZandorApp::Login()
             app->ReleaseSecretArguments();
         }
     } wipeOnExit{this, password};
+    return LoginWith(password);
+}
+
+void CZandorApp::ReadToolAvailability()
+{
+    CVeltranTools tools;
+    m_bDefectToolAvailable = tools.IsDefectToolAvailable();
+    m_bRequirementsToolAvailable = tools.IsRequirementsToolAvailable();
+    m_bRecorderAvailable = tools.IsRecorderAvailable();
+    m_adminValue12 = tools.GetValue12();
+    m_bModelToolAvailable = tools.IsModelToolAvailable();
+    m_bAdminToolAvailable = CPelkComponent::IsAvailable(CPelkComponent::AdminTool);
+    m_wScriptToolFlags = 0;
+    const struct {
+        int id;
+        quint16 flag;
+    } scriptTools[] = {{11, 0x0101}, {12, 0x0102}, {13, 0x0201}, {14, 0x0202}};
+    for (const auto& t : scriptTools)
+        if (CPelkComponent::IsAvailable(t.id))
+            m_wScriptToolFlags |= t.flag;
+}
+
+CMainFrame* CZandorApp::LoginBuildingFrame(QString& password)
+{
+    vex::IVexServerPtr server;
+    try {
+        server = m_serverFactory();
+    } catch (const _com_error&) {
+        return nullptr; // the ordinary way reports it
+    }
+    if (!server)
+        return nullptr;
+    // The tools decide the frame's menus: read before it is built.
+    ReadToolAvailability();
+    std::exception_ptr failure;
+    // No prompt on the worker: a refusal comes back here and is asked about
+    // the ordinary way.
+    std::jthread verify([&] {
+        try {
+            server->Login(false, m_cmdInfo.m_strProject, m_cmdInfo.m_strUser, password, 1);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    auto* frame = new CMainFrame;
+    if (!frame->LoadFrame(CMainFrame::IDR_MAINFRAME, WS_OVERLAPPEDWINDOW, nullptr, nullptr))
+        frame = nullptr; // it deleted itself
+    verify.join();
+    if (failure || !frame) {
+        if (frame)
+            frame->DestroyWindow();
+        // Logged in but no frame: the ordinary way builds it again.
+        return nullptr;
+    }
+    secret::Wipe(password);
+    m_spServer = server;
+    try {
+        m_nServerFeature2 = qint32(m_spServer->HasFeature(2));
+    } catch (const _com_error&) {
+        frame->DestroyWindow();
+        m_spServer.reset();
+        return nullptr;
+    }
+    frame->SetProject(m_spServer);
+    frame->ApplyProject();
+    return frame;
+}
+
+BOOL CZandorApp::LoginWith(QString& password)
+{
     try {
         m_spServer = m_serverFactory();
         if (!m_spServer)
@@ -232,21 +338,7 @@ BOOL CZandorApp::Login()
         m_spServer->Login(loginServices, m_cmdInfo.m_strProject, m_cmdInfo.m_strUser, password, 1);
         secret::Wipe(password);
 
-        CVeltranTools tools;
-        m_bDefectToolAvailable = tools.IsDefectToolAvailable();
-        m_bRequirementsToolAvailable = tools.IsRequirementsToolAvailable();
-        m_bRecorderAvailable = tools.IsRecorderAvailable();
-        m_adminValue12 = tools.GetValue12();
-        m_bModelToolAvailable = tools.IsModelToolAvailable();
-        m_bAdminToolAvailable = CPelkComponent::IsAvailable(CPelkComponent::AdminTool);
-        m_wScriptToolFlags = 0;
-        const struct {
-            int id;
-            quint16 flag;
-        } scriptTools[] = {{11, 0x0101}, {12, 0x0102}, {13, 0x0201}, {14, 0x0202}};
-        for (const auto& t : scriptTools)
-            if (CPelkComponent::IsAvailable(t.id))
-                m_wScriptToolFlags |= t.flag;
+        ReadToolAvailability();
         m_nServerFeature2 = qint32(m_spServer->HasFeature(2));
         return TRUE;
     } catch (const _com_error& e) {

@@ -134,6 +134,16 @@ protected:
     virtual BOOL InitOle() { return TRUE; }
     // The login of step 14; FALSE ends start-up (m_nExitCode says how).
     virtual BOOL Login();
+    // Login with the password taken from the command line or environment;
+    // refused, cancelled or failed, it says so and answers FALSE.
+    BOOL LoginWith(QString& password);
+    // The password of the command line or environment, removed from both.
+    QString TakePassword();
+    void ReadToolAvailability();
+    // The login verified on a worker while the frame is built: the frame,
+    // logged in, with its project; null when the login or the frame did not
+    // succeed (nothing shown, nothing said: the ordinary way follows).
+    CMainFrame* LoginBuildingFrame(QString& password);
     // "/password": its value never stays in the process's argv.
     BOOL IsSecretSwitch(const QString& name) const override;
     virtual void ShowCommandLineHelp();

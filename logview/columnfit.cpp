@@ -20,8 +20,15 @@ int CColumnFit::ContentWidth(QAbstractItemView* view, QHeaderView* header, int c
         width = std::max(width, view->sizeHintForIndex(model->index(row, column, view->rootIndex())).width());
     // A tree indents its nested rows and draws their branches in the first
     // column; it measures the rows it shows itself.
-    if (qobject_cast<QTreeView*>(view))
+    // Left to itself the tree measures a thousand rows, each read from the
+    // log; the rows of one screen show the indents that matter.
+    if (auto* tree = qobject_cast<QTreeView*>(view)) {
+        QHeaderView* treeHeader = tree->header();
+        const int precision = treeHeader->resizeContentsPrecision();
+        treeHeader->setResizeContentsPrecision(0);
         width = std::max(width, view->sizeHintForColumn(column));
+        treeHeader->setResizeContentsPrecision(precision);
+    }
     // A table draws its grid line inside the column, beside the text.
     if (const auto* table = qobject_cast<const QTableView*>(view); table && table->showGrid())
         ++width;

@@ -1,4 +1,5 @@
 // The casewright program.
+#include "app/firstpaintmark.h"
 #include "app/zandorapp.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
     QApplication qt(argc, argv);
     // Windows close through the program's own shut-down, never by Qt alone.
     qt.setQuitOnLastWindowClosed(false);
+    InstallFirstPaintMark(qt);
     CZandorApp theApp;
     return AfxWinMain(&theApp, argc, argv);
 }

@@ -228,23 +228,36 @@ void BM_TreeExpandNode(benchmark::State& state)
 }
 BENCHMARK(BM_TreeExpandNode)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond);
 
+// A grid just loaded scrolled to its last row: the last page is read for
+// the first time in every iteration. The baseline is a repaint of the
+// grid's first screen.
 void BM_GridScrollToLast(benchmark::State& state)
 {
     auto& p = Project();
-    CResultsGrid grid;
-    grid.resize(750, 400);
-    grid.LoadLog(p.server, p.bigLog);
-    grid.show();
-    Paint(grid);
-    bool bottom = false;
+    double baseline = 0;
+    double total = 0;
+    QElapsedTimer clock;
     for (auto _ : state) {
-        bottom = !bottom;
-        if (bottom)
-            grid.View()->scrollToBottom();
-        else
-            grid.View()->scrollToTop();
-        Paint(grid);
+        state.PauseTiming();
+        auto grid = std::make_unique<CResultsGrid>();
+        grid->resize(750, 400);
+        grid->LoadLog(p.server, p.bigLog);
+        grid->show();
+        Paint(*grid);
+        clock.start();
+        Paint(*grid);
+        baseline += clock.nsecsElapsed() / 1e6;
+        state.ResumeTiming();
+        clock.start();
+        grid->View()->scrollToBottom();
+        Paint(*grid);
+        total += clock.nsecsElapsed() / 1e6;
+        state.PauseTiming();
+        grid.reset();
+        state.ResumeTiming();
     }
+    state.counters["baseline_repaint_ms"] = state.iterations() ? baseline / double(state.iterations()) : 0;
+    state.counters["ratio"] = baseline > 0 ? total / baseline : 0;
 }
 BENCHMARK(BM_GridScrollToLast)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,11 @@
 // The datastore's report counts at project scale: a distribution over
 // 100,000 test cases and a results distribution over 1,000,000 results, on
 // SQLite and, when CASEWRIGHT_PG_TEST names a server, on PostgreSQL.
+// Each iteration runs what the report window runs (a fresh connection, the
+// test cases behind each count filled, a progress callback) and, in the same
+// iteration, the baseline: one plain grouped SELECT count(*) over the same
+// rows, also from a fresh connection. The "ratio" counter is report over
+// baseline; goal: at most 300 ms and a ratio of at most 3.
 #include "platform/vex/reportrun.h"
 #include "platform/vex/reportruncodes.h"
 #include "platform/vex/vexlogcache.h"
@@ -12,6 +17,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
+
+#include <functional>
 #include <memory>
 
 using namespace ReportRunCodes;
@@ -25,6 +33,7 @@ constexpr int kOwners = 20;
 
 struct Project {
     std::unique_ptr<vex::VexDb> db;
+    std::function<std::unique_ptr<vex::VexDb>()> connect;
     QStringList owners;
     QStringList logs;
 };
@@ -104,8 +113,10 @@ Project& Sqlite()
     static QTemporaryDir dir;
     static Project p = [] {
         Project project;
-        project.db = vex::VexDb::OpenSqlite(dir.filePath("bench.cwdb"), true);
+        const QString path = dir.filePath("bench.cwdb");
+        project.db = vex::VexDb::OpenSqlite(path, true);
         Generate(project, shape);
+        project.connect = [path] { return vex::VexDb::OpenSqlite(path, false); };
         return project;
     }();
     return p;
@@ -119,8 +130,10 @@ Project& Postgres()
         const QString name = QStringLiteral("cw_bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
         vex::VexDb::OpenPostgres(base)->Execute("CREATE DATABASE " + name);
         Project project;
-        project.db = vex::VexDb::OpenPostgres(base + " dbname=" + name);
+        const QString conninfo = base + " dbname=" + name;
+        project.db = vex::VexDb::OpenPostgres(conninfo);
         Generate(project, shape);
+        project.connect = [conninfo] { return vex::VexDb::OpenPostgres(conninfo); };
         return project;
     }();
     return p;
@@ -137,17 +150,55 @@ CReportRunProperties OverOwners(const Project& p)
     return props;
 }
 
+// Times one report and its baseline per iteration, each over its own fresh
+// connection; the benchmark's own time is the report's.
+void RunBeside(benchmark::State& state, Project& p, const std::function<void(vex::VexDb&)>& report,
+               const QString& baselineSql)
+{
+    double reportSeconds = 0;
+    double baselineSeconds = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        {
+            std::unique_ptr<vex::VexDb> db = p.connect();
+            report(*db);
+        }
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        reportSeconds += seconds;
+        clock.start();
+        {
+            std::unique_ptr<vex::VexDb> db = p.connect();
+            vex::VexQuery q(*db, baselineSql);
+            qint64 groups = 0;
+            while (q.Next())
+                groups += q.Int64(1);
+            benchmark::DoNotOptimize(groups);
+        }
+        baselineSeconds += clock.nsecsElapsed() / 1e9;
+    }
+    const double n = double(state.iterations());
+    state.counters["baseline_ms"] = n > 0 ? baselineSeconds * 1000 / n : 0;
+    state.counters["ratio"] = baselineSeconds > 0 ? reportSeconds / baselineSeconds : 0;
+}
+
 void Distribution(benchmark::State& state, Project& (*project)())
 {
     Project& p = project();
     const CReportRunProperties props = OverOwners(p);
-    vex::CVexReportRun run(*p.db);
-    vex::CVexReportRun::Options counts;
-    counts.leaves = state.range(0) != 0;
-    for (auto _ : state) {
-        VexReportResult r = run.Run(KindDistribution, props, std::nullopt, counts);
-        benchmark::DoNotOptimize(r);
-    }
+    RunBeside(
+        state, p,
+        [&](vex::VexDb& db) {
+            vex::CVexReportRun run(db);
+            vex::CVexReportRun::Options options;
+            int steps = 0;
+            options.progress = [&steps](int) { ++steps; };
+            VexReportResult r = run.Run(KindDistribution, props, std::nullopt, options);
+            benchmark::DoNotOptimize(r);
+        },
+        "SELECT p.value, count(*) FROM vex_asset a JOIN vex_property p ON p.asset_id = a.id AND p.name = 'Owner' "
+        "WHERE a.type = 'Case' GROUP BY p.value");
     state.counters["cases"] = kCases;
 }
 
@@ -159,13 +210,18 @@ void ResultsDistribution(benchmark::State& state, Project& (*project)())
     for (int code : {ResExecuted, ResPassed, ResFailed, ResInstancesExecuted})
         show.Add(QVariant::fromValue<qint32>(code));
     props.SetList(kShowValues, show);
-    vex::CVexReportRun run(*p.db);
-    vex::CVexReportRun::Options counts;
-    counts.leaves = false;
-    for (auto _ : state) {
-        VexReportResult r = run.Run(KindResultsDistribution, props, p.logs, counts);
-        benchmark::DoNotOptimize(r);
-    }
+    RunBeside(
+        state, p,
+        [&](vex::VexDb& db) {
+            vex::CVexReportRun run(db);
+            vex::CVexReportRun::Options options;
+            int steps = 0;
+            options.progress = [&steps](int) { ++steps; };
+            VexReportResult r = run.Run(KindResultsDistribution, props, p.logs, options);
+            benchmark::DoNotOptimize(r);
+        },
+        "SELECT r.actual, count(*) FROM vex_result r WHERE r.log_id IN (" + p.logs.join(", ") +
+            ") GROUP BY r.actual");
     state.counters["results"] = kResults;
 }
 
@@ -174,23 +230,18 @@ void ResultsDistribution(benchmark::State& state, Project& (*project)())
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    // Arg 0: the counts only; 1: with the test cases behind each count.
-    benchmark::RegisterBenchmark("Distribution100kCases/Sqlite", Distribution, &Sqlite<Shape::Repeated>)
-        ->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ResultsDistribution1MResults/Sqlite", ResultsDistribution, &Sqlite<Shape::Repeated>)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ResultsDistribution1MResultsSpread/Sqlite", ResultsDistribution,
-                                 &Sqlite<Shape::Spread>)
-        ->Unit(benchmark::kMillisecond);
+    // Repeated: each test case has its ten results in one log. Spread: every
+    // result is a distinct pair of log and test case.
+    const auto add = [](const char* name, auto fn, Project& (*project)()) {
+        benchmark::RegisterBenchmark(name, fn, project)->UseManualTime()->Unit(benchmark::kMillisecond);
+    };
+    add("Distribution100kCases/Sqlite", Distribution, &Sqlite<Shape::Repeated>);
+    add("ResultsDistribution1MResults/Sqlite", ResultsDistribution, &Sqlite<Shape::Repeated>);
+    add("ResultsDistribution1MResultsSpread/Sqlite", ResultsDistribution, &Sqlite<Shape::Spread>);
     if (!qEnvironmentVariableIsEmpty("CASEWRIGHT_PG_TEST")) {
-        benchmark::RegisterBenchmark("Distribution100kCases/Postgres", Distribution, &Postgres<Shape::Repeated>)
-            ->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("ResultsDistribution1MResults/Postgres", ResultsDistribution,
-                                     &Postgres<Shape::Repeated>)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("ResultsDistribution1MResultsSpread/Postgres", ResultsDistribution,
-                                     &Postgres<Shape::Spread>)
-            ->Unit(benchmark::kMillisecond);
+        add("Distribution100kCases/Postgres", Distribution, &Postgres<Shape::Repeated>);
+        add("ResultsDistribution1MResults/Postgres", ResultsDistribution, &Postgres<Shape::Repeated>);
+        add("ResultsDistribution1MResultsSpread/Postgres", ResultsDistribution, &Postgres<Shape::Spread>);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -180,6 +180,49 @@ bool CaseCounts(Measure m, const CaseFacts& f)
     }
 }
 
+// The counts of each category, made from the facts of its test cases: the
+// same numbers MeasureCounts reads, without a second pass over the rows when
+// the facts are read anyway.
+std::map<QString, Counts> CountsOf(const std::vector<CaseFacts>& facts, bool caseProperties)
+{
+    std::map<QString, Counts> out;
+    for (const CaseFacts& f : facts) {
+        Counts& c = out[f.cat];
+        ++c.planned;
+        if (caseProperties) {
+            c.implemented += f.implemented ? 1 : 0;
+            c.suspect += f.suspect ? 1 : 0;
+        }
+        c.executed += f.instances > 0 ? 1 : 0;
+        c.instances += f.instances;
+        switch (f.verdict) {
+        case 1: ++c.passed; break;
+        case 2: ++c.failed; break;
+        case 3: ++c.warnings; break;
+        case 4: ++c.informational; break;
+        case 0: ++c.unevaluated; break;
+        default: break;
+        }
+    }
+    return out;
+}
+
+// The facts of each category in cats, in the facts' order.
+std::vector<std::vector<const CaseFacts*>> FactsByCategory(const std::vector<CaseFacts>& facts,
+                                                           const QStringList& cats)
+{
+    // A value chosen twice is two categories with the same test cases.
+    QHash<QString, QList<int>> places;
+    for (int k = 0; k < cats.size(); ++k)
+        places[cats[k]].append(k);
+    std::vector<std::vector<const CaseFacts*>> out(static_cast<size_t>(cats.size()));
+    for (const CaseFacts& f : facts)
+        if (auto it = places.constFind(f.cat); it != places.constEnd())
+            for (int k : *it)
+                out[static_cast<size_t>(k)].push_back(&f);
+    return out;
+}
+
 Measure ResultsMeasure(int code)
 {
     switch (code) {
@@ -734,20 +777,26 @@ VexReportResult Runner::Distribution()
     }
 
     const bool measures = stack == StackMeasures;
-    const auto counts = MeasureCounts(field, cats, measures && field == FieldTestInput, !measures);
+    const bool inputs = measures && field == FieldTestInput;
+    std::vector<CaseFacts> facts;
+    std::map<QString, Counts> counts;
+    if (m_options.leaves)
+        facts = Facts(field, cats);
+    // Test-input measures are not facts of a test case: those need the counts
+    // read by SQL.
+    if (m_options.leaves && !inputs)
+        counts = CountsOf(facts, true);
+    else
+        counts = MeasureCounts(field, cats, inputs, !measures);
     Progress(40);
     for (auto& n : top)
         if (auto it = counts.find(n.key); it != counts.end())
             n.value = static_cast<qint32>(it->second.planned);
 
-    std::vector<CaseFacts> facts;
-    if (m_options.leaves)
-        facts = Facts(field, cats);
-    QHash<QString, int> slot;
-    for (int k = 0; k < cats.size(); ++k)
-        slot.insert(cats[k], k);
-    for (const auto& f : facts)
-        top[static_cast<size_t>(slot.value(f.cat))].leaves.push_back({f.name, QString::number(f.id)});
+    const auto byCat = FactsByCategory(facts, cats);
+    for (size_t k = 0; k < byCat.size(); ++k)
+        for (const CaseFacts* f : byCat[k])
+            top[k].leaves.push_back({f->name, QString::number(f->id)});
 
     if (measures) {
         const std::vector<qint32> codes = m_p.IntList(kStackValues);
@@ -758,9 +807,9 @@ VexReportResult Runner::Distribution()
                 child.name = DistributionMeasureName(code);
                 child.index = n.index;
                 child.value = CountOf(DistributionMeasure(code), c);
-                for (const auto& f : facts)
-                    if (f.cat == n.key && CaseCounts(DistributionMeasure(code), f))
-                        child.leaves.push_back({f.name, QString::number(f.id)});
+                for (const CaseFacts* f : byCat[static_cast<size_t>(n.index)])
+                    if (CaseCounts(DistributionMeasure(code), *f))
+                        child.leaves.push_back({f->name, QString::number(f->id)});
                 n.children.push_back(std::move(child));
             }
         }
@@ -837,11 +886,16 @@ VexReportResult Runner::ResultsDistribution()
         const Measure m = ResultsMeasure(code);
         return m == Measure::Implemented || m == Measure::Suspect;
     });
-    const auto counts = MeasureCounts(field, cats, false, false, caseProperties);
-    Progress(50);
     std::vector<CaseFacts> facts;
-    if (m_options.leaves)
+    std::map<QString, Counts> counts;
+    if (m_options.leaves) {
         facts = Facts(field, cats);
+        counts = CountsOf(facts, caseProperties);
+    } else {
+        counts = MeasureCounts(field, cats, false, false, caseProperties);
+    }
+    Progress(50);
+    const auto byCat = FactsByCategory(facts, cats);
     VexReportNodeCollection top;
     for (int k = 0; k < cats.size(); ++k) {
         VexReportNode n;
@@ -850,17 +904,17 @@ VexReportResult Runner::ResultsDistribution()
         n.name = LabelOf(field, cats[k]);
         const Counts c = counts.count(n.key) ? counts.at(n.key) : Counts{};
         n.value = static_cast<qint32>(c.planned);
-        for (const auto& f : facts)
-            if (f.cat == n.key)
-                n.leaves.push_back({f.name, QString::number(f.id)});
+        const auto& own = byCat[static_cast<size_t>(k)];
+        for (const CaseFacts* f : own)
+            n.leaves.push_back({f->name, QString::number(f->id)});
         for (qint32 code : codes) {
             VexReportNode child;
             child.name = ResultsMeasureName(code);
             child.index = k;
             child.value = CountOf(ResultsMeasure(code), c);
-            for (const auto& f : facts)
-                if (f.cat == n.key && CaseCounts(ResultsMeasure(code), f))
-                    child.leaves.push_back({f.name, QString::number(f.id)});
+            for (const CaseFacts* f : own)
+                if (CaseCounts(ResultsMeasure(code), *f))
+                    child.leaves.push_back({f->name, QString::number(f->id)});
             n.children.push_back(std::move(child));
         }
         top.push_back(std::move(n));
@@ -890,10 +944,14 @@ VexReportResult Runner::Trend()
     const QStringList cats = m_p.TextList(kTrendOverValues);
     VexReportResult r;
     FillHeader(r, FieldIteration);
-    const auto counts = cats.isEmpty() ? std::map<QString, Counts>{} : MeasureCounts(FieldIteration, cats, on == TrendOnTestInput);
     std::vector<CaseFacts> facts;
     if (m_options.leaves && !cats.isEmpty())
         facts = Facts(FieldIteration, cats);
+    const bool inputs = on == TrendOnTestInput;
+    const auto counts = cats.isEmpty()                  ? std::map<QString, Counts>{}
+                        : m_options.leaves && !inputs ? CountsOf(facts, true)
+                                                      : MeasureCounts(FieldIteration, cats, inputs);
+    const auto byCat = FactsByCategory(facts, cats);
     for (qint32 code : show) {
         const Measure m = TrendMeasure(TrendIteration, on, code);
         VexReportNodeCollection series;
@@ -903,9 +961,9 @@ VexReportResult Runner::Trend()
             n.key = cats[k];
             n.name = LabelOf(FieldIteration, cats[k]);
             n.value = CountOf(m, counts.count(n.key) ? counts.at(n.key) : Counts{});
-            for (const auto& f : facts)
-                if (f.cat == n.key && CaseCounts(m, f))
-                    n.leaves.push_back({f.name, QString::number(f.id)});
+            for (const CaseFacts* f : byCat[static_cast<size_t>(k)])
+                if (CaseCounts(m, *f))
+                    n.leaves.push_back({f->name, QString::number(f->id)});
             series.push_back(std::move(n));
         }
         r.series.push_back(std::move(series));

@@ -33,6 +33,9 @@ public:
     // Writes `events` events in a tree (top-level scripts, each with user
     // groups, verification points and deeper chains) and `results` results
     // into log, in one transaction. Returns the id of the deepest event.
+    // Raised whenever WriteLargeLog writes a different log, so that logs it
+    // wrote before and kept are written again.
+    static constexpr int kLargeLogVersion = 1;
     static qint64 WriteLargeLog(const IVexLogPtr& log, qint64 events, qint64 results,
                                 const std::function<void(qint64 done)>& progress = {});
 };

@@ -1166,6 +1166,14 @@ QList<LogEventProperty> VexStore::EventProperties(qint64 logId, qint64 id) const
 
 qint64 VexStore::ResultCount(qint64 logId, const CaseResultQuery& query) const
 {
+    if (unfiltered(query)) {
+        // Ranks run 1..n over every result of the log (the unfiltered pages
+        // are read by them): the highest is the count, one index seek where
+        // counting would read the whole index range of a large log.
+        VexQuery q(Db(), QStringLiteral("SELECT MAX(name_rank) FROM vex_result WHERE log_id = ?"));
+        q.Bind(logId);
+        return q.Next() && !q.IsNull(0) ? q.Int64(0) : 0;
+    }
     QVariantList args{logId};
     const QString where = resultWhere(query, args);
     VexQuery q(Db(), QStringLiteral("SELECT COUNT(*) FROM vex_result") + where);

@@ -13,7 +13,9 @@
 #include "platform/win/statusbar.h"
 #include "platform/win/waitcursor.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QTimer>
 
 namespace {
@@ -58,6 +60,10 @@ TEST_F(StartUp, RefusedLoginEndsQuietlyWithExitCodeZeroAndNoWindow)
     app->m_argv = {"/user", "admin", "/password", "wrong", "/project", projectPath, "/NoLoginServices"};
     EXPECT_FALSE(app->InitInstance());
     EXPECT_EQ(app->m_pMainWnd, nullptr);
+    // The frame built while the password was checked is gone, never shown.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<QMainWindow*>(w), nullptr) << "a main window is left after a refused login";
     EXPECT_EQ(app->ExitInstance(), 0);
     EXPECT_EQ(CWaitCursor::Depth(), 0);
 }

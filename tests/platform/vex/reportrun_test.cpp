@@ -49,10 +49,31 @@ protected:
             m_admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS ") + m_dbName);
     }
 
+    // Runs the report as the report window does (with the test cases behind
+    // each count) and with the counts alone, which are read another way: both
+    // must give the same numbers.
     VexReportResult Run(int kind, const CReportRunProperties& props, const std::optional<QStringList>& logs = {})
     {
         vex::CVexReportRun run(*m_db);
-        return run.Run(kind, props, logs);
+        const VexReportResult full = run.Run(kind, props, logs);
+        vex::CVexReportRun::Options countsOnly;
+        countsOnly.leaves = false;
+        const VexReportResult counts = run.Run(kind, props, logs, countsOnly);
+        EXPECT_EQ(Values(full), Values(counts)) << "counts with and without the test cases behind them";
+        return full;
+    }
+    static std::vector<qint32> Values(const VexReportResult& r)
+    {
+        std::vector<qint32> out;
+        std::function<void(const VexReportNode&)> walk = [&](const VexReportNode& n) {
+            out.push_back(n.value);
+            for (const VexReportNode& c : n.children)
+                walk(c);
+        };
+        for (const auto& series : r.series)
+            for (const VexReportNode& n : series)
+                walk(n);
+        return out;
     }
     static QStringList Keys(const QList<qint64>& ids)
     {
