@@ -1,5 +1,6 @@
 #include "app/scheduledocumentopener.h"
 
+#include "app/suiteviewtag.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/document.h"
 #include "platform/win/framewnd.h"
@@ -15,19 +16,19 @@ CDocTemplate* CScheduleDocumentOpener::GetScheduleTemplate() { return g_schedule
 void CScheduleDocumentOpener::SetScheduleTemplate(CDocTemplate* pTemplate) { g_scheduleTemplate = pTemplate; }
 
 CDocument* CScheduleDocumentOpener::OpenScheduleDocument(const vex::IVexAssetPtr& suite, BOOL search,
-                                                         BOOL /*second*/)
+                                                         BOOL quiet)
 {
     if (!suite)
         return nullptr;
-    CSuiteEnvironment::Profile().WriteString(QStringLiteral("SchedOpts"), QStringLiteral("Last Opened"),
-                                             suite->Name());
+    const QString name = suite->Name();
+    CSuiteEnvironment::Profile().WriteString(QStringLiteral("SchedOpts"), QStringLiteral("Last Opened"), name);
     CDocTemplate* tmpl = g_scheduleTemplate;
     if (!tmpl)
         return nullptr;
-    const QString path = suite->Property(QStringLiteral("FilePath")).toString();
+    // A suite document's path is its suite asset's name.
     if (search) {
         for (CDocument* doc : tmpl->GetDocuments()) {
-            if (doc->GetPathName() != path)
+            if (doc->GetPathName() != name)
                 continue;
             if (CView* view = doc->GetFirstView())
                 if (CFrameWnd* frame = view->GetParentFrame())
@@ -35,5 +36,8 @@ CDocument* CScheduleDocumentOpener::OpenScheduleDocument(const vex::IVexAssetPtr
             return doc;
         }
     }
-    return tmpl->OpenDocumentFile(path, TRUE);
+    CDocument* doc = tmpl->OpenDocumentFile(name, TRUE);
+    if (auto* tagged = dynamic_cast<CSuiteDocTag*>(doc))
+        tagged->AfterOpenedByOpener(quiet != FALSE);
+    return doc;
 }

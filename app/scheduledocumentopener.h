@@ -15,15 +15,16 @@ public:
     // Remembers the suite's name as the last one opened. With search, a
     // suite document that already shows the suite has the frame of its
     // first view restored and activated, and is answered; otherwise a new
-    // visible suite document opens. Null when nothing shows the suite.
-    static CDocument* OpenScheduleDocument(const vex::IVexAssetPtr& suite, BOOL search, BOOL second);
+    // visible suite document opens on the asset's name; quiet keeps the
+    // in-use message of a read-only suite back. Null when nothing shows it.
+    static CDocument* OpenScheduleDocument(const vex::IVexAssetPtr& suite, BOOL search, BOOL quiet);
 
     static CDocTemplate* GetScheduleTemplate();
     static void SetScheduleTemplate(CDocTemplate* pTemplate);
 };
 
 // The free form the suite model's callers use.
-inline CDocument* OpenScheduleDocument(const vex::IVexAssetPtr& suite, BOOL search, BOOL second)
+inline CDocument* OpenScheduleDocument(const vex::IVexAssetPtr& suite, BOOL search, BOOL quiet)
 {
-    return CScheduleDocumentOpener::OpenScheduleDocument(suite, search, second);
+    return CScheduleDocumentOpener::OpenScheduleDocument(suite, search, quiet);
 }

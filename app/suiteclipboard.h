@@ -3,6 +3,8 @@
 // clipboard owns its snapshots and deletes them when emptied.
 #pragma once
 
+#include "platform/win/itemtree.h"
+
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,11 @@ public:
     CMonitorTree* GetAt(int nIndex) const;
     // Deletes every snapshot.
     void RemoveAll();
+
+    // The drag in progress: the dragged tree item and the suite view it
+    // started in (both null when no drag runs).
+    TreeItem m_hDragItem = nullptr;
+    class CView* m_pDragSourceView = nullptr;
 
 private:
     std::vector<std::unique_ptr<CMonitorTree>> m_items;

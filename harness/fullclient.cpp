@@ -5,6 +5,7 @@
 #include "assets/tcworkspacewnd.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/menu.h"
+#include "suiteedit/suitetemplate.h"
 #include "tpreports/reporttcanaltemplate.h"
 
 #include <QMenu>
@@ -31,8 +32,10 @@ void RegisterFullClient()
     done = true;
     // Document templates: the chart output of the test-planning reports.
     AfxRegisterHarnessTemplate(CreateTestPlanReportChartTemplate);
+    // The suite window.
+    AfxRegisterHarnessTemplate(CreateSuiteTemplate);
     // Menus: Reports > Run of the test-planning reports, which open the
-    // chart output.
+    // chart output; Suite > Open Suite.
     Menus() << kReportsMenu;
     // Workspace tabs: none beyond the edition's "Results" is built yet
     // (TCWorkspaceWnd::RegisterExtraTab).

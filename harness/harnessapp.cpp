@@ -2,7 +2,9 @@
 
 #include "app/mainframe.h"
 #include "harness/fullclient.h"
+#include "app/scheduledocumentopener.h"
 #include "platform/vex/reportruncodes.h"
+#include "suiteedit/suitetemplate.h"
 #include "tpreports/testcasereportcommand.h"
 #include "tpreports/vexreportbackend.h"
 
@@ -10,12 +12,14 @@ namespace {
 constexpr UINT ID_REPORT_RUN_DISTRIBUTION = 35210;
 constexpr UINT ID_REPORT_RUN_RESULTS_DISTRIBUTION = 35195;
 constexpr UINT ID_REPORT_RUN_TREND = 35196;
+constexpr UINT ID_FILE_OPEN_SUITE = 32770;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CHarnessApp, CZandorApp)
     ON_COMMAND(ID_REPORT_RUN_DISTRIBUTION, OnRunDistributionReport)
     ON_COMMAND(ID_REPORT_RUN_RESULTS_DISTRIBUTION, OnRunResultsDistributionReport)
     ON_COMMAND(ID_REPORT_RUN_TREND, OnRunTrendReport)
+    ON_COMMAND(ID_FILE_OPEN_SUITE, OnFileOpenSuite)
 END_MESSAGE_MAP()
 
 CHarnessApp::CHarnessApp()
@@ -28,14 +32,18 @@ BOOL CHarnessApp::InitInstance()
 {
     if (!CZandorApp::InitInstance())
         return FALSE;
-    if (CMainFrame* frame = GetMainFrame())
+    if (CMainFrame* frame = GetMainFrame()) {
         AddFullClientMenus(*frame);
+        frame->m_pSuiteTemplate = CScheduleDocumentOpener::GetScheduleTemplate();
+    }
     return TRUE;
 }
 
 void CHarnessApp::OnRunDistributionReport() { RunReport(ReportRunCodes::KindDistribution); }
 void CHarnessApp::OnRunResultsDistributionReport() { RunReport(ReportRunCodes::KindResultsDistribution); }
 void CHarnessApp::OnRunTrendReport() { RunReport(ReportRunCodes::KindTrend); }
+
+void CHarnessApp::OnFileOpenSuite() { RunOpenSuiteCommand(); }
 
 void CHarnessApp::RunReport(int kind)
 {

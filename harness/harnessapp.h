@@ -15,6 +15,8 @@ public:
     void OnRunDistributionReport();
     void OnRunResultsDistributionReport();
     void OnRunTrendReport();
+    // File > Open Suite.
+    void OnFileOpenSuite();
 
 private:
     void RunReport(int kind);

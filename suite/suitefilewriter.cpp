@@ -642,7 +642,7 @@ int SuiteFileReader::Save(int /*flag*/)
     // The old file is replaced only once the new one is complete on disk.
     durable::DurableFile file(m_fileName);
     if (!file.Open()) {
-        ShowMessage(SuiteString(suitestr::FileInUse));
+        ShowMessage(SuiteString(suitestr::FileInUse) + QStringLiteral("\n\n") + file.ErrorString());
         return 0;
     }
     if (!file.Write(bytes) || !file.Commit()) {

@@ -221,6 +221,22 @@ struct Demo
         make(s, nullptr, "Suite", QStringLiteral("Load - browse and buy"),
              {{"Description", QStringLiteral("200 virtual testers on the performance rig")}, {"Resourceful", 1}, {"Developed", 1}});
         make(s, nullptr, "Suite", QStringLiteral("Smoke"), {{"Description", QStringLiteral("Five-minute check")}, {"Resourceful", 0}});
+        if (opt.writeSuiteFile) {
+            const auto all = s->AllAssets(QStringLiteral("Suite"));
+            for (long i = 1; all && i <= all->Count(); ++i) {
+                const auto suite = all->Item(i);
+                const QString path = suite->Property(QStringLiteral("FilePath")).toString();
+                if (!opt.writeSuiteFile(suite->Name(), path))
+                    ThrowError(err::CreateFailed, QStringLiteral("Cannot write the suite file %1.").arg(path),
+                               QStringLiteral("VexDemo"));
+            }
+        }
+        // A saved query of the suite lists.
+        make(s, nullptr, "Query", QStringLiteral("Developed suites"),
+             {{"AssetType", QStringLiteral("Suite")},
+              {"Conditions", QVariantList{QVariantMap{{QStringLiteral("field"), QStringLiteral("Developed")},
+                                                      {QStringLiteral("op"), QStringLiteral("=")},
+                                                      {QStringLiteral("value"), QStringLiteral("1")}}}}});
     }
 
     void filtersAndTypes()

@@ -22,6 +22,10 @@ struct VexDemoOptions
     // names the file. The master log's format belongs to the load-test
     // analysis, so the caller supplies the writer.
     std::function<bool(const QString& masterLogPath, const QString& runMapPath)> writeMasterLog;
+    // Writes the file of the named demo suite to path; answers false on
+    // failure. When set, every demo suite gets its file (the suite file's
+    // format belongs to the suite model, so the caller supplies the writer).
+    std::function<bool(const QString& suiteName, const QString& path)> writeSuiteFile;
 };
 
 class VexDemo

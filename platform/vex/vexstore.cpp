@@ -771,6 +771,11 @@ qint64 VexStore::Create(const QString& type, const QString& name, qint64 parentI
         // "Cached" is not stored: it says whether the log is in the log cache.
         all.remove(QStringLiteral("Cached"));
     }
+    if (type == QLatin1String("Suite") && all.value(QStringLiteral("FilePath")).toString().isEmpty()) {
+        // A suite's file lives in the project's folder unless one is named.
+        all.insert(QStringLiteral("FilePath"),
+                   QDir(m_project.dataFolder).filePath(QStringLiteral("suites/suite-%1.sss").arg(id)));
+    }
     writeProps(id, AssetRow{id, type, name, parentId}, all);
     Notify(int(ChangeKind::Created), type, name, id);
     tx.Commit();

@@ -52,7 +52,7 @@ TEST(ScheduleDocumentOpener, RemembersTheSuiteAndReusesItsWindow)
     CScheduleDocumentOpener::SetScheduleTemplate(&tmpl);
     CDocument* first = OpenScheduleDocument(suite, TRUE, FALSE);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->GetPathName(), suite->Property(QStringLiteral("FilePath")).toString());
+    EXPECT_EQ(first->GetPathName(), suite->Name()) << "a suite document is opened on its asset's name";
     EXPECT_EQ(OpenScheduleDocument(suite, TRUE, FALSE), first) << "the open window is reused";
     EXPECT_EQ(tmpl.opened, 1);
     EXPECT_NE(OpenScheduleDocument(suite, FALSE, FALSE), first) << "without search a new one opens";

@@ -9,6 +9,7 @@
 #include "platform/vex/vexdemo.h"
 #include "platform/vex/vexprojectfile.h"
 #include "platform/vex/vexserver.h"
+#include "suite/demosuite.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -37,7 +38,9 @@ protected:
                                      QStringLiteral("admin"), kPassword);
         m_server = vex::CreateVexServer();
         m_server->Login(false, m_project, QStringLiteral("admin"), kPassword, 1);
-        vex::VexDemo::Fill(m_server, {});
+        vex::VexDemoOptions demo;
+        demo.writeSuiteFile = [](const QString& name, const QString& path) { return demosuite::WriteFile(name, path); };
+        vex::VexDemo::Fill(m_server, demo);
         m_app = std::make_unique<CHarnessApp>();
         m_app->SetProfilePath(m_dir.filePath(QStringLiteral("profile.ini")));
         m_app->m_argv = {"/user", "admin", "/password", kPassword, "/project", m_project};

@@ -6,6 +6,7 @@
 #include "platform/secret/secret.h"
 #include "platform/vex/vexadmin.h"
 #include "platform/vex/vexdemo.h"
+#include "suite/demosuite.h"
 #include "platform/vex/vexserver.h"
 
 #include <QCoreApplication>
@@ -222,6 +223,7 @@ int run(const Args& a)
             o.runMapPath = runMap.toStdString();
             return WriteDemoMasterLog(master.toStdString(), o);
         };
+        options.writeSuiteFile = [](const QString& name, const QString& file) { return demosuite::WriteFile(name, file); };
         auto server = login(path, user);
         vex::VexDemo::Fill(server, options);
         server->Logout();
