@@ -298,6 +298,8 @@ void CScheduleView::OnEditDelete()
             DeleteItem(item, true);
         }
     }
+    // The widget may have moved its selection to a neighbour.
+    SyncSelectionFromWidget();
     Repaint();
 }
 
@@ -346,6 +348,8 @@ void CScheduleView::CutSelection(TreeItem item)
             clip.Add(DetachItemTree(i));
         }
     }
+    // The widget may have moved its selection to a neighbour.
+    SyncSelectionFromWidget();
     Repaint();
 }
 

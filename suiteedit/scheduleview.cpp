@@ -320,6 +320,8 @@ BOOL CScheduleView::DestroyWindow()
         m_pImageList.reset();
     }
     m_items.clear();
+    if (m_pTreeCtrl)
+        m_pTreeCtrl->clear();
     return CView::DestroyWindow();
 }
 
@@ -477,6 +479,10 @@ void CScheduleView::Repaint()
 
 QString CScheduleView::ColumnText(TreeItem item, int column) const
 {
+    // The widget may still paint while its window is torn down, after the
+    // document has gone.
+    if (!GetDocument() || !m_items.contains(item))
+        return {};
     const CItemTree& tree = Tree();
     const int k = tree.GetItemImage(item);
     const CTreeItemData* data = tree.GetItemData(item);

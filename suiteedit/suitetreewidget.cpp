@@ -77,8 +77,9 @@ bool CSuiteTreeWidget::edit(const QModelIndex& index, EditTrigger trigger, QEven
 {
     if (!index.isValid() || index.column() != 0 || !m_view)
         return false;
-    if (trigger == QAbstractItemView::NoEditTriggers || trigger == QAbstractItemView::AllEditTriggers ||
-        (editTriggers() & trigger)) {
+    // A plain click on an item that was not selected asks with no trigger:
+    // that is no edit (only F2, a click on the selected item and editItem are).
+    if (trigger == QAbstractItemView::AllEditTriggers || (editTriggers() & trigger)) {
         if (state() == QAbstractItemView::EditingState)
             return QTreeWidget::edit(index, trigger, event);
         auto* item = static_cast<CSuiteWidgetItem*>(itemFromIndex(index));
