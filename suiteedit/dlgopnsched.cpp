@@ -11,6 +11,7 @@
 #include "platform/win/waitcursor.h"
 #include "suite/suitelookups.h"
 #include "suite/suitestrings.h"
+#include "suiteedit/scheddoc.h"
 #include "suiteedit/vexquery.h"
 
 #include <QComboBox>
@@ -254,7 +255,7 @@ void CDlgOpnSched::OnOK()
     try {
         if (!m_spProject)
             vex::ThrowError(vex::err::NotLoggedIn);
-        m_spSuite = m_spProject->AssetByName(QString::fromLatin1(vex::type::Suite), m_strName);
+        m_spSuite = SuiteAssetNamed(m_spProject, m_strName);
         path = m_spSuite->Property(QStringLiteral("FilePath")).toString();
     } catch (const vex::_com_error& e) {
         m_spSuite.reset();

@@ -51,6 +51,16 @@ vex::IVexAssetPtr FindSuite(const QString& name)
 }
 } // namespace
 
+vex::IVexAssetPtr SuiteAssetNamed(const vex::IVexServerPtr& server, const QString& name)
+{
+    if (!server)
+        vex::ThrowError(vex::err::NotLoggedIn);
+    const auto found = server->FindByName(QString::fromLatin1(vex::type::Suite), name);
+    if (!found || found->Count() == 0)
+        vex::ThrowError(vex::err::NotFound, QStringLiteral("There is no Suite named \"%1\".").arg(name));
+    return found->Item(1);
+}
+
 QString GetSuiteFilePath(const vex::IVexAssetPtr& asset)
 {
     return asset ? asset->Property(QStringLiteral("FilePath")).toString() : QString();
@@ -117,7 +127,7 @@ BOOL CSchedDoc::OnOpenDocument(const QString& path)
     try {
         if (!server)
             vex::ThrowError(vex::err::NotLoggedIn);
-        m_spSuiteAsset = server->AssetByName(QString::fromLatin1(vex::type::Suite), path);
+        m_spSuiteAsset = SuiteAssetNamed(server, path);
         m_strAssetName = m_spSuiteAsset->Name();
         m_bDeleted = false;
         LockSuiteAsset();

@@ -6,6 +6,7 @@
 
 #include "app/suiteviewtag.h"
 #include "platform/vex/vexasset.h"
+#include "platform/vex/vexserver.h"
 #include "platform/win/document.h"
 #include "suite/suite.h"
 
@@ -74,6 +75,9 @@ class CSchedDoc : public CDocument, public CSuiteDocTag
     bool m_bLocked = false;
 };
 
+// The suite asset of that name wherever it lives in the project (suites
+// may sit in suite folders); throws error 9 when there is none.
+vex::IVexAssetPtr SuiteAssetNamed(const vex::IVexServerPtr& server, const QString& name);
 // The suite asset's "FilePath".
 QString GetSuiteFilePath(const vex::IVexAssetPtr& asset);
 // True when an open suite window shows that suite (case aside).

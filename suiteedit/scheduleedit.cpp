@@ -103,7 +103,7 @@ bool CScheduleView::IsInClipboard(TreeItem item) const
     return false;
 }
 
-std::unique_ptr<CTreeItemData> CScheduleView::CloneItemData(TreeItem item) const
+std::unique_ptr<CTreeItemData> CScheduleView::CloneItemData(TreeItem item, bool keepEvent) const
 {
     const CItemTree& tree = Tree();
     const CTreeItemData* data = tree.GetItemData(item);
@@ -112,6 +112,8 @@ std::unique_ptr<CTreeItemData> CScheduleView::CloneItemData(TreeItem item) const
     // Every field is kept, weights and stored words included; the event
     // name goes only where the copy must not claim the original's event.
     std::unique_ptr<CTreeItemData> copy = data->Clone();
+    if (keepEvent)
+        return copy;
     if (auto* s = dynamic_cast<ScenarioItemData*>(copy.get()))
         s->event.clear();
     else if (auto* d = dynamic_cast<DelayItemData*>(copy.get()))
@@ -143,7 +145,7 @@ void CScheduleView::FillSnapshot(TreeItem item, CMonitorTree* snap, bool moveOpt
             copy->point.name = snap->m_strText;
         snap->m_pItemData = copy.release();
     } else {
-        snap->m_pItemData = CloneItemData(item).release();
+        snap->m_pItemData = CloneItemData(item, moveOptions).release();
     }
     if (IsGroupKind(kind)) {
         for (int i = suite.userOptions.GetCount() - 1; i >= 0; --i) {

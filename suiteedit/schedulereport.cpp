@@ -192,7 +192,7 @@ void CScheduleReport::WriteItemLine(CTreeNode* item, int kind)
     if (kind == KindTransactor) {
         const auto* t = dynamic_cast<const TransactorItemData*>(data);
         const QString defName = t ? t->name : name;
-        Body(m_level, F(5307, {defName, t ? t->iterations : 0}));
+        Body(m_level, FormatInserts(SuiteString(5307), {defName, QString::number(t ? t->iterations : 0)}));
         if (const CTransactor* def = m_suite.FindTransactor(defName)) {
             const int unit = def->rateUnit;
             const QString unitText = unit >= 1 && unit <= 4 ? S(5316 + unit) : QString();

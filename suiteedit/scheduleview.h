@@ -96,7 +96,9 @@ class CScheduleView : public CView, public CSuiteViewTag, public CItemTree::List
     CMonitorTree* CopyItemTree(TreeItem item);
     CMonitorTree* DetachItemTree(TreeItem item);
     void InsertItemTree(TreeItem parent, CMonitorTree* snapshot, bool showNumbers);
-    std::unique_ptr<CTreeItemData> CloneItemData(TreeItem item) const;
+    // A copy of the item's record. A copy drops the event names that must
+    // stay the original's; a move (keepEvent) keeps the record whole.
+    std::unique_ptr<CTreeItemData> CloneItemData(TreeItem item, bool keepEvent = false) const;
     bool IsInClipboard(TreeItem item) const;
     void RemoveScenarioReferences(const QString& name, int kind);
     void RegisterItemEvent(TreeItem item);

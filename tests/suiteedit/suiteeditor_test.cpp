@@ -163,7 +163,7 @@ class SuiteEditorTest : public HarnessTest
 
     bool OtherSessionCanLock(const QString& name)
     {
-        auto asset = m_server->AssetByName(QStringLiteral("Suite"), name);
+        auto asset = SuiteAssetNamed(m_server, name);
         try {
             asset->Lock();
             asset->Unlock();
@@ -556,7 +556,7 @@ TEST_F(SuiteEditorTest, ReportOfEveryKindAndItsPrintedPages)
                              "\t\t\tEvent: logged-in\r\n", "\t\tSync Point: All logged in\r\n",
                              "\t\t\tCheckout: 2 time(s), 3 wt.\r\n", "\t\tExecutable: collect-stats.sh\r\n",
                              "\t\t\tDependencies: logged-in\r\n", "\t\tOrders: 10 iterations\r\n",
-                             "\t\t\t4 per minute\r\n", "\tGEN: Checkout\r\n", "\r\nShared Variables:\r\n\torders_open\r\n"})
+                             "\t\t\t4 per minute\r\n", "\tGEN: Checkout\r\n", "\r\nShared Variables:\r\n\torders_open = 0\r\n"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -576,7 +576,7 @@ TEST_F(SuiteEditorTest, ChangeNoticesCloseADeletedSuiteAndIgnoreOthers)
     QTest::keyClick(view->GetTreeCtrl(), Qt::Key_Delete);
     ASSERT_TRUE(doc->IsModified());
     // Another suite goes, and one named like ours in another case: we stay.
-    m_server->AssetByName(QStringLiteral("Suite"), QStringLiteral("Nightly regression"))->Delete();
+    SuiteAssetNamed(m_server, QStringLiteral("Nightly regression"))->Delete();
     view->OnAssetNotice(2, QStringLiteral("Suite"), QStringLiteral("SMOKE"), {});
     PumpFor(600);
     EXPECT_EQ(Docs().size(), 1u);
