@@ -142,7 +142,13 @@ class SuiteEditorTest : public HarnessTest
     }
 
     // A menu command of the active suite window, chosen with the mouse.
-    void Choose(const QString& menu, const QString& item) { ChooseFromMenu({menu, item}); }
+    // The command is posted to the window; it has run when this returns.
+    void Choose(const QString& menu, const QString& item)
+    {
+        ChooseFromMenu({menu, item});
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
 
     void PumpFor(int ms)
     {
@@ -361,13 +367,16 @@ TEST_F(SuiteEditorTest, CopyKeepsEveryFieldAndPasteRegistersTheItemsOwnEvent)
     ClickItem(view, testCase);
     Choose(QStringLiteral("&Edit"), QStringLiteral("&Copy"));
     Choose(QStringLiteral("&Edit"), QStringLiteral("&Paste"));
-    int copies = 0;
-    for (TreeItem i = tree.GetRootItem(); i; i = tree.GetNextItemPreOrder(i))
-        if (IsTestCaseKind(tree.GetItemImage(i))) {
-            ++copies;
-            EXPECT_TRUE(*dynamic_cast<TestCaseItemData*>(tree.GetItemData(i)) == caseBefore);
-        }
-    EXPECT_EQ(copies, 2);
+    auto testCases = [&] {
+        std::vector<TreeItem> found;
+        for (TreeItem i = tree.GetRootItem(); i; i = tree.GetNextItemPreOrder(i))
+            if (IsTestCaseKind(tree.GetItemImage(i)))
+                found.push_back(i);
+        return found;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return testCases().size() == 2; })) << "the copy is pasted beside the original";
+    for (TreeItem i : testCases())
+        EXPECT_TRUE(*dynamic_cast<TestCaseItemData*>(tree.GetItemData(i)) == caseBefore);
 
     // A group cut and pasted back keeps its options under its (new) name.
     const TreeItem buyers = FindItem(tree, QStringLiteral("Buyers"));
