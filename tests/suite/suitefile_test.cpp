@@ -555,7 +555,9 @@ TEST_F(SuiteFileTest, AFailedOrRefusedSaveKeepsTheOldFile)
     messages.messages.clear();
     suite.SetFilePath(Path(QStringLiteral("no/such/folder/x.ds")));
     EXPECT_EQ(suite.SaveFile(), 0);
-    EXPECT_EQ(messages.messages.value(0), SuiteString(suitestr::FileInUse));
+    // The message says why the file could not be written.
+    EXPECT_TRUE(messages.messages.value(0).startsWith(SuiteString(suitestr::FileInUse)));
+    EXPECT_GT(messages.messages.value(0).size(), SuiteString(suitestr::FileInUse).size());
 }
 
 TEST_F(SuiteFileTest, OlderWritableVersionsUseTheirOwnLayouts)
