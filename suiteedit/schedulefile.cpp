@@ -17,6 +17,7 @@
 #include "suiteedit/scheduleview.h"
 #include "suiteedit/suitetreewidget.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QPrinter>
 
@@ -27,6 +28,7 @@ constexpr int kScriptProperties = 5040;
 constexpr int kExportName = 5140;
 constexpr int kExportFilter = 5138;
 constexpr int kExportExtension = 5139;
+constexpr int kExportFailed = 20480;
 
 vex::IVexServerPtr Server()
 {
@@ -211,9 +213,9 @@ QByteArray CScheduleView::BuildReportText()
     return CScheduleReport::FileText(CScheduleReport(Suite()).Lines());
 }
 
-bool CScheduleView::ExportToFile(const QString& path)
+bool CScheduleView::ExportToFile(const QString& path, QString* error)
 {
-    return durable::WriteFile(path, BuildReportText());
+    return durable::WriteFile(path, BuildReportText(), error);
 }
 
 void CScheduleView::OnFileExportToFile()
@@ -226,8 +228,12 @@ void CScheduleView::OnFileExportToFile()
     dialog.selectFile(AfxFormatString(kExportName, {Suite().name}));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    // A file that cannot be written ends the export without a word.
-    ExportToFile(dialog.selectedFiles().front());
+    // A file that cannot be written is reported, never passed over.
+    const QString path = dialog.selectedFiles().front();
+    QString error;
+    if (!ExportToFile(path, &error))
+        AfxMessageBox(AfxFormatString(kExportFailed, {QDir::toNativeSeparators(path), error}),
+                      MB_OK | MB_ICONEXCLAMATION);
 }
 
 int CScheduleView::PrintReport(QPrinter& printer)

@@ -131,9 +131,9 @@ class CScheduleView : public CView, public CSuiteViewTag, public CItemTree::List
 
     // The text report: every line of it, as the export writes it.
     QByteArray BuildReportText();
-    // Writes the report to path (through the durable writer); false when
-    // the file cannot be written.
-    bool ExportToFile(const QString& path);
+    // Writes the report to path (through the durable writer); false, with
+    // the reason in error, when the file cannot be written.
+    bool ExportToFile(const QString& path, QString* error = nullptr);
     void OnFileExportToFile();
     // Prints the report on printer with its own paging; the number of pages.
     int PrintReport(QPrinter& printer);

@@ -32,6 +32,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QPrinter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -117,6 +119,16 @@ class SuiteEditorTest : public HarnessTest
             << "the suite did not open";
         EXPECT_EQ(completed, name) << "typing the start completes the name from the list";
         return DocNamed(name);
+    }
+
+    // Types the whole path into the file dialog's name field and presses
+    // Enter (a whole path does not depend on the folder the dialog shows).
+    static void TypeFileName(QFileDialog* dlg, const QString& path)
+    {
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
     }
 
     CScheduleView* ViewOf(CSchedDoc* doc) const { return doc ? doc->GetScheduleView() : nullptr; }
@@ -539,8 +551,7 @@ TEST_F(SuiteEditorTest, ExportOfASuiteWithoutGroupsHasTheNoneHeading)
     AnswerModal<QFileDialog>(
         [&](QFileDialog* dlg) {
             EXPECT_TRUE(dlg->selectedFiles().value(0).endsWith(QStringLiteral("Smoke.txt"))) << "named after the suite";
-            dlg->selectFile(out);
-            QMetaObject::invokeMethod(dlg, "accept");
+            TypeFileName(dlg, out);
         },
         &seen);
     Choose(QStringLiteral("&File"), QStringLiteral("Export to &File..."));
@@ -551,6 +562,44 @@ TEST_F(SuiteEditorTest, ExportOfASuiteWithoutGroupsHasTheNoneHeading)
     EXPECT_TRUE(text.contains("\r\nComputers:\r\n\tNone\r\n"));
     EXPECT_TRUE(text.contains("\r\nTermination Settings:\r\n"));
     EXPECT_TRUE(text.contains("\t\tNormal Complete: Use maximum users\r\n"));
+    EXPECT_TRUE(boxes.AllShown());
+}
+
+TEST_F(SuiteEditorTest, AnExportThatCannotBeWrittenSaysWhy)
+{
+    CScriptedMessageBoxes boxes;
+    CSchedDoc* doc = OpenThroughMenu(QStringLiteral("Smo"), QStringLiteral("Smoke"));
+    ASSERT_NE(doc, nullptr);
+    const QString out = m_dir.filePath(QStringLiteral("no/such/folder/smoke.txt"));
+    bool seen = false;
+    AnswerModal<QFileDialog>(
+        [&](QFileDialog* dlg) {
+            TypeFileName(dlg, out);
+        },
+        &seen);
+    boxes.ExpectContaining(QStringLiteral("The report could not be written to"));
+    Choose(QStringLiteral("&File"), QStringLiteral("Export to &File..."));
+    ASSERT_TRUE(PumpUntil([&] { return seen && boxes.AllShown(); })) << "the failed export is reported";
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(SuiteEditorTest, PrintPreviewShowsTheReportsPages)
+{
+    CScriptedMessageBoxes boxes;
+    CSchedDoc* doc = OpenThroughMenu(QStringLiteral("Load"), kEveryKind);
+    ASSERT_NE(doc, nullptr);
+    bool seen = false;
+    int pages = 0;
+    AnswerModal<QPrintPreviewDialog>(
+        [&](QPrintPreviewDialog* dlg) {
+            if (auto* preview = dlg->findChild<QPrintPreviewWidget*>())
+                pages = preview->pageCount();
+            dlg->reject();
+        },
+        &seen);
+    Choose(QStringLiteral("&File"), QStringLiteral("Print Pre&view"));
+    ASSERT_TRUE(PumpUntil([&] { return seen; })) << "the preview did not open";
+    EXPECT_GE(pages, 1) << "the preview shows the report's pages";
     EXPECT_TRUE(boxes.AllShown());
 }
 
