@@ -482,8 +482,16 @@ TEST_F(SuiteEditorTest, InPlaceRenameHasItsLimits)
     auto rename = [&](TreeItem item, const QString& text) {
         ClickItem(view, item);
         QTest::keyClick(widget, Qt::Key_F2);
-        auto* editor = widget->findChild<QLineEdit*>();
-        if (!editor || !editor->isVisible())
+        // The editor of the last rename may not be deleted yet: take the
+        // one that shows.
+        QLineEdit* editor = nullptr;
+        PumpUntil([&] {
+            for (QLineEdit* e : widget->findChildren<QLineEdit*>())
+                if (e->isVisible())
+                    editor = e;
+            return editor != nullptr;
+        }, 300);
+        if (!editor)
             return false;
         editor->selectAll();
         QTest::keyClicks(editor, text);
