@@ -80,6 +80,9 @@ public:
     void OpenToolResults(const QString& results, int eventType);
     QString ResolveRunFile(const QString& key) const;
     void OnViewRunFile(const QString& key, UINT titleId, UINT missingPropertyId, UINT missingFileId);
+    void OnViewErrorFile();
+    void OnViewOutputFile();
+    void OnViewSuiteLog();
     void OnViewExpectedResultFile();
     void OnViewResultDetailFile();
     void OnEventDblClick();
@@ -115,9 +118,6 @@ private:
     void OnUpdateRunFile(CCmdUI* pCmdUI);
     void OnUpdateExpectedResultFile(CCmdUI* pCmdUI);
     void OnUpdateResultDetailFile(CCmdUI* pCmdUI);
-    void OnViewErrorFile();
-    void OnViewOutputFile();
-    void OnViewSuiteLog();
     int SelectedType() const;
     QString DisplayName(const QString& key) const;
     // Opens a file in the read-only text window titled title, closing any
