@@ -194,6 +194,15 @@ TEST_F(EventActionsTest, EachEventTypeOffersExactlyItsActions)
         for (UINT cmd : ids)
             EXPECT_EQ(UpdateState(details, cmd).first, enabled.count(cmd) > 0) << "event " << id << " command " << cmd;
     }
+    // The log window's menu reaches the actions only while the Details tab shows.
+    ASSERT_TRUE(details->GetTree()->LocateEvent(log->EventById(5)));
+    CLogChildWnd* frameWnd = dynamic_cast<CLogChildWnd*>(details->GetParentFrame());
+    ASSERT_NE(frameWnd, nullptr);
+    EXPECT_TRUE(UpdateState(frameWnd, 35359).first);
+    frameWnd->GetLogWnd()->ActivateTab(CLogWnd::kResultsTab);
+    EXPECT_FALSE(UpdateState(frameWnd, 35359).first);
+    frameWnd->GetLogWnd()->ActivateTab(CLogWnd::kDetailsTab);
+
     // A menu without Open Script gains it at the top when the script opens.
     auto withScript = MakeLog("Build 1", "Default", "L2", {{37, "Result", {{"_Vex15", "7"}, {"_Vex16", "Default"}}}});
     CLogDetailView* other = OpenAndSelect(withScript, 1);
