@@ -379,3 +379,30 @@ TEST_F(EventActionsTest, TheRealTextComparatorOpensAndMarksTheDifference)
         }
     EXPECT_GT(marked, 200) << "the changed line is marked in both panes";
 }
+
+// A verification point whose only existing file is the current baseline in
+// the script source's data folder; a user who may not change scripts gets
+// the comparator read-only.
+TEST_F(EventActionsTest, TheCurrentBaselineComesFromTheScriptSourceAndTheScriptRightSetsReadOnly)
+{
+    const QString data = dir.filePath("scripts");
+    auto source = server->CreateAsset(vex::type::TestScriptSource, "Default");
+    source->SetProperty("DataPath", data);
+    source->Commit();
+    Put(data + "/vp/check1.grd", "a,b\n");
+    auto log = MakeLog("Build 1", "Default", "L",
+                       {{20, "VP", {{"_Vex37", "2"}, {"_Vex16", "Default"}, {"_Vex66", "vp/check1.grd"},
+                                    {"_Vex65", "VT001/check1.1.grd"}}}});
+    vex::VexAdmin admin(projectPath);
+    admin.AddUser("tester", kPassword, false);
+    admin.Grant("tester", "*", vex::right::All);
+    admin.Grant("tester", vex::type::Script, 0);
+    app->m_spServer = server = Login("tester");
+    CLogDetailView* details = OpenAndSelect(server->LogByNames("Build 1", "Default", "L"), 1);
+    ASSERT_NE(details, nullptr);
+    details->SendMessage(WM_COMMAND, 35342);
+    const auto runs = WaitForRuns(1);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].first, "vxcmpg");
+    EXPECT_EQ(runs[0].second, QStringList({"/currentbaseline", data + "/vp/check1.grd", "/ReadOnly"}));
+}
