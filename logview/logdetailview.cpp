@@ -678,8 +678,9 @@ void CLogDetailView::OnOpenScript()
                 QTextEdit* ctrl = edit->GetRichEditCtrl();
                 const QTextBlock block = ctrl->document()->findBlockByNumber(std::max(0, line.toInt() - 1));
                 if (block.isValid()) {
+                    // The whole line, however the window wraps it.
                     QTextCursor cursor(block);
-                    cursor.select(QTextCursor::LineUnderCursor);
+                    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
                     ctrl->setTextCursor(cursor);
                     ctrl->ensureCursorVisible();
                 }

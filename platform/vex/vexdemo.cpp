@@ -285,6 +285,9 @@ struct Demo
         auto failing = [&](int k) { return (k + seed) % 4 == 0; };
 
         const QString agents = log->Property(QStringLiteral("AgentLogFilesPath")).toString();
+        const QString scriptDir = s->AssetByName(QStringLiteral("TestScriptSource"), QStringLiteral("Default"))
+                                      ->Property(QStringLiteral("DataPath"))
+                                      .toString();
         writeFile(agents + QStringLiteral("/suite.log"), "Suite Nightly regression started\nSuite ended\n");
         const qint64 suite = w->AddEvent(0, ev(5, "Suite Start", QStringLiteral("Nightly regression"), result::Pass, t, 900000,
                                               {{QStringLiteral("_Vex7"), QStringLiteral("Nightly regression")},
@@ -320,11 +323,14 @@ struct Demo
                 writeFile(vp + u'/' + sub + u'/' + vpName + QStringLiteral(".base.vpm"), "type=object data\n");
                 if (fails)
                     writeFile(vp + u'/' + sub + u'/' + vpName + QStringLiteral(".act.grd"), "Caption,Text\nWelcome,Hello stranger\n");
+                // The current baseline is kept with the scripts of its source.
+                writeFile(scriptDir + QStringLiteral("/vp/") + vpName + QStringLiteral(".grd"), "Caption,Text\nWelcome,Hello tester\n");
                 LogEventRecord vpe = ev(20, "Verification Point", QStringLiteral("VP %1").arg(vpName), fails ? result::Fail : result::Pass,
                                         t + 2, 300,
                                         {{QStringLiteral("_Vex36"), vpName}, {QStringLiteral("_Vex37"), 1 + k % 3},
+                                         {QStringLiteral("_Vex16"), QStringLiteral("Default")},
                                          {QStringLiteral("_Vex65"), sub + u'/' + vpName + QStringLiteral(".base.grd")},
-                                         {QStringLiteral("_Vex66"), sub + u'/' + vpName + QStringLiteral(".base.grd")},
+                                         {QStringLiteral("_Vex66"), QStringLiteral("vp/") + vpName + QStringLiteral(".grd")},
                                          {QStringLiteral("_Vex18"), 5}});
                 if (fails) {
                     vpe.properties << LogEventProperty(QStringLiteral("_Vex64"), sub + u'/' + vpName + QStringLiteral(".act.grd"));

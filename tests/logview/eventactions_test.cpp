@@ -11,16 +11,23 @@
 #include "logview/logwnd.h"
 #include "platform/controls/eventtree.h"
 #include "platform/durable/durablefile.h"
+#include "platform/vex/vexdemo.h"
 #include "platform/vxsys/pelksys.h"
+#include "platform/win/richeditview.h"
 #include "platform/win/mdichildwnd.h"
 #include "platform/win/scriptedmessageboxes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QTreeView>
 
 using namespace logtest;
+
+// Failures show the names and arguments as text.
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -92,9 +99,9 @@ protected:
     }
 
     // Opens the log and selects event id.
-    CLogDetailView* OpenAndSelect(const vex::IVexLogPtr& log, qint64 id)
+    CLogDetailView* OpenAndSelect(const vex::IVexLogPtr& log, qint64 id, const QString& build = "Build 1")
     {
-        CLogChildWnd* w = FrameOf(CTestLogOpener::OpenTestLogByName("Build 1", "Default", log->Name()));
+        CLogChildWnd* w = FrameOf(CTestLogOpener::OpenTestLogByName(build, "Default", log->Name()));
         EXPECT_NE(w, nullptr);
         if (!w)
             return nullptr;
@@ -405,4 +412,192 @@ TEST_F(EventActionsTest, TheCurrentBaselineComesFromTheScriptSourceAndTheScriptR
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].first, "vxcmpg");
     EXPECT_EQ(runs[0].second, QStringList({"/currentbaseline", data + "/vp/check1.grd", "/ReadOnly"}));
+}
+
+// Whether a script event's script can be opened depends on its source and
+// on the tools installed; opening it shows the script's file at the line.
+TEST_F(EventActionsTest, OpenScriptFollowsTheSourceAndTheInstalledTools)
+{
+    const QString data = server->DataFolder() + "/scripts";
+    Put(data + "/login.rec", "// Login\nStartApplication \"shop\"\nInputKeys \"tester\"\n");
+    auto script = server->NewAsset(vex::type::Script);
+    script->SetProperty("FilePath", data + "/login.rec");
+    script->Create("Login");
+    const struct Source {
+        const char* name;
+        const char* scriptType;
+        const char* connection;   // the "Type" of its connection options
+    } sources[] = {
+        {"Default", "GUI", ""},
+        {"GUI - (Veltran Test Datastore)", "GUI", ""},
+        {"Functional", "VOF GUI Script", "VOF"},
+        {"Recorded", "Kelvy Tester GUI Script", "Kelvy Tester"},
+        {"Managed", "kelvy tester gui script", "Kelvy Tester .NET"},
+        {"Other", "VOF GUI Script", "Something else"},
+    };
+    QList<LogEvent> events;
+    for (const Source& s : sources) {
+        auto a = server->NewAsset(vex::type::TestScriptSource);
+        a->SetProperty("DataPath", data);
+        a->SetProperty("ScriptType", QLatin1String(s.scriptType));
+        if (*s.connection)
+            a->SetProperty("ConnectionOptions", QVariantMap{{"Type", QLatin1String(s.connection)}});
+        a->Create(QLatin1String(s.name));
+        events.push_back({4, QLatin1String(s.name), {{"_Vex15", script->Key()}, {"_Vex16", QLatin1String(s.name)}, {"_Vex18", "3"}}});
+    }
+    events.push_back({4, "No script id", {{"_Vex16", "Default"}}});
+    auto log = MakeLog("Build 1", "Default", "L", events);
+    const struct Case {
+        int event;
+        BOOL recorder;
+        quint16 flags;
+        bool enabled;
+    } cases[] = {
+        {1, FALSE, 0, true},
+        {2, FALSE, 0, false}, {2, TRUE, 0, true},
+        {3, TRUE, 0x0001, false}, {3, TRUE, 0x0201, true},
+        {4, TRUE, 0x0002, false}, {4, TRUE, 0x0001, true},
+        {5, TRUE, 0x0001, false}, {5, TRUE, 0x0002, true},
+        {6, TRUE, 0x0002, false}, {6, TRUE, 0x0202, true},
+        {7, TRUE, 0xffff, false},
+    };
+    CLogDetailView* details = OpenAndSelect(log, 1);
+    ASSERT_NE(details, nullptr);
+    for (const Case& c : cases) {
+        app->m_bRecorderAvailable = c.recorder;
+        app->m_wScriptToolFlags = c.flags;
+        ASSERT_TRUE(details->GetTree()->LocateEvent(log->EventById(c.event)));
+        EXPECT_EQ(UpdateState(details, 35358).first, c.enabled)
+            << "event " << c.event << " recorder " << c.recorder << " flags " << c.flags;
+    }
+
+    // Double click on the first script event: the script opens at its line.
+    app->m_bRecorderAvailable = FALSE;
+    app->m_wScriptToolFlags = 0;
+    ASSERT_TRUE(details->GetTree()->LocateEvent(log->EventById(1)));
+    details->OnEventDblClick();
+    ASSERT_EQ(g_pTextTemplate->GetDocuments().size(), 1u);
+    CDocument* doc = g_pTextTemplate->GetDocuments().front();
+    EXPECT_EQ(doc->GetTitle(), "login.rec");
+    bool atLine = false;
+    for (CView* v : doc->GetViews())
+        if (auto* edit = dynamic_cast<CRichEditView*>(v); edit && edit->GetRichEditCtrl())
+            atLine = edit->GetRichEditCtrl()->textCursor().block().blockNumber() == 2 &&
+                     edit->GetRichEditCtrl()->textCursor().selectedText() == "InputKeys \"tester\"";
+    EXPECT_TRUE(atLine) << "the script's line 3 is selected";
+
+    // Without the script's id the user is told which property is missing.
+    ASSERT_TRUE(details->GetTree()->LocateEvent(log->EventById(7)));
+    CScriptedMessageBoxes boxes;
+    boxes.ExpectContaining("Error: Unable to go to the script event!  Explanation: The following properties did not "
+                           "appear in the log - ");
+    details->OnOpenScript();
+    EXPECT_TRUE(boxes.AllShown());
+    EXPECT_TRUE(Runs().empty());
+}
+
+namespace {
+void Walk(const vex::IVexLogEventCollectionPtr& events, const std::function<void(const vex::IVexLogEventPtr&)>& f)
+{
+    for (long i = 1; i <= events->Count(); ++i) {
+        const vex::IVexLogEventPtr e = events->Item(i);
+        f(e);
+        Walk(e->Children(), f);
+    }
+}
+} // namespace
+
+// The demo project's log, as a new user meets it: every event offers the
+// actions of its type, and each action starts its program with the files
+// as separate arguments.
+TEST_F(EventActionsTest, TheDemoLogOffersEachEventItsActionsAndStartsTheirPrograms)
+{
+    vex::VexDemo::Fill(server);
+    const vex::IVexLogPtr log = server->LogByNames("Build 2", "Default", "Log 1");
+    CLogDetailView* details = OpenAndSelect(log, 1, "Build 2");
+    ASSERT_NE(details, nullptr);
+    const UINT ids[] = {35358, 35359, 2009, 35397, 35408, 35409, 35410, 35720, 35721};
+    const std::map<int, std::set<UINT>> byType = {
+        {3, {35358}},  {4, {}},        {5, {35410}},   {12, {35408, 35409}}, {14, {}},     {20, {35359}},
+        {24, {35397}}, {25, {35397}}, {26, {35397}}, {27, {35397}},         {28, {35397}}, {29, {35397}},
+        {31, {2009}},  {37, {35720, 35721}},
+    };
+    std::map<QString, vex::IVexLogEventPtr> byName;   // the first event of each name
+    Walk(log->TopEvents(), [&](const vex::IVexLogEventPtr& e) {
+        byName.emplace(e->Name(), e);
+        const bool manualVp = e->TypeCode() == 20 && e->Property("_Vex37").toString() == "15";
+        const auto expected = byType.find(e->TypeCode());
+        ASSERT_NE(expected, byType.end()) << "no expectation for event type " << e->TypeCode();
+        const std::set<UINT> enabled = manualVp ? std::set<UINT>{35720, 35721} : expected->second;
+        ASSERT_TRUE(details->GetTree()->LocateEvent(e));
+        for (UINT cmd : ids)
+            EXPECT_EQ(UpdateState(details, cmd).first, enabled.count(cmd) > 0)
+                << e->Name().toStdString() << " (type " << e->TypeCode() << ") command " << cmd;
+    });
+
+    const QString vp = Folder(log, "VPPath") + "/VT001/";
+    const QString at = Folder(log, "AttachedLogFilesPath") + "/VT001/";
+    const QString uaw = Folder(log, "UAWPath") + "/";
+    const QString scripts = server->AssetByName(vex::type::TestScriptSource, "Default")->Property("DataPath").toString();
+    const struct Action {
+        const char* event;
+        UINT command;
+        std::vector<std::pair<QString, QStringList>> runs;
+    } actions[] = {
+        {"VP Text", 35342, {{"vxcmpt", {"/baseline", vp + "kind1.base.txt", "/actual", vp + "kind1.act.txt"}}}},
+        {"VP Grid", 35342, {{"vxcmpg", {"/baseline", vp + "kind2.base.csv", "/actual", vp + "kind2.act.csv"}}}},
+        {"VP Object properties", 35342, {{"vxcmpp", {"/baseline", vp + "kind3.base.obp", "/actual", vp + "kind3.act.obp"}}}},
+        {"VP Image", 35342, {{"vxcmpi", {"/baseline", vp + "kind4.base.img", "/actual", vp + "kind4.act.img"}}}},
+        {"VP Web site", 35342, {{"vxquor", {"/compare_open", vp + "kind5.base.cwm", vp + "kind5.vpm"}}}},
+        {"VP Functional", 35342,
+         {{"vxkestrincomparator", {"/baseline", vp + "kind6.base.vofvp", "/actual", vp + "kind6.act.vofvp"}}}},
+        // Without an actual result the comparator gets the current baseline
+        // alone; with one, all three.
+        {"VP login_0", 35359, {{"vxcmpg", {"/currentbaseline", scripts + "/vp/login_0.grd"}}}},
+        {"VP search_catalogue_2", 35359,
+         {{"vxcmpg", {"/currentbaseline", scripts + "/vp/search_catalogue_2.grd", "/baseline",
+                      vp + "search_catalogue_2.base.grd", "/actual", vp + "search_catalogue_2.act.grd"}}}},
+        {"Security warning", 2009, {{"vxcmpt", {"/currentbaseline", uaw + "search_catalogue_2.uaw.txt"}}}},
+        {"Memory leaks", 35397, {{"tarroww", {at + "tool25.pfy"}}}},
+        {"Profile", 35397, {{"brannockw", {at + "tool26.GMT"}}}},
+        {"Function timing", 35397, {{"glimmetw", {at + "tool27-a.txt"}}, {"glimmetw", {at + "tool27-b.txt"}}}},
+    };
+    for (const Action& a : actions) {
+        SCOPED_TRACE(a.event);
+        ASSERT_TRUE(byName.count(a.event));
+        ASSERT_TRUE(details->GetTree()->LocateEvent(byName[a.event]));
+        for (const QFileInfo& f : QDir(argsDir).entryInfoList(QDir::Files))
+            QFile::remove(f.filePath());
+        details->SendMessage(WM_COMMAND, a.command);
+        auto runs = WaitForRuns(a.runs.size());
+        auto expected = a.runs;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(runs, expected);
+    }
+
+    // The text results, the run files and the suite log open in text windows.
+    const struct Window {
+        const char* event;
+        UINT command;
+        QString title;
+    } windows[] = {
+        {"Memory errors", 35397, "tool24.txt"},
+        {"Tester 1", 35408, "Virtual Tester Error File - Build 2, Default, Log 1"},
+        {"Tester 1", 35409, "Virtual Tester Output File - Build 2, Default, Log 1"},
+        {"Nightly regression", 35410, "Suite Log File - Build 2, Default, Log 1"},
+    };
+    for (const Window& w : windows) {
+        ASSERT_TRUE(byName.count(w.event)) << w.event;
+        ASSERT_TRUE(details->GetTree()->LocateEvent(byName[w.event]));
+        details->SendMessage(WM_COMMAND, w.command);
+        bool open = false;
+        for (CDocument* d : g_pTextTemplate->GetDocuments())
+            open = open || d->GetTitle() == w.title;
+        EXPECT_TRUE(open) << w.title.toStdString();
+    }
+    // The expected-result and result-detail files go to the desktop.
+    ASSERT_TRUE(details->GetTree()->LocateEvent(byName["VP Manual check"]));
+    details->SendMessage(WM_COMMAND, 35720);
+    details->SendMessage(WM_COMMAND, 35721);
+    EXPECT_EQ(shellOpened, QStringList({vp + "manual.expected.txt", vp + "manual.details.txt"}));
 }

@@ -59,6 +59,14 @@ TEST_P(DemoTest, FillsEveryKindTheViewersShowWithFilesOnDisk)
             missingFiles += !QFileInfo(vp + u'/' + baseline).isFile();
             if (!prop("_Vex64").isEmpty())
                 missingFiles += !QFileInfo(vp + u'/' + prop("_Vex64")).isFile();
+            // A current baseline is kept with the scripts of the event's source.
+            if (!prop("_Vex66").isEmpty())
+                missingFiles += prop("_Vex16").isEmpty() ||
+                                !QFileInfo(server->AssetByName(QStringLiteral("TestScriptSource"), prop("_Vex16"))
+                                               ->Property(QStringLiteral("DataPath"))
+                                               .toString() +
+                                           u'/' + prop("_Vex66"))
+                                     .isFile();
         }
         for (const char* key : {"_Vex81", "_Vex82", "_Vex83"})
             if (!prop(key).isEmpty())
