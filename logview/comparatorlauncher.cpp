@@ -128,6 +128,7 @@ Plan PlanComparator(QString cb, QString b, QString a, BOOL readOnly)
         }
         plan.program = checker;
         plan.args = args;
+        plan.mode = 1;
         return plan;
     }
 
@@ -143,6 +144,7 @@ Plan PlanComparator(QString cb, QString b, QString a, BOOL readOnly)
         if (readOnly)
             plan.args << QStringLiteral("/ReadOnly");
         plan.program = InExecutablesDir(exe);
+        plan.mode = functional ? 6 : 5;
         return plan;
     }
     // No comparator: the first file that is left, alone, to the desktop.
@@ -166,7 +168,7 @@ BOOL StartComparator(const QString& currentBaseline, const QString& baseline, co
     if (plan.program.isEmpty())
         return FALSE;
     int error = 0;
-    if (!ExecApplication(plan.program, plan.args, 1, 5, &error)) {
+    if (!ExecApplication(plan.program, plan.args, 1, plan.mode, &error)) {
         const QString line = (QStringList{plan.program} + plan.args).join(QLatin1Char(' '));
         ftrace("CPelkComparator::Start( %s ) Error= %d\n", line.toLocal8Bit().constData(), error);
         if (problem)

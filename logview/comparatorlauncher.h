@@ -20,6 +20,8 @@ namespace comparator {
 struct Plan {
     QString program;       // full path of the comparator
     QStringList args;
+    int mode = 5;          // how the system library starts it: 1 for the web
+                           // site checker, 6 for the functional comparator
     QString shellFile;     // a document for the desktop's default program
     QString problem;       // why nothing starts, for the user; empty when
                            // there is simply nothing to show

@@ -154,6 +154,10 @@ TEST_F(EventActionsTest, TheLauncherChoosesTheProgramAndItsArgumentsByTheFiles)
         EXPECT_EQ(plan.program, bin + '/' + c.program) << c.what;
         EXPECT_EQ(plan.args, c.args) << c.what;
     }
+    // The system library's start mode: the checker 1, the functional comparator 6, the others 5.
+    EXPECT_EQ(comparator::PlanComparator(d + "/cb.grd", "", "", FALSE).mode, 5);
+    EXPECT_EQ(comparator::PlanComparator(d + "/cb.vofvp", "", "", FALSE).mode, 6);
+    EXPECT_EQ(comparator::PlanComparator(d + "/site.cwm", "", "", FALSE).mode, 1);
     // No comparator: the first file alone goes to the desktop, never a
     // joined list of names.
     const comparator::Plan shell = comparator::PlanComparator("", d + "/picture.xyz", d + "/b.txt", FALSE);
