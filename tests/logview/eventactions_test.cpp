@@ -258,7 +258,8 @@ TEST_F(EventActionsTest, NamesThatLeaveTheLogsFoldersStartNothingAndSayWhy)
                         {20, "Linked", {{"_Vex37", "1"}, {"_Vex65", "link.grd"}}},
                         {37, "Elsewhere", {{"_Vex92", outside}}},
                         {31, "Window", {{"_Vex64", "../../secret.grd"}}},
-                        {27, "Tool", {{"_Vex16", "Default"}, {"_Vex17", "S"}, {"_Vex18", "1"}, {"_Vex67", outside}}}});
+                        {27, "Tool", {{"_Vex16", "Default"}, {"_Vex17", "S"}, {"_Vex18", "1"}, {"_Vex67", outside}}},
+                        {12, "Tester", {{"_Vex83", "../../../../secret.grd"}}}});
     const QString vp = Folder(log, "VPPath");
     QDir().mkpath(vp);
     ASSERT_TRUE(QFile::link(outside, vp + "/link.grd"));
@@ -269,6 +270,7 @@ TEST_F(EventActionsTest, NamesThatLeaveTheLogsFoldersStartNothingAndSayWhy)
         {1, [&] { details->OnViewVerificationPoint(); }}, {2, [&] { details->OnViewVerificationPoint(); }},
         {3, [&] { details->OnViewVerificationPoint(); }}, {4, [&] { details->OnViewExpectedResultFile(); }},
         {5, [&] { details->OnViewUaw(); }},               {6, [&] { details->OnViewToolResults(); }},
+        {7, [&] { details->OnViewOutputFile(); }},
     };
     for (const auto& [id, act] : attempts) {
         ASSERT_TRUE(details->GetTree()->LocateEvent(log->EventById(id)));
@@ -280,6 +282,7 @@ TEST_F(EventActionsTest, NamesThatLeaveTheLogsFoldersStartNothingAndSayWhy)
     QTest::qWait(200);   // a wrongly started program would have recorded by now
     EXPECT_TRUE(Runs().empty());
     EXPECT_TRUE(shellOpened.isEmpty());
+    EXPECT_TRUE(g_pTextTemplate->GetDocuments().empty());
 }
 
 TEST_F(EventActionsTest, ToolResultListsStartOneViewerEachAndFindTheSavedBank)
