@@ -168,3 +168,82 @@ TEST_P(SchemaUpgradeTest, VersionThreeLogsKeepTheirCountsAndCachedFlags)
 }
 
 } // namespace
+
+namespace {
+
+// Logs written before the tree order was recorded were all read the slow
+// way, which on a large log made opening and Find take minutes. Upgrading
+// lists each older log whose ids follow its tree, and only those.
+TEST_P(SchemaUpgradeTest, OlderLogsWhoseIdsFollowTheTreeAreListedOnUpgrade)
+{
+    auto folder = server->CreateAsset(vex::type::Build, QStringLiteral("B1"))
+                      ->CreateChild(vex::type::LogFolder, QStringLiteral("Default"));
+    auto event = [](const char* name) {
+        vex::LogEventRecord e;
+        e.typeCode = 3;
+        e.name = QString::fromLatin1(name);
+        return e;
+    };
+    // a[b[c],d],e in order; the same with f added under b by a later writer.
+    QMap<QString, qint64> ids;
+    for (const char* name : {"InOrder", "Late", "Empty"}) {
+        auto log = server->AsLog(folder->CreateChild(vex::type::Log, QLatin1String(name)));
+        ids[QLatin1String(name)] = log->Key().toLongLong();
+        if (QLatin1String(name) == QLatin1String("Empty"))
+            continue;
+        qint64 b = 0;
+        {
+            auto w = log->OpenWriter();
+            const qint64 a = w->AddEvent(0, event("a"));
+            b = w->AddEvent(a, event("b"));
+            w->AddEvent(b, event("c"));
+            w->AddEvent(a, event("d"));
+            w->AddEvent(0, event("e"));
+            w->Commit();
+        }
+        if (QLatin1String(name) == QLatin1String("Late")) {
+            auto w = log->OpenWriter();
+            w->AddEvent(b, event("f"));
+            w->Commit();
+        }
+    }
+    folder.reset();
+    server->Logout();
+    server.reset();
+    auto listed = [&](vex::VexDb& db) {
+        QStringList out;
+        vex::VexQuery q(db, QStringLiteral("SELECT log_id FROM vex_log_tree_order"));
+        while (q.Next())
+            out << ids.key(q.Int64(0));
+        out.sort();
+        return out.join(u' ');
+    };
+    {
+        vex::VexAdmin admin(project->path);
+        vex::VexDb& db = admin.Db();
+        ASSERT_TRUE(listed(db).contains(QStringLiteral("InOrder")));
+        ASSERT_FALSE(listed(db).contains(QStringLiteral("Late")));
+        vex::VexQuery(db, QStringLiteral("DELETE FROM vex_log_tree_order")).Run();
+        vex::VexQuery(db, QStringLiteral("UPDATE vex_schema SET version = 6")).Run();
+    }
+    {
+        vex::VexAdmin upgrade(project->path);
+        EXPECT_EQ(vex::StoredSchemaVersion(upgrade.Db()), vex::kSchemaVersion);
+        EXPECT_EQ(listed(upgrade.Db()), QStringLiteral("Empty InOrder"));
+    }
+
+    // Either way Find walks the tree in order.
+    server = project->Login();
+    for (const char* name : {"InOrder", "Late"}) {
+        auto log = server->LogByNames(QStringLiteral("B1"), QStringLiteral("Default"), QLatin1String(name));
+        QStringList found;
+        vex::LogEventSearch any;
+        for (auto e = log->FindNextEvent(any, nullptr); e; e = log->FindNextEvent(any, e))
+            found << e->Name();
+        EXPECT_EQ(found.join(u','), QLatin1String(name) == QLatin1String("Late") ? QStringLiteral("a,b,c,f,d,e")
+                                                                                  : QStringLiteral("a,b,c,d,e"))
+            << name;
+    }
+}
+
+} // namespace
