@@ -15,6 +15,32 @@ protected:
         vex::VexQuery q(db, sql);
         return q.Next() ? q.Int64(0) : -1;
     }
+    // Takes the store back to what version had: drops what each later
+    // version added, newest first, and records the version.
+    void DropVersionsAfter(vex::VexDb& db, int version)
+    {
+        if (version < 6) {
+            db.Execute(QStringLiteral("DROP TABLE vex_log_extract_type"));
+            db.Execute(QStringLiteral("DROP TABLE vex_log_cache_property"));
+            db.Execute(QStringLiteral("DROP TABLE vex_log_cache"));
+        }
+        if (version < 5) {
+            db.Execute(QStringLiteral("DROP TABLE vex_log_tree_order"));
+            for (const char* index : {"vex_event_result", "vex_event_type", "vex_result_time"})
+                db.Execute(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index)));
+        }
+        if (version < 4) {
+            db.Execute(QStringLiteral("DROP TABLE vex_token"));
+            // (A PostgreSQL user logs in through its role, so that one stays.)
+            if (GetParam() == Kind::Sqlite)
+                db.Execute(QStringLiteral("ALTER TABLE vex_user DROP COLUMN role"));
+        }
+        if (version < 3)
+            db.Execute(QStringLiteral("DROP TABLE vex_log_case"));
+        if (version < 2)
+            db.Execute(QStringLiteral("DROP INDEX vex_result_case"));
+        vex::VexQuery(db, QStringLiteral("UPDATE vex_schema SET version = %1").arg(version)).Run();
+    }
     static bool HasCaseIndex(vex::VexDb& db)
     {
         return One(db, db.Kind() == vex::Backend::Sqlite
@@ -53,20 +79,7 @@ TEST_P(SchemaUpgradeTest, VersionOneProjectIsUpgradedOnOpen)
         vex::VexAdmin admin(project->path);
         vex::VexDb& db = admin.Db();
         ASSERT_TRUE(HasCaseIndex(db));
-        db.Execute(QStringLiteral("DROP INDEX vex_result_case"));
-        db.Execute(QStringLiteral("DROP TABLE vex_log_extract_type"));
-        db.Execute(QStringLiteral("DROP TABLE vex_log_cache_property"));
-        db.Execute(QStringLiteral("DROP TABLE vex_log_cache"));
-        db.Execute(QStringLiteral("DROP TABLE vex_log_case"));
-        db.Execute(QStringLiteral("DROP TABLE vex_token"));
-        // (A PostgreSQL user logs in through its role, so that one stays.)
-        if (GetParam() == Kind::Sqlite)
-            db.Execute(QStringLiteral("ALTER TABLE vex_user DROP COLUMN role"));
-        // Nor those of version 5.
-        db.Execute(QStringLiteral("DROP TABLE vex_log_tree_order"));
-        for (const char* index : {"vex_event_result", "vex_event_type", "vex_result_time"})
-            db.Execute(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index)));
-        vex::VexQuery(db, QStringLiteral("UPDATE vex_schema SET version = 1")).Run();
+        DropVersionsAfter(db, 1);
         ASSERT_EQ(vex::StoredSchemaVersion(db), 1);
         assets = One(db, QStringLiteral("SELECT COUNT(*) FROM vex_asset"));
     }
@@ -129,21 +142,12 @@ TEST_P(SchemaUpgradeTest, VersionThreeLogsKeepTheirCountsAndCachedFlags)
     {
         vex::VexAdmin admin(project->path);
         vex::VexDb& db = admin.Db();
-        db.Execute(QStringLiteral("DROP TABLE vex_log_extract_type"));
-        db.Execute(QStringLiteral("DROP TABLE vex_log_cache_property"));
-        db.Execute(QStringLiteral("DROP TABLE vex_log_cache"));
-        db.Execute(QStringLiteral("DROP TABLE vex_token"));
-        if (GetParam() == Kind::Sqlite)
-            db.Execute(QStringLiteral("ALTER TABLE vex_user DROP COLUMN role"));
-        db.Execute(QStringLiteral("DROP TABLE vex_log_tree_order"));
-        for (const char* index : {"vex_event_result", "vex_event_type", "vex_result_time"})
-            db.Execute(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index)));
+        DropVersionsAfter(db, 3);
         vex::VexQuery ins(db, QStringLiteral("INSERT INTO vex_property (asset_id, name, vtype, value) VALUES (?, 'Cached', 1, ?)"));
         for (const auto& [id, value] : {std::pair{counted, "0"}, {marked, "1"}, {plainId, "0"}}) {
             ins.BindInt64(id).BindText(QString::fromLatin1(value)).Run();
             ins.Reset();
         }
-        vex::VexQuery(db, QStringLiteral("UPDATE vex_schema SET version = 3")).Run();
     }
 
     // On PostgreSQL the administration role upgrades, users' roles cannot.
@@ -224,7 +228,7 @@ TEST_P(SchemaUpgradeTest, OlderLogsWhoseIdsFollowTheTreeAreListedOnUpgrade)
         ASSERT_TRUE(listed(db).contains(QStringLiteral("InOrder")));
         ASSERT_FALSE(listed(db).contains(QStringLiteral("Late")));
         vex::VexQuery(db, QStringLiteral("DELETE FROM vex_log_tree_order")).Run();
-        vex::VexQuery(db, QStringLiteral("UPDATE vex_schema SET version = 6")).Run();
+        DropVersionsAfter(db, 6);
     }
     {
         vex::VexAdmin upgrade(project->path);
