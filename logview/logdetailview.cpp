@@ -77,6 +77,8 @@ constexpr UINT IDS_TOOL_PROPS_MISSING = 6504;
 constexpr UINT IDS_TOOL_ERROR = 59415;
 constexpr UINT IDS_BAD_PROGRAM_SETTING = 35802;
 constexpr UINT IDS_START_FAILED = 35804;
+constexpr UINT IDS_NO_PROGRAM = 35803;
+constexpr UINT IDS_FILE_MISSING = 35805;
 
 constexpr UINT IDS_SEARCH_CAPTION = 2000;
 constexpr UINT IDS_NOT_FOUND = 2001;
@@ -990,8 +992,10 @@ void CLogDetailView::OpenEventDocument(const QString& key)
         Inform(refusal);
         return;
     }
-    if (!PelkShellOpen(path))
-        Inform(AfxLoadString(35803) + path);
+    if (!PelkFI_FileExists(path))
+        Inform(AfxLoadString(IDS_FILE_MISSING) + path);
+    else if (!PelkShellOpen(path))
+        Inform(AfxLoadString(IDS_NO_PROGRAM) + path);
 }
 
 void CLogDetailView::OnViewExpectedResultFile() { OpenEventDocument(QStringLiteral("_Vex92")); }

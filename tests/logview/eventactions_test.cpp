@@ -359,7 +359,7 @@ TEST_F(EventActionsTest, ExpectedResultFilesGoToTheDesktopOnlyWhenTheyExist)
     details->OnViewExpectedResultFile();
     EXPECT_EQ(shellOpened, QStringList({vp + "/VT001/e.txt"}));
     CScriptedMessageBoxes boxes;
-    boxes.ExpectContaining("no program is set up");
+    boxes.ExpectContaining("Nothing was opened: the file does not exist: " + vp + "/VT001/none.txt");
     details->OnViewResultDetailFile();
     EXPECT_TRUE(boxes.AllShown());
     EXPECT_EQ(shellOpened.size(), 1);
