@@ -28,12 +28,35 @@ void PumpMessages()
 
 void CProgressDialog::SetClipFolderForTesting(const QString& folder) { ClipFolder() = folder; }
 
+BEGIN_MESSAGE_MAP(CProgressDialog, CDialog)
+    ON_BN_CLICKED(IDC_CANCEL, OnCancelButton)
+END_MESSAGE_MAP()
+
 CProgressDialog::CProgressDialog() : CDialog(IDD, nullptr) {}
 
 CProgressDialog::~CProgressDialog()
 {
+    ReleaseOthers();
     if (m_hWnd)
         DestroyWindow();
+}
+
+void CProgressDialog::HoldOthers()
+{
+    QDialog* self = GetDialog();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != self && w->isVisible() && w->isEnabled()) {
+            w->setEnabled(false);
+            m_held << QPointer<QWidget>(w);
+        }
+}
+
+void CProgressDialog::ReleaseOthers()
+{
+    for (const QPointer<QWidget>& w : m_held)
+        if (w)
+            w->setEnabled(true);
+    m_held.clear();
 }
 
 void CProgressDialog::BuildControls(QDialog* pDialog)
@@ -57,15 +80,27 @@ void CProgressDialog::BuildControls(QDialog* pDialog)
 
 BOOL CProgressDialog::Create(CWnd* pParent)
 {
+    // A window of its own (not inside the caller's, which is disabled
+    // while this one is open), placed over the caller's.
     m_pParentWnd = pParent;
-    if (!CDialog::Create(IDD, pParent))
+    if (!CDialog::Create(IDD, nullptr))
         return FALSE;
+    m_pParentWnd = pParent;
     QDialog* dlg = GetDialog();
-    // Input goes to no other window while the loop runs (see the header).
-    dlg->hide();
-    dlg->setWindowModality(Qt::ApplicationModal);
+    if (dlg->parentWidget()) {
+        const Qt::WindowFlags flags = dlg->windowFlags();
+        dlg->setParent(nullptr);
+        dlg->setWindowFlags(flags);
+    }
     dlg->setWindowFlag(Qt::WindowCloseButtonHint, false);
+    dlg->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     dlg->show();
+    if (pParent && pParent->GetWidget()) {
+        const QWidget* parent = pParent->GetWidget();
+        const QPoint centre = parent->mapToGlobal(parent->rect().center());
+        dlg->move(centre - QPoint(dlg->width() / 2, dlg->height() / 2));
+    }
+    HoldOthers();
     const QString folder = ClipFolder().isEmpty() ? QCoreApplication::applicationDirPath() : ClipFolder();
     QString dir = QDir::cleanPath(folder);
     if (dir.endsWith(u'/') || dir.endsWith(u'\\'))

@@ -7,14 +7,17 @@
 //   for (...) { dlg.SetLine1(a); dlg.SetLine2(b); dlg.SetPos(i); }
 //
 // The setters keep the window painted by running the event loop. While the
-// window is open it takes the input of the whole program, so no command of
-// another window (or of the window that runs the loop) can start in the
-// middle of the loop; only repaints, timers and posted notices run.
+// window is open every other window of the program is disabled, so no
+// command of another window (or of the window that runs the loop) can start
+// in the middle of the loop; only repaints, timers and posted notices run.
 #pragma once
 
 #include "platform/win/dialog.h"
+#include "platform/win/messagemap.h"
 
 #include <QElapsedTimer>
+#include <QList>
+#include <QPointer>
 
 class QProgressBar;
 
@@ -58,10 +61,18 @@ protected:
 
 private:
     void Pump(bool always);
+    void OnCancelButton() { OnCancel(); }
+    // Every other window of the program is disabled while this one is
+    // open, and enabled again when it goes.
+    void HoldOthers();
+    void ReleaseOthers();
 
     BOOL m_bAnimation = FALSE;
     BOOL m_bCancelled = FALSE;
     QElapsedTimer m_sincePump;
+    QList<QPointer<QWidget>> m_held;
+
+    DECLARE_MESSAGE_MAP()
 };
 
 // Runs the user-interface thread's pending events and returns when none is left.

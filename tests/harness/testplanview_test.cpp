@@ -618,6 +618,64 @@ TEST_F(TestPlanView, CreateLogProposesBuild1DefaultAndTheFirst40CharactersAndMak
     }));
 }
 
+// Overwriting a log: the new log is made before the old one goes, so an old
+// log that cannot go (another session has it open) is kept, and no half-made
+// log is left beside it.
+TEST_F(TestPlanView, OverwritingALogKeepsTheOldOneWhenItCannotGo)
+{
+    m_frame->m_nAutoOpenTestLog = CMainFrame::kAutoOpenNever;
+    auto plan = Plan("P");
+    plan->CreateChild("CaseF", "F")->CreateChild("Case", "Smoke");
+    auto folder = m_server->AssetByName("Build", "Build 1")->ChildByName("LogFolder", "Default");
+    const QString oldKey = folder->CreateChild("Log", "Smoke")->Key();
+    auto held = m_server->LogByNames("Build 1", "Default", "Smoke");
+    held->Open();
+    CTestAssetView* view = Open("P");
+    ASSERT_NE(view, nullptr);
+    const QModelIndex node = Click(view->GetTree(), {"P", "F", "Smoke"});
+
+    for (bool inUse : {true, false}) {
+        SCOPED_TRACE(inUse ? "in use" : "free");
+        if (!inUse)
+            held->Close();
+        CScriptedMessageBoxes boxes;
+        boxes.Expect("Test Log already exists.\nDo you want to overwrite the test log?", IDYES);
+        if (inUse) {
+            boxes.Expect("The log is currently in use and cannot be overwritten at this time.");
+            boxes.ExpectContaining("");   // the datastore's own error
+        }
+        bool seen = false;
+        AnswerModal<QDialog>(
+            [inUse](QDialog*) {
+                auto* dlg = dynamic_cast<CAssociateLogDialog*>(CDialog::ActiveModal());
+                ASSERT_NE(dlg, nullptr);
+                auto* result = qobject_cast<QComboBox*>(dlg->GetDlgItemWidget(CAssociateLogDialog::IDC_RESULT));
+                result->setFocus();
+                QTest::keyClick(result, Qt::Key_Down);
+                QTest::mouseClick(qobject_cast<QPushButton*>(dlg->GetDlgItemWidget(IDOK)), Qt::LeftButton);
+                if (inUse) {
+                    // The dialog stays open with what was typed.
+                    EXPECT_TRUE(dlg->GetDialog()->isVisible());
+                    QTest::mouseClick(qobject_cast<QPushButton*>(dlg->GetDlgItemWidget(IDCANCEL)), Qt::LeftButton);
+                }
+            },
+            &seen);
+        MenuChooser menu("Create &Log");
+        RightClick(view->GetTree(), node);
+        ASSERT_TRUE(PumpUntil([&] { return seen && !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(boxes.AllShown());
+        EXPECT_EQ(ChildNames(folder, "Log").count("Smoke"), 1) << ChildNames(folder, "Log").toStdString();
+        const auto log = m_server->LogByNames("Build 1", "Default", "Smoke");
+        if (inUse) {
+            EXPECT_EQ(log->Key(), oldKey);
+            EXPECT_EQ(log->CaseResults()->Count(), 0);
+        } else {
+            EXPECT_NE(log->Key(), oldKey);
+            EXPECT_EQ(log->CaseResults()->Count(), 1);
+        }
+    }
+}
+
 TEST_F(TestPlanView, DeletingATestPlanClosesOnlyTheWindowThatShowsIt)
 {
     auto doomed = Plan("Doomed");
