@@ -665,70 +665,111 @@ void CTestAssetView::AssociateTestInputs(int mode)
             m_bAssociationInProgress = 0;
             return;
         }
-        // The test cases to work on: the selected ones, or those directly
-        // in the selected folders.
-        struct Target {
-            QString type, key, label;
-        };
-        std::vector<Target> targets;
-        for (const vex::TreeEntry& e : selection) {
-            if (e.type == kFolder) {
-                const auto cases = project->ChildrenOf(e.key, kCase);
-                for (long i = 1; i <= cases->Count(); ++i)
-                    targets.push_back({kCase, cases->Item(i)->Key(),
-                                       AfxLoadString(IDS_LABEL_FOLDER) + e.name + QLatin1Char(' ') +
-                                           AfxLoadString(IDS_LABEL_CASE) + cases->Item(i)->Name()});
-            } else {
-                targets.push_back({e.type, e.key, LabelOf(e.type) + e.name});
-            }
-        }
-        progress.Create(this);
-        m_pProgress = &progress;
-        progress.SetTitle(AfxLoadString(caption));
-        progress.HideCancelButton(TRUE);
-        progress.ShowProgressBar(TRUE);
-        progress.SetRange(int(picker.Count() * long(targets.size())));
-        progress.ResetCancelled();
-        CWaitCursor wait;
-        int step = 0;
-        for (const Target& t : targets) {
-            vex::IVexAssetPtr node;
-            if (t.type == kCase || t.type == kCCase) {
-                node = project->AssetByKey(t.type, t.key);
-                (t.type == kCase ? m_spCurrentCase : m_spCurrentConfiguredCase) = node;
-            }
-            progress.SetLine1(t.label);
-            for (long p = 1; p <= picker.Count() && node; ++p) {
-                const vex::IVexAssetPtr input = picker.Item(p);
-                const QString id = input->Property(QStringLiteral("ID")).toString();
-                const QString name = input->Name();
-                const vex::IVexAssetPtr source = input->Parent();
-                QString sourceType;
-                if (source)
-                    sourceType = source->Property(QStringLiteral("TypeName")).toString();
-                progress.SetLine2(AfxLoadString(mode ? IDS_ASSOCIATING : IDS_DISASSOCIATING) +
-                                  AfxLoadString(IDS_LABEL_INPUT) + name);
-                const bool found = !id.isEmpty() && HasLink(node, role, input->Key());
-                if (mode == 1 && !found) {
-                    static const QRegularExpression forbidden(QStringLiteral("[\"<>\\n]"));
-                    const bool sheet = sourceType.compare(QLatin1String("Microsoft Excel"), Qt::CaseInsensitive) == 0;
-                    if (id.isEmpty()) {
-                        AfxMessageBox(AfxLoadString(IDS_EMPTY_INPUT_ID), MB_OK);
-                        break;
-                    }
-                    if (sheet && id.contains(forbidden)) {
-                        AfxMessageBox(AfxFormatString1(IDS_BAD_INPUT_ID, id), MB_OK | MB_ICONINFORMATION);
-                        break;
-                    }
-                    if (sheet && name.contains(forbidden)) {
-                        AfxMessageBox(AfxFormatString1(IDS_BAD_INPUT_NAME, name), MB_OK | MB_ICONINFORMATION);
-                        break;
-                    }
-                    node->AddLink(role, input);
-                } else if (mode == 0 && found) {
-                    node->RemoveLink(role, input->Key());
+        // One picked test input on one test case or configured test case:
+        // false when it is refused (the message is shown here).
+        const auto apply = [&](const vex::IVexAssetPtr& node, const vex::IVexAssetPtr& input) {
+            // A test input is known by its ID (its name unless an "ID" is
+            // stored) within its source; the source's "Type" names its
+            // test input type.
+            const QVariant storedId = input->Property(QStringLiteral("ID"));
+            const QString id = storedId.isValid() ? storedId.toString() : input->Name();
+            const QVariant storedName = input->Property(QStringLiteral("Name"));
+            const QString name = storedName.isValid() ? storedName.toString() : input->Name();
+            const vex::IVexAssetPtr source = input->Parent();
+            const QString sourceType = source ? source->Property(QStringLiteral("Type")).toString() : QString();
+            const bool found = !id.isEmpty() && HasLink(node, role, input->Key());
+            if (mode == 1 && !found) {
+                static const QRegularExpression forbidden(QStringLiteral("[\"<>\\n]"));
+                const bool sheet = sourceType.compare(QLatin1String("Microsoft Excel"), Qt::CaseInsensitive) == 0;
+                if (id.isEmpty()) {
+                    AfxMessageBox(AfxLoadString(IDS_EMPTY_INPUT_ID), MB_OK);
+                    return false;
                 }
-                progress.SetPos(++step);
+                if (sheet && id.contains(forbidden)) {
+                    AfxMessageBox(AfxFormatString1(IDS_BAD_INPUT_ID, id), MB_OK | MB_ICONINFORMATION);
+                    return false;
+                }
+                if (sheet && name.contains(forbidden)) {
+                    AfxMessageBox(AfxFormatString1(IDS_BAD_INPUT_NAME, name), MB_OK | MB_ICONINFORMATION);
+                    return false;
+                }
+                node->AddLink(role, input);
+            } else if (mode == 0 && found) {
+                node->RemoveLink(role, input->Key());
+            }
+            return true;
+        };
+        const auto inputLabel = [&](const vex::IVexAssetPtr& input) {
+            const QVariant storedName = input->Property(QStringLiteral("Name"));
+            return AfxLoadString(mode ? IDS_ASSOCIATING : IDS_DISASSOCIATING) + AfxLoadString(IDS_LABEL_INPUT) +
+                   (storedName.isValid() ? storedName.toString() : input->Name());
+        };
+        const auto beginProgress = [&](long range) {
+            progress.Create(this);
+            m_pProgress = &progress;
+            progress.SetTitle(AfxLoadString(caption));
+            progress.HideCancelButton(TRUE);
+            progress.ShowProgressBar(TRUE);
+            progress.SetRange(int(range));
+            progress.ResetCancelled();
+        };
+        int step = 0;
+        if (m_pTree->SelectedType() == kFolder) {
+            // The test cases directly in each selected folder (subfolders are
+            // not visited); a refusal ends that folder's remaining test cases
+            // for this test input.
+            long total = 0;
+            for (const vex::TreeEntry& e : selection)
+                if (e.type == kFolder && !e.key.isEmpty())
+                    total += project->ChildrenOf(e.key, kCase)->Count();
+            beginProgress(picker.Count() * total);
+            CWaitCursor wait;
+            for (long p = 1; p <= picker.Count(); ++p) {
+                const vex::IVexAssetPtr input = picker.Item(p);
+                if (!input)
+                    continue;
+                progress.SetLine1(inputLabel(input));
+                for (const vex::TreeEntry& e : selection) {
+                    if (e.type != kFolder || e.key.isEmpty())
+                        continue;
+                    const vex::IVexAssetPtr folder = project->AssetByKey(kFolder, e.key);
+                    m_spCurrentFolder = folder;
+                    const auto cases = project->ChildrenOf(e.key, kCase);
+                    for (long i = 1; i <= cases->Count(); ++i) {
+                        const vex::IVexAssetPtr tc = project->AssetByKey(kCase, cases->Item(i)->Key());
+                        m_spCurrentCase = tc;
+                        progress.SetLine2(AfxLoadString(IDS_LABEL_FOLDER) + folder->Name() + QLatin1Char(' ') +
+                                          AfxLoadString(IDS_LABEL_CASE) + tc->Name());
+                        const bool ok = apply(tc, input);
+                        progress.SetPos(++step);
+                        if (!ok)
+                            break;
+                    }
+                }
+            }
+        } else {
+            // Each selected test case or configured test case with every
+            // picked test input; a refusal ends the work on that node.
+            beginProgress(picker.Count() * long(selection.size()));
+            CWaitCursor wait;
+            for (const vex::TreeEntry& e : selection) {
+                vex::IVexAssetPtr node;
+                if (e.type == kCase || e.type == kCCase) {
+                    node = project->AssetByKey(e.type, e.key);
+                    (e.type == kCase ? m_spCurrentCase : m_spCurrentConfiguredCase) = node;
+                    progress.SetLine1(LabelOf(e.type) + node->Name());
+                }
+                for (long p = 1; p <= picker.Count(); ++p) {
+                    const vex::IVexAssetPtr input = picker.Item(p);
+                    bool ok = true;
+                    if (node && input) {
+                        progress.SetLine2(inputLabel(input));
+                        ok = apply(node, input);
+                    }
+                    progress.SetPos(++step);
+                    if (!ok)
+                        break;
+                }
             }
         }
     } catch (const _com_error& e) {

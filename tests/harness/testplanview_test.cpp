@@ -676,6 +676,124 @@ TEST_F(TestPlanView, OverwritingALogKeepsTheOldOneWhenItCannotGo)
     }
 }
 
+TEST_F(TestPlanView, TestInputsOfASpreadsheetSourceWithBadCharactersAreRefused)
+{
+    auto plan = Plan("P");
+    auto folder = plan->CreateChild("CaseF", "F");
+    auto t1 = folder->CreateChild("Case", "T1");
+    auto sheets = m_server->CreateAsset("TestInputSource", "Sheets");
+    sheets->SetProperty("Type", "microsoft excel");
+    sheets->Commit();
+    auto docs = m_server->CreateAsset("TestInputSource", "Docs");
+    docs->SetProperty("Type", "Requirements");
+    docs->Commit();
+    for (const auto& source : {sheets, docs}) {
+        auto input = source->CreateChild("TestInput", "Row 7");
+        input->SetProperty("ID", "A<B");
+        input->Commit();
+    }
+    CTestAssetView* view = Open("P");
+    ASSERT_NE(view, nullptr);
+    const QModelIndex node = Click(view->GetTree(), {"P", "F", "T1"});
+    for (const QString& pick : {"Row 7 (Sheets)", "Row 7 (Docs)"}) {
+        SCOPED_TRACE(pick.toStdString());
+        CScriptedMessageBoxes boxes;
+        if (pick.contains("Sheets"))
+            boxes.Expect("Cannot associate the Test Input  to a Test Case because the ID  \" A<B \" contains invalid "
+                         "characters.");
+        bool picked = false;
+        AnswerModal<CAssetSelectDlg>(
+            [pick](CAssetSelectDlg* dlg) {
+                const auto found = dlg->List()->findItems(pick, Qt::MatchExactly);
+                ASSERT_FALSE(found.isEmpty());
+                QTest::mouseClick(dlg->List()->viewport(), Qt::LeftButton, {},
+                                  dlg->List()->visualItemRect(found.first()).center());
+                QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+            },
+            &picked);
+        MenuChooser menu("Associate &Test Input...");
+        RightClick(view->GetTree(), node);
+        ASSERT_TRUE(PumpUntil([&] { return picked && boxes.AllShown() && !view->IsAssociationInProgress(); }));
+    }
+    const auto links = t1->Links("TestInputs");
+    ASSERT_EQ(links->Count(), 1);
+    EXPECT_EQ(links->Item(1)->Parent()->Name(), "Docs");
+}
+
+TEST_F(TestPlanView, AFolderGivesTestInputsToItsOwnTestCasesAndARefusalIsToldOncePerFolder)
+{
+    auto plan = Plan("P");
+    auto folder = plan->CreateChild("CaseF", "F");
+    auto t1 = folder->CreateChild("Case", "T1");
+    auto t2 = folder->CreateChild("Case", "T2");
+    auto t3 = folder->CreateChild("CaseF", "Sub")->CreateChild("Case", "T3");
+    auto sheets = m_server->CreateAsset("TestInputSource", "Sheets");
+    sheets->SetProperty("Type", "Microsoft Excel");
+    sheets->Commit();
+    auto bad = sheets->CreateChild("TestInput", "Row 1");
+    bad->SetProperty("ID", "say \"hi\"");
+    bad->Commit();
+    auto docs = m_server->CreateAsset("TestInputSource", "Docs");
+    docs->SetProperty("Type", "Requirements");
+    docs->Commit();
+    docs->CreateChild("TestInput", "Login works")->Commit();
+    CTestAssetView* view = Open("P");
+    ASSERT_NE(view, nullptr);
+    Click(view->GetTree(), {"P", "F"});
+    // The refused input is told once for the folder, not once per test case.
+    CScriptedMessageBoxes boxes;
+    boxes.Expect("Cannot associate the Test Input  to a Test Case because the ID  \" say \"hi\" \" contains invalid "
+                 "characters.");
+    bool picked = false;
+    AnswerModal<CAssetSelectDlg>(
+        [](CAssetSelectDlg* dlg) {
+            QListWidget* list = dlg->List();
+            for (const QString& pick : {"Row 1 (Sheets)", "Login works (Docs)"}) {
+                const auto found = list->findItems(pick, Qt::MatchExactly);
+                ASSERT_FALSE(found.isEmpty()) << pick.toStdString();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                  list->visualItemRect(found.first()).center());
+            }
+            QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        },
+        &picked);
+    // A folder's context menu has no test input item: the Edit menu's.
+    ChooseFromMenu({"&Edit", "Associate &Test Input..."});
+    ASSERT_TRUE(PumpUntil([&] { return picked && boxes.AllShown() && !view->IsAssociationInProgress(); }));
+    EXPECT_EQ(LinkNames(t1, "TestInputs"), QStringList{"Login works"});
+    EXPECT_EQ(LinkNames(t2, "TestInputs"), QStringList{"Login works"});
+    EXPECT_EQ(LinkNames(t3, "TestInputs"), QStringList{}) << "a subfolder's test cases are not visited";
+}
+
+TEST_F(TestPlanView, FindSelectsTheNextMatchAndTellsOfAMiss)
+{
+    auto plan = Plan("P");
+    plan->CreateChild("CaseF", "Closed")->CreateChild("Case", "Deep login case");
+    CTestAssetView* view = Open("P");
+    ASSERT_NE(view, nullptr);
+    Click(view->GetTree(), {"P"});
+    ChooseFromMenu({"&Edit", "&Find..."});
+    QDialog* find = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "FindTestCase" && w->isVisible())
+                find = qobject_cast<QDialog*>(w);
+        return find != nullptr;
+    }));
+    QTest::keyClicks(find->findChild<QLineEdit*>("findText"), "LOGIN");
+    QTest::mouseClick(find->findChild<QPushButton*>("findNext"), Qt::LeftButton);
+    // Found inside a folder that was never opened.
+    EXPECT_EQ(view->GetTree()->SelectedName(), "Deep login case");
+    CScriptedMessageBoxes boxes;
+    boxes.Expect("The string \"nowhere\" was not found.");
+    find->findChild<QLineEdit*>("findText")->clear();
+    QTest::keyClicks(find->findChild<QLineEdit*>("findText"), "nowhere");
+    QTest::mouseClick(find->findChild<QPushButton*>("findNext"), Qt::LeftButton);
+    EXPECT_TRUE(boxes.AllShown());
+    EXPECT_EQ(view->GetTree()->SelectedName(), "Deep login case");
+    find->close();
+}
+
 TEST_F(TestPlanView, DeletingATestPlanClosesOnlyTheWindowThatShowsIt)
 {
     auto doomed = Plan("Doomed");
