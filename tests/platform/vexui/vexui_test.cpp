@@ -163,6 +163,27 @@ TEST_F(VexUiFixture, BuildPropertiesNameTheIteration)
     EXPECT_EQ(shown, "Release 2");
 }
 
+// Values read as a person would: a log in the report data says "Yes",
+// whether the store gives the flag as a truth value or as a number.
+TEST_F(VexUiFixture, PropertiesShowYesOrNoForFlags)
+{
+    for (const QVariant& cached : {QVariant(true), QVariant(1), QVariant(0)}) {
+        log->SetProperty("Cached", cached);
+        log->Commit();
+        QString shown;
+        ModalAnswer answer([&](QDialog* d) {
+            auto* dlg = qobject_cast<CAssetPropertiesDlg*>(d);
+            ASSERT_TRUE(dlg);
+            for (int r = 0; r < dlg->Values()->rowCount(); ++r)
+                if (dlg->Values()->item(r, 0)->toolTip() == "Cached")
+                    shown = dlg->Values()->item(r, 1)->text();
+            Press(d, QDialogButtonBox::Cancel);
+        });
+        CVexAssetEditor::ShowProperties(nullptr, "", log, project);
+        EXPECT_EQ(shown, cached.toBool() ? "Yes" : "No") << cached.toString().toStdString();
+    }
+}
+
 TEST_F(VexUiFixture, PropertiesAreReadOnlyWithoutTheRight)
 {
     fakevex::DenyRight(project, "Log", 1);
