@@ -144,6 +144,9 @@ void OpenPlan(benchmark::State& state, bool postgres, bool cold)
         state.ResumeTiming();
     }
     state.counters["folders"] = rows;
+    // A figure for a plan whose folders were never read measures nothing.
+    if (rows != kFolders)
+        state.SkipWithError("the plan opened without its folders");
 }
 
 // Opening one folder of the open plan (its 100 test cases) and painting it.
@@ -178,6 +181,8 @@ void ExpandFolder(benchmark::State& state, bool postgres, bool cold)
         state.ResumeTiming();
     }
     state.counters["cases"] = rows;
+    if (rows != kCasesPerFolder)
+        state.SkipWithError("the folder opened without its test cases");
 }
 
 // The baseline: one look-up of the plan by key on the same connection.

@@ -92,9 +92,15 @@ QString CTestArtifactTree::SelectedName() const { return m_model->NameAt(Current
 long CTestArtifactTree::SetServer(const vex::IVexProjectPtr& project)
 {
     m_model->SetProject(project);
-    // The plan opens at once, its folders shown.
-    if (m_model->rowCount() > 0)
-        m_view->expand(m_model->index(0, 0));
+    // The plan opens at once, its folders shown. The plan was expanded
+    // before there was a project to read from, so its folders are read
+    // here: the view would otherwise wait for its next layout to ask.
+    if (m_model->rowCount() > 0) {
+        const QModelIndex plan = m_model->index(0, 0);
+        if (m_model->canFetchMore(plan))
+            m_model->fetchMore(plan);
+        m_view->expand(plan);
+    }
     return 0;
 }
 

@@ -282,6 +282,23 @@ TEST_F(TestPlanView, OpensTitledAtItsSavedPlaceAndShowsThePlanWithItsIcons)
     EXPECT_EQ(dynamic_cast<CMDIChildWnd*>(view->GetParentFrame())->GetSubWindow()->geometry(), QRect(20, 30, 500, 350));
 }
 
+TEST_F(TestPlanView, TheTreeShowsAPlansFoldersAsSoonAsItHasAProject)
+{
+    auto plan = Plan("P");
+    plan->CreateChild("CaseF", "A");
+    plan->CreateChild("CaseF", "B");
+    // The plan is given before the project, as the window does; its folders
+    // are there without waiting for the tree's next layout.
+    CTestArtifactTree tree;
+    tree.resize(300, 300);
+    tree.show();
+    tree.SetRootAsset(m_server->AssetByKey("TestPlan", plan->Key()));
+    tree.SetServer(m_server);
+    const QModelIndex root = tree.Model()->index(0, 0);
+    EXPECT_TRUE(tree.View()->isExpanded(root));
+    EXPECT_EQ(tree.Model()->rowCount(root), 2);
+}
+
 TEST_F(TestPlanView, AUserWhoMayNotChangeTestPlansSeesItReadOnly)
 {
     Plan("P");
