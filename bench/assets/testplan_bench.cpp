@@ -1,8 +1,9 @@
 // The test plan window over a plan of 100,000 test cases in 1,000 folders:
 // the time from a fresh login (a new connection) to the painted plan with
 // its folders, and the time to open one folder and paint its test cases,
-// each beside one indexed look-up of the plan in the same run. The _Cold
-// runs first drop the project file from the system's page cache (SQLite).
+// each beside one indexed look-up of the plan and a bare fresh login in the
+// same run. The _Cold runs first drop the project file from the system's
+// page cache (SQLite).
 // Then an iteration propagated to 10,000 test cases below a plan, one save
 // per changed asset, beside a single save.
 // CASEWRIGHT_PG_TEST set runs everything on PostgreSQL as well.
@@ -185,6 +186,21 @@ void ExpandFolder(benchmark::State& state, bool postgres, bool cold)
         state.SkipWithError("the folder opened without its test cases");
 }
 
+// The baseline of the open: the fresh login alone, with nothing read.
+void Login(benchmark::State& state, bool postgres)
+{
+    PlanProject* project = Project(state, postgres);
+    if (!project)
+        return;
+    for (auto _ : state) {
+        auto server = vex::CreateVexServer();
+        server->Login(false, project->path, kUser, kPassword, 1);
+        state.PauseTiming();
+        server->Logout();
+        state.ResumeTiming();
+    }
+}
+
 // The baseline: one look-up of the plan by key on the same connection.
 void LookUp(benchmark::State& state, bool postgres)
 {
@@ -235,6 +251,7 @@ void OneSave(benchmark::State& state, bool postgres)
 }
 
 void BM_Baseline_LookUpPlan_Sqlite(benchmark::State& s) { LookUp(s, false); }
+void BM_Baseline_Login_Sqlite(benchmark::State& s) { Login(s, false); }
 void BM_OpenPlanOf100000Cases_Sqlite(benchmark::State& s) { OpenPlan(s, false, false); }
 void BM_OpenPlanOf100000Cases_Sqlite_Cold(benchmark::State& s) { OpenPlan(s, false, true); }
 void BM_ExpandFolderOf100Cases_Sqlite(benchmark::State& s) { ExpandFolder(s, false, false); }
@@ -242,12 +259,14 @@ void BM_ExpandFolderOf100Cases_Sqlite_Cold(benchmark::State& s) { ExpandFolder(s
 void BM_Baseline_OneSave_Sqlite(benchmark::State& s) { OneSave(s, false); }
 void BM_PropagateTo10000Cases_Sqlite(benchmark::State& s) { Propagate(s, false); }
 void BM_Baseline_LookUpPlan_Postgres(benchmark::State& s) { LookUp(s, true); }
+void BM_Baseline_Login_Postgres(benchmark::State& s) { Login(s, true); }
 void BM_OpenPlanOf100000Cases_Postgres(benchmark::State& s) { OpenPlan(s, true, false); }
 void BM_ExpandFolderOf100Cases_Postgres(benchmark::State& s) { ExpandFolder(s, true, false); }
 void BM_Baseline_OneSave_Postgres(benchmark::State& s) { OneSave(s, true); }
 void BM_PropagateTo10000Cases_Postgres(benchmark::State& s) { Propagate(s, true); }
 
 BENCHMARK(BM_Baseline_LookUpPlan_Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_Login_Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPlanOf100000Cases_Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPlanOf100000Cases_Sqlite_Cold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpandFolderOf100Cases_Sqlite)->Unit(benchmark::kMillisecond);
@@ -255,6 +274,7 @@ BENCHMARK(BM_ExpandFolderOf100Cases_Sqlite_Cold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_OneSave_Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PropagateTo10000Cases_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Baseline_LookUpPlan_Postgres)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_Login_Postgres)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPlanOf100000Cases_Postgres)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpandFolderOf100Cases_Postgres)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_OneSave_Postgres)->Unit(benchmark::kMillisecond);
