@@ -28,6 +28,7 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+#include <QTest>
 
 namespace {
 
@@ -36,7 +37,7 @@ void Press(QDialog* dialog, QDialogButtonBox::StandardButton which)
     auto* box = dialog->findChild<QDialogButtonBox*>();
     ASSERT_TRUE(box);
     ASSERT_TRUE(box->button(which));
-    box->button(which)->click();
+    QTest::mouseClick(box->button(which), Qt::LeftButton);
 }
 
 struct VexUiFixture : ::testing::Test
@@ -58,11 +59,11 @@ TEST_F(VexUiFixture, NewBuildChecksTheNameAndKeepsTheDialogOnARefusal)
             EXPECT_FALSE(ok->isEnabled()) << bad;
         }
         dlg->NameEdit()->setText("Build 1");   // taken
-        ok->click();
+        QTest::mouseClick(ok, Qt::LeftButton);
         EXPECT_TRUE(d->isVisible());
         EXPECT_TRUE(dlg->ErrorLabel()->text().contains("taken"));
         dlg->NameEdit()->setText("Build 2");
-        ok->click();
+        QTest::mouseClick(ok, Qt::LeftButton);
     });
     EXPECT_EQ(CVexAssetEditor::NewBuild(nullptr, project->Assets("Build"), project, result, &made), 0);
     EXPECT_EQ(result, 1);
@@ -219,7 +220,7 @@ TEST_F(VexUiFixture, LogSelectionPicksOnlyALog)
         tree->View()->selectionModel()->setCurrentIndex(tree->Model()->index(0, 0, folder),
                                                         QItemSelectionModel::ClearAndSelect);
         EXPECT_TRUE(dlg->OkButton()->isEnabled());
-        dlg->OkButton()->click();
+        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
     });
     ASSERT_EQ(selector.RunLogSelection(project), 1);
     ASSERT_TRUE(selector.SelectedLog());
@@ -257,7 +258,7 @@ TEST_F(VexUiFixture, LogFilterSelectorAnswers)
                 return;
             }
             dlg->List()->setCurrentRow(c.pickRow);
-            dlg->OkButton()->click();
+            QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
         });
         EXPECT_EQ(selector.ShowLogFilterSelector(project), c.answer);
         EXPECT_EQ(selector.FilterName(), c.filterName);
@@ -278,7 +279,7 @@ TEST_F(VexUiFixture, SelectionDialogCountsItsItems)
         ASSERT_TRUE(dlg);
         EXPECT_FALSE(dlg->OkButton()->isEnabled());
         dlg->List()->setCurrentRow(1);
-        dlg->OkButton()->click();
+        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
     });
     ASSERT_EQ(selector.Show(project), 1);
     ASSERT_EQ(selector.Count(), 1);
