@@ -3,6 +3,7 @@
 #include "app/doctemplates.h"
 #include "app/mainframe.h"
 #include "assets/tcworkspacewnd.h"
+#include "assets/testassetdoc.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/menu.h"
 #include "suiteedit/suitetemplate.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr unsigned kReportsMenu = 1290;
+constexpr unsigned kPlanningMenu = 1291;
 
 QList<unsigned>& Menus()
 {
@@ -32,11 +34,13 @@ void RegisterFullClient()
     done = true;
     // Document templates: the chart output of the test-planning reports.
     AfxRegisterHarnessTemplate(CreateTestPlanReportChartTemplate);
+    // The test plan window.
+    AfxRegisterHarnessTemplate(CreateTestPlanTemplate);
     // The suite window.
     AfxRegisterHarnessTemplate(CreateSuiteTemplate);
     // Menus: Reports > Run of the test-planning reports, which open the
-    // chart output; Suite > Open Suite.
-    Menus() << kReportsMenu;
+    // chart output; Suite > Open Suite; Planning > Open Test Plan.
+    Menus() << kReportsMenu << kPlanningMenu;
     // Workspace tabs: none beyond the edition's "Results" is built yet
     // (TCWorkspaceWnd::RegisterExtraTab).
 }

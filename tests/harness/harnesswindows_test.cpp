@@ -61,7 +61,7 @@ TEST_F(HarnessTest, MainWindowShowsTheFullClientMenusAndTheBuildsOnTheResultsTab
     QStringList menus;
     for (QAction* a : Main()->menuBar()->actions())
         menus << a->text();
-    EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Tools", "&Reports", "&Suite", "&Window", "&Help"}));
+    EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Tools", "&Reports", "&Suite", "&Planning", "&Window", "&Help"}));
 
     auto* tabs = Main()->findChild<QTabWidget*>(QString::number(TCWorkspaceWnd::IDC_TABS));
     ASSERT_NE(tabs, nullptr);
