@@ -258,7 +258,7 @@ TEST_F(TestPlanView, OpensTitledAtItsSavedPlaceAndShowsThePlanWithItsIcons)
     EXPECT_TRUE(ShotShowsChild(shot, Main(), tree->View()->viewport()));
     // Every kind of node draws its own icon beside its name.
     std::set<size_t> icons;
-    for (const QString& name : {"P", "Checkout", "Pay by card", "Pay by card [Linux]"}) {
+    for (const QString name : {"P", "Checkout", "Pay by card", "Pay by card [Linux]"}) {
         const QModelIndex i = Find(tree, name);
         ASSERT_TRUE(i.isValid()) << name.toStdString();
         const QIcon icon = i.data(Qt::DecorationRole).value<QIcon>();
@@ -618,9 +618,10 @@ TEST_F(TestPlanView, CreateLogProposesBuild1DefaultAndTheFirst40CharactersAndMak
         MenuChooser menu("Create &Log");
         RightClick(view->GetTree(), node);
         ASSERT_TRUE(PumpUntil([&] { return seen && !QApplication::activeModalWidget(); }));
-        if (!confirm)
+        if (!confirm) {
             EXPECT_EQ(ErrorOf([&] { m_server->AssetByName("Build", "Build 1"); }), vex::err::NotFound)
                 << "Cancel left a build behind";
+        }
     }
     const auto log = m_server->LogByNames("Build 1", "Default", name.left(40));
     EXPECT_EQ(log->CaseResults()->Count(), 1);
@@ -712,7 +713,7 @@ TEST_F(TestPlanView, TestInputsOfASpreadsheetSourceWithBadCharactersAreRefused)
     CTestAssetView* view = Open("P");
     ASSERT_NE(view, nullptr);
     const QModelIndex node = Click(view->GetTree(), {"P", "F", "T1"});
-    for (const QString& pick : {"Row 7 (Sheets)", "Row 7 (Docs)"}) {
+    for (const QString pick : {"Row 7 (Sheets)", "Row 7 (Docs)"}) {
         SCOPED_TRACE(pick.toStdString());
         CScriptedMessageBoxes boxes;
         if (pick.contains("Sheets"))
@@ -765,7 +766,7 @@ TEST_F(TestPlanView, AFolderGivesTestInputsToItsOwnTestCasesAndARefusalIsToldOnc
     AnswerModal<CAssetSelectDlg>(
         [](CAssetSelectDlg* dlg) {
             QListWidget* list = dlg->List();
-            for (const QString& pick : {"Row 1 (Sheets)", "Login works (Docs)"}) {
+            for (const QString pick : {"Row 1 (Sheets)", "Login works (Docs)"}) {
                 const auto found = list->findItems(pick, Qt::MatchExactly);
                 ASSERT_FALSE(found.isEmpty()) << pick.toStdString();
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
