@@ -391,7 +391,12 @@ private:
     // their three look-ups per test case.
     std::map<QString, Counts> MeasureCounts(int field, const QStringList& cats, bool inputs,
                                             bool planningOnly = false, bool caseProperties = true);
-    std::vector<CaseFacts> Facts(int field, const QStringList& cats);
+    // The facts of the test cases of each category, in name order. Without
+    // caseProperties implemented and suspect stay false, without results
+    // instances stay 0 and the verdict -1: each spares its look-ups per test
+    // case where no measure asks for them.
+    std::vector<CaseFacts> Facts(int field, const QStringList& cats, bool caseProperties = true,
+                                 bool results = true);
     QString LabelOf(int field, const QString& value);
     QString FieldName(int field) const;
 
@@ -701,26 +706,53 @@ std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& ca
     return out;
 }
 
-std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats)
+std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool caseProperties, bool results)
 {
+    // The results of the chosen logs per test case, read in one grouped walk
+    // of the summaries beside the facts and matched to them here: a join
+    // would look each test case up in a table made for it first.
+    struct Summed {
+        qint64 n = 0, latest = 0;
+    };
+    QHash<qint64, Summed> summed;
+    if (results && !m_logs.isEmpty()) {
+        Sql s;
+        // "+l.log_id": walk the summaries in test-case order, so that the
+        // grouping needs no sort (SQLite).
+        s << QStringLiteral("SELECT l.case_id, SUM(l.n), MAX(l.latest) FROM vex_log_case l WHERE ")
+          << (m_db.Kind() == Backend::Sqlite ? QStringLiteral("+l.log_id") : QStringLiteral("l.log_id"))
+          << QStringLiteral(" IN (") << PL(m_logs) << QStringLiteral(") GROUP BY l.case_id");
+        BoundQuery query(m_db, s);
+        while (query.Next())
+            summed.insert(query.Int64(0), {query.Int64(1), query.Int64(2)});
+    }
     Sql q = Head(field);
-    q.Append(ResultsCte());
-    q << QStringLiteral(
-        " SELECT m.cat, a.id, a.name, "
-        "CASE WHEN COALESCE(pa.value, '') <> '' OR COALESCE(pm.value, '') <> '' THEN 1 ELSE 0 END, "
-        "CASE WHEN COALESCE(ps.value, '') NOT IN ('', '0') THEN 1 ELSE 0 END, COALESCE(rs.n, 0), "
-        "COALESCE(rs.latest % 8, -1) FROM m JOIN vex_asset a ON a.id = m.cid "
-        "LEFT JOIN vex_property pa ON pa.asset_id = m.cid AND pa.name = 'AutoImplementation' "
-        "LEFT JOIN vex_property pm ON pm.asset_id = m.cid AND pm.name = 'ManualImplementation' "
-        "LEFT JOIN vex_property ps ON ps.asset_id = m.cid AND ps.name = 'Suspect' "
-        "LEFT JOIN rs ON rs.cid = m.cid "
-        "WHERE m.cat IN (") << PL(TextValues(cats))
-        << QStringLiteral(") ORDER BY a.name, a.id");
+    q << QStringLiteral(" SELECT m.cat, a.id, a.name, ")
+      << (caseProperties
+              ? QStringLiteral("CASE WHEN COALESCE(pa.value, '') <> '' OR COALESCE(pm.value, '') <> '' THEN 1 ELSE 0 END, "
+                               "CASE WHEN COALESCE(ps.value, '') NOT IN ('', '0') THEN 1 ELSE 0 END, ")
+              : QStringLiteral("0, 0, "))
+      << QStringLiteral("0, -1 ")
+      // Every test case of m is a "Case": named so, the walk runs along the
+      // index of test cases by name, in the order asked for, with no sort.
+      << QStringLiteral("FROM vex_asset a JOIN m ON m.cid = a.id ");
+    if (caseProperties)
+        q << QStringLiteral(
+            "LEFT JOIN vex_property pa ON pa.asset_id = m.cid AND pa.name = 'AutoImplementation' "
+            "LEFT JOIN vex_property pm ON pm.asset_id = m.cid AND pm.name = 'ManualImplementation' "
+            "LEFT JOIN vex_property ps ON ps.asset_id = m.cid AND ps.name = 'Suspect' ");
+    q << QStringLiteral("WHERE a.type = 'Case' AND m.cat IN (") << PL(TextValues(cats))
+      << QStringLiteral(") ORDER BY a.name, a.id");
     std::vector<CaseFacts> out;
     BoundQuery query(m_db, q);
-    while (query.Next())
-        out.push_back({query.Text(0), query.Int64(1), query.Text(2), query.Int64(3) != 0, query.Int64(4) != 0,
-                       query.Int64(5), static_cast<int>(query.Int64(6))});
+    while (query.Next()) {
+        CaseFacts f{query.Text(0), query.Int64(1), query.Text(2), query.Int64(3) != 0, query.Int64(4) != 0, 0, -1};
+        if (auto it = summed.constFind(f.id); it != summed.constEnd()) {
+            f.instances = it->n;
+            f.verdict = static_cast<int>(it->latest % 8);
+        }
+        out.push_back(std::move(f));
+    }
     return out;
 }
 
@@ -780,8 +812,10 @@ VexReportResult Runner::Distribution()
     const bool inputs = measures && field == FieldTestInput;
     std::vector<CaseFacts> facts;
     std::map<QString, Counts> counts;
+    // A distribution counts no results; only its measures look at the test
+    // cases' implementation and suspicion.
     if (m_options.leaves)
-        facts = Facts(field, cats);
+        facts = Facts(field, cats, measures, false);
     // Test-input measures are not facts of a test case: those need the counts
     // read by SQL.
     if (m_options.leaves && !inputs)
@@ -889,7 +923,7 @@ VexReportResult Runner::ResultsDistribution()
     std::vector<CaseFacts> facts;
     std::map<QString, Counts> counts;
     if (m_options.leaves) {
-        facts = Facts(field, cats);
+        facts = Facts(field, cats, caseProperties, true);
         counts = CountsOf(facts, caseProperties);
     } else {
         counts = MeasureCounts(field, cats, false, false, caseProperties);
