@@ -88,7 +88,14 @@ struct CaseFacts {
     bool suspect = false;
     qint64 instances = 0;
     int verdict = -1; // latest interpreted result, -1 without results
+    QString key;      // the id as text, made once for every leaf that names it
 };
+
+// The leaf naming a test case; its key shared where the facts made one.
+VexReportLeaf LeafOf(const CaseFacts& f)
+{
+    return {f.name, f.key.isEmpty() ? QString::number(f.id) : f.key};
+}
 
 // The measures of a category, counted by SQL.
 struct Counts {
@@ -747,6 +754,7 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool ca
     BoundQuery query(m_db, q);
     while (query.Next()) {
         CaseFacts f{query.Text(0), query.Int64(1), query.Text(2), query.Int64(3) != 0, query.Int64(4) != 0, 0, -1};
+        f.key = QString::number(f.id);
         if (auto it = summed.constFind(f.id); it != summed.constEnd()) {
             f.instances = it->n;
             f.verdict = static_cast<int>(it->latest % 8);
@@ -830,7 +838,7 @@ VexReportResult Runner::Distribution()
     const auto byCat = FactsByCategory(facts, cats);
     for (size_t k = 0; k < byCat.size(); ++k)
         for (const CaseFacts* f : byCat[k])
-            top[k].leaves.push_back({f->name, QString::number(f->id)});
+            top[k].leaves.push_back(LeafOf(*f));
 
     if (measures) {
         const std::vector<qint32> codes = m_p.IntList(kStackValues);
@@ -843,7 +851,7 @@ VexReportResult Runner::Distribution()
                 child.value = CountOf(DistributionMeasure(code), c);
                 for (const CaseFacts* f : byCat[static_cast<size_t>(n.index)])
                     if (CaseCounts(DistributionMeasure(code), *f))
-                        child.leaves.push_back({f->name, QString::number(f->id)});
+                        child.leaves.push_back(LeafOf(*f));
                 n.children.push_back(std::move(child));
             }
         }
@@ -940,7 +948,7 @@ VexReportResult Runner::ResultsDistribution()
         n.value = static_cast<qint32>(c.planned);
         const auto& own = byCat[static_cast<size_t>(k)];
         for (const CaseFacts* f : own)
-            n.leaves.push_back({f->name, QString::number(f->id)});
+            n.leaves.push_back(LeafOf(*f));
         for (qint32 code : codes) {
             VexReportNode child;
             child.name = ResultsMeasureName(code);
@@ -948,7 +956,7 @@ VexReportResult Runner::ResultsDistribution()
             child.value = CountOf(ResultsMeasure(code), c);
             for (const CaseFacts* f : own)
                 if (CaseCounts(ResultsMeasure(code), *f))
-                    child.leaves.push_back({f->name, QString::number(f->id)});
+                    child.leaves.push_back(LeafOf(*f));
             n.children.push_back(std::move(child));
         }
         top.push_back(std::move(n));
@@ -997,7 +1005,7 @@ VexReportResult Runner::Trend()
             n.value = CountOf(m, counts.count(n.key) ? counts.at(n.key) : Counts{});
             for (const CaseFacts* f : byCat[static_cast<size_t>(k)])
                 if (CaseCounts(m, *f))
-                    n.leaves.push_back({f->name, QString::number(f->id)});
+                    n.leaves.push_back(LeafOf(*f));
             series.push_back(std::move(n));
         }
         r.series.push_back(std::move(series));
@@ -1095,7 +1103,7 @@ VexReportResult Runner::TrendOverBuilds(const QStringList& builds, const std::ve
             n.value = CountOf(m, counts.count(n.key) ? counts.at(n.key) : Counts{});
             for (const auto& f : facts.value(n.key))
                 if (CaseCounts(m, f))
-                    n.leaves.push_back({f.name, QString::number(f.id)});
+                    n.leaves.push_back(LeafOf(f));
             series.push_back(std::move(n));
         }
         r.series.push_back(std::move(series));
@@ -1156,7 +1164,7 @@ VexReportResult Runner::TrendOverDates(const QStringList& dates, const std::vect
             n.value = CountOf(m, counts[k]);
             for (const auto& f : facts[k])
                 if (CaseCounts(m, f))
-                    n.leaves.push_back({f.name, QString::number(f.id)});
+                    n.leaves.push_back(LeafOf(f));
             series.push_back(std::move(n));
         }
         r.series.push_back(std::move(series));
