@@ -753,8 +753,8 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool ca
     std::vector<CaseFacts> out;
     BoundQuery query(m_db, q);
     while (query.Next()) {
-        CaseFacts f{query.Text(0), query.Int64(1), query.Text(2), query.Int64(3) != 0, query.Int64(4) != 0, 0, -1};
-        f.key = QString::number(f.id);
+        const qint64 id = query.Int64(1);
+        CaseFacts f{query.Text(0), id, query.Text(2), query.Int64(3) != 0, query.Int64(4) != 0, 0, -1, QString::number(id)};
         if (auto it = summed.constFind(f.id); it != summed.constEnd()) {
             f.instances = it->n;
             f.verdict = static_cast<int>(it->latest % 8);
@@ -1076,7 +1076,7 @@ VexReportResult Runner::TrendOverBuilds(const QStringList& builds, const std::ve
             BoundQuery query(m_db, ql);
             while (query.Next())
                 facts[query.Text(0)].push_back({query.Text(0), query.Int64(1), query.Text(2), false, false,
-                                                query.Int64(3), static_cast<int>(query.Int64(4))});
+                                                query.Int64(3), static_cast<int>(query.Int64(4)), {}});
         }
     }
     if (on == TrendOnTestInput) {
@@ -1150,7 +1150,7 @@ VexReportResult Runner::TrendOverDates(const QStringList& dates, const std::vect
                 << QStringLiteral(" ORDER BY a.name, a.id");
             BoundQuery lq(m_db, ql);
             while (lq.Next())
-                facts[k].push_back({QString(), lq.Int64(0), lq.Text(1), lq.Int64(2) != 0, false, 0, -1});
+                facts[k].push_back({QString(), lq.Int64(0), lq.Text(1), lq.Int64(2) != 0, false, 0, -1, {}});
         }
     }
     for (qint32 code : show) {
