@@ -496,6 +496,12 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
         return TRUE;
     }
+    if (!pHandlerInfo && nCode == CN_UPDATE_COMMAND_UI && pExtra &&
+        (nID == ID_HELP_CONTENTS || nID == ID_HELP_FINDER_CMD) && !(AfxGetApp() && AfxGetApp()->HasHelpViewer())) {
+        // Help > Contents and Index would open nothing.
+        static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
+        return TRUE;
+    }
     if (!pHandlerInfo) {
         // Each range reaches only its own handler; an index beyond the
         // range's list is taken and ignored.

@@ -126,20 +126,8 @@ BOOL CZandorApp::InitInstance()
     CMainFrame* frame = nullptr;
     {
         CWaitCursor wait;
-        // No core dump while a clear password is in memory.
-        secret::NoCoreDumps noCoreDumps;
-        QString password = TakePassword();
-        // Every copy of the password goes once the login has used it,
-        // whatever the outcome.
-        struct WipeOnExit {
-            CZandorApp* app;
-            QString& password;
-            ~WipeOnExit()
-            {
-                secret::Wipe(password);
-                app->ReleaseSecretArguments();
-            }
-        } wipeOnExit{this, password};
+        HeldPassword held(this);
+        QString& password = held.Text();
         if (!m_cmdInfo.m_strUser.isEmpty() && !password.isEmpty() && !m_cmdInfo.m_strProject.isEmpty())
             frame = LoginBuildingFrame(password);
         if (!frame && !LoginWith(password))
@@ -228,23 +216,19 @@ QString CZandorApp::TakePassword()
     return password;
 }
 
+CZandorApp::HeldPassword::HeldPassword(CZandorApp* app) : m_app(app), m_password(app->TakePassword()) {}
+
+CZandorApp::HeldPassword::~HeldPassword()
+{
+    secret::Wipe(m_password);
+    m_app->ReleaseSecretArguments();
+}
+
 BOOL CZandorApp::Login()
 {
     CWaitCursor wait;
-    // No core dump while a clear password is in memory.
-    secret::NoCoreDumps noCoreDumps;
-    QString password = TakePassword();
-    // Every copy of the password goes once the login has used it, whatever the outcome.
-    struct WipeOnExit {
-        CZandorApp* app;
-        QString& password;
-        ~WipeOnExit()
-        {
-            secret::Wipe(password);
-            app->ReleaseSecretArguments();
-        }
-    } wipeOnExit{this, password};
-    return LoginWith(password);
+    HeldPassword held(this);
+    return LoginWith(held.Text());
 }
 
 void CZandorApp::ReadToolAvailability()

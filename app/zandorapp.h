@@ -6,6 +6,7 @@
 #include "app/casewrightcommandlineinfo.h"
 #include "app/reportprintengine.h"
 #include "monitor/monitorstate.h"
+#include "platform/secret/secret.h"
 #include "platform/vex/vexserver.h"
 #include "platform/win/winapp.h"
 
@@ -139,6 +140,23 @@ protected:
     BOOL LoginWith(QString& password);
     // The password of the command line or environment, removed from both.
     QString TakePassword();
+    // The password of this start while a login uses it: no core dump while
+    // it is held, and every copy of it goes when it goes, whatever the
+    // login's outcome.
+    class HeldPassword
+    {
+    public:
+        explicit HeldPassword(CZandorApp* app);
+        ~HeldPassword();
+        HeldPassword(const HeldPassword&) = delete;
+        HeldPassword& operator=(const HeldPassword&) = delete;
+        QString& Text() { return m_password; }
+
+    private:
+        secret::NoCoreDumps m_noCoreDumps;   // before the password is taken
+        CZandorApp* m_app;
+        QString m_password;
+    };
     void ReadToolAvailability();
     // The login verified on a worker while the frame is built: the frame,
     // logged in, with its project; null when the login or the frame did not

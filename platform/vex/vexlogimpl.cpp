@@ -6,6 +6,11 @@
 #include "platform/vex/vexlogsearch.h"
 #include "platform/vex/vexlogwriterimpl.h"
 
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
 namespace vex {
 
 namespace {
@@ -150,15 +155,21 @@ IVexLogEventPtr VexLogImpl::FindNextEvent(const LogEventSearch& search, const IV
                                           const SearchProgress& progress, bool* cancelled) const
 {
     const qint64 logId = requireId();
-    if (!m_store->EventsInTreeOrder(logId))
+    const bool indexed = search.typeCode >= 0 || search.result >= 0;
+    if (!m_store->EventsInTreeOrder(logId)) {
+        // Ids that do not follow the tree: a search by type or result still
+        // reads its few candidates from their index and orders them by
+        // their places in the tree; any other walks the tree.
+        if (indexed)
+            return findOutOfTreeOrder(logId, search, from, progress, cancelled);
         return IVexLog::FindNextEvent(search, from, progress, cancelled);
+    }
     if (cancelled)
         *cancelled = false;
     // Ids follow the tree: the next match is the least matching id after
     // from's. A search by type or result reads its candidates from their
     // index a page at a time; any other reads a range of ids at a time.
     // Between the two, progress is shown and the search may be stopped.
-    const bool indexed = search.typeCode >= 0 || search.result >= 0;
     constexpr qint64 kRange = 20000;
     constexpr qint64 kPage = 256;
     const qint64 start = from ? from->Id() : 0;
@@ -185,6 +196,69 @@ IVexLogEventPtr VexLogImpl::FindNextEvent(const LogEventSearch& search, const IV
         }
     }
     return nullptr;
+}
+
+IVexLogEventPtr VexLogImpl::findOutOfTreeOrder(qint64 logId, const LogEventSearch& search, const IVexLogEventPtr& from,
+                                               const SearchProgress& progress, bool* cancelled) const
+{
+    if (cancelled)
+        *cancelled = false;
+    // An event's place in the tree: the ordinals from the top level down
+    // to it, so that tree order is the order of these lists. The places
+    // of the ancestors are kept, as candidates share most of them.
+    std::map<qint64, std::vector<qint64>> places;
+    std::function<const std::vector<qint64>*(qint64)> placeOf = [&](qint64 id) -> const std::vector<qint64>* {
+        if (const auto it = places.find(id); it != places.end())
+            return &it->second;
+        const auto row = m_store->Event(logId, id);
+        if (!row)
+            return nullptr;
+        std::vector<qint64> place;
+        if (row->parent != 0) {
+            const auto* above = placeOf(row->parent);
+            if (!above)
+                return nullptr;
+            place = *above;
+        }
+        place.push_back(row->ordinal);
+        return &places.emplace(id, std::move(place)).first->second;
+    };
+    std::vector<qint64> after;
+    if (from) {
+        const auto* place = placeOf(from->Id());
+        if (!place)
+            return nullptr;
+        after = *place;
+    }
+    constexpr qint64 kPage = 256;
+    const qint64 last = m_store->EventCount(logId);
+    std::optional<EventRow> best;
+    std::vector<qint64> bestPlace;
+    for (qint64 afterId = 0; afterId < last;) {
+        const auto candidates = m_store->SearchCandidates(logId, search, afterId, last, kPage);
+        for (const auto& c : candidates) {
+            if (!SearchTextMatches(search, c.row.record.name, c.row.record.typeName))
+                continue;
+            if (!search.propertyName.isEmpty() && !SearchValueMatches(search, c.propertyValue))
+                continue;
+            const auto* place = placeOf(c.row.id);
+            if (!place || !(after < *place) || (best && !(*place < bestPlace)))
+                continue;
+            if (m_filter && !m_store->SubtreeMatches(logId, c.row, *m_filter))
+                continue;   // hidden by the filter
+            best = c.row;
+            bestPlace = *place;
+        }
+        if (candidates.size() < kPage)
+            break;
+        afterId = candidates.last().row.id;
+        if (progress && !progress(afterId, last)) {
+            if (cancelled)
+                *cancelled = true;
+            return nullptr;
+        }
+    }
+    return best ? make(*best) : nullptr;
 }
 
 IVexLogWriterPtr VexLogImpl::OpenWriter()

@@ -33,6 +33,9 @@ public:
     void ClearFromCache() override;
 
 private:
+    // FindNextEvent by type or result in a log whose ids do not follow its tree.
+    IVexLogEventPtr findOutOfTreeOrder(qint64 logId, const LogEventSearch& search, const IVexLogEventPtr& from,
+                                       const SearchProgress& progress, bool* cancelled) const;
     IVexLogEventPtr make(EventRow row) const;
 
     bool m_open = false;

@@ -1,5 +1,7 @@
 #include "platform/vex/vexlogsearch.h"
 
+#include <vector>
+
 namespace vex {
 
 namespace {
@@ -75,6 +77,73 @@ IVexLogEventPtr NextEventInTree(const IVexLog& log, const IVexLogEventPtr& e)
     return nullptr;
 }
 
+namespace {
+
+// A walk through the tree in order that holds, for each level from the
+// top down to the current event, that level's collection and the current
+// position in it: each collection is read once, however many events the
+// walk passes, so a walk through the whole log reads each event once.
+class TreeWalk
+{
+public:
+    TreeWalk(const IVexLog& log, const IVexLogEventPtr& from)
+    {
+        if (!from) {
+            m_levels.push_back({log.TopEvents(), 0});
+            return;
+        }
+        m_current = from;
+        for (auto e = from; e;) {
+            const auto parent = e->Parent();
+            auto siblings = parent ? parent->Children() : log.TopEvents();
+            const long at = PositionOf(siblings, e->Id());
+            if (at == 0) {
+                // Not among its parent's children as the collections show
+                // them (hidden by the filter): the slow way finds its place.
+                m_levels.clear();
+                m_lost = true;
+                return;
+            }
+            m_levels.insert(m_levels.begin(), Level{std::move(siblings), at});
+            e = parent;
+        }
+    }
+
+    IVexLogEventPtr Next(const IVexLog& log)
+    {
+        if (m_lost) {
+            m_lost = false;
+            const auto next = NextEventInTree(log, m_current);
+            if (next)
+                *this = TreeWalk(log, next);
+            else
+                m_current = nullptr;   // the end: no levels are left
+            return next;
+        }
+        if (m_current && m_current->ChildCount() > 0)
+            m_levels.push_back({m_current->Children(), 0});
+        while (!m_levels.empty()) {
+            Level& top = m_levels.back();
+            if (++top.at <= top.events->Count())
+                return m_current = top.events->Item(top.at);
+            m_levels.pop_back();
+        }
+        return m_current = nullptr;
+    }
+
+private:
+    struct Level
+    {
+        IVexLogEventCollectionPtr events;
+        long at;   // 1-based position of the current event, 0 before the first
+    };
+    std::vector<Level> m_levels;
+    IVexLogEventPtr m_current;
+    bool m_lost = false;
+};
+
+} // namespace
+
 IVexLogEventPtr IVexLog::FindNextEvent(const LogEventSearch& search, const IVexLogEventPtr& from,
                                        const SearchProgress& progress, bool* cancelled) const
 {
@@ -82,7 +151,8 @@ IVexLogEventPtr IVexLog::FindNextEvent(const LogEventSearch& search, const IVexL
         *cancelled = false;
     const qint64 total = EventCount();
     qint64 done = 0;
-    for (auto e = NextEventInTree(*this, from); e; e = NextEventInTree(*this, e)) {
+    TreeWalk walk(*this, from);
+    for (auto e = walk.Next(*this); e; e = walk.Next(*this)) {
         if (SearchMatches(search, e))
             return e;
         if (progress && ++done % 500 == 0 && !progress(done, total)) {

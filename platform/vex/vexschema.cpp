@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace vex {
 
 namespace {
@@ -115,6 +117,10 @@ INSERT INTO vex_log_cache (log_id, extracted) SELECT p.asset_id, 0 FROM vex_prop
   AND NOT EXISTS (SELECT 1 FROM vex_log_cache c WHERE c.log_id = p.asset_id);
 DELETE FROM vex_property WHERE name = 'Cached' AND asset_id IN (SELECT id FROM vex_asset WHERE type = 'Log');
 )SQL"),
+        // 7: the logs written before version 5 whose ids follow the tree
+        // enter vex_log_tree_order (listLogsInTreeOrder), so that they are
+        // read the fast way too. No change of the tables.
+        QString(),
     };
     return steps;
 }
@@ -148,6 +154,58 @@ bool hasVersionTable(VexDb& db)
           "AND table_name = 'vex_schema'";
     VexQuery q(db, QString::fromLatin1(sql));
     return q.Next() && q.Int64(0) > 0;
+}
+
+// Whether the log's event ids follow its tree: read in id order, each
+// event is the first child of the one before it or the next sibling of
+// that one or of one of its ancestors, and the top-level events and each
+// event's children are numbered 1, 2, 3... in that order.
+bool eventsFollowTree(VexDb& db, qint64 logId)
+{
+    struct Open
+    {
+        qint64 id;
+        qint64 lastChild;
+    };
+    std::vector<Open> path{{0, 0}};   // the top level, then the open events
+    VexQuery q(db, QStringLiteral("SELECT id, parent, ordinal FROM vex_event WHERE log_id = ? ORDER BY id"));
+    q.BindInt64(logId);
+    while (q.Next()) {
+        const qint64 id = q.Int64(0);
+        const qint64 parent = q.Int64(1);
+        while (!path.empty() && path.back().id != parent)
+            path.pop_back();
+        if (path.empty() || q.Int64(2) != path.back().lastChild + 1)
+            return false;
+        path.back().lastChild = q.Int64(2);
+        path.push_back({id, 0});
+    }
+    return true;
+}
+
+// Lists the logs not yet in vex_log_tree_order whose ids follow the tree.
+void listLogsInTreeOrder(VexDb& db)
+{
+    QList<qint64> logs;
+    {
+        VexQuery q(db, QStringLiteral("SELECT a.id FROM vex_asset a WHERE a.type = 'Log' AND NOT EXISTS "
+                                      "(SELECT 1 FROM vex_log_tree_order t WHERE t.log_id = a.id)"));
+        while (q.Next())
+            logs << q.Int64(0);
+    }
+    for (const qint64 logId : logs) {
+        if (!eventsFollowTree(db, logId))
+            continue;
+        VexQuery ins(db, QStringLiteral("INSERT INTO vex_log_tree_order (log_id) VALUES (?)"));
+        ins.BindInt64(logId).Run();
+    }
+}
+
+// What a migration does besides its statements, after them.
+void afterStep(VexDb& db, int version)
+{
+    if (version == 7)
+        listLogsInTreeOrder(db);
 }
 
 } // namespace
@@ -191,7 +249,10 @@ void MigrateSchema(VexDb& db)
                            .arg(kSchemaVersion));
     }
     for (int v = stored + 1; v <= kSchemaVersion; ++v) {
-        db.Execute(dialect(migrations().at(v - 1), db.Kind()));
+        const QString& step = migrations().at(v - 1);
+        if (!step.isEmpty())
+            db.Execute(dialect(step, db.Kind()));
+        afterStep(db, v);
         VexQuery q(db, QStringLiteral("DELETE FROM vex_schema"));
         q.Run();
         VexQuery ins(db, QStringLiteral("INSERT INTO vex_schema (version) VALUES (?)"));

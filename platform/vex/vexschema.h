@@ -1,5 +1,5 @@
 #pragma once
-// The datastore's tables and their migrations. Version 6:
+// The datastore's tables and their migrations. Version 7:
 //
 //   vex_schema(version)                         one row: the schema version
 //   vex_project(name, vtype, value)             project values and features
@@ -32,7 +32,8 @@
 // Version 2 adds the index vex_result(case_key, log_id, id, interpreted),
 // version 3 the table vex_log_case, version 4 the table vex_token and the
 // column vex_user.role, version 5 the event indexes for filters and Find and
-// vex_log_tree_order, version 6 the log cache.
+// vex_log_tree_order, version 6 the log cache; version 7 lists the older
+// logs whose ids follow the tree in vex_log_tree_order.
 //
 // Times are milliseconds since 1970 UTC. Property values are text with a
 // type tag (see vexvalue.h). sort_name is the case-folded name the results
@@ -44,7 +45,7 @@
 
 namespace vex {
 
-inline constexpr int kSchemaVersion = 6;
+inline constexpr int kSchemaVersion = 7;
 
 // Creates the tables of a new datastore or brings an older one up to
 // kSchemaVersion, in one transaction. A datastore newer than this program

@@ -4,6 +4,7 @@
 #include "platform/controls/errortext.h"
 
 #include "platform/controls/localetime.h"
+#include "platform/vexui/assetform.h"
 #include "platform/vexui/assetnamedlg.h"
 #include "platform/vexui/propertynames.h"
 #include "platform/vexui/queryeditdlg.h"
@@ -112,19 +113,11 @@ void CAssetPropertiesDlg::accept()
         return;
     }
     const QString name = m_name->text().trimmed();
-    if (!CAssetNameDlg::IsValidName(name)) {
-        m_error->setText(tr("The name is empty, too long or contains a character that a name may not hold."));
-        m_error->show();
+    if (!assetform::CheckName(name, m_error))
         return;
-    }
     try {
-        // The right may have been taken away while the dialog was open.
-        if (!m_project || !m_project->CurrentUser()->HasRight(m_asset->Type(), vex::right::Change)) {
-            m_error->setText(tr("You do not have the right to change assets of type %1.")
-                                 .arg(CVexPropertyNames::AssetTypeLabel(m_asset->Type())));
-            m_error->show();
+        if (!assetform::CheckChangeRight(m_project, m_asset, m_error))
             return;
-        }
         if (name != m_asset->Name())
             m_asset->Rename(name);
         const QString description = m_description->toPlainText();

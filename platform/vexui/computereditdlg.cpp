@@ -1,7 +1,7 @@
 #include "platform/vexui/computereditdlg.h"
 
 #include "platform/controls/errortext.h"
-#include "platform/vexui/assetnamedlg.h"
+#include "platform/vexui/assetform.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -30,26 +30,15 @@ CComputerEditDlg::CComputerEditDlg(const QString& caption, vex::IVexAssetPtr com
     form->addRow(tr("Network &address:"), m_address);
     form->addRow(tr("&Description:"), m_description);
     form->addRow(QString(), m_playback);
-    m_error->setWordWrap(true);
-    m_error->hide();
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CComputerEditDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CComputerEditDlg::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(m_error);
-    layout->addWidget(buttons);
+    assetform::LayOut(this, form, m_error);
     resize(400, 300);
 }
 
 void CComputerEditDlg::accept()
 {
     const QString name = m_name->text().trimmed();
-    if (!CAssetNameDlg::IsValidName(name)) {
-        m_error->setText(tr("The name is empty, too long or contains a character that a name may not hold."));
-        m_error->show();
+    if (!assetform::CheckName(name, m_error))
         return;
-    }
     try {
         if (!m_computer->IsCreated())
             m_computer->Create(name);
@@ -61,8 +50,7 @@ void CComputerEditDlg::accept()
         m_computer->SetProperty(QStringLiteral("UsageFlags"), flags);
         m_computer->Commit();
     } catch (const _com_error& e) {
-        m_error->setText(ErrorText(e));
-        m_error->show();
+        assetform::ShowError(m_error, ErrorText(e));
         return;
     }
     QDialog::accept();

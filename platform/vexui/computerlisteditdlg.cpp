@@ -1,7 +1,7 @@
 #include "platform/vexui/computerlisteditdlg.h"
 
 #include "platform/controls/errortext.h"
-#include "platform/vexui/assetnamedlg.h"
+#include "platform/vexui/assetform.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -49,26 +49,15 @@ CComputerListEditDlg::CComputerListEditDlg(const QString& caption, vex::IVexAsse
     form->addRow(tr("&Name:"), m_name);
     form->addRow(tr("&Description:"), m_description);
     form->addRow(tr("&Computers:"), m_members);
-    m_error->setWordWrap(true);
-    m_error->hide();
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CComputerListEditDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CComputerListEditDlg::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(m_error);
-    layout->addWidget(buttons);
+    assetform::LayOut(this, form, m_error);
     resize(420, 420);
 }
 
 void CComputerListEditDlg::accept()
 {
     const QString name = m_name->text().trimmed();
-    if (!CAssetNameDlg::IsValidName(name)) {
-        m_error->setText(tr("The name is empty, too long or contains a character that a name may not hold."));
-        m_error->show();
+    if (!assetform::CheckName(name, m_error))
         return;
-    }
     try {
         if (!m_list->IsCreated())
             m_list->Create(name);
@@ -86,8 +75,7 @@ void CComputerListEditDlg::accept()
                 m_list->RemoveLink(kComputers, computer->Key());
         }
     } catch (const _com_error& e) {
-        m_error->setText(ErrorText(e));
-        m_error->show();
+        assetform::ShowError(m_error, ErrorText(e));
         return;
     }
     QDialog::accept();

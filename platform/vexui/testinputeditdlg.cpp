@@ -1,6 +1,7 @@
 #include "platform/vexui/testinputeditdlg.h"
 
 #include "platform/controls/errortext.h"
+#include "platform/vexui/assetform.h"
 #include "platform/vexui/assetnamedlg.h"
 #include "platform/vexui/propertynames.h"
 #include "platform/vexui/queryeditdlg.h"
@@ -56,16 +57,7 @@ CTestInputEditDlg::CTestInputEditDlg(const QString& caption, vex::IVexAssetPtr a
     form->addRow(tr("&Description:"), m_description);
     m_name->setReadOnly(!m_editable);
     m_description->setReadOnly(!m_editable);
-    m_error->setWordWrap(true);
-    m_error->hide();
-    auto* buttons = new QDialogButtonBox(
-        m_editable ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel : QDialogButtonBox::Close, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CTestInputEditDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CTestInputEditDlg::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(m_error);
-    layout->addWidget(buttons);
+    assetform::LayOut(this, form, m_error, m_editable);
     resize(440, m_source ? 320 : 260);
 }
 
@@ -85,17 +77,10 @@ void CTestInputEditDlg::accept()
         return;
     }
     const QString name = m_name->text().trimmed();
-    if (!CAssetNameDlg::IsValidName(name)) {
-        m_error->setText(tr("The name is empty, too long or contains a character that a name may not hold."));
-        m_error->show();
+    if (!assetform::CheckName(name, m_error))
         return;
-    }
-    if (!MayChange()) {
-        m_error->setText(tr("You do not have the right to change assets of type %1.")
-                             .arg(CVexPropertyNames::AssetTypeLabel(m_asset->Type())));
-        m_error->show();
+    if (!assetform::CheckChangeRight(m_project, m_asset, m_error))
         return;
-    }
     try {
         const QString description = m_description->toPlainText();
         const bool created = m_asset->IsCreated();

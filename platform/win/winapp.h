@@ -100,6 +100,9 @@ public:
         QString file;
     };
     std::vector<HelpRequest> m_helpRequests;
+    // Whether WinHelp shows anything: no help viewer is installed yet, so
+    // the commands that only open it are disabled.
+    virtual bool HasHelpViewer() const { return false; }
 
 protected:
     void OnAppExit();

@@ -166,7 +166,7 @@ TEST_F(ShippedCommands, MenuItemsWhoseHandlerIsMissingAreDisabled)
     };
     const Case withoutLog[] = {
         {32806, false}, {35211, false}, {35218, false}, {35219, false}, {32793, false}, {32796, false},
-        {35094, false}, {35553, false}, {35403, false}, {33031, false}, {57664, false},
+        {35094, false}, {35553, false}, {35403, false}, {33031, false}, {57664, false}, {57667, false},
         {35365, true},  {57665, true},  {32810, true}, // Open Test Log, Exit and Close All are handled
     };
     ShowEveryPopup();

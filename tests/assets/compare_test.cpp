@@ -7,6 +7,7 @@
 #include "assets/dlganaselectperfreports.h"
 #include "platform/analyzer/anareportoutput.h"
 #include "platform/analyzer/loadtestreportdef.h"
+#include "platform/win/cmdui.h"
 #include "platform/win/scriptedmessageboxes.h"
 
 #include <QDir>
@@ -342,6 +343,29 @@ TEST_P(Compare, CommandAsksForTheRightOnCompareOutputs)
     view()->OnCompare();
     EXPECT_TRUE(boxes.AllShown());
     EXPECT_FALSE(asked);
+}
+
+// No window for stored outputs is registered in this edition, so Open on an
+// output is disabled, on the view's command and on the output's own menu,
+// while Compare beside it stays enabled for a user with the right.
+TEST_P(Compare, OpenOnAStoredOutputIsDisabledWhileNoWindowCanShowIt)
+{
+    StartUi();
+    auto log = MakeLog("B1", "Default", "Load");
+    MakeOutput(log, "A");
+    view()->OnRefresh();
+    ASSERT_TRUE(Select(Child(Child(Child(Child(BuildsFolder(), "B1"), "Default"), "Load"), "A")));
+    const struct {
+        UINT id;
+        bool enabled;
+    } cases[] = {{CAssetBrowserBuildView::ID_OPEN_REPORT_OUTPUT, false}, {CAssetBrowserBuildView::ID_COMPARE, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        CCmdUI ui;
+        ui.m_nID = c.id;
+        ui.DoUpdate(view(), FALSE);
+        EXPECT_EQ(bool(ui.m_bEnabled), c.enabled);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, Compare, ::testing::Values(Kind::Sqlite), vextest::kindName);

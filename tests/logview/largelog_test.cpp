@@ -118,7 +118,7 @@ TEST_F(LargeLogTest, LogFilterLeavesOnlyWhatItKeeps)
             const auto found = dlg->List()->findItems("Failures only", Qt::MatchExactly);
             ASSERT_EQ(found.size(), 1);
             dlg->List()->setCurrentItem(found.first());
-            dlg->OkButton()->click();
+            QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
         });
         w->SendMessage(WM_COMMAND, ID_SET_LOG_FILTER);
     }

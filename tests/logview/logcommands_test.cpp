@@ -36,7 +36,7 @@ void PickFirstLog(QDialog* d)
     }
     tree->View()->selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
     ASSERT_TRUE(dlg->OkButton()->isEnabled());
-    dlg->OkButton()->click();
+    QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
 }
 
 // Finds events whose name contains text.

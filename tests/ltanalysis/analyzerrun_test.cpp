@@ -142,7 +142,7 @@ TEST_F(AnalyzerRunTest, CancelEndsALargeRunWithin100msAndLeavesNoOutput)
         std::this_thread::yield();
     ASSERT_FALSE(dlg->Params().bDone.load()) << "the run ended before it could be cancelled";
     const auto t0 = std::chrono::steady_clock::now();
-    dlg->CancelButton()->click();
+    QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
     while (!dlg->Params().bDone.load(std::memory_order_acquire))
         std::this_thread::yield();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);

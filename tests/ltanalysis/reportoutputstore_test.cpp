@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <gtest/gtest.h>
+#include <QTest>
 
 namespace {
 
@@ -226,7 +227,7 @@ TEST(SaveAsDlg, NameRules)
     EXPECT_EQ(dlg.NameEdit()->maxLength(), 40);
     dlg.NameEdit()->setText("  Nightly run");
     ASSERT_TRUE(dlg.OkButton()->isEnabled());
-    dlg.OkButton()->click();
+    QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.GetName(), "Nightly run");
 

@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <QTest>
 
 namespace {
 
@@ -51,8 +52,8 @@ TEST(AutoIncrementCounterDlg, UpDownButtonsStepWithinTheRange)
     OnModal([&](CDialog* d) {
         QWidget* spin = d->GetDlgItemWidget(CAutoIncrementCounterDlg::IDC_SPIN);
         auto* up = spin->findChild<QAbstractButton*>("up");
-        up->click();
-        up->click(); // stops at 32767
+        QTest::mouseClick(up, Qt::LeftButton);
+        QTest::mouseClick(up, Qt::LeftButton); // stops at 32767
         after = d->GetDlgItemText(CAutoIncrementCounterDlg::IDC_COUNTER);
         d->ClickButton(IDOK);
     });

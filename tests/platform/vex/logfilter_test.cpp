@@ -17,9 +17,7 @@ protected:
         BackendTest::SetUp();
         if (IsSkipped())
             return;
-        auto folder = server->CreateAsset(vex::type::Build, QStringLiteral("Build 1"))
-                          ->CreateChild(vex::type::LogFolder, QStringLiteral("Default"));
-        log = server->AsLog(folder->CreateChild(vex::type::Log, QStringLiteral("Log 1")));
+        log = NewLog();
     }
     static vex::LogEventRecord ev(int type, const char* name, int result, QList<vex::LogEventProperty> props = {})
     {

@@ -16,9 +16,7 @@ protected:
         BackendTest::SetUp();
         if (IsSkipped())
             return;
-        auto folder = server->CreateAsset(vex::type::Build, QStringLiteral("Build 1"))
-                          ->CreateChild(vex::type::LogFolder, QStringLiteral("Default"));
-        log = server->AsLog(folder->CreateChild(vex::type::Log, QStringLiteral("Log 1")));
+        log = NewLog();
     }
     static vex::LogEventRecord event(int type, const QString& name, int result = vex::result::Pass)
     {

@@ -15,6 +15,32 @@ protected:
         vex::VexQuery q(db, sql);
         return q.Next() ? q.Int64(0) : -1;
     }
+    // Takes the store back to what version had: drops what each later
+    // version added, newest first, and records the version.
+    void DropVersionsAfter(vex::VexDb& db, int version)
+    {
+        if (version < 6) {
+            db.Execute(QStringLiteral("DROP TABLE vex_log_extract_type"));
+            db.Execute(QStringLiteral("DROP TABLE vex_log_cache_property"));
+            db.Execute(QStringLiteral("DROP TABLE vex_log_cache"));
+        }
+        if (version < 5) {
+            db.Execute(QStringLiteral("DROP TABLE vex_log_tree_order"));
+            for (const char* index : {"vex_event_result", "vex_event_type", "vex_result_time"})
+                db.Execute(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index)));
+        }
+        if (version < 4) {
+            db.Execute(QStringLiteral("DROP TABLE vex_token"));
+            // (A PostgreSQL user logs in through its role, so that one stays.)
+            if (GetParam() == Kind::Sqlite)
+                db.Execute(QStringLiteral("ALTER TABLE vex_user DROP COLUMN role"));
+        }
+        if (version < 3)
+            db.Execute(QStringLiteral("DROP TABLE vex_log_case"));
+        if (version < 2)
+            db.Execute(QStringLiteral("DROP INDEX vex_result_case"));
+        vex::VexQuery(db, QStringLiteral("UPDATE vex_schema SET version = %1").arg(version)).Run();
+    }
     static bool HasCaseIndex(vex::VexDb& db)
     {
         return One(db, db.Kind() == vex::Backend::Sqlite
@@ -53,20 +79,7 @@ TEST_P(SchemaUpgradeTest, VersionOneProjectIsUpgradedOnOpen)
         vex::VexAdmin admin(project->path);
         vex::VexDb& db = admin.Db();
         ASSERT_TRUE(HasCaseIndex(db));
-        db.Execute(QStringLiteral("DROP INDEX vex_result_case"));
-        db.Execute(QStringLiteral("DROP TABLE vex_log_extract_type"));
-        db.Execute(QStringLiteral("DROP TABLE vex_log_cache_property"));
-        db.Execute(QStringLiteral("DROP TABLE vex_log_cache"));
-        db.Execute(QStringLiteral("DROP TABLE vex_log_case"));
-        db.Execute(QStringLiteral("DROP TABLE vex_token"));
-        // (A PostgreSQL user logs in through its role, so that one stays.)
-        if (GetParam() == Kind::Sqlite)
-            db.Execute(QStringLiteral("ALTER TABLE vex_user DROP COLUMN role"));
-        // Nor those of version 5.
-        db.Execute(QStringLiteral("DROP TABLE vex_log_tree_order"));
-        for (const char* index : {"vex_event_result", "vex_event_type", "vex_result_time"})
-            db.Execute(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index)));
-        vex::VexQuery(db, QStringLiteral("UPDATE vex_schema SET version = 1")).Run();
+        DropVersionsAfter(db, 1);
         ASSERT_EQ(vex::StoredSchemaVersion(db), 1);
         assets = One(db, QStringLiteral("SELECT COUNT(*) FROM vex_asset"));
     }
@@ -129,21 +142,12 @@ TEST_P(SchemaUpgradeTest, VersionThreeLogsKeepTheirCountsAndCachedFlags)
     {
         vex::VexAdmin admin(project->path);
         vex::VexDb& db = admin.Db();
-        db.Execute(QStringLiteral("DROP TABLE vex_log_extract_type"));
-        db.Execute(QStringLiteral("DROP TABLE vex_log_cache_property"));
-        db.Execute(QStringLiteral("DROP TABLE vex_log_cache"));
-        db.Execute(QStringLiteral("DROP TABLE vex_token"));
-        if (GetParam() == Kind::Sqlite)
-            db.Execute(QStringLiteral("ALTER TABLE vex_user DROP COLUMN role"));
-        db.Execute(QStringLiteral("DROP TABLE vex_log_tree_order"));
-        for (const char* index : {"vex_event_result", "vex_event_type", "vex_result_time"})
-            db.Execute(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index)));
+        DropVersionsAfter(db, 3);
         vex::VexQuery ins(db, QStringLiteral("INSERT INTO vex_property (asset_id, name, vtype, value) VALUES (?, 'Cached', 1, ?)"));
         for (const auto& [id, value] : {std::pair{counted, "0"}, {marked, "1"}, {plainId, "0"}}) {
             ins.BindInt64(id).BindText(QString::fromLatin1(value)).Run();
             ins.Reset();
         }
-        vex::VexQuery(db, QStringLiteral("UPDATE vex_schema SET version = 3")).Run();
     }
 
     // On PostgreSQL the administration role upgrades, users' roles cannot.
@@ -165,6 +169,85 @@ TEST_P(SchemaUpgradeTest, VersionThreeLogsKeepTheirCountsAndCachedFlags)
     rows.BindInt64(counted);
     ASSERT_TRUE(rows.Next());
     EXPECT_EQ(rows.Int64(0), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Logs written before the tree order was recorded were all read the slow
+// way, which on a large log made opening and Find take minutes. Upgrading
+// lists each older log whose ids follow its tree, and only those.
+TEST_P(SchemaUpgradeTest, OlderLogsWhoseIdsFollowTheTreeAreListedOnUpgrade)
+{
+    auto folder = server->CreateAsset(vex::type::Build, QStringLiteral("B1"))
+                      ->CreateChild(vex::type::LogFolder, QStringLiteral("Default"));
+    auto event = [](const char* name) {
+        vex::LogEventRecord e;
+        e.typeCode = 3;
+        e.name = QString::fromLatin1(name);
+        return e;
+    };
+    // a[b[c],d],e in order; the same with f added under b by a later writer.
+    QMap<QString, qint64> ids;
+    for (const char* name : {"InOrder", "Late", "Empty"}) {
+        auto log = server->AsLog(folder->CreateChild(vex::type::Log, QLatin1String(name)));
+        ids[QLatin1String(name)] = log->Key().toLongLong();
+        if (QLatin1String(name) == QLatin1String("Empty"))
+            continue;
+        qint64 b = 0;
+        {
+            auto w = log->OpenWriter();
+            const qint64 a = w->AddEvent(0, event("a"));
+            b = w->AddEvent(a, event("b"));
+            w->AddEvent(b, event("c"));
+            w->AddEvent(a, event("d"));
+            w->AddEvent(0, event("e"));
+            w->Commit();
+        }
+        if (QLatin1String(name) == QLatin1String("Late")) {
+            auto w = log->OpenWriter();
+            w->AddEvent(b, event("f"));
+            w->Commit();
+        }
+    }
+    folder.reset();
+    server->Logout();
+    server.reset();
+    auto listed = [&](vex::VexDb& db) {
+        QStringList out;
+        vex::VexQuery q(db, QStringLiteral("SELECT log_id FROM vex_log_tree_order"));
+        while (q.Next())
+            out << ids.key(q.Int64(0));
+        out.sort();
+        return out.join(u' ');
+    };
+    {
+        vex::VexAdmin admin(project->path);
+        vex::VexDb& db = admin.Db();
+        ASSERT_TRUE(listed(db).contains(QStringLiteral("InOrder")));
+        ASSERT_FALSE(listed(db).contains(QStringLiteral("Late")));
+        vex::VexQuery(db, QStringLiteral("DELETE FROM vex_log_tree_order")).Run();
+        DropVersionsAfter(db, 6);
+    }
+    {
+        vex::VexAdmin upgrade(project->path);
+        EXPECT_EQ(vex::StoredSchemaVersion(upgrade.Db()), vex::kSchemaVersion);
+        EXPECT_EQ(listed(upgrade.Db()), QStringLiteral("Empty InOrder"));
+    }
+
+    // Either way Find walks the tree in order.
+    server = project->Login();
+    for (const char* name : {"InOrder", "Late"}) {
+        auto log = server->LogByNames(QStringLiteral("B1"), QStringLiteral("Default"), QLatin1String(name));
+        QStringList found;
+        vex::LogEventSearch any;
+        for (auto e = log->FindNextEvent(any, nullptr); e; e = log->FindNextEvent(any, e))
+            found << e->Name();
+        EXPECT_EQ(found.join(u','), QLatin1String(name) == QLatin1String("Late") ? QStringLiteral("a,b,c,f,d,e")
+                                                                                  : QStringLiteral("a,b,c,d,e"))
+            << name;
+    }
 }
 
 } // namespace

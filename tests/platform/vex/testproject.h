@@ -115,6 +115,13 @@ protected:
         project.reset();
     }
 
+    // A new log "name" in the log folder "Default" of a new build "build".
+    vex::IVexLogPtr NewLog(const QString& build = QStringLiteral("Build 1"), const QString& name = QStringLiteral("Log 1"))
+    {
+        auto folder = server->CreateAsset(vex::type::Build, build)->CreateChild(vex::type::LogFolder, QStringLiteral("Default"));
+        return server->AsLog(folder->CreateChild(vex::type::Log, name));
+    }
+
     std::unique_ptr<TestProject> project;
     vex::IVexServerPtr server;
 };

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <QTest>
 
 namespace {
 
@@ -29,9 +30,9 @@ void NameThenClose(CAssetManagerDlg* manager, QPushButton* button, const QString
         auto* dlg = qobject_cast<CAssetNameDlg*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dlg);
         dlg->NameEdit()->setText(name);
-        dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
-    button->click();
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 TEST(AssetManager, CreatesRenamesAndDeletesWithTheRights)
@@ -52,11 +53,11 @@ TEST(AssetManager, CreatesRenamesAndDeletesWithTheRights)
         {
             CScriptedMessageBoxes boxes;
             boxes.Expect("Delete Build 3?", IDYES);
-            dlg->DeleteButton()->click();
+            QTest::mouseClick(dlg->DeleteButton(), Qt::LeftButton);
             EXPECT_TRUE(boxes.AllShown());
         }
         EXPECT_EQ(dlg->List()->count(), 1);
-        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close)->click();
+        QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close), Qt::LeftButton);
     });
     EXPECT_EQ(manager.Run(project), 1);
     EXPECT_EQ(project->Assets("Build")->Count(), 1);
@@ -93,11 +94,11 @@ TEST(ImportPackage, ImportsOrOnlyOpensAndRefusesADamagedFile)
         EXPECT_EQ(d->windowTitle(), "Import from Test Asset Parcel");
         auto* ok = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
         dlg->PathEdit()->setText(dir.filePath("missing.xpt"));
-        ok->click();
+        QTest::mouseClick(ok, Qt::LeftButton);
         EXPECT_TRUE(d->isVisible());
         EXPECT_FALSE(dlg->ErrorLabel()->text().isEmpty());
         dlg->PathEdit()->setText(path);
-        ok->click();
+        QTest::mouseClick(ok, Qt::LeftButton);
     });
     ASSERT_EQ(importer.Run(target), 1);
     EXPECT_EQ(importer.OpenAfterImport(), 0);
@@ -110,7 +111,7 @@ TEST(ImportPackage, ImportsOrOnlyOpensAndRefusesADamagedFile)
         ASSERT_TRUE(dlg);
         dlg->PathEdit()->setText(path);
         dlg->OpenBox()->setChecked(true);
-        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
     ASSERT_EQ(importer.Run(other), 1);
     EXPECT_EQ(importer.OpenAfterImport(), 1);

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <QTest>
 
 namespace {
 
@@ -165,11 +166,11 @@ TEST_F(ParcelFixture, ExportDialogWritesTheParcelOrSaysWhyNot)
         ASSERT_TRUE(dlg);
         auto* ok = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
         dlg->PathEdit()->setText(dir.filePath("no/such/folder/x.xpt"));
-        ok->click();
+        QTest::mouseClick(ok, Qt::LeftButton);
         EXPECT_TRUE(d->isVisible());   // the error keeps it open
         EXPECT_FALSE(dlg->ErrorLabel()->text().isEmpty());
         dlg->PathEdit()->setText(path);
-        ok->click();
+        QTest::mouseClick(ok, Qt::LeftButton);
     });
     EXPECT_EQ(exporter.Run(source, "Log", {log->Key()}, result), 0);
     EXPECT_EQ(result, 1);

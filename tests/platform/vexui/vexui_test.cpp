@@ -28,6 +28,7 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+#include <QTest>
 
 namespace {
 
@@ -36,7 +37,7 @@ void Press(QDialog* dialog, QDialogButtonBox::StandardButton which)
     auto* box = dialog->findChild<QDialogButtonBox*>();
     ASSERT_TRUE(box);
     ASSERT_TRUE(box->button(which));
-    box->button(which)->click();
+    QTest::mouseClick(box->button(which), Qt::LeftButton);
 }
 
 struct VexUiFixture : ::testing::Test
@@ -58,11 +59,11 @@ TEST_F(VexUiFixture, NewBuildChecksTheNameAndKeepsTheDialogOnARefusal)
             EXPECT_FALSE(ok->isEnabled()) << bad;
         }
         dlg->NameEdit()->setText("Build 1");   // taken
-        ok->click();
+        QTest::mouseClick(ok, Qt::LeftButton);
         EXPECT_TRUE(d->isVisible());
         EXPECT_TRUE(dlg->ErrorLabel()->text().contains("taken"));
         dlg->NameEdit()->setText("Build 2");
-        ok->click();
+        QTest::mouseClick(ok, Qt::LeftButton);
     });
     EXPECT_EQ(CVexAssetEditor::NewBuild(nullptr, project->Assets("Build"), project, result, &made), 0);
     EXPECT_EQ(result, 1);
@@ -163,6 +164,27 @@ TEST_F(VexUiFixture, BuildPropertiesNameTheIteration)
     EXPECT_EQ(shown, "Release 2");
 }
 
+// Values read as a person would: a log in the report data says "Yes",
+// whether the store gives the flag as a truth value or as a number.
+TEST_F(VexUiFixture, PropertiesShowYesOrNoForFlags)
+{
+    for (const QVariant& cached : {QVariant(true), QVariant(1), QVariant(0)}) {
+        log->SetProperty("Cached", cached);
+        log->Commit();
+        QString shown;
+        ModalAnswer answer([&](QDialog* d) {
+            auto* dlg = qobject_cast<CAssetPropertiesDlg*>(d);
+            ASSERT_TRUE(dlg);
+            for (int r = 0; r < dlg->Values()->rowCount(); ++r)
+                if (dlg->Values()->item(r, 0)->toolTip() == "Cached")
+                    shown = dlg->Values()->item(r, 1)->text();
+            Press(d, QDialogButtonBox::Cancel);
+        });
+        CVexAssetEditor::ShowProperties(nullptr, "", log, project);
+        EXPECT_EQ(shown, cached.toBool() ? "Yes" : "No") << cached.toString().toStdString();
+    }
+}
+
 TEST_F(VexUiFixture, PropertiesAreReadOnlyWithoutTheRight)
 {
     fakevex::DenyRight(project, "Log", 1);
@@ -198,7 +220,7 @@ TEST_F(VexUiFixture, LogSelectionPicksOnlyALog)
         tree->View()->selectionModel()->setCurrentIndex(tree->Model()->index(0, 0, folder),
                                                         QItemSelectionModel::ClearAndSelect);
         EXPECT_TRUE(dlg->OkButton()->isEnabled());
-        dlg->OkButton()->click();
+        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
     });
     ASSERT_EQ(selector.RunLogSelection(project), 1);
     ASSERT_TRUE(selector.SelectedLog());
@@ -236,7 +258,7 @@ TEST_F(VexUiFixture, LogFilterSelectorAnswers)
                 return;
             }
             dlg->List()->setCurrentRow(c.pickRow);
-            dlg->OkButton()->click();
+            QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
         });
         EXPECT_EQ(selector.ShowLogFilterSelector(project), c.answer);
         EXPECT_EQ(selector.FilterName(), c.filterName);
@@ -257,7 +279,7 @@ TEST_F(VexUiFixture, SelectionDialogCountsItsItems)
         ASSERT_TRUE(dlg);
         EXPECT_FALSE(dlg->OkButton()->isEnabled());
         dlg->List()->setCurrentRow(1);
-        dlg->OkButton()->click();
+        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
     });
     ASSERT_EQ(selector.Show(project), 1);
     ASSERT_EQ(selector.Count(), 1);

@@ -1,0 +1,25 @@
+#pragma once
+// What the datastore's edit dialogs share: the form above a hidden error
+// line and the buttons, the name check and the change-right check, each of
+// which says in the error line why the dialog stays open.
+#include "platform/vex/vexserver.h"
+
+class QDialog;
+class QDialogButtonBox;
+class QLabel;
+class QLayout;
+
+namespace assetform {
+
+// Lays out form, the error line (word-wrapped, hidden) and OK and Cancel
+// (Close alone when not editable) in dialog, wired to its accept and reject.
+QDialogButtonBox* LayOut(QDialog* dialog, QLayout* form, QLabel* error, bool editable = true);
+// Shows text in the error line.
+void ShowError(QLabel* error, const QString& text);
+// Whether name may name an asset.
+bool CheckName(const QString& name, QLabel* error);
+// Whether the project's user may change assets of the asset's type (the
+// right may have been taken away while the dialog was open).
+bool CheckChangeRight(const vex::IVexProjectPtr& project, const vex::IVexAssetPtr& asset, QLabel* error);
+
+} // namespace assetform
