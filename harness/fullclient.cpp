@@ -3,6 +3,7 @@
 #include "app/doctemplates.h"
 #include "app/mainframe.h"
 #include "assets/tcworkspacewnd.h"
+#include "assets/testassetdoc.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/menu.h"
 #include "tpreports/reporttcanaltemplate.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr unsigned kReportsMenu = 1290;
+constexpr unsigned kPlanningMenu = 1291;
 
 QList<unsigned>& Menus()
 {
@@ -31,9 +33,11 @@ void RegisterFullClient()
     done = true;
     // Document templates: the chart output of the test-planning reports.
     AfxRegisterHarnessTemplate(CreateTestPlanReportChartTemplate);
+    // The test plan window.
+    AfxRegisterHarnessTemplate(CreateTestPlanTemplate);
     // Menus: Reports > Run of the test-planning reports, which open the
     // chart output.
-    Menus() << kReportsMenu;
+    Menus() << kReportsMenu << kPlanningMenu;
     // Workspace tabs: none beyond the edition's "Results" is built yet
     // (TCWorkspaceWnd::RegisterExtraTab).
 }

@@ -1,7 +1,14 @@
 #include "harness/harnessapp.h"
 
 #include "app/mainframe.h"
+#include "assets/testassetdoc.h"
+#include "assets/testassetview.h"
 #include "harness/fullclient.h"
+#include "platform/vex/comerror.h"
+#include "platform/vexui/vexassetselector.h"
+#include "platform/win/doctemplate.h"
+#include "platform/win/mdichildwnd.h"
+#include "platform/win/stringtable.h"
 #include "platform/vex/reportruncodes.h"
 #include "tpreports/testcasereportcommand.h"
 #include "tpreports/vexreportbackend.h"
@@ -10,12 +17,15 @@ namespace {
 constexpr UINT ID_REPORT_RUN_DISTRIBUTION = 35210;
 constexpr UINT ID_REPORT_RUN_RESULTS_DISTRIBUTION = 35195;
 constexpr UINT ID_REPORT_RUN_TREND = 35196;
+constexpr UINT ID_OPEN_TESTPLAN = 35185;
+constexpr UINT IDS_OPEN_TESTPLAN = 136;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CHarnessApp, CZandorApp)
     ON_COMMAND(ID_REPORT_RUN_DISTRIBUTION, OnRunDistributionReport)
     ON_COMMAND(ID_REPORT_RUN_RESULTS_DISTRIBUTION, OnRunResultsDistributionReport)
     ON_COMMAND(ID_REPORT_RUN_TREND, OnRunTrendReport)
+    ON_COMMAND(ID_OPEN_TESTPLAN, OnOpenTestPlan)
 END_MESSAGE_MAP()
 
 CHarnessApp::CHarnessApp()
@@ -44,4 +54,34 @@ void CHarnessApp::RunReport(int kind)
     auto backend = std::make_shared<CVexReportBackend>(m_spServer);
     m_bOpenReportMode = 0;
     RunTestCaseReport(kind, backend, m_pMainWnd ? m_pMainWnd->GetWidget() : nullptr, ++m_nReportRuns);
+}
+
+void CHarnessApp::OnOpenTestPlan()
+{
+    CDocTemplate* tmpl = TestPlanTemplate();
+    if (!m_spServer || !tmpl)
+        return;
+    try {
+        CVexAssetSelector picker;
+        picker.SetCaption(AfxLoadString(IDS_OPEN_TESTPLAN));
+        picker.SetParent(m_pMainWnd ? m_pMainWnd->GetWidget() : nullptr);
+        picker.SetAssetType(QStringLiteral("TestPlan"));
+        picker.SetMultipleSelection(false);
+        if (picker.Show(m_spServer) != 1)
+            return;
+        const QString key = picker.Item(1)->Key();
+        // A plan already open is brought to the front.
+        for (CDocument* doc : tmpl->GetDocuments())
+            for (CView* v : doc->GetViews())
+                if (auto* view = dynamic_cast<CTestAssetView*>(v);
+                    view && view->GetTestPlan() && view->GetTestPlan()->Key() == key) {
+                    if (auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()))
+                        frame->MDIActivate();
+                    return;
+                }
+        m_strAssetToOpen = key;
+        tmpl->OpenDocumentFile(QString());
+    } catch (const _com_error& e) {
+        DisplayComError(e);
+    }
 }

@@ -15,6 +15,9 @@ public:
     void OnRunDistributionReport();
     void OnRunResultsDistributionReport();
     void OnRunTrendReport();
+    // Planning > Open Test Plan: picks a plan and opens it in a test plan
+    // window, or activates the window that shows it.
+    void OnOpenTestPlan();
 
 private:
     void RunReport(int kind);

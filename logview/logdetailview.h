@@ -5,6 +5,7 @@
 // event's type.
 #pragma once
 
+#include "logview/eventfileguard.h"
 #include "platform/vex/vexserver.h"
 #include "platform/win/messagemap.h"
 #include "platform/win/view.h"
@@ -69,6 +70,25 @@ public:
     CMenu* GetContextMenu() const { return m_pContextMenu.get(); }
     void OnEventRightClick(int x, int y, const vex::IVexLogEventPtr& event);
 
+    // The per-event actions. Every file name an event gives is checked
+    // against the log's folders (CEventFileGuard) before anything opens.
+    BOOL CanOpenScript() const;
+    void OnOpenScript();
+    void OnViewVerificationPoint();
+    void OnViewUaw();
+    void OnViewToolResults();
+    void OpenToolResults(const QString& results, int eventType);
+    QString ResolveRunFile(const QString& key) const;
+    void OnViewRunFile(const QString& key, UINT titleId, UINT missingPropertyId, UINT missingFileId);
+    void OnViewErrorFile();
+    void OnViewOutputFile();
+    void OnViewSuiteLog();
+    void OnViewExpectedResultFile();
+    void OnViewResultDetailFile();
+    void OnEventDblClick();
+    // The folders the selected event's files may be in.
+    CEventFileGuard GuardFor(const vex::IVexLogEventPtr& event) const;
+
     const std::map<int, TREECOLDATA_tag>& GetColumns() const { return m_columns; }
     void LoadTreeColumns();
     void SaveTreeColumns();
@@ -91,6 +111,20 @@ private:
     void OnUpdateFind(CCmdUI* pCmdUI);
     void OnUpdateFindNext(CCmdUI* pCmdUI);
     void OnUpdateSubmitDefect(CCmdUI* pCmdUI);
+    void OnUpdateOpenScript(CCmdUI* pCmdUI);
+    void OnUpdateViewVerificationPoint(CCmdUI* pCmdUI);
+    void OnUpdateViewUaw(CCmdUI* pCmdUI);
+    void OnUpdateViewToolResults(CCmdUI* pCmdUI);
+    void OnUpdateRunFile(CCmdUI* pCmdUI);
+    void OnUpdateExpectedResultFile(CCmdUI* pCmdUI);
+    void OnUpdateResultDetailFile(CCmdUI* pCmdUI);
+    int SelectedType() const;
+    QString DisplayName(const QString& key) const;
+    // Opens a file in the read-only text window titled title, closing any
+    // other text window of that title first; answers the window's document.
+    class CDocument* OpenTextWindow(const QString& path, const QString& title);
+    // Opens an event's document file in the desktop's program for it.
+    void OpenEventDocument(const QString& key);
 
     static inline int s_searchProgressDelayMs = 400;
     QString m_strFilterName;

@@ -1,5 +1,7 @@
 #include "logview/logdoc.h"
 
+#include "logview/comparatorlauncher.h"
+
 #include "app/zandorapp.h"
 #include "logview/logsummaryview.h"
 #include "platform/admin/vaserver.h"
@@ -242,13 +244,10 @@ vex::IVexAssetCollectionPtr CLogDoc::GetTestCaseInputs(const QString& testCaseId
 
 QString CLogDoc::FindBaselineFiles(const QString& path)
 {
-    const qsizetype last = path.lastIndexOf(QLatin1Char('.'));
-    if (last < 2)
+    // The companion of "dir/name.grd" and of "dir/name.1.grd" alike is
+    // "dir/name.vpm", as the comparator launcher finds it.
+    if (path.isEmpty())
         return {};
-    const QString rest = path.left(last);
-    const qsizetype second = rest.lastIndexOf(QLatin1Char('.'));
-    if (second < 1)
-        return {};
-    const QString candidate = rest.left(second) + QStringLiteral(".vpm");
-    return QFileInfo::exists(candidate) ? candidate : QString();
+    const QString candidate = comparator::MetadataPathOf(path);
+    return candidate != path && QFileInfo(candidate).isFile() ? candidate : QString();
 }

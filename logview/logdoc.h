@@ -37,7 +37,8 @@ public:
                                     QString& currentBaseline);
     QString GetTestCaseName(const QString& testCaseId) const;
     vex::IVexAssetCollectionPtr GetTestCaseInputs(const QString& testCaseId) const;
-    // "dir/name.x.grd" -> "dir/name.vpm" when that file exists, else empty.
+    // "dir/name.grd" or "dir/name.x.grd" -> "dir/name.vpm" when that file
+    // exists, else empty.
     static QString FindBaselineFiles(const QString& path);
 
     const QString& GetBuildName() const { return m_strBuildName; }

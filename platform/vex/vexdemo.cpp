@@ -284,7 +284,11 @@ struct Demo
         const int seed = build * 3 + run;
         auto failing = [&](int k) { return (k + seed) % 4 == 0; };
 
-        writeFile(attach + QStringLiteral("/suite.log"), "Suite Nightly regression started\nSuite ended\n");
+        const QString agents = log->Property(QStringLiteral("AgentLogFilesPath")).toString();
+        const QString scriptDir = s->AssetByName(QStringLiteral("TestScriptSource"), QStringLiteral("Default"))
+                                      ->Property(QStringLiteral("DataPath"))
+                                      .toString();
+        writeFile(agents + QStringLiteral("/suite.log"), "Suite Nightly regression started\nSuite ended\n");
         const qint64 suite = w->AddEvent(0, ev(5, "Suite Start", QStringLiteral("Nightly regression"), result::Pass, t, 900000,
                                               {{QStringLiteral("_Vex7"), QStringLiteral("Nightly regression")},
                                                {QStringLiteral("_Vex81"), QStringLiteral("suite.log")}}));
@@ -292,15 +296,16 @@ struct Demo
         for (int vt = 1; vt <= 2; ++vt) {
             const QString sub = QStringLiteral("VT%1").arg(vt, 3, 10, QLatin1Char('0'));
             const QString computer = computers[vt - 1]->Name();
-            writeFile(attach + u'/' + sub + QStringLiteral("/vt.err"), "no errors\n");
-            writeFile(attach + u'/' + sub + QStringLiteral("/vt.out"), "virtual tester output\nall steps run\n");
+            // The virtual testers' files are kept with the agents' log files.
+            writeFile(agents + u'/' + sub + QStringLiteral("/vt.err"), "no errors\n");
+            writeFile(agents + u'/' + sub + QStringLiteral("/vt.out"), "virtual tester output\nall steps run\n");
             const qint64 group = w->AddEvent(suite, ev(12, "Virtual Tester Start", QStringLiteral("Tester %1").arg(vt), result::Pass,
                                                        t + vt, 400000,
                                                        {{QStringLiteral("_Vex19"), QStringLiteral("tester%1").arg(vt)},
                                                         {QStringLiteral("_Vex22"), computer},
                                                         {QStringLiteral("_Vex84"), sub},
-                                                        {QStringLiteral("_Vex82"), QStringLiteral("vt.err")},
-                                                        {QStringLiteral("_Vex83"), QStringLiteral("vt.out")}}));
+                                                        {QStringLiteral("_Vex82"), sub + QStringLiteral("/vt.err")},
+                                                        {QStringLiteral("_Vex83"), sub + QStringLiteral("/vt.out")}}));
             for (int k = 0; k < 3; ++k, ++caseIndex) {
                 const auto& tc = cases[caseIndex % cases.size()];
                 const auto& script = scripts[caseIndex % 4];
@@ -318,11 +323,14 @@ struct Demo
                 writeFile(vp + u'/' + sub + u'/' + vpName + QStringLiteral(".base.vpm"), "type=object data\n");
                 if (fails)
                     writeFile(vp + u'/' + sub + u'/' + vpName + QStringLiteral(".act.grd"), "Caption,Text\nWelcome,Hello stranger\n");
+                // The current baseline is kept with the scripts of its source.
+                writeFile(scriptDir + QStringLiteral("/vp/") + vpName + QStringLiteral(".grd"), "Caption,Text\nWelcome,Hello tester\n");
                 LogEventRecord vpe = ev(20, "Verification Point", QStringLiteral("VP %1").arg(vpName), fails ? result::Fail : result::Pass,
                                         t + 2, 300,
                                         {{QStringLiteral("_Vex36"), vpName}, {QStringLiteral("_Vex37"), 1 + k % 3},
+                                         {QStringLiteral("_Vex16"), QStringLiteral("Default")},
                                          {QStringLiteral("_Vex65"), sub + u'/' + vpName + QStringLiteral(".base.grd")},
-                                         {QStringLiteral("_Vex66"), sub + u'/' + vpName + QStringLiteral(".base.grd")},
+                                         {QStringLiteral("_Vex66"), QStringLiteral("vp/") + vpName + QStringLiteral(".grd")},
                                          {QStringLiteral("_Vex18"), 5}});
                 if (fails) {
                     vpe.properties << LogEventProperty(QStringLiteral("_Vex64"), sub + u'/' + vpName + QStringLiteral(".act.grd"));
@@ -356,13 +364,36 @@ struct Demo
             }
             // Memory, profiling and coverage results of the maker's tools.
             const char* tools[] = {"Memory errors", "Memory leaks", "Profile", "Function timing", "Code coverage", "Line coverage"};
+            // Their result files are named by full path: one file for 24 to 26
+            // (a text summary, a profile, a coverage bank saved as ".GMT"),
+            // two files for 27 to 29.
+            const auto& toolScript = scripts[0];
             for (int type = 24; type <= 29; ++type) {
-                const QString file = sub + QStringLiteral("/tool%1.txt").arg(type);
-                writeFile(attach + u'/' + file, QByteArray(tools[type - 24]) + ": see summary\n");
+                const QString base = attach + u'/' + sub + QStringLiteral("/tool%1").arg(type);
+                QString named;
+                if (type == 24) {
+                    named = base + QStringLiteral(".txt");
+                    writeFile(named, QByteArray(tools[0]) + ": none found\n");
+                } else if (type == 25) {
+                    named = base + QStringLiteral(".pfy");
+                    writeFile(named, QByteArray(tools[1]) + ": 12 functions, 3 ms\n");
+                } else if (type == 26) {
+                    named = base + QStringLiteral(".bnk");
+                    writeFile(base + QStringLiteral(".GMT"), QByteArray(tools[2]) + ": 81% of lines\n");
+                } else {
+                    writeFile(base + QStringLiteral("-a.txt"), QByteArray(tools[type - 24]) + ": part one\n");
+                    writeFile(base + QStringLiteral("-b.txt"), QByteArray(tools[type - 24]) + ": part two\n");
+                    named = base + QStringLiteral("-a.txt, ") + base + QStringLiteral("-b.txt");
+                }
                 w->AddEvent(group, ev(type, tools[type - 24], QLatin1String(tools[type - 24]),
                                       type == 25 && vt == 2 ? result::Warning : result::Pass, t + 30 + type, 100,
-                                      {{QStringLiteral("_Vex67"), file}}));
+                                      {{QStringLiteral("_Vex16"), QStringLiteral("Default")},
+                                       {QStringLiteral("_Vex17"), toolScript->Name()},
+                                       {QStringLiteral("_Vex18"), 3},
+                                       {QStringLiteral("_Vex67"), named}}));
             }
+            if (vt == 1)
+                verificationPointKinds(w, group, vp, sub, t + 40);
             w->AddEvent(suite, ev(14, "Virtual Tester End", QStringLiteral("Tester %1").arg(vt), result::Pass, t + 60, 0,
                                   {{QStringLiteral("_Vex19"), QStringLiteral("tester%1").arg(vt)}, {QStringLiteral("_Vex22"), computer},
                                    {QStringLiteral("_Vex84"), sub}}));
@@ -391,6 +422,72 @@ struct Demo
         // not count it until it is extracted.
         if (!(build == 3 && run == 2))
             log->Extract();
+    }
+
+    // One verification point of every kind the comparators show, each with
+    // a baseline and an actual file that differ, under one script event.
+    void verificationPointKinds(const IVexLogWriterPtr& w, qint64 parent, const QString& vp, const QString& sub, qint64 t)
+    {
+        const auto& script = scripts[1];
+        const qint64 sc = w->AddEvent(parent, ev(3, "Script Start", QStringLiteral("Verification point kinds"), result::Fail, t,
+                                                 5000,
+                                                 {{QStringLiteral("_Vex15"), script->Key()},
+                                                  {QStringLiteral("_Vex16"), QStringLiteral("Default")},
+                                                  {QStringLiteral("_Vex17"), script->Name()},
+                                                  {QStringLiteral("_Vex18"), 2}}));
+        // A small picture as a binary PPM: a grey square with a mark whose
+        // colour differs between baseline and actual.
+        const auto picture = [](int r, int g, int b) {
+            QByteArray p("P6\n16 16\n255\n");
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const bool mark = x >= 5 && x < 11 && y >= 5 && y < 11;
+                    p.append(char(mark ? r : 200)).append(char(mark ? g : 200)).append(char(mark ? b : 200));
+                }
+            return p;
+        };
+        struct Kind {
+            const char* label;
+            const char* ext;
+            int vpType;
+            QByteArray baseline;
+            QByteArray actual;
+            bool metadata;
+        };
+        const Kind kinds[] = {
+            {"Text", ".txt", 4, "Welcome\nSigned in as tester\nBasket: 2 items\n", "Welcome\nSigned in as stranger\nBasket: 2 items\n", false},
+            {"Grid", ".csv", 2, "Item,Price\nBook,12.50\nPen,1.20\n", "Item,Price\nBook,12.50\nPen,1.40\n", false},
+            {"Object properties", ".obp", 1, "Caption=Shop\nEnabled=True\nWidth=640\n", "Caption=Shop\nEnabled=False\nWidth=640\n", false},
+            {"Image", ".img", 5, picture(0, 120, 0), picture(200, 0, 0), false},
+            {"Web site", ".cwm", 10, "https://shop.example/\t200\thome\nhttps://shop.example/cart\t200\tcart\n", {}, true},
+            {"Functional", ".vofvp", 11, "Control=LoginButton\nState=Enabled\n", "Control=LoginButton\nState=Disabled\n", false},
+        };
+        int n = 0;
+        for (const Kind& k : kinds) {
+            const QString stem = sub + QStringLiteral("/kind%1").arg(++n);
+            writeFile(vp + u'/' + stem + QStringLiteral(".base") + QLatin1String(k.ext), k.baseline);
+            if (k.metadata)
+                writeFile(vp + u'/' + stem + QStringLiteral(".vpm"), "pages=2\nlinks checked=2\n");
+            LogEventRecord e = ev(20, "Verification Point", QStringLiteral("VP %1").arg(QLatin1String(k.label)),
+                                  k.actual.isEmpty() ? result::Pass : result::Fail, t + n, 100,
+                                  {{QStringLiteral("_Vex36"), QLatin1String(k.label)}, {QStringLiteral("_Vex37"), k.vpType},
+                                   {QStringLiteral("_Vex16"), QStringLiteral("Default")},
+                                   {QStringLiteral("_Vex65"), stem + QStringLiteral(".base") + QLatin1String(k.ext)}});
+            if (!k.actual.isEmpty()) {
+                writeFile(vp + u'/' + stem + QStringLiteral(".act") + QLatin1String(k.ext), k.actual);
+                e.properties << LogEventProperty(QStringLiteral("_Vex64"), stem + QStringLiteral(".act") + QLatin1String(k.ext));
+                e.failureReason = QStringLiteral("Verification point failed");
+            }
+            w->AddEvent(sc, e);
+        }
+        // A verification point of type 15 leads to its expected-result and
+        // result-detail files instead.
+        writeFile(vp + u'/' + sub + QStringLiteral("/manual.expected.txt"), "The order is confirmed by mail.\n");
+        writeFile(vp + u'/' + sub + QStringLiteral("/manual.details.txt"), "Mail arrived after 2 minutes.\n");
+        w->AddEvent(sc, ev(20, "Verification Point", QStringLiteral("VP Manual check"), result::Pass, t + 10, 100,
+                           {{QStringLiteral("_Vex36"), QStringLiteral("Manual check")}, {QStringLiteral("_Vex37"), 15},
+                            {QStringLiteral("_Vex92"), sub + QStringLiteral("/manual.expected.txt")},
+                            {QStringLiteral("_Vex94"), sub + QStringLiteral("/manual.details.txt")}}));
     }
 
     // A load-test run of the "Load - browse and buy" suite with its master log.

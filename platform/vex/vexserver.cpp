@@ -2,6 +2,9 @@
 
 #include "platform/vex/vexserverimpl.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace vex {
 
 IVexServerPtr CreateVexServer()
@@ -18,6 +21,42 @@ void RequireRight(const IVexServer& server, const QString& typeName, int code)
                        .arg(user ? user->Name() : QString(),
                             code == right::Delete ? QStringLiteral("delete") : QStringLiteral("change"), typeName),
                    QStringLiteral("IVexServer"));
+}
+
+QList<TreeEntry> IVexServer::TreeChildren(const QString& parentKey, const QStringList& types) const
+{
+    QList<TreeEntry> out;
+    for (const QString& type : types) {
+        const auto children = ChildrenOf(parentKey, type);
+        for (long i = 1; i <= children->Count(); ++i) {
+            const auto child = children->Item(i);
+            bool below = false;
+            for (const char* t : {type::CaseFolder, type::Case, type::ConfiguredCase})
+                if (!below && ChildrenOf(child->Key(), QLatin1String(t))->Count() > 0)
+                    below = true;
+            out << TreeEntry{child->Type(), child->Key(), child->Name(), below};
+        }
+    }
+    return out;
+}
+
+long IVexServer::MeasurePathLength(const QString& key) const
+{
+    // Walk the subtree; the stack holds (asset, path length down to it).
+    long longest = 0;
+    const auto top = AssetByKey(key);
+    std::vector<std::pair<IVexAssetPtr, long>> stack{{top, long(top->Name().size())}};
+    while (!stack.empty()) {
+        auto [asset, length] = stack.back();
+        stack.pop_back();
+        longest = std::max(longest, length);
+        for (const char* t : {type::CaseFolder, type::Case, type::ConfiguredCase}) {
+            const auto children = ChildrenOf(asset->Key(), QLatin1String(t));
+            for (long i = 1; i <= children->Count(); ++i)
+                stack.push_back({children->Item(i), length + 1 + long(children->Item(i)->Name().size())});
+        }
+    }
+    return longest;
 }
 
 } // namespace vex

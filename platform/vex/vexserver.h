@@ -15,6 +15,17 @@
 namespace vex {
 
 class IVexServer;
+
+// One child in a tree of assets as a tree control lists it: what it is and
+// whether anything lies below it, read without reading its children.
+struct TreeEntry
+{
+    QString type;
+    QString key;
+    QString name;
+    bool hasChildren = false;
+};
+
 using IVexServerPtr = std::shared_ptr<IVexServer>;
 // Project-level calls live on the server object itself; the alias keeps
 // callers that hold "the project" readable.
@@ -116,6 +127,14 @@ public:
     // Children of a type under the asset with parentKey ("" = project level).
     virtual IVexAssetCollectionPtr ChildrenOf(const QString& parentKey,
                                               const QString& typeName) const = 0;
+    // The children of the asset with parentKey, of each of types in the
+    // order given, each type's by name; with whether each has children.
+    virtual QList<TreeEntry> TreeChildren(const QString& parentKey, const QStringList& types) const;
+    // How long a path the asset with its subtree makes below a new parent:
+    // the longest "name\...\name" from its own name down to a descendant.
+    // Pasting a copy or moving the asset checks this plus the target's
+    // FullPath() length.
+    virtual long MeasurePathLength(const QString& key) const;
     virtual IVexAssetPtr CreateAsset(const QString& typeName, const QString& name) = 0;
     // A new project-level asset, stored by its Create(name).
     virtual IVexAssetPtr NewAsset(const QString& typeName) = 0;

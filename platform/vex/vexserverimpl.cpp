@@ -189,6 +189,23 @@ IVexAssetCollectionPtr VexServerImpl::ChildrenOf(const QString& parentKey, const
     return std::make_shared<VexAssetList>(store(), store()->Children(parent, typeName));
 }
 
+QList<TreeEntry> VexServerImpl::TreeChildren(const QString& parentKey, const QStringList& types) const
+{
+    const qint64 parent = parentKey.isEmpty() ? 0 : IdOfKey(parentKey);
+    if (parent)
+        store()->Row(parent);
+    QList<TreeEntry> out;
+    for (const QString& type : types)
+        for (const TreeRow& r : store()->TreeChildren(parent, type))
+            out << TreeEntry{r.row.type, QString::number(r.row.id), r.row.name, r.hasChildren};
+    return out;
+}
+
+long VexServerImpl::MeasurePathLength(const QString& key) const
+{
+    return long(store()->SubtreePathLength(IdOfKey(key)));
+}
+
 IVexAssetPtr VexServerImpl::CreateAsset(const QString& typeName, const QString& name)
 {
     const qint64 id = store()->Create(typeName, name, 0, {});

@@ -39,6 +39,8 @@ public:
     IVexAssetCollectionPtr Assets(const QString& typeName) const override;
     IVexAssetCollectionPtr AllAssets(const QString& typeName) const override;
     IVexAssetCollectionPtr ChildrenOf(const QString& parentKey, const QString& typeName) const override;
+    QList<TreeEntry> TreeChildren(const QString& parentKey, const QStringList& types) const override;
+    long MeasurePathLength(const QString& key) const override;
     IVexAssetPtr CreateAsset(const QString& typeName, const QString& name) override;
     IVexAssetPtr NewAsset(const QString& typeName) override;
     void DeleteAsset(const QString& key) override;

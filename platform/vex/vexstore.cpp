@@ -626,6 +626,30 @@ QList<AssetRow> VexStore::Children(qint64 parentId, const QString& type) const
     return out;
 }
 
+QList<TreeRow> VexStore::TreeChildren(qint64 parentId, const QString& type) const
+{
+    QList<TreeRow> out;
+    VexQuery q(Db(), QStringLiteral("SELECT a.id, a.type, a.name, a.parent_id, CASE WHEN EXISTS (SELECT 1 FROM vex_asset c "
+                                    "WHERE c.parent_id = a.id) THEN 1 ELSE 0 END FROM vex_asset a "
+                                    "WHERE COALESCE(a.parent_id, 0) = ? AND a.type = ? ORDER BY a.name, a.id"));
+    q.BindAll(parentId, type);
+    while (q.Next())
+        out << TreeRow{readAsset(q), q.Int64(4) != 0};
+    return out;
+}
+
+qint64 VexStore::SubtreePathLength(qint64 id) const
+{
+    Row(id);
+    // Bounded by the depth any tree may have, so a damaged tree ends too.
+    VexQuery q(Db(), QStringLiteral("WITH RECURSIVE sub(id, len, depth) AS ("
+                                    "SELECT id, CAST(LENGTH(name) AS BIGINT), CAST(1 AS BIGINT) FROM vex_asset WHERE id = ? "
+                                    "UNION ALL SELECT a.id, sub.len + 1 + LENGTH(a.name), sub.depth + 1 FROM vex_asset a "
+                                    "JOIN sub ON a.parent_id = sub.id WHERE sub.depth < ?) SELECT MAX(len) FROM sub"));
+    q.BindAll(id, qint64(kMaxTreeDepth));
+    return q.Next() ? q.Int64(0) : 0;
+}
+
 QList<AssetRow> VexStore::AllOfType(const QString& type) const
 {
     QList<AssetRow> out;
@@ -813,6 +837,19 @@ void VexStore::Delete(qint64 id)
     VexTransaction tx(db);
     const AssetRow row = Row(id);
     Require(row.type, right::Delete);
+    // Everything below goes with it: the delete right is needed on each
+    // type removed, not only on the type at the top.
+    {
+        QStringList types;
+        VexQuery t(db, QStringLiteral("WITH RECURSIVE sub(id) AS (SELECT CAST(? AS BIGINT) UNION "
+                                      "SELECT a.id FROM vex_asset a JOIN sub ON a.parent_id = sub.id) "
+                                      "SELECT DISTINCT a.type FROM vex_asset a JOIN sub ON a.id = sub.id"));
+        t.Bind(id);
+        while (t.Next())
+            types << t.Text(0);
+        for (const QString& type : types)
+            Require(type, right::Delete);
+    }
     RequireFree(id, true, true);
     // The logs at or under the asset: their events go with them, their
     // folders once the delete is committed.

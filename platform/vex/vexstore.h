@@ -26,6 +26,12 @@ struct AssetRow
     qint64 parentId = 0;
 };
 
+struct TreeRow
+{
+    AssetRow row;
+    bool hasChildren = false;
+};
+
 struct EventRow
 {
     qint64 id = 0;
@@ -103,6 +109,11 @@ public:
     std::optional<AssetRow> FindChild(qint64 parentId, const QString& type, const QString& name) const;
     QList<AssetRow> Children(qint64 parentId, const QString& type) const;
     QList<AssetRow> AllOfType(const QString& type) const;
+    // Children of one type by name, with whether each has children: one query.
+    QList<TreeRow> TreeChildren(qint64 parentId, const QString& type) const;
+    // The longest "name\...\name" from the asset down to one of its
+    // descendants, the asset's own name first.
+    qint64 SubtreePathLength(qint64 id) const;
     QList<AssetRow> ByName(const QString& type, const QString& name) const;
     qint64 Create(const QString& type, const QString& name, qint64 parentId, const QVariantMap& props);
     void Rename(qint64 id, const QString& name);

@@ -1,6 +1,7 @@
 #include "platform/vexui/assetselectdlg.h"
 
 #include "platform/controls/assetbrowser.h"
+#include "platform/vex/vextypes.h"
 
 #include <QDialogButtonBox>
 #include <QItemSelectionModel>
@@ -36,10 +37,17 @@ CAssetSelectDlg::CAssetSelectDlg(const QString& caption, const vex::IVexProjectP
         if (allowNone)
             m_list->addItem(tr("(None)"));
         try {
-            const auto assets = project->Assets(typeName);
+            // Assets that live under others (test inputs under their
+            // sources) come from the whole project, each with its parent's name.
+            const bool nested = !vex::ParentTypesOf(typeName).contains(QString());
+            const auto assets = nested ? project->AllAssets(typeName) : project->Assets(typeName);
             for (long i = 1; i <= assets->Count(); ++i) {
                 m_assets << assets->Item(i);
-                m_list->addItem(m_assets.last()->Name());
+                QString text = m_assets.last()->Name();
+                if (nested)
+                    if (const auto parent = m_assets.last()->Parent())
+                        text += QStringLiteral(" (%1)").arg(parent->Name());
+                m_list->addItem(text);
             }
         } catch (const _com_error&) {
             // An unreadable list shows empty; OK stays disabled.

@@ -3,6 +3,13 @@
 #include "platform/vexui/assetselectdlg.h"
 #include "platform/vexui/computerselectdlg.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
 long CVexAssetSelector::RunLogSelection(const vex::IVexProjectPtr& project)
 {
     m_log.reset();
@@ -33,6 +40,67 @@ long CVexAssetSelector::ShowLogFilterSelector(const vex::IVexProjectPtr& project
     const auto picked = dialog.Selected();
     m_filterName = picked.isEmpty() ? QString() : picked.first()->Name();
     m_filterKey = picked.isEmpty() ? QString() : picked.first()->Key();
+    return 1;
+}
+
+long CVexAssetSelector::ShowLogLocation(const vex::IVexProjectPtr& project)
+{
+    if (!project)
+        throw _com_error(vex::HRESULT(0x80004003u), QObject::tr("Invalid pointer"), QStringLiteral("IVexAssetSelector"));
+    QDialog dialog(m_parent);
+    dialog.setObjectName(QStringLiteral("LogLocation"));
+    dialog.setWindowTitle(m_caption);
+    auto* form = new QFormLayout(&dialog);
+    auto* build = new QComboBox(&dialog);
+    build->setObjectName(QStringLiteral("build"));
+    build->setEditable(true);
+    auto* folder = new QComboBox(&dialog);
+    folder->setObjectName(QStringLiteral("folder"));
+    folder->setEditable(true);
+    auto* log = new QLineEdit(m_logName, &dialog);
+    log->setObjectName(QStringLiteral("log"));
+    const auto builds = project->Assets(QString::fromLatin1(vex::type::Build));
+    for (long i = 1; i <= builds->Count(); ++i)
+        build->addItem(builds->Item(i)->Name());
+    auto fillFolders = [project, folder](const QString& buildName) {
+        const QString keep = folder->currentText();
+        folder->clear();
+        try {
+            const auto folders = project->AssetByName(QString::fromLatin1(vex::type::Build), buildName)
+                                     ->Children(QString::fromLatin1(vex::type::LogFolder));
+            for (long i = 1; i <= folders->Count(); ++i)
+                folder->addItem(folders->Item(i)->Name());
+        } catch (const _com_error&) {
+            // A build not made yet has no folders.
+        }
+        folder->setEditText(keep);
+    };
+    build->setEditText(m_build);
+    folder->setEditText(m_folder);
+    fillFolders(m_build);
+    folder->setEditText(m_folder);
+    QObject::connect(build, &QComboBox::currentTextChanged, &dialog, fillFolders);
+    form->addRow(QObject::tr("&Build:"), build);
+    form->addRow(QObject::tr("&Log Folder:"), folder);
+    form->addRow(QObject::tr("Lo&g:"), log);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    auto update = [=] {
+        buttons->button(QDialogButtonBox::Ok)->setEnabled(!build->currentText().trimmed().isEmpty() &&
+                                                          !folder->currentText().trimmed().isEmpty() &&
+                                                          !log->text().trimmed().isEmpty());
+    };
+    QObject::connect(build, &QComboBox::editTextChanged, &dialog, update);
+    QObject::connect(folder, &QComboBox::editTextChanged, &dialog, update);
+    QObject::connect(log, &QLineEdit::textChanged, &dialog, update);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    update();
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    m_build = build->currentText().trimmed();
+    m_folder = folder->currentText().trimmed();
+    m_logName = log->text().trimmed();
     return 1;
 }
 

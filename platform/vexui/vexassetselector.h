@@ -13,6 +13,11 @@
 //   Selection dialog (Open Test Plan, Select Iteration ...):
 //     SetCaption(...); SetParent(...); SetAssetType("TestPlan");
 //     SetMultipleSelection(false); if (Show(project) == 1) Item(1)->Key()
+//   Log location (Create Log > Change...): the build, log folder and name
+//   of a log that is to be made; none of them needs to exist yet:
+//     SetCaption("Change Log Information"); SetParent(dlg);
+//     SetLogNames(build, folder, log); SetLogOptions(0, 0);
+//     if (ShowLogLocation(project) == 1) BuildName(), LogFolderName(), LogName()
 //   Computers and computer lists ("Select Computers", option value 4):
 //     SetCaption("Select Computers"); SetBooleanOptions(true, true, true, true);
 //     SetOption(4); SetPreselection(computerNames, listNames);
@@ -53,6 +58,19 @@ public:
     QString FilterName() const { return m_filterName; }
     QString FilterKey() const { return m_filterKey; }
 
+    void SetLogNames(const QString& build, const QString& folder, const QString& log)
+    {
+        m_build = build;
+        m_folder = folder;
+        m_logName = log;
+    }
+    // The two options callers set before the log location; kept, not read.
+    void SetLogOptions(int a, int b) { m_logOptions = {a, b}; }
+    long ShowLogLocation(const vex::IVexProjectPtr& project);
+    QString BuildName() const { return m_build; }
+    QString LogFolderName() const { return m_folder; }
+    QString LogName() const { return m_logName; }
+
     long Show(const vex::IVexProjectPtr& project);
     long Count() const { return m_picked.size(); }
     // Item i, 1 <= i <= Count(); throws _com_error 8 otherwise.
@@ -75,6 +93,10 @@ private:
     QString m_filterName;
     QString m_filterKey;
     QList<vex::IVexAssetPtr> m_picked;
+    QString m_build;
+    QString m_folder;
+    QString m_logName;
+    std::array<int, 2> m_logOptions{};
     std::array<bool, 4> m_switches{};
     QStringList m_preComputers;
     QStringList m_preLists;

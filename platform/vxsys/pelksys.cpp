@@ -120,6 +120,26 @@ bool PelkFI_FileExists(const QString& path)
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
+namespace {
+std::function<bool(const QString&)>& ShellOpenHandler()
+{
+    static std::function<bool(const QString&)> handler;
+    return handler;
+}
+} // namespace
+
+void SetShellOpenHandler(std::function<bool(const QString& path)> handler) { ShellOpenHandler() = std::move(handler); }
+
+bool PelkShellOpen(const QString& path)
+{
+    if (!PelkFI_FileExists(path))
+        return false;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (const auto& handler = ShellOpenHandler())
+        return handler(absolute);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(absolute));
+}
+
 void PelkKillWinHelp() {}
 
 bool VeltranOnTheWeb(int page)

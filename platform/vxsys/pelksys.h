@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The folder of the maker's executables: VELT_VXHOME when set, else the
 // folder of the running program.
 QString PelkExecutablesDir();
@@ -35,6 +37,13 @@ void PelkFI_SetExt(QString& path, const QString& ext, int flag);
 
 // True when path names an existing file (not a folder).
 bool PelkFI_FileExists(const QString& path);
+
+// Opens an existing document file in the desktop's default program for its
+// kind (the shell's "open"). Anything but an existing regular file is
+// refused (false) and nothing starts. Tests replace the desktop with
+// SetShellOpenHandler (an empty handler restores it).
+bool PelkShellOpen(const QString& path);
+void SetShellOpenHandler(std::function<bool(const QString& path)> handler);
 
 // Closes the help viewer's windows. There is no such viewer here.
 void PelkKillWinHelp();

@@ -4,8 +4,11 @@
 #include "platform/win/mdiframewnd.h"
 #include "platform/win/winapp.h"
 
+#include <algorithm>
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 
 CMDIChildWnd::CMDIChildWnd() = default;
 CMDIChildWnd::~CMDIChildWnd() = default;
@@ -19,6 +22,7 @@ QWidget* CMDIChildWnd::CreateFrameWidget(CWnd* pParentWnd)
         return nullptr;
     auto* sub = new QMdiSubWindow;
     m_pMDIFrame->GetMdiArea()->addSubWindow(sub);
+    m_sizeAtCreate = sub->size();
     return sub;
 }
 
@@ -58,6 +62,25 @@ void CMDIChildWnd::ActivateFrame(int nCmdShow)
     QMdiSubWindow* sub = GetSubWindow();
     if (!sub)
         return;
+    // A window that sets no place of its own opens where a new child window
+    // opens by default, rather than folded to its title bar: three quarters
+    // of the client area, one title bar below and right of the last window
+    // opened, back at the corner when that would leave the area.
+    if (!m_bShown && sub->size() == m_sizeAtCreate && m_pMDIFrame && m_pMDIFrame->GetMdiArea()) {
+        QMdiArea* area = m_pMDIFrame->GetMdiArea();
+        const QSize client = area->viewport()->size();
+        const QSize size(std::max(client.width() * 3 / 4, sub->minimumSizeHint().width()),
+                         std::max(client.height() * 3 / 4, sub->minimumSizeHint().height()));
+        int others = 0;
+        for (QMdiSubWindow* w : area->subWindowList())
+            others += w != sub && w->isVisible() && !w->isMinimized();
+        const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+        QPoint at(others * step, others * step);
+        if (at.x() + size.width() > client.width() || at.y() + size.height() > client.height())
+            at = QPoint(0, 0);
+        sub->setGeometry(QRect(at, size));
+    }
+    m_bShown = true;
     if (nCmdShow == SW_SHOWMAXIMIZED)
         sub->showMaximized();
     else if (nCmdShow == SW_SHOWMINIMIZED)

@@ -4,6 +4,8 @@
 
 #include "platform/win/framewnd.h"
 
+#include <QSize>
+
 class CMDIFrameWnd;
 class CDocTemplate;
 class QMdiSubWindow;
@@ -39,4 +41,8 @@ protected:
 
 private:
     CMDIFrameWnd* m_pMDIFrame = nullptr;
+    // The size the window had when made, and whether it was shown since:
+    // a window first shown at that size was given none of its own.
+    QSize m_sizeAtCreate;
+    bool m_bShown = false;
 };

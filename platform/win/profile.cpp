@@ -254,6 +254,28 @@ bool CProfile::HasValue(const QString& section, const QString& entry) const
     return d->Find(section, entry) != nullptr;
 }
 
+QStringList CProfile::Sections() const
+{
+    std::lock_guard lock(d->mutex);
+    d->LoadIfChanged();
+    QStringList names;
+    for (const Section& s : d->sections)
+        names << s.name;
+    return names;
+}
+
+QStringList CProfile::Entries(const QString& section) const
+{
+    std::lock_guard lock(d->mutex);
+    d->LoadIfChanged();
+    QStringList names;
+    for (const Section& s : d->sections)
+        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
+            for (const Value& v : s.values)
+                names << v.name;
+    return names;
+}
+
 bool CProfile::WriteInt(const QString& section, const QString& entry, int nValue)
 {
     std::lock_guard lock(d->mutex);

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -28,6 +29,9 @@ public:
     // Binary values are kept as hexadecimal text.
     bool GetBinary(const QString& section, const QString& entry, QByteArray& data) const;
     bool HasValue(const QString& section, const QString& entry) const;
+    // The sections, and the value names of one section, in file order.
+    QStringList Sections() const;
+    QStringList Entries(const QString& section) const;
 
     bool WriteInt(const QString& section, const QString& entry, int nValue);
     bool WriteString(const QString& section, const QString& entry, const QString& value);

@@ -6,6 +6,12 @@
 #include "tests/common/screenshot.h"
 #include "assets/assetbrowserbuildview.h"
 #include "assets/tcworkspacewnd.h"
+#include "app/somedoc.h"
+#include "app/testlogopener.h"
+#include "logview/logchildwnd.h"
+#include "logview/logdetailview.h"
+#include "logview/logwnd.h"
+#include "platform/controls/eventtree.h"
 #include "platform/controls/assetbrowser.h"
 #include "platform/controls/resultsgrid.h"
 #include "platform/vexui/assetselectdlg.h"
@@ -17,11 +23,13 @@
 #include <QAbstractItemModel>
 #include <QChart>
 #include <QChartView>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTableView>
 #include <QTreeView>
 
@@ -61,7 +69,7 @@ TEST_F(HarnessTest, MainWindowShowsTheFullClientMenusAndTheBuildsOnTheResultsTab
     QStringList menus;
     for (QAction* a : Main()->menuBar()->actions())
         menus << a->text();
-    EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Tools", "&Reports", "&Window", "&Help"}));
+    EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Tools", "&Reports", "&Planning", "&Window", "&Help"}));
 
     auto* tabs = Main()->findChild<QTabWidget*>(QString::number(TCWorkspaceWnd::IDC_TABS));
     ASSERT_NE(tabs, nullptr);
@@ -333,6 +341,66 @@ TEST_F(ExtraTabTest, RegisteredTabIsOnTheBarAfterResults)
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
     EXPECT_EQ(ws->GetActiveTab(), 1);
     EXPECT_TRUE(ws->IsActiveBrowser(ws->GetBrowser(TCWorkspaceWnd::Reports)));
+}
+
+// The text window: a virtual tester's output file of the demo log, opened
+// from the event's own menu on the Details tab, shows the file's text.
+TEST_F(HarnessTest, ARunFileOfALogEventOpensInATextWindowFromTheEventsMenu)
+{
+    const auto log = m_server->LogByNames("Build 1", "Default", "Log 1");
+    ASSERT_TRUE(log);
+    vex::IVexLogEventPtr tester;
+    for (qint64 id = 1; !tester && id < 64; ++id)
+        if (const auto e = log->EventById(id); e && e->TypeCode() == 12)
+            tester = e;
+    ASSERT_TRUE(tester);
+    CLogDoc* doc = CTestLogOpener::OpenTestLogByName("Build 1", "Default", "Log 1");
+    ASSERT_NE(doc, nullptr);
+    CLogChildWnd* logWnd = nullptr;
+    for (CMDIChildWnd* child : m_frame->GetChildFrames())
+        if (auto* w = dynamic_cast<CLogChildWnd*>(child))
+            logWnd = w;
+    ASSERT_NE(logWnd, nullptr);
+    logWnd->GetLogWnd()->ActivateTab(CLogWnd::kDetailsTab);
+    CEventTree* tree = logWnd->GetDetailView()->GetTree();
+    ASSERT_TRUE(tree->LocateEvent(tester));
+    QApplication::processEvents();
+
+    // A right click on the event shows its menu; its item is clicked.
+    QTreeView* view = tree->View();
+    const QPoint at = view->visualRect(view->currentIndex()).center();
+    QContextMenuEvent right(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &right);
+    QMenu* popup = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return popup != nullptr;
+    }));
+    QAction* item = ActionNamed(popup->actions(), "View Virtual Tester &Output File");
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    QTest::mouseMove(popup, popup->actionGeometry(item).center());
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+
+    CMDIChildWnd* textWnd = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (CMDIChildWnd* child : m_frame->GetChildFrames())
+            if (child->GetWindowText().startsWith("Virtual Tester Output File"))
+                textWnd = child;
+        return textWnd != nullptr;
+    }));
+    EXPECT_EQ(textWnd->GetWindowText(), "Virtual Tester Output File - Build 1, Default, Log 1");
+    auto* text = textWnd->GetWidget()->findChild<QTextEdit*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->toPlainText().startsWith("virtual tester output\nall steps run"));
+    EXPECT_TRUE(text->isReadOnly());
+    // Opened at a size of its own, not folded to its title bar.
+    EXPECT_GT(text->viewport()->height(), Main()->height() / 4);
+    QApplication::processEvents();
+    const QImage shot = Main()->grab().toImage();
+    if (const QString keep = qEnvironmentVariable("CW_HARNESS_SHOTS"); !keep.isEmpty())
+        shot.save(keep + "/harness-text.png");
+    EXPECT_TRUE(ShotShowsChild(shot, Main(), text->viewport()));
 }
 
 } // namespace

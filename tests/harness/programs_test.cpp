@@ -39,6 +39,7 @@ TEST_F(Programs, HarnessListsEveryTemplateAndWorkspaceTabAndEnds)
                          "template\t1218\t\\nTest Log\\nTest Log\\n\\n\\n\\n",
                          "template\t1213\t\\nText File\\nText File\\nText Files (*.txt)\\n.txt\\n\\n",
                          "template\t3022\t\\n\\n\\n\\n\\n\\n",
+                         "template\t1182\t\\n\\n\\n\\n\\n\\n",
                          "tab\tResults",
                      }));
 }

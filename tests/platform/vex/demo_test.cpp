@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
@@ -44,12 +45,46 @@ TEST_P(DemoTest, FillsEveryKindTheViewersShowWithFilesOnDisk)
     QSet<int> types;
     int missingFiles = 0;
     const QString vp = log->Property(QStringLiteral("VPPath")).toString();
+    const QString agents = log->Property(QStringLiteral("AgentLogFilesPath")).toString();
+    QSet<QString> vpKinds;
+    bool manualVp = false;
     walk(log->TopEvents(), [&](const vex::IVexLogEventPtr& e) {
         types.insert(e->TypeCode());
-        if (e->TypeCode() == 20 && !QFile::exists(vp + u'/' + e->Property(QStringLiteral("_Vex65")).toString()))
-            ++missingFiles;
+        const auto prop = [&](const char* key) { return e->Property(QLatin1String(key)).toString(); };
+        if (e->TypeCode() == 20 && prop("_Vex37") == QLatin1String("15")) {
+            manualVp = QFile::exists(vp + u'/' + prop("_Vex92")) && QFile::exists(vp + u'/' + prop("_Vex94"));
+        } else if (e->TypeCode() == 20) {
+            const QString baseline = prop("_Vex65");
+            vpKinds.insert(baseline.mid(baseline.lastIndexOf(u'.')));
+            missingFiles += !QFileInfo(vp + u'/' + baseline).isFile();
+            if (!prop("_Vex64").isEmpty())
+                missingFiles += !QFileInfo(vp + u'/' + prop("_Vex64")).isFile();
+            // A current baseline is kept with the scripts of the event's source.
+            if (!prop("_Vex66").isEmpty())
+                missingFiles += prop("_Vex16").isEmpty() ||
+                                !QFileInfo(server->AssetByName(QStringLiteral("TestScriptSource"), prop("_Vex16"))
+                                               ->Property(QStringLiteral("DataPath"))
+                                               .toString() +
+                                           u'/' + prop("_Vex66"))
+                                     .isFile();
+        }
+        for (const char* key : {"_Vex81", "_Vex82", "_Vex83"})
+            if (!prop(key).isEmpty())
+                missingFiles += !QFileInfo(agents + u'/' + prop(key)).isFile();
+        if (e->TypeCode() >= 24 && e->TypeCode() <= 29) {
+            for (QString f : prop("_Vex67").split(u',')) {
+                f = f.trimmed();
+                if (f.endsWith(QLatin1String(".bnk")))
+                    f.replace(f.size() - 4, 4, QStringLiteral(".GMT"));
+                missingFiles += !QFileInfo(f).isFile();
+            }
+        }
     });
     EXPECT_EQ(missingFiles, 0);
+    EXPECT_TRUE(manualVp);
+    // A verification point of every kind the comparators show.
+    for (const char* ext : {".txt", ".grd", ".csv", ".obp", ".img", ".cwm", ".vofvp"})
+        EXPECT_TRUE(vpKinds.contains(QLatin1String(ext))) << ext;
     for (int t : {3, 4, 5, 12, 14, 20, 24, 25, 26, 27, 28, 29, 31, 37})
         EXPECT_TRUE(types.contains(t)) << "event type " << t;
     QSet<int> kinds;
