@@ -245,6 +245,12 @@ struct ChildOpen
 
 ChildOpen OpenInFreshProcess(const QString& project, bool cold)
 {
+    // The opening process ends without closing its connection, which leaves
+    // its write-ahead log behind; a program closed the usual way leaves none.
+    // Without this, every open would first recover the logs of all the
+    // earlier ones.
+    vex::VexDb::OpenSqlite(vex::VexProjectFile::Read(project).database, false)
+        ->Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     if (cold)
         DropFromPageCache(project);
     QProcess child;

@@ -16,8 +16,10 @@ class CCaseResultModel : public QAbstractTableModel
     Q_OBJECT
 public:
     enum Column { NameCol, ActualCol, InterpretedCol, PromotedCol, TimeCol, CommentsCol, ColumnCount };
-    static constexpr long kPageSize = 256;
-    static constexpr int kCachedPages = 64;
+    // A page is a few screens: on a large log each row of the first page
+    // read from a cold disk costs a page of the file.
+    static constexpr long kPageSize = 64;
+    static constexpr int kCachedPages = 256;
 
     explicit CCaseResultModel(QObject* parent = nullptr);
 

@@ -27,6 +27,18 @@ struct CLogEventModel::Node
         }
         return total;
     }
+    // Whether there are children, without counting them where the event can
+    // tell (a tree view asks this of every row it lays out).
+    bool HasKids(const vex::IVexLogPtr& log) const
+    {
+        if (total >= 0 || !event)
+            return Total(log) > 0;
+        try {
+            return event->HasChildren();
+        } catch (const _com_error&) {
+            return false;
+        }
+    }
     const vex::IVexLogEventCollectionPtr& Children(const vex::IVexLogPtr& log) const
     {
         if (!children)
@@ -120,7 +132,7 @@ bool CLogEventModel::hasChildren(const QModelIndex& parent) const
 {
     if (parent.column() > 0 || (!m_log && !parent.isValid()))
         return false;
-    return NodeOf(parent)->Total(m_log) > 0;
+    return NodeOf(parent)->HasKids(m_log);
 }
 
 bool CLogEventModel::canFetchMore(const QModelIndex& parent) const

@@ -14,7 +14,10 @@ class CLogEventModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
-    static constexpr long kBatch = 200;
+    // Rows added per fetch: a few screens. A tree view lays out (and asks
+    // whether each has children) every row it was given, and opening a log
+    // gives it two batches.
+    static constexpr long kBatch = 64;
 
     // Column keys of SetColumn.
     enum Key {

@@ -5,22 +5,113 @@
 #include <libpq-fe.h>
 #include <sodium.h>
 
+#include <dlfcn.h>
+
+#include <type_traits>
+
 #include <vector>
 
 namespace vex {
 
 namespace {
 
+// The PostgreSQL client library, loaded when the first PostgreSQL connection
+// is made rather than with the program: a program that opens only SQLite
+// projects never pays for loading it and the libraries it needs.
+struct LibPq
+{
+    decltype(&::PQclear) clear = nullptr;
+    decltype(&::PQcmdTuples) cmdTuples = nullptr;
+    decltype(&::PQconnectdb) connectdb = nullptr;
+    decltype(&::PQconnectdbParams) connectdbParams = nullptr;
+    decltype(&::PQconnectionNeedsPassword) connectionNeedsPassword = nullptr;
+    decltype(&::PQconnectionUsedPassword) connectionUsedPassword = nullptr;
+    decltype(&::PQconninfoFree) conninfoFree = nullptr;
+    decltype(&::PQconninfoParse) conninfoParse = nullptr;
+    decltype(&::PQconsumeInput) consumeInput = nullptr;
+    decltype(&::PQencryptPasswordConn) encryptPasswordConn = nullptr;
+    decltype(&::PQerrorMessage) errorMessage = nullptr;
+    decltype(&::PQescapeIdentifier) escapeIdentifier = nullptr;
+    decltype(&::PQescapeLiteral) escapeLiteral = nullptr;
+    decltype(&::PQexec) exec = nullptr;
+    decltype(&::PQexecPrepared) execPrepared = nullptr;
+    decltype(&::PQfinish) finish = nullptr;
+    decltype(&::PQfreemem) freemem = nullptr;
+    decltype(&::PQftype) ftype = nullptr;
+    decltype(&::PQgetisnull) getisnull = nullptr;
+    decltype(&::PQgetlength) getlength = nullptr;
+    decltype(&::PQgetvalue) getvalue = nullptr;
+    decltype(&::PQnotifies) notifies = nullptr;
+    decltype(&::PQntuples) ntuples = nullptr;
+    decltype(&::PQprepare) prepare = nullptr;
+    decltype(&::PQresultErrorField) resultErrorField = nullptr;
+    decltype(&::PQresultErrorMessage) resultErrorMessage = nullptr;
+    decltype(&::PQresultStatus) resultStatus = nullptr;
+    decltype(&::PQsetClientEncoding) setClientEncoding = nullptr;
+    decltype(&::PQsocket) socket = nullptr;
+    decltype(&::PQstatus) status = nullptr;
+};
+
+const LibPq& Pq()
+{
+    static const LibPq lib = [] {
+        LibPq lib;
+        void* handle = ::dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            ThrowError(err::NotFound, QStringLiteral("The PostgreSQL client library (libpq.so.5) cannot be loaded: %1")
+                                          .arg(QString::fromLocal8Bit(::dlerror())));
+        bool complete = true;
+        auto load = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(handle, name));
+            complete = complete && fn;
+        };
+        load(lib.clear, "PQclear");
+        load(lib.cmdTuples, "PQcmdTuples");
+        load(lib.connectdb, "PQconnectdb");
+        load(lib.connectdbParams, "PQconnectdbParams");
+        load(lib.connectionNeedsPassword, "PQconnectionNeedsPassword");
+        load(lib.connectionUsedPassword, "PQconnectionUsedPassword");
+        load(lib.conninfoFree, "PQconninfoFree");
+        load(lib.conninfoParse, "PQconninfoParse");
+        load(lib.consumeInput, "PQconsumeInput");
+        load(lib.encryptPasswordConn, "PQencryptPasswordConn");
+        load(lib.errorMessage, "PQerrorMessage");
+        load(lib.escapeIdentifier, "PQescapeIdentifier");
+        load(lib.escapeLiteral, "PQescapeLiteral");
+        load(lib.exec, "PQexec");
+        load(lib.execPrepared, "PQexecPrepared");
+        load(lib.finish, "PQfinish");
+        load(lib.freemem, "PQfreemem");
+        load(lib.ftype, "PQftype");
+        load(lib.getisnull, "PQgetisnull");
+        load(lib.getlength, "PQgetlength");
+        load(lib.getvalue, "PQgetvalue");
+        load(lib.notifies, "PQnotifies");
+        load(lib.ntuples, "PQntuples");
+        load(lib.prepare, "PQprepare");
+        load(lib.resultErrorField, "PQresultErrorField");
+        load(lib.resultErrorMessage, "PQresultErrorMessage");
+        load(lib.resultStatus, "PQresultStatus");
+        load(lib.setClientEncoding, "PQsetClientEncoding");
+        load(lib.socket, "PQsocket");
+        load(lib.status, "PQstatus");
+        if (!complete)
+            ThrowError(err::NotFound, QStringLiteral("The PostgreSQL client library (libpq.so.5) is incomplete."));
+        return lib;
+    }();
+    return lib;
+}
+
 // Type ids of the columns we read as numbers.
 constexpr Oid kBoolOid = 16;
 
 [[noreturn]] void failResult(PGconn* conn, PGresult* res, const QString& what)
 {
-    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    const char* state = res ? Pq().resultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
     const QString code = state ? QString::fromLatin1(state) : QString();
-    QString msg = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(conn)).trimmed();
+    QString msg = QString::fromUtf8(res ? Pq().resultErrorMessage(res) : Pq().errorMessage(conn)).trimmed();
     if (res)
-        PQclear(res);
+        Pq().clear(res);
     if (code == QLatin1String("23505"))
         ThrowError(err::SameName, QStringLiteral("An asset of that name already exists."));
     if (code == QLatin1String("40001") || code == QLatin1String("40P01") || code == QLatin1String("55P03"))
@@ -38,7 +129,7 @@ public:
     ~PgStatement() override
     {
         if (m_res)
-            PQclear(m_res);
+            Pq().clear(m_res);
     }
 
     void Bind(int i, const QVariant& v) override
@@ -81,16 +172,16 @@ public:
             std::vector<const char*> ptrs(m_values.size());
             for (size_t k = 0; k < m_values.size(); ++k)
                 ptrs[k] = m_null[k] ? nullptr : m_values[k].constData();
-            m_res = PQexecPrepared(m_conn, m_name.constData(), int(ptrs.size()), ptrs.data(), nullptr,
+            m_res = Pq().execPrepared(m_conn, m_name.constData(), int(ptrs.size()), ptrs.data(), nullptr,
                                    nullptr, 0);
-            const auto status = PQresultStatus(m_res);
+            const auto status = Pq().resultStatus(m_res);
             if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
                 PGresult* res = m_res;
                 m_res = nullptr;
                 failResult(m_conn, res, QStringLiteral("A statement failed"));
             }
-            m_rows = PQntuples(m_res);
-            const char* tuples = PQcmdTuples(m_res);
+            m_rows = Pq().ntuples(m_res);
+            const char* tuples = Pq().cmdTuples(m_res);
             m_changes = (tuples && *tuples) ? QByteArray(tuples).toLongLong() : 0;
             m_row = -1;
         }
@@ -102,25 +193,25 @@ public:
         return false;
     }
 
-    bool IsNull(int c) const override { return PQgetisnull(m_res, m_row, c); }
+    bool IsNull(int c) const override { return Pq().getisnull(m_res, m_row, c); }
     qint64 Int64(int c) const override
     {
-        const char* v = PQgetvalue(m_res, m_row, c);
-        if (PQftype(m_res, c) == kBoolOid)
+        const char* v = Pq().getvalue(m_res, m_row, c);
+        if (Pq().ftype(m_res, c) == kBoolOid)
             return v[0] == 't' ? 1 : 0;
         return QByteArray::fromRawData(v, int(qstrlen(v))).toLongLong();
     }
-    double Double(int c) const override { return QByteArray(PQgetvalue(m_res, m_row, c)).toDouble(); }
+    double Double(int c) const override { return QByteArray(Pq().getvalue(m_res, m_row, c)).toDouble(); }
     QString Text(int c) const override
     {
-        if (PQgetisnull(m_res, m_row, c))
+        if (Pq().getisnull(m_res, m_row, c))
             return {};
-        return QString::fromUtf8(PQgetvalue(m_res, m_row, c), PQgetlength(m_res, m_row, c));
+        return QString::fromUtf8(Pq().getvalue(m_res, m_row, c), Pq().getlength(m_res, m_row, c));
     }
     void Reset() override
     {
         if (m_res)
-            PQclear(m_res);
+            Pq().clear(m_res);
         m_res = nullptr;
         std::fill(m_null.begin(), m_null.end(), true);
     }
@@ -149,10 +240,10 @@ private:
 
 PgDb::PgDb(const QString& conninfo)
 {
-    m_conn = PQconnectdb(conninfo.toUtf8().constData());
-    if (PQstatus(m_conn) != CONNECTION_OK) {
-        const QString msg = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
-        PQfinish(m_conn);
+    m_conn = Pq().connectdb(conninfo.toUtf8().constData());
+    if (Pq().status(m_conn) != CONNECTION_OK) {
+        const QString msg = QString::fromUtf8(Pq().errorMessage(m_conn)).trimmed();
+        Pq().finish(m_conn);
         m_conn = nullptr;
         ThrowError(err::NotFound, QStringLiteral("Cannot connect to the datastore server: %1").arg(msg));
     }
@@ -168,20 +259,20 @@ PgDb::PgDb(const QString& conninfo, const QString& role, const QString& password
     const char* values[] = {info.constData(), user.constData(), pw.constData(), nullptr};
     // expand_dbname: the first value is the project's conninfo; the role
     // and password given here take the place of anything it says.
-    m_conn = PQconnectdbParams(keys, values, 1);
+    m_conn = Pq().connectdbParams(keys, values, 1);
     sodium_memzero(pw.data(), size_t(pw.size()));
-    const bool usedPassword = PQconnectionUsedPassword(m_conn) != 0;
-    const bool needsPassword = PQconnectionNeedsPassword(m_conn) != 0;
-    if (PQstatus(m_conn) != CONNECTION_OK) {
-        const QString msg = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
-        PQfinish(m_conn);
+    const bool usedPassword = Pq().connectionUsedPassword(m_conn) != 0;
+    const bool needsPassword = Pq().connectionNeedsPassword(m_conn) != 0;
+    if (Pq().status(m_conn) != CONNECTION_OK) {
+        const QString msg = QString::fromUtf8(Pq().errorMessage(m_conn)).trimmed();
+        Pq().finish(m_conn);
         m_conn = nullptr;
         if (usedPassword || needsPassword || msg.contains(QLatin1String("authentication failed")))
             ThrowError(err::LoginFailed, QStringLiteral("The user name or password is not valid."));
         ThrowError(err::NotFound, QStringLiteral("Cannot connect to the datastore server: %1").arg(msg));
     }
     if (!usedPassword) {
-        PQfinish(m_conn);
+        Pq().finish(m_conn);
         m_conn = nullptr;
         ThrowError(err::LoginFailed,
                    QStringLiteral("The datastore server let the user in without checking the password; it must "
@@ -192,29 +283,29 @@ PgDb::PgDb(const QString& conninfo, const QString& role, const QString& password
 
 void PgDb::connected()
 {
-    PQsetClientEncoding(m_conn, "UTF8");
+    Pq().setClientEncoding(m_conn, "UTF8");
     Execute(QStringLiteral("SET client_min_messages = warning"));
 }
 
 QString PgDb::QuoteIdentifier(const QString& name) const
 {
     const QByteArray n = name.toUtf8();
-    char* q = PQescapeIdentifier(m_conn, n.constData(), size_t(n.size()));
+    char* q = Pq().escapeIdentifier(m_conn, n.constData(), size_t(n.size()));
     if (!q)
-        ThrowError(err::InvalidArgument, QStringLiteral("Invalid name: %1").arg(QString::fromUtf8(PQerrorMessage(m_conn))));
+        ThrowError(err::InvalidArgument, QStringLiteral("Invalid name: %1").arg(QString::fromUtf8(Pq().errorMessage(m_conn))));
     const QString out = QString::fromUtf8(q);
-    PQfreemem(q);
+    Pq().freemem(q);
     return out;
 }
 
 QString PgDb::QuoteLiteral(const QString& text) const
 {
     const QByteArray t = text.toUtf8();
-    char* q = PQescapeLiteral(m_conn, t.constData(), size_t(t.size()));
+    char* q = Pq().escapeLiteral(m_conn, t.constData(), size_t(t.size()));
     if (!q)
-        ThrowError(err::InvalidArgument, QStringLiteral("Invalid text: %1").arg(QString::fromUtf8(PQerrorMessage(m_conn))));
+        ThrowError(err::InvalidArgument, QStringLiteral("Invalid text: %1").arg(QString::fromUtf8(Pq().errorMessage(m_conn))));
     const QString out = QString::fromUtf8(q);
-    PQfreemem(q);
+    Pq().freemem(q);
     return out;
 }
 
@@ -222,29 +313,29 @@ QString PgDb::PasswordVerifier(const QString& password, const QString& role) con
 {
     QByteArray pw = password.toUtf8();
     const QByteArray r = role.toUtf8();
-    char* v = PQencryptPasswordConn(m_conn, pw.constData(), r.constData(), "scram-sha-256");
+    char* v = Pq().encryptPasswordConn(m_conn, pw.constData(), r.constData(), "scram-sha-256");
     sodium_memzero(pw.data(), size_t(pw.size()));
     if (!v)
         ThrowError(err::General, QStringLiteral("Cannot make a password verifier: %1")
-                                     .arg(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()));
+                                     .arg(QString::fromUtf8(Pq().errorMessage(m_conn)).trimmed()));
     const QString out = QString::fromLatin1(v);
-    PQfreemem(v);
+    Pq().freemem(v);
     return out;
 }
 
 QString PgDb::DatabaseOf(const QString& conninfo)
 {
     char* error = nullptr;
-    PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    PQconninfoOption* options = Pq().conninfoParse(conninfo.toUtf8().constData(), &error);
     if (error)
-        PQfreemem(error);
+        Pq().freemem(error);
     QString db;
     for (PQconninfoOption* o = options; o && o->keyword; ++o) {
         if (qstrcmp(o->keyword, "dbname") == 0 && o->val)
             db = QString::fromUtf8(o->val);
     }
     if (options)
-        PQconninfoFree(options);
+        Pq().conninfoFree(options);
     return db;
 }
 
@@ -262,31 +353,31 @@ QString PgDb::UserRoleName(const QString& database, const QString& user)
 PgDb::~PgDb()
 {
     if (m_conn)
-        PQfinish(m_conn);
+        Pq().finish(m_conn);
 }
 
 void PgDb::Execute(const QString& sql)
 {
-    PGresult* res = PQexec(m_conn, sql.toUtf8().constData());
-    const auto status = PQresultStatus(res);
+    PGresult* res = Pq().exec(m_conn, sql.toUtf8().constData());
+    const auto status = Pq().resultStatus(res);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         failResult(m_conn, res, QStringLiteral("A statement failed"));
-    PQclear(res);
+    Pq().clear(res);
 }
 
 int PgDb::Socket() const
 {
-    return PQsocket(m_conn);
+    return Pq().socket(m_conn);
 }
 
 bool PgDb::ConsumeNotifications()
 {
-    if (!PQconsumeInput(m_conn))
+    if (!Pq().consumeInput(m_conn))
         return false;
     bool any = false;
-    while (PGnotify* n = PQnotifies(m_conn)) {
+    while (PGnotify* n = Pq().notifies(m_conn)) {
         any = true;
-        PQfreemem(n);
+        Pq().freemem(n);
     }
     return any;
 }
@@ -319,10 +410,10 @@ std::shared_ptr<VexStatement> PgDb::Prepare(const QString& sql)
     const QString text = RewritePlaceholders(sql);
     const int params = int(text.count(u'$') - sql.count(u'$'));
     const QByteArray name = "vex" + QByteArray::number(++m_nextName);
-    PGresult* res = PQprepare(m_conn, name.constData(), text.toUtf8().constData(), 0, nullptr);
-    if (PQresultStatus(res) != PGRES_COMMAND_OK)
+    PGresult* res = Pq().prepare(m_conn, name.constData(), text.toUtf8().constData(), 0, nullptr);
+    if (Pq().resultStatus(res) != PGRES_COMMAND_OK)
         failResult(m_conn, res, QStringLiteral("Preparing a statement failed"));
-    PQclear(res);
+    Pq().clear(res);
     return std::make_shared<PgStatement>(m_conn, name, params);
 }
 

@@ -88,7 +88,14 @@ struct CaseFacts {
     bool suspect = false;
     qint64 instances = 0;
     int verdict = -1; // latest interpreted result, -1 without results
+    QString key;      // the id as text, made once for every leaf that names it
 };
+
+// The leaf naming a test case; its key shared where the facts made one.
+VexReportLeaf LeafOf(const CaseFacts& f)
+{
+    return {f.name, f.key.isEmpty() ? QString::number(f.id) : f.key};
+}
 
 // The measures of a category, counted by SQL.
 struct Counts {
@@ -391,7 +398,12 @@ private:
     // their three look-ups per test case.
     std::map<QString, Counts> MeasureCounts(int field, const QStringList& cats, bool inputs,
                                             bool planningOnly = false, bool caseProperties = true);
-    std::vector<CaseFacts> Facts(int field, const QStringList& cats);
+    // The facts of the test cases of each category, in name order. Without
+    // caseProperties implemented and suspect stay false, without results
+    // instances stay 0 and the verdict -1: each spares its look-ups per test
+    // case where no measure asks for them.
+    std::vector<CaseFacts> Facts(int field, const QStringList& cats, bool caseProperties = true,
+                                 bool results = true);
     QString LabelOf(int field, const QString& value);
     QString FieldName(int field) const;
 
@@ -701,26 +713,54 @@ std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& ca
     return out;
 }
 
-std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats)
+std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool caseProperties, bool results)
 {
+    // The results of the chosen logs per test case, read in one grouped walk
+    // of the summaries beside the facts and matched to them here: a join
+    // would look each test case up in a table made for it first.
+    struct Summed {
+        qint64 n = 0, latest = 0;
+    };
+    QHash<qint64, Summed> summed;
+    if (results && !m_logs.isEmpty()) {
+        Sql s;
+        // "+l.log_id": walk the summaries in test-case order, so that the
+        // grouping needs no sort (SQLite).
+        s << QStringLiteral("SELECT l.case_id, SUM(l.n), MAX(l.latest) FROM vex_log_case l WHERE ")
+          << (m_db.Kind() == Backend::Sqlite ? QStringLiteral("+l.log_id") : QStringLiteral("l.log_id"))
+          << QStringLiteral(" IN (") << PL(m_logs) << QStringLiteral(") GROUP BY l.case_id");
+        BoundQuery query(m_db, s);
+        while (query.Next())
+            summed.insert(query.Int64(0), {query.Int64(1), query.Int64(2)});
+    }
     Sql q = Head(field);
-    q.Append(ResultsCte());
-    q << QStringLiteral(
-        " SELECT m.cat, a.id, a.name, "
-        "CASE WHEN COALESCE(pa.value, '') <> '' OR COALESCE(pm.value, '') <> '' THEN 1 ELSE 0 END, "
-        "CASE WHEN COALESCE(ps.value, '') NOT IN ('', '0') THEN 1 ELSE 0 END, COALESCE(rs.n, 0), "
-        "COALESCE(rs.latest % 8, -1) FROM m JOIN vex_asset a ON a.id = m.cid "
-        "LEFT JOIN vex_property pa ON pa.asset_id = m.cid AND pa.name = 'AutoImplementation' "
-        "LEFT JOIN vex_property pm ON pm.asset_id = m.cid AND pm.name = 'ManualImplementation' "
-        "LEFT JOIN vex_property ps ON ps.asset_id = m.cid AND ps.name = 'Suspect' "
-        "LEFT JOIN rs ON rs.cid = m.cid "
-        "WHERE m.cat IN (") << PL(TextValues(cats))
-        << QStringLiteral(") ORDER BY a.name, a.id");
+    q << QStringLiteral(" SELECT m.cat, a.id, a.name, ")
+      << (caseProperties
+              ? QStringLiteral("CASE WHEN COALESCE(pa.value, '') <> '' OR COALESCE(pm.value, '') <> '' THEN 1 ELSE 0 END, "
+                               "CASE WHEN COALESCE(ps.value, '') NOT IN ('', '0') THEN 1 ELSE 0 END, ")
+              : QStringLiteral("0, 0, "))
+      << QStringLiteral("0, -1 ")
+      // Every test case of m is a "Case": named so, the walk runs along the
+      // index of test cases by name, in the order asked for, with no sort.
+      << QStringLiteral("FROM vex_asset a JOIN m ON m.cid = a.id ");
+    if (caseProperties)
+        q << QStringLiteral(
+            "LEFT JOIN vex_property pa ON pa.asset_id = m.cid AND pa.name = 'AutoImplementation' "
+            "LEFT JOIN vex_property pm ON pm.asset_id = m.cid AND pm.name = 'ManualImplementation' "
+            "LEFT JOIN vex_property ps ON ps.asset_id = m.cid AND ps.name = 'Suspect' ");
+    q << QStringLiteral("WHERE a.type = 'Case' AND m.cat IN (") << PL(TextValues(cats))
+      << QStringLiteral(") ORDER BY a.name, a.id");
     std::vector<CaseFacts> out;
     BoundQuery query(m_db, q);
-    while (query.Next())
-        out.push_back({query.Text(0), query.Int64(1), query.Text(2), query.Int64(3) != 0, query.Int64(4) != 0,
-                       query.Int64(5), static_cast<int>(query.Int64(6))});
+    while (query.Next()) {
+        const qint64 id = query.Int64(1);
+        CaseFacts f{query.Text(0), id, query.Text(2), query.Int64(3) != 0, query.Int64(4) != 0, 0, -1, QString::number(id)};
+        if (auto it = summed.constFind(f.id); it != summed.constEnd()) {
+            f.instances = it->n;
+            f.verdict = static_cast<int>(it->latest % 8);
+        }
+        out.push_back(std::move(f));
+    }
     return out;
 }
 
@@ -780,8 +820,10 @@ VexReportResult Runner::Distribution()
     const bool inputs = measures && field == FieldTestInput;
     std::vector<CaseFacts> facts;
     std::map<QString, Counts> counts;
+    // A distribution counts no results; only its measures look at the test
+    // cases' implementation and suspicion.
     if (m_options.leaves)
-        facts = Facts(field, cats);
+        facts = Facts(field, cats, measures, false);
     // Test-input measures are not facts of a test case: those need the counts
     // read by SQL.
     if (m_options.leaves && !inputs)
@@ -796,7 +838,7 @@ VexReportResult Runner::Distribution()
     const auto byCat = FactsByCategory(facts, cats);
     for (size_t k = 0; k < byCat.size(); ++k)
         for (const CaseFacts* f : byCat[k])
-            top[k].leaves.push_back({f->name, QString::number(f->id)});
+            top[k].leaves.push_back(LeafOf(*f));
 
     if (measures) {
         const std::vector<qint32> codes = m_p.IntList(kStackValues);
@@ -809,7 +851,7 @@ VexReportResult Runner::Distribution()
                 child.value = CountOf(DistributionMeasure(code), c);
                 for (const CaseFacts* f : byCat[static_cast<size_t>(n.index)])
                     if (CaseCounts(DistributionMeasure(code), *f))
-                        child.leaves.push_back({f->name, QString::number(f->id)});
+                        child.leaves.push_back(LeafOf(*f));
                 n.children.push_back(std::move(child));
             }
         }
@@ -889,7 +931,7 @@ VexReportResult Runner::ResultsDistribution()
     std::vector<CaseFacts> facts;
     std::map<QString, Counts> counts;
     if (m_options.leaves) {
-        facts = Facts(field, cats);
+        facts = Facts(field, cats, caseProperties, true);
         counts = CountsOf(facts, caseProperties);
     } else {
         counts = MeasureCounts(field, cats, false, false, caseProperties);
@@ -906,7 +948,7 @@ VexReportResult Runner::ResultsDistribution()
         n.value = static_cast<qint32>(c.planned);
         const auto& own = byCat[static_cast<size_t>(k)];
         for (const CaseFacts* f : own)
-            n.leaves.push_back({f->name, QString::number(f->id)});
+            n.leaves.push_back(LeafOf(*f));
         for (qint32 code : codes) {
             VexReportNode child;
             child.name = ResultsMeasureName(code);
@@ -914,7 +956,7 @@ VexReportResult Runner::ResultsDistribution()
             child.value = CountOf(ResultsMeasure(code), c);
             for (const CaseFacts* f : own)
                 if (CaseCounts(ResultsMeasure(code), *f))
-                    child.leaves.push_back({f->name, QString::number(f->id)});
+                    child.leaves.push_back(LeafOf(*f));
             n.children.push_back(std::move(child));
         }
         top.push_back(std::move(n));
@@ -963,7 +1005,7 @@ VexReportResult Runner::Trend()
             n.value = CountOf(m, counts.count(n.key) ? counts.at(n.key) : Counts{});
             for (const CaseFacts* f : byCat[static_cast<size_t>(k)])
                 if (CaseCounts(m, *f))
-                    n.leaves.push_back({f->name, QString::number(f->id)});
+                    n.leaves.push_back(LeafOf(*f));
             series.push_back(std::move(n));
         }
         r.series.push_back(std::move(series));
@@ -1034,7 +1076,7 @@ VexReportResult Runner::TrendOverBuilds(const QStringList& builds, const std::ve
             BoundQuery query(m_db, ql);
             while (query.Next())
                 facts[query.Text(0)].push_back({query.Text(0), query.Int64(1), query.Text(2), false, false,
-                                                query.Int64(3), static_cast<int>(query.Int64(4))});
+                                                query.Int64(3), static_cast<int>(query.Int64(4)), {}});
         }
     }
     if (on == TrendOnTestInput) {
@@ -1061,7 +1103,7 @@ VexReportResult Runner::TrendOverBuilds(const QStringList& builds, const std::ve
             n.value = CountOf(m, counts.count(n.key) ? counts.at(n.key) : Counts{});
             for (const auto& f : facts.value(n.key))
                 if (CaseCounts(m, f))
-                    n.leaves.push_back({f.name, QString::number(f.id)});
+                    n.leaves.push_back(LeafOf(f));
             series.push_back(std::move(n));
         }
         r.series.push_back(std::move(series));
@@ -1108,7 +1150,7 @@ VexReportResult Runner::TrendOverDates(const QStringList& dates, const std::vect
                 << QStringLiteral(" ORDER BY a.name, a.id");
             BoundQuery lq(m_db, ql);
             while (lq.Next())
-                facts[k].push_back({QString(), lq.Int64(0), lq.Text(1), lq.Int64(2) != 0, false, 0, -1});
+                facts[k].push_back({QString(), lq.Int64(0), lq.Text(1), lq.Int64(2) != 0, false, 0, -1, {}});
         }
     }
     for (qint32 code : show) {
@@ -1122,7 +1164,7 @@ VexReportResult Runner::TrendOverDates(const QStringList& dates, const std::vect
             n.value = CountOf(m, counts[k]);
             for (const auto& f : facts[k])
                 if (CaseCounts(m, f))
-                    n.leaves.push_back({f.name, QString::number(f.id)});
+                    n.leaves.push_back(LeafOf(f));
             series.push_back(std::move(n));
         }
         r.series.push_back(std::move(series));

@@ -38,6 +38,9 @@ public:
     // Null for a top-level event.
     virtual IVexLogEventPtr Parent() const = 0;
     virtual long ChildCount() const = 0;
+    // Whether ChildCount() is above 0; cheaper where the store can tell from
+    // the event's own row.
+    virtual bool HasChildren() const { return ChildCount() > 0; }
     // The children in the order written; items fetched on demand.
     virtual IVexLogEventCollectionPtr Children() const = 0;
     // The event that closes this one: the last event at its level (itself

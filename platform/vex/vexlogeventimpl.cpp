@@ -49,6 +49,13 @@ long VexLogEventImpl::ChildCount() const
     return long(m_store->EventChildCount(m_logId, m_row.id));
 }
 
+bool VexLogEventImpl::HasChildren() const
+{
+    if (!m_filter && m_row.hasChildren >= 0)
+        return m_row.hasChildren > 0;
+    return ChildCount() > 0;
+}
+
 IVexLogEventCollectionPtr VexLogEventImpl::Children() const
 {
     if (m_filter)
@@ -66,7 +73,7 @@ IVexLogEventPtr VexLogEventImpl::ClosingEvent() const
 }
 
 VexEventList::VexEventList(VexStorePtr store, qint64 logId, qint64 parent, EventFilterPtr filter)
-    : VexPagedList(256), m_store(std::move(store)), m_logId(logId), m_parent(parent), m_filter(std::move(filter))
+    : VexPagedList(64), m_store(std::move(store)), m_logId(logId), m_parent(parent), m_filter(std::move(filter))
 {
     SetCount(m_store->EventChildCount(logId, parent));
 }

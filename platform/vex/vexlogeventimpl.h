@@ -33,6 +33,7 @@ public:
     QVariant Property(const QString& name) const override;
     IVexLogEventPtr Parent() const override;
     long ChildCount() const override;
+    bool HasChildren() const override;
     IVexLogEventCollectionPtr Children() const override;
     IVexLogEventPtr ClosingEvent() const override;
 

@@ -134,6 +134,15 @@ const char* kEventCols =
     "id, parent, ordinal, type_code, type_name, name, result, failure_reason, failure_description, "
     "start_time, end_time";
 
+// kEventCols with every column taken from alias.
+QString eventCols(const char* alias)
+{
+    QStringList cols = QString::fromLatin1(kEventCols).split(QStringLiteral(", "));
+    for (QString& c : cols)
+        c = QLatin1String(alias) + u'.' + c;
+    return cols.join(QStringLiteral(", "));
+}
+
 ResultRow readResult(const VexQuery& q)
 {
     ResultRow r;
@@ -1172,6 +1181,25 @@ std::optional<EventRow> VexStore::Event(qint64 logId, qint64 id) const
 QList<EventRow> VexStore::EventChildren(qint64 logId, qint64 parent, qint64 fromOrdinal, qint64 toOrdinal) const
 {
     QList<EventRow> out;
+    if (EventsInTreeOrder(logId)) {
+        // In tree order an event has children exactly when the next event is
+        // its child (the first one): ids run 1..n without gaps, and once an
+        // event leaves the path to the newest event no later event can be
+        // its child. The next event lies beside it in the table, mostly on
+        // the page just read, where a look-up in the tree index would read
+        // a page of its own per event.
+        VexQuery q(Db(), QStringLiteral("SELECT %1, CASE WHEN (SELECT n.parent FROM vex_event n WHERE n.log_id = e.log_id "
+                                        "AND n.id = e.id + 1) = e.id THEN 1 ELSE 0 END FROM vex_event e WHERE e.log_id = ? "
+                                        "AND e.parent = ? AND e.ordinal >= ? AND e.ordinal <= ? ORDER BY e.ordinal")
+                             .arg(eventCols("e")));
+        q.BindAll(logId, parent, fromOrdinal, toOrdinal);
+        while (q.Next()) {
+            EventRow row = readEvent(q);
+            row.hasChildren = int(q.Int64(11));
+            out << std::move(row);
+        }
+        return out;
+    }
     VexQuery q(Db(), QStringLiteral("SELECT %1 FROM vex_event WHERE log_id = ? AND parent = ? AND ordinal >= ? "
                                     "AND ordinal <= ? ORDER BY ordinal").arg(QLatin1String(kEventCols)));
     q.BindAll(logId, parent, fromOrdinal, toOrdinal);
@@ -1417,15 +1445,6 @@ namespace vex {
 namespace {
 
 constexpr qint64 kNoEnd = std::numeric_limits<qint64>::max();
-
-// kEventCols with every column taken from alias.
-QString eventCols(const char* alias)
-{
-    QStringList cols = QString::fromLatin1(kEventCols).split(QStringLiteral(", "));
-    for (QString& c : cols)
-        c = QLatin1String(alias) + u'.' + c;
-    return cols.join(QStringLiteral(", "));
-}
 
 // " AND ..." testing the filter on alias; the values bound.
 QString filterCond(const char* alias, const LogEventFilter& f, QVariantList& args)

@@ -40,6 +40,9 @@ struct EventRow
     LogEventRecord record;        // without times and properties
     qint64 startMs = kNoTimeMs;   // turned into QDateTime only when asked
     qint64 endMs = kNoTimeMs;
+    // Whether the event has children, when the read that made the row could
+    // tell from the row itself (-1: unknown, ask EventChildCount).
+    int hasChildren = -1;
     static constexpr qint64 kNoTimeMs = std::numeric_limits<qint64>::min();
 };
 

@@ -67,6 +67,7 @@ protected:
             const auto e = events->Item(i);
             const auto kids = e->Children();
             EXPECT_EQ(e->ChildCount(), kids->Count()) << e->Name().toStdString();
+            EXPECT_EQ(e->HasChildren(), kids->Count() > 0) << e->Name().toStdString();
             parts << e->Name() + (kids->Count() > 0 ? u'[' + Describe(kids) + u']' : QString());
         }
         return parts.join(u',');
@@ -135,6 +136,9 @@ TEST_P(LogFilterTest, FilterShowsMatchesAndTheirAncestors)
         }
         log->ApplyFilter(QString());
         EXPECT_EQ(log->TopEvents()->Count(), 2);
+        // Unfiltered, whether an event has children is read beside the event
+        // where the ids follow the tree: the last event of the log included.
+        EXPECT_EQ(Describe(log->TopEvents()), QString::fromLatin1(late ? cases[5].late : cases[5].inOrder));
         if (!late)
             NextLog();
     }
