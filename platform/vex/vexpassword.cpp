@@ -101,7 +101,10 @@ bool VerifyPassword(const QString& hash, const QString& password)
     } catch (const _com_error&) {
     }
     char out[crypto_pwhash_STRBYTES];
-    (void)crypto_pwhash_str(out, pw.bytes.constData(), size_t(pw.bytes.size()), ops, mem);
+    // Only the work counts: the answer is no whatever the hash.
+    if (crypto_pwhash_str(out, pw.bytes.constData(), size_t(pw.bytes.size()), ops, mem) != 0)
+        return false;
+    sodium_memzero(out, sizeof out);
     return false;
 }
 

@@ -51,8 +51,9 @@ TEST(ExtGrid, TheCaptionNamesTheLayoutAndEveryGridGetsTheGuiFont)
         EXPECT_TRUE(grid.IsInitialized());
         EXPECT_EQ(grid.columnCount(), c.columns);
         EXPECT_EQ(grid.Layout().has_value(), c.columns > 0);
-        if (c.columns > 0)
+        if (c.columns > 0) {
             EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), QLatin1String(c.firstHeader));
+        }
         EXPECT_EQ(grid.StandardFont(), gui);
         EXPECT_EQ(grid.font(), gui);
     }
