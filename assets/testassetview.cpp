@@ -281,19 +281,8 @@ void CTestAssetView::SavePlacement()
     CWinApp* app = AfxGetApp();
     if (!sub || !app)
         return;
-    CWindowPlacement p;
-    const Qt::WindowStates state = sub->windowState();
-    if (state & Qt::WindowMinimized) {
-        p.showCmd = CWindowPlacement::kShowMinimized;
-        if (state & Qt::WindowMaximized)
-            p.flags = CWindowPlacement::kRestoreToMaximized;
-    } else if (state & Qt::WindowMaximized) {
-        p.showCmd = CWindowPlacement::kShowMaximized;
-    }
-    p.normal = (state & (Qt::WindowMinimized | Qt::WindowMaximized)) && sub->normalGeometry().isValid()
-                   ? sub->normalGeometry()
-                   : sub->geometry();
-    app->WriteProfileString(QLatin1String(kSettingsSection), QLatin1String(kPlacementEntry), p.Format());
+    app->WriteProfileString(QLatin1String(kSettingsSection), QLatin1String(kPlacementEntry),
+                            CWindowPlacement::Of(sub).Format());
 }
 
 void CTestAssetView::OnDestroy()

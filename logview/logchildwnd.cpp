@@ -245,20 +245,7 @@ void CLogChildWnd::SaveWindowState()
     if (!app || !sub)
         return;
     app->WriteProfileInt(kStateSection, kSummaryTextEntry, m_bSummaryTextShown ? 1 : 0);
-    CWindowPlacement p;
-    const Qt::WindowStates state = sub->windowState();
-    if (state & Qt::WindowMinimized) {
-        p.showCmd = CWindowPlacement::kShowMinimized;
-        if (state & Qt::WindowMaximized)
-            p.flags = CWindowPlacement::kRestoreToMaximized;
-    } else if (state & Qt::WindowMaximized) {
-        p.showCmd = CWindowPlacement::kShowMaximized;
-    }
-    const QRect normal = (state & (Qt::WindowMinimized | Qt::WindowMaximized)) && sub->normalGeometry().isValid()
-                             ? sub->normalGeometry()
-                             : sub->geometry();
-    p.normal = normal;
-    app->WriteProfileString(kStateSection, kPositionEntry, p.Format());
+    app->WriteProfileString(kStateSection, kPositionEntry, CWindowPlacement::Of(sub).Format());
 }
 
 QString CLogChildWnd::ToolTipText() const

@@ -1,5 +1,6 @@
 #include "logview/windowplacement.h"
 
+#include <QMdiSubWindow>
 #include <QStringList>
 
 std::optional<CWindowPlacement> CWindowPlacement::Parse(const QString& text)
@@ -35,4 +36,21 @@ QString CWindowPlacement::Format() const
         .arg(normal.top())
         .arg(normal.left() + normal.width())
         .arg(normal.top() + normal.height());
+}
+
+CWindowPlacement CWindowPlacement::Of(const QMdiSubWindow* sub)
+{
+    CWindowPlacement p;
+    const Qt::WindowStates state = sub->windowState();
+    if (state & Qt::WindowMinimized) {
+        p.showCmd = kShowMinimized;
+        if (state & Qt::WindowMaximized)
+            p.flags = kRestoreToMaximized;
+    } else if (state & Qt::WindowMaximized) {
+        p.showCmd = kShowMaximized;
+    }
+    p.normal = (state & (Qt::WindowMinimized | Qt::WindowMaximized)) && sub->normalGeometry().isValid()
+                   ? sub->normalGeometry()
+                   : sub->geometry();
+    return p;
 }

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QMdiSubWindow;
+
 struct CWindowPlacement {
     static constexpr int kRestoreToMaximized = 2;   // flags
     static constexpr int kShowNormal = 1, kShowMinimized = 2, kShowMaximized = 3;
@@ -19,6 +21,8 @@ struct CWindowPlacement {
     // Nothing for a missing, empty or malformed string (six integers, a
     // rectangle that is not inverted).
     static std::optional<CWindowPlacement> Parse(const QString& text);
+    // Where sub is now: its state, and the rectangle it restores to.
+    static CWindowPlacement Of(const QMdiSubWindow* sub);
     // A minimised window is stored as maximised when it restores to
     // maximised, else as normal, so it never reopens as an icon.
     QString Format() const;

@@ -156,3 +156,25 @@ class TestCaseItemData : public CItemRecord<TestCaseItemData>
     QString event;
     bool operator==(const TestCaseItemData&) const = default;
 };
+
+// The event an item registers on the run (empty for the kinds without one).
+inline QString ItemEventName(const CTreeItemData* data)
+{
+    if (auto* s = dynamic_cast<const ScenarioItemData*>(data))
+        return s->event;
+    if (auto* t = dynamic_cast<const TransactorItemData*>(data))
+        return t->event;
+    if (auto* d = dynamic_cast<const DelayItemData*>(data))
+        return d->event;
+    if (auto* sel = dynamic_cast<const SelectorItemData*>(data))
+        return sel->event;
+    if (auto* e = dynamic_cast<const ExecutableItemData*>(data))
+        return e->event;
+    if (auto* sc = dynamic_cast<const ScriptItemData*>(data))
+        return sc->event;
+    if (auto* su = dynamic_cast<const SuiteItemData*>(data))
+        return su->event;
+    if (auto* tc = dynamic_cast<const TestCaseItemData*>(data))
+        return tc->event;
+    return {};
+}

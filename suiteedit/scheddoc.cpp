@@ -255,40 +255,50 @@ BOOL CSchedDoc::OnSaveDocument(const QString&)
         CDlgSaveSched dlg(GetScheduleView());
         dlg.m_strName = m_suite.name;
         dlg.m_pDoc = this;
-        if (dlg.DoModal() != IDOK)
+        if (dlg.DoModal() != IDOK || !SaveUnderName(dlg, true))
             return FALSE;
-        vex::IVexAssetPtr existing;
-        try {
-            existing = FindSuite(dlg.m_strName);
-        } catch (const vex::_com_error& e) {
-            ShowError(e);
-            return FALSE;
-        }
-        if (!existing && !CopySuiteAssetProperties(dlg.m_strName, dlg.m_strNotes, dlg.m_strDescription))
-            return FALSE;
-        if (existing) {
-            m_spSuiteAsset = existing;
-            m_suite.SetFilePath(GetSuiteFilePath(existing));
-            LockSuiteAsset();
-        }
-        if (!WriteSuite())
-            return FALSE;
-        SetTitle(dlg.m_strName);
-        m_bNamed = 1;
-        m_strAssetName = dlg.m_strName;
-        SetPathName(dlg.m_strName, FALSE);
     } else if (!WriteSuite()) {
         return FALSE;
     }
-    if (CScheduleView* view = GetScheduleView())
-        view->SetModified(FALSE);
-    else
-        SetModifiedFlag(FALSE);
+    MarkSaved();
     CSuiteEnvironment::Profile().WriteString(kSchedOpts, QStringLiteral("Last Opened"), m_strAssetName);
     SyncResourceful();
     // "Verify Schedule" asks for a suite check after each save; the check
     // runs on the launch thread, which this build starts for runs only.
     return TRUE;
+}
+
+bool CSchedDoc::SaveUnderName(const CDlgSaveSched& dlg, bool takeOver)
+{
+    vex::IVexAssetPtr existing;
+    try {
+        existing = FindSuite(dlg.m_strName);
+    } catch (const vex::_com_error& e) {
+        ShowError(e);
+        return false;
+    }
+    if (!existing && !CopySuiteAssetProperties(dlg.m_strName, dlg.m_strNotes, dlg.m_strDescription))
+        return false;
+    if (existing && takeOver) {
+        m_spSuiteAsset = existing;
+        m_suite.SetFilePath(GetSuiteFilePath(existing));
+        LockSuiteAsset();
+    }
+    if (!WriteSuite())
+        return false;
+    SetTitle(dlg.m_strName);
+    m_bNamed = 1;
+    m_strAssetName = dlg.m_strName;
+    SetPathName(dlg.m_strName, FALSE);
+    return true;
+}
+
+void CSchedDoc::MarkSaved()
+{
+    if (CScheduleView* view = GetScheduleView())
+        view->SetModified(FALSE);
+    else
+        SetModifiedFlag(FALSE);
 }
 
 BOOL CSchedDoc::SaveNewSuiteAs()
@@ -299,25 +309,9 @@ BOOL CSchedDoc::SaveNewSuiteAs()
     dlg.m_strName = m_suite.name;
     dlg.m_bFixedName = TRUE;
     dlg.m_pDoc = this;
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal() != IDOK || !SaveUnderName(dlg, false))
         return FALSE;
-    vex::IVexAssetPtr existing;
-    try {
-        existing = FindSuite(dlg.m_strName);
-    } catch (const vex::_com_error& e) {
-        ShowError(e);
-        return FALSE;
-    }
-    if (!existing && !CopySuiteAssetProperties(dlg.m_strName, dlg.m_strNotes, dlg.m_strDescription))
-        return FALSE;
-    if (!WriteSuite())
-        return FALSE;
-    SetTitle(dlg.m_strName);
-    m_bNamed = 1;
-    m_strAssetName = dlg.m_strName;
-    SetPathName(dlg.m_strName, FALSE);
-    if (CScheduleView* view = GetScheduleView())
-        view->SetModified(FALSE);
+    MarkSaved();
     SyncResourceful();
     return TRUE;
 }

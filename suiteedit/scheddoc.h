@@ -12,6 +12,7 @@
 
 #include <QString>
 
+class CDlgSaveSched;
 class CScheduleView;
 
 class CSchedDoc : public CDocument, public CSuiteDocTag
@@ -66,6 +67,12 @@ class CSchedDoc : public CDocument, public CSuiteDocTag
     QString m_strLastSaveError;
 
   private:
+    // Saves the suite under the name chosen in dlg, taking over an existing
+    // suite of that name when takeOver, else making a new asset for it;
+    // false after a message.
+    bool SaveUnderName(const CDlgSaveSched& dlg, bool takeOver);
+    // Clears the modified mark (the view's, which keeps the document's).
+    void MarkSaved();
     // Writes the suite file and keeps the asset's "Resourceful" in line.
     bool WriteSuite();
     void SyncResourceful();

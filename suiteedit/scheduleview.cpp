@@ -57,27 +57,6 @@ bool IsScriptKind(int kind)
     return CSuiteServices::Instance().GetScriptTypeManager().IsScriptKind(kind);
 }
 
-QString EventOf(const CTreeItemData* data)
-{
-    if (auto* s = dynamic_cast<const ScenarioItemData*>(data))
-        return s->event;
-    if (auto* t = dynamic_cast<const TransactorItemData*>(data))
-        return t->event;
-    if (auto* d = dynamic_cast<const DelayItemData*>(data))
-        return d->event;
-    if (auto* sel = dynamic_cast<const SelectorItemData*>(data))
-        return sel->event;
-    if (auto* e = dynamic_cast<const ExecutableItemData*>(data))
-        return e->event;
-    if (auto* sc = dynamic_cast<const ScriptItemData*>(data))
-        return sc->event;
-    if (auto* su = dynamic_cast<const SuiteItemData*>(data))
-        return su->event;
-    if (auto* tc = dynamic_cast<const TestCaseItemData*>(data))
-        return tc->event;
-    return {};
-}
-
 const Dependencies* DependenciesOf(const CTreeItemData* data)
 {
     if (auto* e = dynamic_cast<const ExecutableItemData*>(data))
@@ -489,7 +468,7 @@ QString CScheduleView::ColumnText(TreeItem item, int column) const
     if (column == 1) {
         const bool shows = k == KindScenario || (k >= 4 && k <= 8) || k == KindExecutable || k == KindTransactor ||
                            k == KindNestedSuite || IsTestCaseKind(k) || IsScriptKind(k);
-        return shows ? EventOf(data) : QString();
+        return shows ? ItemEventName(data) : QString();
     }
     if (column == 2) {
         const bool shows = k == KindExecutable || k == KindNestedSuite || IsTestCaseKind(k) || IsScriptKind(k);
