@@ -217,6 +217,19 @@ void CSchedDoc::AfterOpenedByOpener(bool quiet)
 bool CSchedDoc::WriteSuite()
 {
     m_strLastSaveError.clear();
+    // The datastore does not see the suite file being written: the user's
+    // right on suites is asked here, as it stands now, before anything
+    // reaches the disk.
+    try {
+        const auto server = Server();
+        if (!server)
+            vex::ThrowError(vex::err::NotLoggedIn, QStringLiteral("Not logged in to a project."));
+        vex::RequireRight(*server, QString::fromLatin1(vex::type::Suite), vex::right::Change);
+    } catch (const vex::_com_error& e) {
+        m_strLastSaveError = e.Description();
+        ShowError(e);
+        return false;
+    }
     // The writer replaces the old file only once the new one is complete,
     // and says why when it cannot.
     if (!m_suite.SaveFile()) {

@@ -74,6 +74,10 @@ void CScheduleView::OnFileSave()
         }
     } catch (const vex::_com_error& e) {
         ShowError(e);
+        // Without the right on suites the file would be refused as well:
+        // one message is enough.
+        if (e.Number() == vex::err::AccessDenied)
+            return;
     }
     doc->OnSaveDocument(doc->GetPathName());
     Repaint();

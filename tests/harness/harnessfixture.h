@@ -51,6 +51,25 @@ protected:
         QApplication::processEvents();
     }
 
+    // Ends the program's session and logs it in again as user.
+    void StartAs(const QString& user, const QString& password)
+    {
+        if (m_app) {
+            if (m_app->m_pMainWnd)
+                m_app->m_pMainWnd->DestroyWindow();
+            m_app->ExitInstance();
+            m_app.reset();
+        }
+        m_app = std::make_unique<CHarnessApp>();
+        m_app->SetProfilePath(m_dir.filePath(QStringLiteral("profile.ini")));
+        m_app->m_argv = {"/user", user, "/password", password, "/project", m_project};
+        ASSERT_TRUE(m_app->InitInstance());
+        m_frame = m_app->GetMainFrame();
+        ASSERT_NE(m_frame, nullptr);
+        Main()->activateWindow();
+        QApplication::processEvents();
+    }
+
     void TearDown() override
     {
         if (m_app) {

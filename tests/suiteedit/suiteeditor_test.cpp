@@ -15,6 +15,7 @@
 #include "app/suiteclipboard.h"
 #include "monitor/monitortree.h"
 #include "platform/durable/durablefile.h"
+#include "platform/vex/vexadmin.h"
 #include "platform/vex/vextypes.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/mdichildwnd.h"
@@ -468,6 +469,39 @@ TEST_F(SuiteEditorTest, AFailedSaveKeepsTheOldFileTheMarkAndSaysWhy)
     CloseWindow(doc);
     EXPECT_EQ(FileBytes(path), before);
     EXPECT_TRUE(OtherSessionCanLock(QStringLiteral("Smoke")));
+    EXPECT_TRUE(boxes.AllShown());
+}
+
+// The right on suites is asked at the save, as it stands then: a user whose
+// right was taken away while the suite was open saves nothing.
+TEST_F(SuiteEditorTest, ASaveAfterTheSuiteRightWasTakenAwayWritesNothing)
+{
+    {
+        vex::VexAdmin admin(m_project);
+        admin.AddUser("pat", "Pat-pass-1", false);
+        admin.Grant("pat", "*", vex::right::All);
+    }
+    StartAs("pat", "Pat-pass-1");
+    m_app->WriteProfileInt(QStringLiteral("SchedOpts"), QStringLiteral("Show Numeric Values"), 0);
+    CScriptedMessageBoxes boxes;
+    CSchedDoc* doc = OpenThroughMenu(QStringLiteral("Smo"), QStringLiteral("Smoke"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_FALSE(doc->IsReadOnly());
+    CScheduleView* view = ViewOf(doc);
+    const QString path = doc->GetSuite().filePath;
+    const QByteArray before = FileBytes(path);
+    ClickItem(view, FindItem(view->Tree(), QStringLiteral("Ping")));
+    QTest::keyClick(view->GetTreeCtrl(), Qt::Key_Delete);
+    ASSERT_TRUE(doc->IsModified());
+
+    vex::VexAdmin(m_project).Grant("pat", "Suite", 0);
+    boxes.ExpectContaining(QStringLiteral("may not change assets of type Suite"));
+    Choose(QStringLiteral("&File"), QStringLiteral("&Save"));
+    ASSERT_TRUE(PumpUntil([&] { return boxes.AllShown(); }));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(FileBytes(path), before);
+    boxes.Expect(QStringLiteral("Save changes to Smoke ?"), IDNO);
+    CloseWindow(doc);
     EXPECT_TRUE(boxes.AllShown());
 }
 
