@@ -157,6 +157,10 @@ CScheduleView::CScheduleView() = default;
 
 CScheduleView::~CScheduleView()
 {
+    // The tree widget may outlive this view by a moment (its frame hides it
+    // on the way out, and it is deleted later): it asks nothing more of it.
+    if (m_pTreeCtrl)
+        m_pTreeCtrl->SetView(nullptr);
     if (CSchedDoc* doc = GetDocument())
         doc->GetSuite().Tree().SetListener(nullptr);
     if (m_pImageList)
@@ -324,7 +328,7 @@ void CScheduleView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* 
 
 QTreeWidgetItem* CScheduleView::MakeWidgetItem(TreeItem item)
 {
-    auto* w = new CSuiteWidgetItem(this, item);
+    auto* w = new CSuiteWidgetItem(item);
     UpdateWidgetItem(w, item);
     m_items.insert(item, w);
     return w;

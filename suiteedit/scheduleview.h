@@ -10,8 +10,10 @@
 #include "platform/win/itemtree.h"
 #include "platform/win/messagemap.h"
 #include "platform/win/view.h"
+#include "suiteedit/suitetreewidget.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -24,7 +26,6 @@ class CSchedDoc;
 class CSuite;
 class CSuiteClipboard;
 class CSuiteImageList;
-class CSuiteTreeWidget;
 class QPainter;
 class QPrinter;
 class QTreeWidgetItem;
@@ -185,7 +186,7 @@ class CScheduleView : public CView, public CSuiteViewTag, public CItemTree::List
     void DetachInto(TreeItem item, CMonitorTree* snapshot, bool top);
     void FillSnapshot(TreeItem item, CMonitorTree* snapshot, bool moveOptions);
 
-    CSuiteTreeWidget* m_pTreeCtrl = nullptr;
+    QPointer<CSuiteTreeWidget> m_pTreeCtrl;
     QHash<TreeItem, QTreeWidgetItem*> m_items;
     std::unique_ptr<CSuiteImageList> m_pImageList;
     TreeItem m_hFirstRoot = nullptr;

@@ -55,8 +55,11 @@ class CLabelDelegate : public QStyledItemDelegate
 
 QVariant CSuiteWidgetItem::data(int column, int role) const
 {
-    if (column > 0 && role == Qt::DisplayRole)
-        return m_view ? m_view->ColumnText(m_item, column) : QString();
+    if (column > 0 && role == Qt::DisplayRole) {
+        const auto* tree = static_cast<const CSuiteTreeWidget*>(treeWidget());
+        CScheduleView* view = tree ? tree->View() : nullptr;
+        return view ? view->ColumnText(m_item, column) : QString();
+    }
     return QTreeWidgetItem::data(column, role);
 }
 

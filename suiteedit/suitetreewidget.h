@@ -15,12 +15,13 @@ class CSuiteWidgetItem : public QTreeWidgetItem
 {
   public:
     static constexpr int kType = QTreeWidgetItem::UserType + 20;
-    CSuiteWidgetItem(CScheduleView* view, TreeItem item) : QTreeWidgetItem(kType), m_view(view), m_item(item) {}
+    explicit CSuiteWidgetItem(TreeItem item) : QTreeWidgetItem(kType), m_item(item) {}
     TreeItem Item() const { return m_item; }
+    // The columns after the first are asked of the tree's view, while it
+    // has one.
     QVariant data(int column, int role) const override;
 
   private:
-    CScheduleView* m_view;
     TreeItem m_item;
 };
 
@@ -30,6 +31,7 @@ class CSuiteTreeWidget : public QTreeWidget
   public:
     explicit CSuiteTreeWidget(CScheduleView* view, QWidget* parent);
     void SetView(CScheduleView* view) { m_view = view; }
+    CScheduleView* View() const { return m_view; }
     // Whether an in-place edit runs at the moment.
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
     // The drop highlight (null: none).
