@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -65,10 +66,15 @@ QString Text(qint64 n, const QJsonObject& o, const char* field, bool required = 
 
 qint64 Number(qint64 n, const QJsonObject& o, const char* field)
 {
+    // JSON numbers arrive as doubles: a whole number from 0 up to 2^53,
+    // where every whole number is exact, is taken; anything else (a
+    // fraction, a negative number, one too large to convert) is damage.
+    constexpr double kLargestExact = 9007199254740992.0;
     const QJsonValue v = o.value(QLatin1String(field));
-    if (!v.isDouble() || v.toDouble() != static_cast<double>(static_cast<qint64>(v.toDouble())) || v.toDouble() < 0)
+    const double d = v.toDouble();
+    if (!v.isDouble() || !(d >= 0 && d <= kLargestExact) || d != std::floor(d))
         Damaged(n, QObject::tr("\"%1\" is missing or not a whole number").arg(QLatin1String(field)));
-    return static_cast<qint64>(v.toDouble());
+    return static_cast<qint64>(d);
 }
 
 int Result(qint64 n, const QJsonObject& o, const char* field)
@@ -84,11 +90,12 @@ ParcelHeader ReadHeader(qint64 n, const QJsonObject& o)
     if (o.value("format").toString() != QLatin1String(parcel::kFormat))
         Damaged(n, QObject::tr("not a test asset parcel"));
     ParcelHeader h;
-    h.version = static_cast<int>(Number(n, o, "version"));
-    if (h.version < 1 || h.version > parcel::kVersion)
+    const qint64 version = Number(n, o, "version");
+    if (version < 1 || version > parcel::kVersion)
         vex::ThrowError(vex::err::NotSupported,
-                        QObject::tr("The parcel was written by a newer version (format %1).").arg(h.version),
+                        QObject::tr("The parcel was written by a newer version (format %1).").arg(version),
                         "IVexParcel");
+    h.version = static_cast<int>(version);
     h.kind = Text(n, o, "kind");
     h.project = Text(n, o, "project", false);
     h.filterKey = Text(n, o, "filterKey", false);

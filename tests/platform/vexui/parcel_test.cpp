@@ -126,6 +126,12 @@ TEST_F(ParcelFixture, ADamagedParcelChangesNothing)
     cut << QByteArray();
     QList<QByteArray> newer = lines;
     newer[0].replace("\"version\":1", "\"version\":9");
+    // Versions past what a whole number converts to: far too large, and
+    // one that an int would cut to 1.
+    QList<QByteArray> huge = lines;
+    huge[0].replace("\"version\":1", "\"version\":1" + QByteArray(60, '1'));
+    QList<QByteArray> wraps = lines;
+    wraps[0].replace("\"version\":1", "\"version\":4294967297");
     QList<QByteArray> orphan = lines;
     orphan[2].replace("\"parent\":1", "\"parent\":77");
     QList<QByteArray> unknown = lines;
@@ -142,6 +148,8 @@ TEST_F(ParcelFixture, ADamagedParcelChangesNothing)
     const Case cases[] = {
         {"cut short", write("cut.xpt", cut)},
         {"newer version", write("newer.xpt", newer)},
+        {"version too large to convert", write("huge.xpt", huge)},
+        {"version past an int", write("wraps.xpt", wraps)},
         {"parent missing", write("orphan.xpt", orphan)},
         {"unknown type", write("unknown.xpt", unknown)},
         {"not json", write("garbage.xpt", garbage)},
