@@ -2,6 +2,7 @@
 
 #include "app/controls/vexassetnameeditctrl.h"
 #include "app/zandorapp.h"
+#include "platform/durable/durablefile.h"
 #include "platform/vex/comerror.h"
 #include "platform/vex/vextypes.h"
 #include "platform/win/dataexchange.h"
@@ -12,7 +13,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -122,14 +123,14 @@ void CDlgSaveSched::OnOK()
         CDialog::OnOK();
         return;
     }
-    // The existing suite's file must be there and writable to be replaced.
-    QFile file(existing->filePath);
-    if (existing->filePath.isEmpty() || !file.exists() || !file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+    // The existing suite's file must be there, and one the suite writer can
+    // replace, to be overwritten.
+    if (existing->filePath.isEmpty() || !QFileInfo::exists(existing->filePath) ||
+        !durable::CanReplace(existing->filePath)) {
         AfxMessageBox(kReadOnlyExisting, MB_OK | MB_ICONEXCLAMATION);
         FocusName();
         return;
     }
-    file.close();
     if (AfxMessageBox(kOverwrite, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         FocusName();
         return;

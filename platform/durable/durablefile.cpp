@@ -47,6 +47,36 @@ std::string BaseOf(const std::string& path)
 // writer can tell a dead writer's leftover from a live writer's work.
 std::string TempPrefix(const std::string& base) { return "." + base + "."; }
 
+// The file a target names: through a symbolic link to the file it names, as
+// an editor writes.
+std::string Resolved(const std::string& target)
+{
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(target.c_str(), nullptr)) {
+            std::string out = real;
+            std::free(real);
+            return out;
+        }
+    }
+    return target;
+}
+
+// Why an existing target cannot be replaced (empty when it can, or when it
+// does not exist; exists says which). st holds its status when it exists.
+std::string TargetRefusal(const std::string& target, struct stat& st, bool& exists)
+{
+    exists = ::stat(target.c_str(), &st) == 0;
+    if (!exists)
+        return {};
+    if (!S_ISREG(st.st_mode))
+        return "The file " + target + " cannot be replaced: it is not a regular file";
+    // The mode bits, not access(), so that a read-only file stays so for root too.
+    if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+        return "The file " + target + " is read-only";
+    return {};
+}
+
 void RemoveDeadWritersFiles(const std::string& folder, const std::string& base)
 {
     DIR* dir = ::opendir(folder.c_str());
@@ -137,24 +167,14 @@ bool DurableFile::Open(unsigned newFileMode)
     m_buffer.clear();
     if (m_target.empty())
         return Fail("No file name was given", 0);
-    // Write through a symbolic link to the file it names, as an editor does.
+    m_target = Resolved(m_target);
     struct stat st {};
-    if (::lstat(m_target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(m_target.c_str(), nullptr)) {
-            m_target = real;
-            std::free(real);
-        }
-    }
-    m_keepMode = false;
-    if (::stat(m_target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            return Fail("The file " + m_target + " cannot be replaced: it is not a regular file", 0);
-        // The mode bits, not access(), so that a read-only file stays so for root too.
-        if ((st.st_mode & 0222) == 0 || ::access(m_target.c_str(), W_OK) != 0)
-            return Fail("The file " + m_target + " is read-only", 0);
+    bool exists = false;
+    if (const std::string refusal = TargetRefusal(m_target, st, exists); !refusal.empty())
+        return Fail(refusal, 0);
+    m_keepMode = exists;
+    if (exists)
         m_mode = st.st_mode & 07777;
-        m_keepMode = true;
-    }
     const std::string folder = FolderOf(m_target);
     const std::string base = BaseOf(m_target);
     RemoveDeadWritersFiles(folder, base);
@@ -299,6 +319,19 @@ bool WriteFile(const QString& path, const QByteArray& bytes, QString* error, uns
     if (!ok && error)
         *error = file.ErrorString();
     return ok;
+}
+
+bool CanReplace(const QString& path, QString* why)
+{
+    const std::string target = Resolved(path.toStdString());
+    struct stat st {};
+    bool exists = false;
+    std::string refusal = TargetRefusal(target, st, exists);
+    if (refusal.empty() && ::access(FolderOf(target).c_str(), W_OK | X_OK) != 0)
+        refusal = "The folder of " + target + " cannot be written";
+    if (!refusal.empty() && why)
+        *why = QString::fromStdString(refusal + ".");
+    return refusal.empty();
 }
 
 namespace testing {

@@ -74,6 +74,12 @@ bool WriteFile(const QString& path, const QByteArray& bytes, QString* error = nu
 bool WriteFile(const std::string& path, std::string_view bytes, std::string* error = nullptr,
                unsigned newFileMode = 0666);
 
+// Whether a writer could replace path now, by the rules Open applies (an
+// existing target must be a regular file that is not read-only) and with
+// room in its folder to write beside it; why says why not. Nothing is
+// written.
+bool CanReplace(const QString& path, QString* why = nullptr);
+
 // Test seam: makes one step of every writer in the process fail with the given
 // errno (ENOSPC for a full disk, EIO for a dying one) until it is cleared.
 namespace testing {

@@ -722,6 +722,42 @@ TEST_F(SuiteEditorTest, SaveAsUnderANewNameAndItsRefusals)
     EXPECT_TRUE(boxes.AllShown());
 }
 
+// Save As over a stored suite whose file the suite writer cannot replace
+// (read-only by its mode bits, which hold for root too) is refused before
+// anything of that suite goes; a name of its own then saves.
+TEST_F(SuiteEditorTest, SaveAsOverASuiteWhoseFileIsReadOnlyIsRefused)
+{
+    CScriptedMessageBoxes boxes;
+    CSchedDoc* doc = OpenThroughMenu(QStringLiteral("Load"), kEveryKind);
+    ASSERT_NE(doc, nullptr);
+    const auto smoke = m_server->AssetByName(QStringLiteral("Suite"), QStringLiteral("Smoke"));
+    const QString path = smoke->Property(QStringLiteral("FilePath")).toString();
+    const QByteArray before = FileBytes(path);
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    boxes.Expect(QStringLiteral("There is an existing read-only document by this name, you must save to a different name."));
+    bool seen = false;
+    AnswerModal<QDialog>(
+        [](QDialog* dlg) {
+            auto* edit = dlg->findChild<QLineEdit*>(QString::number(CDlgSaveSched::IDC_NAME));
+            auto* ok = dlg->findChild<QPushButton*>(QString::number(IDOK));
+            for (const QString name : {"Smoke", "Load - copy"}) {
+                edit->selectAll();
+                QTest::keyClicks(edit, name);
+                QTest::mouseClick(ok, Qt::LeftButton);
+                if (!dlg->isVisible())
+                    break;
+            }
+        },
+        &seen);
+    Choose(QStringLiteral("&File"), QStringLiteral("Save &As..."));
+    ASSERT_TRUE(PumpUntil([&] { return seen && doc->GetSuiteName() == QStringLiteral("Load - copy"); }));
+    EXPECT_TRUE(boxes.AllShown());
+    EXPECT_NO_THROW(m_server->AssetByName(QStringLiteral("Suite"), QStringLiteral("Smoke")));
+    EXPECT_EQ(FileBytes(path), before);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 TEST_F(SuiteEditorTest, ScreenshotShowsTheSuiteTreeWithItsColumns)
 {
     ASSERT_TRUE(QFontMetrics(QApplication::font()).inFont('A')) << "no font: the picture would show boxes";

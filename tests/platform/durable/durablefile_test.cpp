@@ -75,6 +75,39 @@ TEST_F(DurableFileTest, SomethingOtherThanAFileIsNotReplaced)
     }
 }
 
+// CanReplace answers what Open would, and writes nothing.
+TEST_F(DurableFileTest, CanReplaceAnswersAsOpenWould)
+{
+    Put(target, "old");
+    const QString locked = dir.filePath("locked.bin");
+    Put(locked, "old");
+    ::chmod(QFile::encodeName(locked).constData(), 0444);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("folder")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
+    const struct {
+        QString path;
+        bool can;
+    } cases[] = {
+        {target, true},
+        {dir.filePath("new.bin"), true},
+        {locked, false},
+        {dir.filePath("folder"), false},
+        {dir.filePath("fifo"), false},
+        {dir.filePath("missing/new.bin"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString why;
+        EXPECT_EQ(durable::CanReplace(c.path, &why), c.can) << why.toStdString();
+        EXPECT_EQ(why.isEmpty(), c.can);
+        DurableFile f(c.path);
+        EXPECT_EQ(f.Open(), c.can) << "Open disagrees";
+        f.Cancel();
+    }
+    EXPECT_EQ(Read(target), QByteArray("old"));
+    EXPECT_EQ(Leftovers(dir.path(), {"data.bin", "locked.bin", "folder", "fifo"}), QStringList());
+}
+
 TEST_F(DurableFileTest, ALinkIsWrittenThroughToItsFile)
 {
     Put(target, "old");
