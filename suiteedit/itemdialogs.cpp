@@ -1,10 +1,17 @@
 #include "suiteedit/itemdialogs.h"
 
+#include "app/zandorapp.h"
 #include "suite/suite.h"
 #include "suiteedit/scheddoc.h"
 #include "suiteedit/scheduleview.h"
 
 #include <QComboBox>
+
+bool HasSuiteRight()
+{
+    const CZandorApp* app = AfxGetZandorApp();
+    return app && app->GetSuiteRight() != 0;
+}
 
 QStringList SuiteEventList(const CScheduleView* view)
 {

@@ -12,6 +12,11 @@
 //   CSchedulingDialog  (schedulingdialog.h)  the scheduling block that the
 //       test case, nested suite, executable and test script dialogs share:
 //       derive from it; see its header for the calls a dialog makes.
+//   CDlgInsExe         (dlginsexe.h)         executable item:
+//       CDlgInsExe::Edit(parent, view, ExecutableItemData&, showWeight)
+//   CDlgInsSyncNew     (dlginssyncnew.h)     sync point; edits the suite's
+//       CSyncPoint values (name, release type, times), not its use count:
+//       CDlgInsSyncNew::Edit(parent, view, CSyncPoint&)
 //   CDlgMultDepend     (dlgmultdepend.h)     "Multiple Dependencies"; opened
 //       by the block's button.
 //   CDlgPoller         (dlgpoller.h)         keeps a dialog's buttons in
@@ -26,6 +31,8 @@
 class CScheduleView;
 class QComboBox;
 
+// Whether the logged-in user may edit suites.
+bool HasSuiteRight();
 // A null view has no events and is not read-only.
 QStringList SuiteEventList(const CScheduleView* view);
 bool IsSuiteReadOnly(const CScheduleView* view);
