@@ -14,6 +14,10 @@
 //       derive from it; see its header for the calls a dialog makes.
 //   CDlgInsExe         (dlginsexe.h)         executable item:
 //       CDlgInsExe::Edit(parent, view, ExecutableItemData&, showWeight)
+//   CDlgInsertComputerGroup (dlginsertcomputergroup.h) computer group:
+//       CDlgInsertComputerGroup::Edit(parent, view, GroupItemData&, insert,
+//       promptAllowed, int& prompt); with prompt set on OK the record's
+//       resources are emptied (the suite's prompt flag is the caller's)
 //   CDlgInsSyncNew     (dlginssyncnew.h)     sync point; edits the suite's
 //       CSyncPoint values (name, release type, times), not its use count:
 //       CDlgInsSyncNew::Edit(parent, view, CSyncPoint&)
