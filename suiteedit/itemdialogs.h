@@ -18,6 +18,11 @@
 //       CDlgInsertComputerGroup::Edit(parent, view, GroupItemData&, insert,
 //       promptAllowed, int& prompt); with prompt set on OK the record's
 //       resources are emptied (the suite's prompt flag is the caller's)
+//   CDlgInsUser        (dlginsuser.h)        user group:
+//       CDlgInsUser::Edit(parent, view, GroupItemData&, insert); the
+//       "Multiple Computers" dialog is plugged in with
+//       CDlgInsUser::SetMultipleComputersDialog (its button is disabled
+//       until one is)
 //   CDlgInsSyncNew     (dlginssyncnew.h)     sync point; edits the suite's
 //       CSyncPoint values (name, release type, times), not its use count:
 //       CDlgInsSyncNew::Edit(parent, view, CSyncPoint&)
