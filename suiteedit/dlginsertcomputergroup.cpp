@@ -112,13 +112,7 @@ BOOL CDlgInsertComputerGroup::OnInitDialog()
         1, 3);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (const auto& [id, text] : {std::pair{int(IDOK), "OK"}, {int(IDCANCEL), "Cancel"}, {int(IDC_HELP), "Help"}}) {
-        auto* b = new QPushButton(QString::fromUtf8(text), dlg);
-        b->setAutoDefault(false);
-        b->setDefault(id == IDOK);
-        buttons->addWidget(AddControl(id, b));
-    }
+    AddDialogButtons(this, dlg, buttons, IDC_HELP);
     grid->addLayout(buttons, 4, 0, 1, 3);
 
     if (!m_bPromptAllowed)

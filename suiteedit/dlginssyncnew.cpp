@@ -113,13 +113,7 @@ BOOL CDlgInsSyncNew::OnInitDialog()
     timeRow(5, "Timeout:", m_timeout, kTimeoutIds);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (const auto& [id, text] : {std::pair{int(IDOK), "OK"}, {int(IDCANCEL), "Cancel"}, {int(IDC_HELP), "Help"}}) {
-        auto* b = new QPushButton(QString::fromUtf8(text), dlg);
-        b->setAutoDefault(false);
-        b->setDefault(id == IDOK);
-        buttons->addWidget(AddControl(id, b));
-    }
+    AddDialogButtons(this, dlg, buttons, IDC_HELP);
     grid->addLayout(buttons, 6, 0, 1, 3);
 
     // The suite's sync points, before the data exchange shows the name;

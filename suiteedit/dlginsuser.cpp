@@ -118,14 +118,8 @@ BOOL CDlgInsUser::OnInitDialog()
     auto* scalable = new QRadioButton(QStringLiteral("&Scalable"), dlg);
     fixed->setAutoExclusive(false);
     scalable->setAutoExclusive(false);
-    auto* number = new QLineEdit(dlg);
-    number->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), number));
-    m_pSpin = new CCustomSpin(dlg);
-    m_pSpin->SetBuddy(number);
     auto* numberRow = new QHBoxLayout;
-    numberRow->setSpacing(2);
-    numberRow->addWidget(AddControl(IDC_NUMBER, number));
-    numberRow->addWidget(AddControl(IDC_SPIN, m_pSpin));
+    AddNumberEdit(this, dlg, numberRow, IDC_NUMBER, IDC_SPIN, &m_pSpin);
     grid->addWidget(AddControl(IDC_FIXED, fixed), 1, 0);
     grid->addWidget(AddControl(IDC_NUMBER_LABEL, new QLabel(QStringLiteral("Num&ber:"), dlg)), 1, 1);
     grid->addLayout(numberRow, 1, 2, 1, 2);
@@ -152,13 +146,7 @@ BOOL CDlgInsUser::OnInitDialog()
     grid->addWidget(computersBox, 3, 0, 1, 4);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (const auto& [id, text] : {std::pair{int(IDOK), "OK"}, {int(IDCANCEL), "Cancel"}, {int(IDC_HELP), "Help"}}) {
-        auto* b = new QPushButton(QString::fromUtf8(text), dlg);
-        b->setAutoDefault(false);
-        b->setDefault(id == IDOK);
-        buttons->addWidget(AddControl(id, b));
-    }
+    AddDialogButtons(this, dlg, buttons, IDC_HELP);
     grid->addLayout(buttons, 4, 0, 1, 4);
 
     if (m_pGroupResources)

@@ -18,6 +18,11 @@
 //       CDlgInsertComputerGroup::Edit(parent, view, GroupItemData&, insert,
 //       promptAllowed, int& prompt); with prompt set on OK the record's
 //       resources are emptied (the suite's prompt flag is the caller's)
+//   CDlgInsertTestCase (dlginserttestcase.h) test case: for Run Properties
+//       CDlgInsertTestCase::Edit(parent, view, TestCaseItemData&, itemName,
+//       showWeight, showPrecondition); for Insert, DoModal and then
+//       GetRecord(record, i) for each i of m_testCaseNames, naming the item
+//       m_testCaseLabels[i]
 //   CDlgInsUser        (dlginsuser.h)        user group:
 //       CDlgInsUser::Edit(parent, view, GroupItemData&, insert); the
 //       "Multiple Computers" dialog is plugged in with
@@ -37,8 +42,13 @@
 #include <QString>
 #include <QStringList>
 
+class CCustomSpin;
+class CDialog;
 class CScheduleView;
+class QBoxLayout;
 class QComboBox;
+class QLineEdit;
+class QWidget;
 
 // Whether the logged-in user may edit suites.
 bool HasSuiteRight();
@@ -51,3 +61,9 @@ int AddSortedEntry(QComboBox* box, const QString& text);
 // A stored filter "Programs (*.exe)|*.exe|All Files (*.*)|*.*||" as a file
 // dialog's filter.
 QString FileDialogFilter(const QString& stored);
+// A digits-only edit with its spin (numbered editId and spinId in dialog),
+// added to row; the spin's range is the caller's.
+QLineEdit* AddNumberEdit(CDialog* dialog, QWidget* parent, QBoxLayout* row, int editId, int spinId,
+                         CCustomSpin** spin);
+// OK, Cancel and Help (helpId) at the right of row.
+void AddDialogButtons(CDialog* dialog, QWidget* parent, QBoxLayout* row, int helpId);

@@ -6,6 +6,7 @@
 #include "platform/win/dialog.h"
 #include "platform/win/winapp.h"
 #include "suite/suitetree.h"
+#include "suiteedit/itemdialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,19 +18,12 @@
 void CTimeField::Create(CDialog* dialog, QWidget* parent, QHBoxLayout* row, const Ids& ids)
 {
     m_ids = ids;
-    m_pSeconds = new QLineEdit(parent);
-    m_pSeconds->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_pSeconds));
-    m_pSeconds->setMaximumWidth(m_pSeconds->fontMetrics().horizontalAdvance(QStringLiteral("00000000000")));
-    m_pSpin = new CCustomSpin(parent);
-    m_pSpin->SetBuddy(m_pSeconds);
+    m_pSeconds = AddNumberEdit(dialog, parent, row, ids.seconds, ids.spin, &m_pSpin);
     m_pSpin->SetRange(0, kMaxSpin);
     m_pSecondsLabel = new QLabel(QStringLiteral("Seconds"), parent);
     m_pTime = new QTimeEdit(parent);
     m_pTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     m_pTimeLabel = new QLabel(QStringLiteral("HH:MM:SS"), parent);
-    row->setSpacing(2);
-    row->addWidget(dialog->AddControl(ids.seconds, m_pSeconds));
-    row->addWidget(dialog->AddControl(ids.spin, m_pSpin));
     row->addWidget(dialog->AddControl(ids.secondsLabel, m_pSecondsLabel));
     row->addWidget(dialog->AddControl(ids.time, m_pTime));
     row->addWidget(dialog->AddControl(ids.timeLabel, m_pTimeLabel));
