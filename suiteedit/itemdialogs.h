@@ -45,7 +45,9 @@
 class CCustomSpin;
 class CDialog;
 class CScheduleView;
+class CVexAssetNameEditCtrl;
 class QBoxLayout;
+class QGridLayout;
 class QComboBox;
 class QLineEdit;
 class QWidget;
@@ -67,3 +69,7 @@ QLineEdit* AddNumberEdit(CDialog* dialog, QWidget* parent, QBoxLayout* row, int 
                          CCustomSpin** spin);
 // OK, Cancel and Help (helpId) at the right of row.
 void AddDialogButtons(CDialog* dialog, QWidget* parent, QBoxLayout* row, int helpId);
+// The "&Name: " row of a group's dialog (an asset-name edit of at most
+// maxLength characters, numbered id) at the top of grid, spanning columns.
+CVexAssetNameEditCtrl* AddGroupNameRow(CDialog* dialog, QWidget* parent, QGridLayout* grid, int id, int maxLength,
+                                       int columns);
