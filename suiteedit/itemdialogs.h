@@ -28,6 +28,11 @@
 //       "Multiple Computers" dialog is plugged in with
 //       CDlgInsUser::SetMultipleComputersDialog (its button is disabled
 //       until one is)
+//   CDlgInsSuite       (dlginssuite.h)       nested suite: for Run Properties
+//       CDlgInsSuite::Edit(parent, view, SuiteItemData&, showWeight,
+//       showPrecondition); for Insert, DoModal and then GetRecord(record, i)
+//       for each i of m_suiteNames. A name no suite has is offered to be
+//       made only once CDlgInsSuite::SetSuiteCreator has been given a way.
 //   CDlgInsSyncNew     (dlginssyncnew.h)     sync point; edits the suite's
 //       CSyncPoint values (name, release type, times), not its use count:
 //       CDlgInsSyncNew::Edit(parent, view, CSyncPoint&)
