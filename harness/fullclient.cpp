@@ -2,6 +2,7 @@
 
 #include "app/doctemplates.h"
 #include "app/mainframe.h"
+#include "assets/packagebrowserdoc.h"
 #include "assets/tcworkspacewnd.h"
 #include "assets/testassetdoc.h"
 #include "platform/win/doctemplate.h"
@@ -38,6 +39,8 @@ void RegisterFullClient()
     AfxRegisterHarnessTemplate(CreateTestPlanTemplate);
     // The suite window.
     AfxRegisterHarnessTemplate(CreateSuiteTemplate);
+    // The test asset parcel browser.
+    AfxRegisterHarnessTemplate(CreatePackageBrowserTemplate);
     // Menus: Reports > Run of the test-planning reports, which open the
     // chart output; Suite > Open Suite; Planning > Open Test Plan.
     Menus() << kReportsMenu << kPlanningMenu;
