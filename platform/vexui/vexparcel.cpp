@@ -2,6 +2,7 @@
 
 #include "platform/vex/comerror.h"
 #include "platform/vex/vexerror.h"
+#include "platform/vex/vextypes.h"
 
 #include <QHash>
 
@@ -39,8 +40,11 @@ bool CVexParcelEntry::LookUpCounterpart(const vex::IVexProjectPtr& project, cons
             if (!m_parent->LookUpCounterpart(project, {}))
                 return false;
             found = project->AssetByKey(m_parent->CounterpartKey())->ChildByName(m_asset.type, m_asset.name);
-        } else {
+        } else if (vex::ParentTypesOf(m_asset.type).contains(QString())) {
             found = project->AssetByName(m_asset.type, m_asset.name);
+        } else if (const auto all = project->FindByName(m_asset.type, m_asset.name); all->Count() > 0) {
+            // An entry that lives below others, given without them: any of that name.
+            found = all->Item(1);
         }
         if (found)
             m_counterpartKey = found->Key();
