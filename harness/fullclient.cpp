@@ -18,6 +18,7 @@ namespace {
 
 constexpr unsigned kReportsMenu = 1290;
 constexpr unsigned kPlanningMenu = 1291;
+constexpr unsigned kFileItems = 1292;
 
 QList<unsigned>& Menus()
 {
@@ -70,6 +71,8 @@ void AddFullClientMenus(CMainFrame& frame)
             main.InsertMenu(before, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), top->text());
         }
     }
+    // File: the test script menus and the run commands.
+    frame.MergeFileMenu(kFileItems);
     main.SetOwner(frame.GetSafeHwnd());
     frame.DrawMenuBar();
 }
