@@ -208,7 +208,7 @@ void CMainFrame::RefreshScriptTypeMenus(UINT nBase)
         if (!id)
             return;
         names->append(name);
-        CMenu::MakeItem(submenu->GetQMenu(), id, Formatted(mnemonic, label), MF_STRING);
+        submenu->AppendMenu(MF_STRING, id, Formatted(mnemonic, label));
         ++count;
         mnemonic = NextScriptMnemonic(mnemonic);
     };
@@ -266,7 +266,7 @@ void CMainFrame::RefreshScriptTypeMenus(UINT nBase)
         }
         if (nBase == kNewScriptFirst) {
             auto add = [&](UINT textId, UINT id) {
-                CMenu::MakeItem(submenu->GetQMenu(), id, Formatted(mnemonic, AfxLoadString(textId)), MF_STRING);
+                submenu->AppendMenu(MF_STRING, id, Formatted(mnemonic, AfxLoadString(textId)));
                 mnemonic = NextScriptMnemonic(mnemonic);
             };
             if ((flags & kKelvy) && (flags & kJavaTools))
