@@ -99,9 +99,27 @@ struct Demo
              {{"Type", 4}, {"ExecutionAdapterType", 2}, {"ExecutionAdapterName", QStringLiteral("shell")},
               {"DisplayFormat", QStringLiteral("%1 (command line)")}});
         make(s, nullptr, "TestScriptSource", QStringLiteral("Default"),
-             {{"DataPath", scriptDir}, {"DataPathSpecificity", 0}, {"ScriptType", QStringLiteral("GUI")}});
+             {{"DataPath", scriptDir}, {"DataPathSpecificity", 0}, {"ScriptType", QStringLiteral("GUI")},
+              {"Label", QStringLiteral("GUI - (Veltran Test Datastore)")},
+              {"ConnectionOptions", QVariantMap{{QStringLiteral("Type"), QStringLiteral("Datastore")}}}});
         make(s, nullptr, "TestScriptSource", QStringLiteral("Load scripts"),
-             {{"DataPath", scriptDir + QStringLiteral("/vu")}, {"ScriptType", QStringLiteral("VU")}});
+             {{"DataPath", scriptDir + QStringLiteral("/vu")}, {"ScriptType", QStringLiteral("VU")},
+              {"Label", QStringLiteral("VU  - (Veltran Test Datastore)")}});
+        // What the test script menus offer besides the datastore's own: a
+        // command line source (never under New), a functional-tester source
+        // (under New and Open only with its tools), and one whose adapter
+        // runs scripts but cannot create them.
+        make(s, nullptr, "TestScriptSource", QStringLiteral("Command line"),
+             {{"DataPath", scriptDir}, {"ScriptType", QStringLiteral("Command line")},
+              {"Label", QStringLiteral("Command Line")}});
+        make(s, nullptr, "TestScriptSource", QStringLiteral("Functional Java"),
+             {{"DataPath", scriptDir + QStringLiteral("/java")}, {"ScriptType", QStringLiteral("Kelvy Tester GUI Script")},
+              {"Label", QStringLiteral("Functional - Java")},
+              {"ConnectionOptions", QVariantMap{{QStringLiteral("Type"), QStringLiteral("Kelvy Tester")}}}});
+        make(s, nullptr, "TestScriptSource", QStringLiteral("Shared scripts"),
+             {{"DataPath", scriptDir + QStringLiteral("/shared")}, {"DataPathSpecificity", 1},
+              {"ScriptType", QStringLiteral("GUI")}, {"Label", QStringLiteral("Shared scripts")},
+              {"AdapterOperations", QVariantList{3, 4}}});
         const std::pair<const char*, const char*> list[] = {
             {"Login", "GUI"}, {"Logout", "GUI"}, {"Search catalogue", "GUI"}, {"Checkout", "GUI"},
             {"Browse and buy", "VU"}, {"Nightly smoke", "Command line"}};
@@ -607,6 +625,29 @@ void VexDemo::Fill(const IVexServerPtr& server, const VexDemoOptions& options)
     d.reports();
     if (options.writeMasterLog)
         d.loadTest();
+    if (options.writeParcel) {
+        // A parcel of several kinds, for the parcel browser.
+        d.say(QStringLiteral("Test asset parcel"));
+        QStringList keys;
+        const std::pair<const char*, const char*> assets[] = {
+            {"TestPlan", "Mobile app"}, {"Iteration", nullptr}, {"Configuration", nullptr},
+            {"ComputerList", "Functional lab"}, {"Computer", "lab-linux-01"}, {"TestScriptType", "GUI"},
+            {"TestScriptSource", "Default"}, {"Script", "Login"}, {"Script", "Browse and buy"},
+            {"LogFilter", nullptr}, {"Build", "Build 1"}};
+        for (const auto& [type, name] : assets) {
+            if (name) {
+                keys << server->AssetByName(QLatin1String(type), QLatin1String(name))->Key();
+                continue;
+            }
+            const auto all = server->Assets(QLatin1String(type));
+            if (all->Count() > 0)
+                keys << all->Item(1)->Key();
+        }
+        const QString dir = server->DataFolder() + QStringLiteral("/parcels");
+        QDir().mkpath(dir);
+        if (!options.writeParcel(keys, dir + QStringLiteral("/Demo assets.xpt")))
+            ThrowError(err::General, QStringLiteral("The demo parcel could not be written."), QStringLiteral("VexDemo"));
+    }
     if (options.largeEvents > 0) {
         d.say(QStringLiteral("Large log: %1 events, %2 results").arg(options.largeEvents).arg(options.largeResults));
         auto build = make(server, nullptr, "Build", QStringLiteral("Scale"));
