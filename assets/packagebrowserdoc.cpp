@@ -41,3 +41,15 @@ BOOL CPackageBrowserDoc::OnNewDocument()
 
 CDocTemplate* CreatePackageBrowserTemplate() { return new CPackageBrowserTemplate; }
 CDocTemplate* PackageBrowserTemplate() { return g_pTemplate; }
+
+CPackageBrowserDoc* OpenPackageBrowser(const QString& path)
+{
+    CZandorApp* app = AfxGetZandorApp();
+    if (!app || !g_pTemplate)
+        return nullptr;
+    app->m_spPackageToOpen = CVexParcel::Open(path);
+    app->m_strPackagePath = path;
+    CDocument* doc = g_pTemplate->OpenDocumentFile(QString());
+    app->m_spPackageToOpen.reset();
+    return dynamic_cast<CPackageBrowserDoc*>(doc);
+}

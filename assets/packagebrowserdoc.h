@@ -24,3 +24,7 @@ private:
 
 CDocTemplate* CreatePackageBrowserTemplate();
 CDocTemplate* PackageBrowserTemplate();
+// Opens the parcel at path in a new browser window (what File > Import from
+// Test Asset Parcel does once the user chose to open the parcel). Throws
+// _com_error when the parcel cannot be read; null without the template.
+CPackageBrowserDoc* OpenPackageBrowser(const QString& path);
