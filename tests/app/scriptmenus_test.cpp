@@ -10,9 +10,16 @@
 #include "platform/win/menu.h"
 #include "platform/win/scriptedmessageboxes.h"
 
+#include "platform/vexui/assetselectdlg.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -296,6 +303,60 @@ TEST_F(ScriptMenusTest, RunCommandsRefuseWhatTheyMayNotRunAndHandTheRestToTheRun
     EXPECT_EQ(runs.size(), 1u);
     app->m_spServer = server;
     other->Logout();
+    CMainFrame::SetRunEntry(nullptr);
+    CMainFrame::SetRunDialog(nullptr);
+}
+
+// Picks the list row named name in the next asset selector, then OK.
+void PickInSelector(const QString& name, QString* caption)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, name, caption] {
+        auto* dlg = qobject_cast<CAssetSelectDlg*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        *caption = dlg->windowTitle();
+        const auto rows = dlg->List()->findItems(name, Qt::MatchStartsWith);   // nested ones show their parent
+        if (rows.isEmpty()) {
+            ADD_FAILURE() << "no row " << name.toStdString();
+            dlg->reject();
+            return;
+        }
+        dlg->List()->setCurrentItem(rows.first());
+        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+    });
+    timer->start(10);
+}
+
+TEST_F(ScriptMenusTest, RunTestCaseAndIterationHandTheChosenAssetToTheRunAndKeepTheBuildForNextTime)
+{
+    auto build = server->CreateAsset("Build", "Build 7");
+    auto folder = build->CreateChild("LogFolder", "Nightly");
+    server->CreateAsset("Iteration", "Sprint 4");
+    server->CreateAsset("TestPlan", "Web")->CreateChild("CaseF", "Shop")->CreateChild("Case", "Pay by card");
+    ASSERT_NE(MakeFrame(true, 0), nullptr);
+    std::vector<CMainFrame::RunRequest> runs;
+    QStringList shown;
+    CMainFrame::SetRunEntry([&](const CMainFrame::RunRequest& r) { runs.push_back(r); });
+    CMainFrame::SetRunDialog([&](const QString&, const QString& what, CMainFrame::RunRequest& r) {
+        shown << what;
+        r.build = "Build 7";
+        r.logFolder = "Nightly";
+        return true;
+    });
+    QString caption;
+    PickInSelector("Sprint 4", &caption);
+    frame->SendMessage(WM_COMMAND, CMainFrame::ID_RUN_ITERATION);
+    EXPECT_EQ(caption, "Select Iteration");
+    PickInSelector("Pay by card", &caption);
+    frame->SendMessage(WM_COMMAND, CMainFrame::ID_RUN_TEST_CASE);
+    EXPECT_EQ(shown, (QStringList{"Sprint 4", "Pay by card"}));
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].caseNames, QStringList{"Pay by card"});
+    EXPECT_EQ(app->GetProfileString("Run Info", "Last Build  UID", ""), build->Key());
+    EXPECT_EQ(app->GetProfileString("Run Info", "Last Log Folder UID", ""), folder->Key());
     CMainFrame::SetRunEntry(nullptr);
     CMainFrame::SetRunDialog(nullptr);
 }
