@@ -32,9 +32,9 @@ const QString kUser = QStringLiteral("admin");
 const QString kPassword = QStringLiteral("Script-menus-1");
 
 struct Source {
-    QString label;
-    QString scriptType;
-    QString tool;               // ConnectionOptions "Type"; none when empty
+    QString label = {};
+    QString scriptType = {};
+    QString tool = {};          // ConnectionOptions "Type"; none when empty
     int specificity = 0;
     QString dataPath = QStringLiteral("scripts");
 };
@@ -165,9 +165,11 @@ TEST_F(ScriptMenusTest, EntriesCarryTheirMnemonicsAndASubmenuListsAtMost64)
         const QStringList texts = Entries(base);
         // The 65th and 66th sources would take ids of the next range.
         EXPECT_EQ(texts.size(), 64) << base;
-        for (const Case& c : cases)
-            if (c.base == base)
+        for (const Case& c : cases) {
+            if (c.base == base) {
                 EXPECT_EQ(texts.value(c.entry - 1), c.text) << base << " entry " << c.entry;
+            }
+        }
     }
     EXPECT_EQ(frame->m_runSourceNames.size(), 64);
     EXPECT_EQ(frame->m_runSourceNames.last(), "src 64");
@@ -195,7 +197,6 @@ TEST_F(ScriptMenusTest, NewAndOpenLeaveOutWhatTheirToolsCannotServe)
         QStringList onNew, onOpen;   // labels, in source order; Run lists all but "Empty path"
         QStringList newTools;        // functional-tester entries after the sources
     };
-    const QStringList listedAlways = {"Own path"};
     const std::vector<Case> cases = {
         {"no recorder, no tools", false, 0, {"Own path"},
          {"Command Line", vb, java, "Own path"}, {}},
@@ -243,11 +244,18 @@ TEST_F(ScriptMenusTest, WithoutTheScriptRightNewAndOpenAreGrayedAndKeepTheirEntr
     frame->SetProject(server);
     EXPECT_EQ(Entries(CMainFrame::kNewScriptFirst).size(), 2);
     CMenu& bar = frame->GetMenuBar() ? *frame->GetMenuBar() : frame->GetDefaultMenu();
-    for (QAction* top : bar.GetQMenu()->actions())
-        if (top->text() == "&File")
-            for (QAction* a : top->menu()->actions())
-                if (a->text() == "&New Test Script")
-                    EXPECT_FALSE(a->isEnabled());
+    bool found = false;
+    for (QAction* top : bar.GetQMenu()->actions()) {
+        if (top->text() != "&File")
+            continue;
+        for (QAction* a : top->menu()->actions()) {
+            if (a->text() == "&New Test Script") {
+                found = true;
+                EXPECT_FALSE(a->isEnabled());
+            }
+        }
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(ScriptMenusTest, RunCommandsRefuseWhatTheyMayNotRunAndHandTheRestToTheRunEntry)
