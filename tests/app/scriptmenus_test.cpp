@@ -1,6 +1,7 @@
 // The full client's test script menus over a real project's script
 // sources: mnemonics, the 64-entry cap, what New and Open leave out, and
 // the run commands' refusals up to the run entry.
+#include "tests/common/pumpuntil.h"
 #include "app/mainframe.h"
 #include "app/zandorapp.h"
 #include "launch/launchstate.h"
@@ -313,6 +314,30 @@ TEST_F(ScriptMenusTest, RunCommandsRefuseWhatTheyMayNotRunAndHandTheRestToTheRun
     other->Logout();
     CMainFrame::SetRunEntry(nullptr);
     CMainFrame::SetRunDialog(nullptr);
+}
+
+TEST_F(ScriptMenusTest, AChangedSourceOrADeletedScriptTypeMakesTheNextRebuildReadTheSourcesAgain)
+{
+    AddPlainSources(2);
+    auto type = server->CreateAsset("TestScriptType", "Robot");
+    ASSERT_NE(MakeFrame(true, 0), nullptr);
+    ASSERT_EQ(Entries(CMainFrame::kRunScriptFirst).size(), 2);
+    // Another client adds a source: the notice empties the cache.
+    auto other = vex::CreateVexServer();
+    other->Login(false, server->ProjectPath(), kUser, kPassword, 1);
+    other->CreateAsset("TestScriptSource", "src 03")->Commit();
+    EXPECT_TRUE(PumpUntil([&] { return Entries(CMainFrame::kRunScriptFirst).size() == 3; }));
+    // A script type deleted: read again too (the source is gone by then).
+    ASSERT_TRUE(frame->m_spScriptSources);
+    other->AssetByName("TestScriptSource", "src 03")->Delete();
+    EXPECT_TRUE(PumpUntil([&] { return !frame->m_spScriptSources; }));
+    Entries(CMainFrame::kRunScriptFirst);
+    ASSERT_TRUE(frame->m_spScriptSources);
+    other->AssetByName("TestScriptType", "Robot")->Delete();
+    EXPECT_TRUE(PumpUntil([&] { return !frame->m_spScriptSources; }));
+    EXPECT_EQ(Entries(CMainFrame::kRunScriptFirst).size(), 2);
+    other->Logout();
+    Q_UNUSED(type);
 }
 
 // Picks the list row named name in the next asset selector, then OK.
