@@ -134,6 +134,8 @@ void CMainFrame::MergeFileMenu(UINT nMenuResource)
         if (items[i]->isSeparator())
             before = items[i];
     QMenu* source = extra.GetSubMenu(0)->GetQMenu();
+    if (!items.isEmpty())
+        target->insertSeparator(before);
     for (QAction* a : source->actions()) {
         source->removeAction(a);
         if (QMenu* sub = a->menu())
@@ -141,8 +143,6 @@ void CMainFrame::MergeFileMenu(UINT nMenuResource)
         a->setParent(target);
         target->insertAction(before, a);
     }
-    if (!items.isEmpty())
-        target->insertSeparator(before);
     main.SetOwner(GetSafeHwnd());
 }
 

@@ -39,6 +39,17 @@ TEST_F(HarnessTest, FileMenuListsTheDemoScriptSourcesInTheTestScriptSubmenus)
     QAction* runCase = ActionNamed(file->menu()->actions(), "Run Test &Case...");
     ASSERT_NE(runCase, nullptr);
     EXPECT_TRUE(runCase->isEnabled());
+    // The full client's items form a group of their own before Exit.
+    const QList<QAction*> items = file->menu()->actions();
+    const int first = items.indexOf(ActionNamed(items, "&New Test Script"));
+    const int last = items.indexOf(ActionNamed(items, "Run Test Cases for &Iteration..."));
+    ASSERT_GT(first, 0);
+    ASSERT_GT(last, first);
+    EXPECT_TRUE(items[first - 1]->isSeparator());
+    EXPECT_FALSE(items[first - 2]->isSeparator());
+    ASSERT_LT(last + 2, items.size());
+    EXPECT_TRUE(items[last + 1]->isSeparator());
+    EXPECT_EQ(items[last + 2]->text(), "E&xit");
     file->menu()->close();
 }
 
