@@ -516,10 +516,7 @@ void CAssetBrowserBuildView::OnCopy()
 
 void CAssetBrowserBuildView::Export(const QString& typeName, const QStringList& keys)
 {
-    CVexExportPackageDialog dlg;
-    dlg.SetParent(GetWidget());
-    long result = 0;
-    dlg.Run(GetProject(), typeName, keys, result);
+    RunExportDialog(typeName, keys);
 }
 
 void CAssetBrowserBuildView::ExportSelectedAs(short kind, const QString& typeName)

@@ -1,9 +1,11 @@
 #include "assets/assetbrowserview.h"
 
 #include "app/zandorapp.h"
+#include "assets/browserviewwidget.h"
 #include "assets/tcworkspacewnd.h"
 #include "platform/controls/assetbrowser.h"
 #include "platform/vex/comerror.h"
+#include "platform/vexui/vexexportpackagedialog.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/menu.h"
 #include "platform/win/messagebox.h"
@@ -23,32 +25,6 @@ CAssetBrowserView::MenuTracker& Tracker()
     static CAssetBrowserView::MenuTracker tracker;
     return tracker;
 }
-
-// The view's window: shows itself filled the first time it is shown, and
-// tells the view when the focus comes into it from outside.
-class CBrowserViewWidget : public QWidget {
-public:
-    CBrowserViewWidget(CAssetBrowserView* view, QWidget* parent) : QWidget(parent), m_view(view)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent); // the control fills it; no erasing
-        QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-            if (now && isAncestorOf(now) && !(old && (old == this || isAncestorOf(old))))
-                ::SendMessage(m_view->GetSafeHwnd(), WM_SETFOCUS, 0, 0);
-        });
-    }
-    void Forget() { m_view = nullptr; }
-
-protected:
-    void showEvent(QShowEvent* e) override
-    {
-        QWidget::showEvent(e);
-        if (m_view && !m_view->IsInitialized())
-            m_view->Initialize();
-    }
-
-private:
-    CAssetBrowserView* m_view;
-};
 
 } // namespace
 
@@ -84,7 +60,13 @@ vex::IVexProjectPtr CAssetBrowserView::GetProject() const
 
 BOOL CAssetBrowserView::Create(QWidget* pParent, UINT nID, TCWorkspaceWnd* pBar)
 {
-    auto* w = new CBrowserViewWidget(this, pParent);
+    auto* w = new CBrowserViewWidget(
+        this,
+        [this] {
+            if (!IsInitialized())
+                Initialize();
+        },
+        pParent);
     w->hide();
     if (!Attach(w, TRUE)) {
         delete w;
@@ -235,7 +217,8 @@ bool CAssetBrowserView::HasAssetRight(const QString& type, int code) const
     }
 }
 
-void CAssetBrowserView::TrackMenu(UINT nMenuId, const std::function<bool(UINT)>& enabled, int x, int y)
+void TrackBrowserMenu(CWnd& owner, UINT nMenuId, const std::function<bool(UINT)>& enabled, int x, int y,
+                      const std::function<void(UINT, CMenu&, QPoint)>& tracker)
 {
     CMenu menu;
     if (!menu.LoadMenu(nMenuId))
@@ -243,16 +226,24 @@ void CAssetBrowserView::TrackMenu(UINT nMenuId, const std::function<bool(UINT)>&
     CMenu* popup = menu.GetSubMenu(0);
     if (!popup)
         return;
-    popup->SetOwner(m_hWnd);
+    popup->SetOwner(owner.GetSafeHwnd());
     for (int i = 0; i < popup->GetMenuItemCount(); ++i) {
         const UINT id = popup->GetMenuItemID(i);
         if (id != 0 && id != UINT(-1))
             popup->EnableMenuItem(id, MF_BYCOMMAND | (enabled(id) ? MF_ENABLED : MF_GRAYED));
     }
-    if (Tracker())
-        Tracker()(*this, nMenuId, *popup, QPoint(x, y));
+    if (tracker)
+        tracker(nMenuId, *popup, QPoint(x, y));
     else if (QMenu* q = popup->GetQMenu())
         q->exec(QPoint(x, y));
+}
+
+void CAssetBrowserView::TrackMenu(UINT nMenuId, const std::function<bool(UINT)>& enabled, int x, int y)
+{
+    std::function<void(UINT, CMenu&, QPoint)> tracker;
+    if (Tracker())
+        tracker = [this](UINT id, CMenu& popup, QPoint at) { Tracker()(*this, id, popup, at); };
+    TrackBrowserMenu(*this, nMenuId, enabled, x, y, tracker);
 }
 
 void CAssetBrowserView::StaleAssetPrompt(short kind, const QString& name)
@@ -279,3 +270,11 @@ void CAssetBrowserView::AssetErrorPrompt(const vex::_com_error& e, const QString
 void CAssetBrowserView::OnUpdateNewSuite(CCmdUI* pCmdUI) { pCmdUI->Enable(HasAssetRight("Suite", 1)); }
 
 void CAssetBrowserView::OnUpdateAlways(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+
+void CAssetBrowserView::RunExportDialog(const QString& typeName, const QStringList& keys)
+{
+    CVexExportPackageDialog dlg;
+    dlg.SetParent(GetWidget());
+    long result = 0;
+    dlg.Run(GetProject(), typeName, keys, result);
+}

@@ -24,6 +24,11 @@ namespace vex {
 class _com_error;
 }
 
+// Loads menu nMenuId, grays what enabled() refuses and tracks its first
+// sub-menu at (x, y) with owner as its owner (through tracker when given).
+void TrackBrowserMenu(CWnd& owner, UINT nMenuId, const std::function<bool(UINT)>& enabled, int x, int y,
+                      const std::function<void(UINT, CMenu&, QPoint)>& tracker);
+
 class CAssetBrowserView : public CWnd {
 public:
     static constexpr UINT IDC_BROWSER = 35536;
@@ -93,6 +98,8 @@ protected:
     void AssetErrorPrompt(const vex::_com_error& e, const QString& verb, short kind, const QString& name);
     bool IsOwnTabActive() const;
     void RefreshKind(short kind);
+    // The export package dialog on these assets of one type, the view as parent.
+    void RunExportDialog(const QString& typeName, const QStringList& keys);
 
     void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;

@@ -79,14 +79,8 @@ void CHarnessApp::OnOpenTestPlan()
             return;
         const QString key = picker.Item(1)->Key();
         // A plan already open is brought to the front.
-        for (CDocument* doc : tmpl->GetDocuments())
-            for (CView* v : doc->GetViews())
-                if (auto* view = dynamic_cast<CTestAssetView*>(v);
-                    view && view->GetTestPlan() && view->GetTestPlan()->Key() == key) {
-                    if (auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()))
-                        frame->MDIActivate();
-                    return;
-                }
+        if (ActivateOpenTestPlan(key))
+            return;
         m_strAssetToOpen = key;
         tmpl->OpenDocumentFile(QString());
     } catch (const _com_error& e) {
