@@ -166,7 +166,8 @@ protected:
     QStringList StoreNames(const QString& type) const
     {
         QStringList out;
-        const auto all = server->Assets(type);
+        // Suites in suite folders too: the browser lists them all.
+        const auto all = server->AllAssets(type);
         for (long i = 1; i <= all->Count(); ++i)
             out << all->Item(i)->Name();
         return out;

@@ -73,8 +73,11 @@ TEST_F(HarnessTest, MainWindowShowsTheFullClientMenusAndTheBuildsOnTheResultsTab
 
     auto* tabs = Main()->findChild<QTabWidget*>(QString::number(TCWorkspaceWnd::IDC_TABS));
     ASSERT_NE(tabs, nullptr);
-    ASSERT_EQ(tabs->count(), 1);
+    // The edition's Results tab first, then the full client's browsers.
+    ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tabs->tabText(0), "Results");
+    EXPECT_EQ((QStringList{tabs->tabText(1), tabs->tabText(2), tabs->tabText(3)}),
+              (QStringList{"Planning", "Execution", "Analysis"}));
     auto* browser = tabs->widget(0)->findChild<CAssetBrowser*>();
     if (!browser)
         browser = qobject_cast<CAssetBrowser*>(tabs->widget(0));
