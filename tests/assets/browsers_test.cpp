@@ -607,6 +607,35 @@ TEST_P(Browsers, ReportNoticeWaitsForTheReportTab)
     EXPECT_EQ(ReportNames(v->GetControl(), 12), QStringList{"Later"});
 }
 
+// Notices of another client reach the suites and test plans browsers: at
+// once on the active tab, else as pending kinds that the next focus reads.
+TEST_P(Browsers, NoticesRefreshTheirOwnKinds)
+{
+    Start();
+    CAssetBrowserSuiteView* suites = Suites();
+    CAssetBrowserTestPlanView* plans = Plans();   // the active tab now
+    Names(plans->GetControl(), Top(plans->GetControl(), IterationsFolder));
+    Names(plans->GetControl(), Top(plans->GetControl(), TestPlansFolder));
+    Names(suites->GetControl(), Top(suites->GetControl(), ComputersFolder));
+    other = project->Login();
+    other->CreateAsset("Iteration", "Iteration 9");
+    EXPECT_TRUE(PumpUntil([&] { return Node(plans->GetControl(), IterationsFolder, "Iteration 9").isValid(); }, 3000));
+    EXPECT_FALSE(plans->IsPending(Iteration));
+
+    other->CreateAsset("Computer", "lab-new");
+    other->CreateAsset("TestPlan", "Plan 9");
+    ASSERT_TRUE(PumpUntil([&] { return suites->IsPending(Computer); }, 3000));
+    EXPECT_FALSE(suites->IsPending(Suite));
+    EXPECT_FALSE(suites->IsPending(ComputerList));
+    EXPECT_TRUE(PumpUntil([&] { return Node(plans->GetControl(), TestPlansFolder, "Plan 9").isValid(); }, 3000));
+
+    ws()->GetTabWindow()->setCurrentWidget(suites->GetWidget());
+    QApplication::setActiveWindow(frame->GetWidget());
+    suites->GetControl()->View()->setFocus();
+    EXPECT_TRUE(PumpUntil([&] { return !suites->IsPending(Computer); }, 2000));
+    EXPECT_TRUE(Node(suites->GetControl(), ComputersFolder, "lab-new").isValid());
+}
+
 VEX_BACKENDS(Browsers);
 
 } // namespace
