@@ -493,12 +493,7 @@ void CAssetBrowserBuildView::OnRename()
     const short kind = SelectedKind();
     if (!IsAssetKind(kind) || !HasAssetRight(RightType(kind), 1))
         return;
-    try {
-        FreshSelectedAsset();
-        m_pCtrl->RenameSelected();
-    } catch (const vex::_com_error& e) {
-        AssetErrorPrompt(e, "rename", kind, m_pCtrl->GetSelectedName());
-    }
+    ActOnFreshAsset(kind, "rename", [this] { FreshSelectedAsset(); }, [this] { m_pCtrl->RenameSelected(); });
 }
 
 void CAssetBrowserBuildView::OnCopy()
@@ -506,12 +501,7 @@ void CAssetBrowserBuildView::OnCopy()
     const short kind = SelectedKind();
     if ((kind != Build && !IsReportOutput(kind)) || !HasAssetRight(RightType(kind), 1))
         return;
-    try {
-        FreshSelectedAsset();
-        m_pCtrl->CopySelected();
-    } catch (const vex::_com_error& e) {
-        AssetErrorPrompt(e, "copy", kind, m_pCtrl->GetSelectedName());
-    }
+    ActOnFreshAsset(kind, "copy", [this] { FreshSelectedAsset(); }, [this] { m_pCtrl->CopySelected(); });
 }
 
 void CAssetBrowserBuildView::Export(const QString& typeName, const QStringList& keys)

@@ -90,11 +90,7 @@ CAssetBrowserReportView::MenuTracker CAssetBrowserReportView::SetMenuTracker(Men
     return old;
 }
 
-vex::IVexProjectPtr CAssetBrowserReportView::GetProject() const
-{
-    CZandorApp* app = AfxGetZandorApp();
-    return app ? app->m_spServer : nullptr;
-}
+vex::IVexProjectPtr CAssetBrowserReportView::GetProject() const { return CAssetBrowserView::CurrentProject(); }
 
 BOOL CAssetBrowserReportView::Create(QWidget* pParent, UINT nID, TCWorkspaceWnd* pBar)
 {
@@ -255,13 +251,7 @@ void CAssetBrowserReportView::OnNodeRefresh()
 
 bool CAssetBrowserReportView::HasRight(const QString& type, int code) const
 {
-    try {
-        const vex::IVexProjectPtr project = GetProject();
-        const vex::IVexUserPtr user = project ? project->CurrentUser() : nullptr;
-        return user && user->HasRight(type, code);
-    } catch (const vex::_com_error&) {
-        return false;
-    }
+    return CAssetBrowserView::UserHasRight(GetProject(), type, code);
 }
 
 bool CAssetBrowserReportView::HasExtendedLogData() const

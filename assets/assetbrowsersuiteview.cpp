@@ -200,36 +200,29 @@ BOOL CAssetBrowserSuiteView::OnContextMenu(short kind, const QString&, const QSt
 void CAssetBrowserSuiteView::OnNewByKind()
 {
     // The selected kind decides what is made, whichever New was chosen.
-    const short kind = SelectedKind();
-    short refresh = 0;
-    try {
-        const vex::IVexProjectPtr project = GetProject();
-        if (!project)
-            return;
-        long result = 0;
-        switch (kind) {
-        case Suite:
-        case SuitesFolder:
-            refresh = Suite;
+    switch (SelectedKind()) {
+    case Suite:
+    case SuitesFolder:
+        NewThroughEditor(Suite, [this](const vex::IVexProjectPtr& project) {
+            long result = 0;
             CVexAssetEditor::NewNamed(GetWidget(), QObject::tr("New Suite"), vex::type::Suite, project, result);
-            break;
-        case Computer:
-        case ComputersFolder:
-            refresh = Computer;
+        });
+        break;
+    case Computer:
+    case ComputersFolder:
+        NewThroughEditor(Computer, [this](const vex::IVexProjectPtr& project) {
             CVexAssetEditor::NewComputer(GetWidget(), QObject::tr("New Computer"), project);
-            break;
-        case ComputerList:
-        case ComputerListsFolder:
-            refresh = ComputerList;
+        });
+        break;
+    case ComputerList:
+    case ComputerListsFolder:
+        NewThroughEditor(ComputerList, [this](const vex::IVexProjectPtr& project) {
             CVexAssetEditor::NewComputerList(GetWidget(), QObject::tr("New Computer List"), project);
-            break;
-        default:
-            return;
-        }
-    } catch (const vex::_com_error&) {
+        });
+        break;
+    default:
+        break;
     }
-    if (refresh)
-        RefreshKind(refresh);
 }
 
 vex::IVexAssetPtr CAssetBrowserSuiteView::FreshSelectedAsset() const
@@ -302,27 +295,18 @@ void CAssetBrowserSuiteView::OnDelete()
 void CAssetBrowserSuiteView::OnRename()
 {
     const short kind = SelectedKind();
-    if (!IsAsset(kind))
+    // Asked here too: the command can come from outside its menu.
+    if (!IsAsset(kind) || !HasAssetRight(StoreTypeOf(kind), vex::right::Change))
         return;
-    try {
-        FreshSelectedAsset();
-        m_pCtrl->RenameSelected();
-    } catch (const vex::_com_error& e) {
-        AssetErrorPrompt(e, "rename", kind, m_pCtrl->GetSelectedName());
-    }
+    ActOnFreshAsset(kind, "rename", [this] { FreshSelectedAsset(); }, [this] { m_pCtrl->RenameSelected(); });
 }
 
 void CAssetBrowserSuiteView::OnCopy()
 {
     const short kind = SelectedKind();
-    if (!IsAsset(kind))
+    if (!IsAsset(kind) || !HasAssetRight(StoreTypeOf(kind), vex::right::Change))
         return;
-    try {
-        FreshSelectedAsset();
-        m_pCtrl->CopySelected();
-    } catch (const vex::_com_error& e) {
-        AssetErrorPrompt(e, "copy", kind, m_pCtrl->GetSelectedName());
-    }
+    ActOnFreshAsset(kind, "copy", [this] { FreshSelectedAsset(); }, [this] { m_pCtrl->CopySelected(); });
 }
 
 void CAssetBrowserSuiteView::OnExport()

@@ -221,23 +221,16 @@ BOOL CAssetBrowserTestPlanView::OnContextMenu(short kind, const QString&, const 
 void CAssetBrowserTestPlanView::OnNewByKind()
 {
     const short kind = SelectedKind();
-    short refresh = 0;
-    try {
-        const vex::IVexProjectPtr project = GetProject();
-        if (!project)
-            return;
-        long result = 0;
-        if (kind == TestPlan || kind == TestPlansFolder) {
-            refresh = TestPlan;
+    if (kind == TestPlan || kind == TestPlansFolder)
+        NewThroughEditor(TestPlan, [this](const vex::IVexProjectPtr& project) {
+            long result = 0;
             CVexAssetEditor::NewNamed(GetWidget(), QObject::tr("New Test Plan"), vex::type::TestPlan, project, result);
-        } else if (kind == Iteration || kind == IterationsFolder) {
-            refresh = Iteration;
+        });
+    else if (kind == Iteration || kind == IterationsFolder)
+        NewThroughEditor(Iteration, [this](const vex::IVexProjectPtr& project) {
+            long result = 0;
             CVexAssetEditor::NewNamed(GetWidget(), QObject::tr("New Iteration"), vex::type::Iteration, project, result);
-        }
-    } catch (const vex::_com_error&) {
-    }
-    if (refresh)
-        RefreshKind(refresh);
+        });
 }
 
 void CAssetBrowserTestPlanView::OpenTestPlan(const QString& key)

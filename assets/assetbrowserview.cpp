@@ -52,11 +52,13 @@ CAssetBrowserView::MenuTracker CAssetBrowserView::SetMenuTracker(MenuTracker tra
     return old;
 }
 
-vex::IVexProjectPtr CAssetBrowserView::GetProject() const
+vex::IVexProjectPtr CAssetBrowserView::CurrentProject()
 {
     CZandorApp* app = AfxGetZandorApp();
     return app ? app->m_spServer : nullptr;
 }
+
+vex::IVexProjectPtr CAssetBrowserView::GetProject() const { return CurrentProject(); }
 
 BOOL CAssetBrowserView::Create(QWidget* pParent, UINT nID, TCWorkspaceWnd* pBar)
 {
@@ -206,10 +208,9 @@ void CAssetBrowserView::OnNodeRefresh()
         RefreshKind(kind);
 }
 
-bool CAssetBrowserView::HasAssetRight(const QString& type, int code) const
+bool CAssetBrowserView::UserHasRight(const vex::IVexProjectPtr& project, const QString& type, int code)
 {
     try {
-        const vex::IVexProjectPtr project = GetProject();
         const vex::IVexUserPtr user = project ? project->CurrentUser() : nullptr;
         return user && user->HasRight(type, code);
     } catch (const vex::_com_error&) {
@@ -277,4 +278,28 @@ void CAssetBrowserView::RunExportDialog(const QString& typeName, const QStringLi
     dlg.SetParent(GetWidget());
     long result = 0;
     dlg.Run(GetProject(), typeName, keys, result);
+}
+
+void CAssetBrowserView::NewThroughEditor(short refreshKind, const std::function<void(const vex::IVexProjectPtr&)>& edit)
+{
+    try {
+        const vex::IVexProjectPtr project = GetProject();
+        if (!project)
+            return;
+        edit(project);
+    } catch (const vex::_com_error&) {
+    }
+    RefreshKind(refreshKind);
+}
+
+void CAssetBrowserView::ActOnFreshAsset(short kind, const QString& verb, const std::function<void()>& fetch,
+                                        const std::function<void()>& act)
+{
+    const QString name = m_pCtrl ? m_pCtrl->GetSelectedName() : QString();
+    try {
+        fetch();
+        act();
+    } catch (const vex::_com_error& e) {
+        AssetErrorPrompt(e, verb, kind, name);
+    }
 }

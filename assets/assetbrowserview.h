@@ -63,7 +63,10 @@ public:
 
     // The user's right (1 change, 2 delete) on an asset type, asked afresh;
     // a datastore failure counts as not granted.
-    bool HasAssetRight(const QString& type, int code) const;
+    bool HasAssetRight(const QString& type, int code) const { return UserHasRight(GetProject(), type, code); }
+    static bool UserHasRight(const vex::IVexProjectPtr& project, const QString& type, int code);
+    // The application's current project (null without one).
+    static vex::IVexProjectPtr CurrentProject();
 
     // How a context menu is shown: by default modal at the point; tests
     // install their own to read the items and choose one. Answers the old one.
@@ -100,6 +103,14 @@ protected:
     void RefreshKind(short kind);
     // The export package dialog on these assets of one type, the view as parent.
     void RunExportDialog(const QString& typeName, const QStringList& keys);
+    // An editor that makes a new asset in the project (datastore errors
+    // ignored), then the kind read again whatever it answered.
+    void NewThroughEditor(short refreshKind, const std::function<void(const vex::IVexProjectPtr&)>& edit);
+    // The selected asset fetched afresh by fetch (which throws when it is
+    // gone), then act; a datastore error of either gives the prompt for
+    // the kind with the verb.
+    void ActOnFreshAsset(short kind, const QString& verb, const std::function<void()>& fetch,
+                         const std::function<void()>& act);
 
     void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;
