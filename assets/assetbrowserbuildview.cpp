@@ -431,20 +431,7 @@ bool CAssetBrowserBuildView::MayDeleteSelection(short kind) const
 {
     // Every selected asset is guarded by its own type, not only the node
     // that was clicked.
-    if (!HasAssetRight(RightType(kind), 2))
-        return false;
-    QStringList keys;
-    m_pCtrl->GetSelectedAssets(keys);
-    const vex::IVexProjectPtr project = GetProject();
-    for (const QString& key : keys) {
-        try {
-            if (!HasAssetRight(project->AssetByKey(key)->Type(), 2))
-                return false;
-        } catch (const vex::_com_error&) {
-            // Gone already: the delete itself will tell.
-        }
-    }
-    return true;
+    return HasAssetRight(RightType(kind), 2) && MayDeleteEverySelected();
 }
 
 void CAssetBrowserBuildView::DeleteSelection()

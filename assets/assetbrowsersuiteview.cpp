@@ -149,7 +149,7 @@ BOOL CAssetBrowserSuiteView::OnDeleteRequest(short kind, const QString&, const Q
         return TRUE;
     // The Delete key asks the same right as the Delete command: a user
     // without the delete right is told so and nothing goes.
-    if (!HasAssetRight(StoreTypeOf(kind), vex::right::Delete)) {
+    if (!HasAssetRight(StoreTypeOf(kind), vex::right::Delete) || !MayDeleteEverySelected()) {
         AfxMessageBox(IDS_NO_PRIVILEGES, MB_OK);
         return TRUE;
     }
@@ -285,7 +285,7 @@ void CAssetBrowserSuiteView::OnDelete()
     if (!IsAsset(kind))
         return;
     // Asked again here: the command may come from outside its menu.
-    if (!HasAssetRight(StoreTypeOf(kind), vex::right::Delete)) {
+    if (!HasAssetRight(StoreTypeOf(kind), vex::right::Delete) || !MayDeleteEverySelected()) {
         AfxMessageBox(IDS_NO_PRIVILEGES, MB_OK);
         return;
     }

@@ -170,7 +170,8 @@ BOOL CAssetBrowserTestPlanView::OnDeleteRequest(short kind, const QString& name,
         return TRUE;
     // The delete right on test plans, and on the asset's own type: an
     // iteration is not deleted by a user who may not delete iterations.
-    if (!HasAssetRight("TestPlan", vex::right::Delete) || !HasAssetRight(StoreTypeOf(kind), vex::right::Delete))
+    if (!HasAssetRight("TestPlan", vex::right::Delete) || !HasAssetRight(StoreTypeOf(kind), vex::right::Delete) ||
+        !MayDeleteEverySelected())
         return TRUE;
     DeleteSelection(kind, name);
     return TRUE;
@@ -332,8 +333,9 @@ void CAssetBrowserTestPlanView::OnDelete()
     const short kind = SelectedKind();
     if (!IsAsset(kind))
         return;
-    // Asked again here: the menu's state may be older than the rights.
-    if (!HasAssetRight(StoreTypeOf(kind), vex::right::Delete)) {
+    // Asked again here: the menu's state may be older than the rights; and
+    // every selected asset is guarded by its own type.
+    if (!HasAssetRight(StoreTypeOf(kind), vex::right::Delete) || !MayDeleteEverySelected()) {
         AfxMessageBox(IDS_NO_PRIVILEGES, MB_OK);
         return;
     }

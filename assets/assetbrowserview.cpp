@@ -5,6 +5,7 @@
 #include "assets/tcworkspacewnd.h"
 #include "platform/controls/assetbrowser.h"
 #include "platform/vex/comerror.h"
+#include "platform/vex/vextypes.h"
 #include "platform/vexui/vexexportpackagedialog.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/menu.h"
@@ -302,4 +303,21 @@ void CAssetBrowserView::ActOnFreshAsset(short kind, const QString& verb, const s
     } catch (const vex::_com_error& e) {
         AssetErrorPrompt(e, verb, kind, name);
     }
+}
+
+bool CAssetBrowserView::MayDeleteEverySelected() const
+{
+    if (!m_pCtrl)
+        return false;
+    QStringList keys;
+    m_pCtrl->GetSelectedAssets(keys);
+    const vex::IVexProjectPtr project = GetProject();
+    for (const QString& key : keys) {
+        try {
+            if (!HasAssetRight(project->AssetByKey(key)->Type(), vex::right::Delete))
+                return false;
+        } catch (const vex::_com_error&) {
+        }
+    }
+    return true;
 }

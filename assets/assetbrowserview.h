@@ -65,6 +65,9 @@ public:
     // a datastore failure counts as not granted.
     bool HasAssetRight(const QString& type, int code) const { return UserHasRight(GetProject(), type, code); }
     static bool UserHasRight(const vex::IVexProjectPtr& project, const QString& type, int code);
+    // The delete right on the type of every selected asset (one that is gone
+    // already does not count: the delete itself tells of it).
+    bool MayDeleteEverySelected() const;
     // The application's current project (null without one).
     static vex::IVexProjectPtr CurrentProject();
 

@@ -636,6 +636,54 @@ TEST_P(Browsers, NoticesRefreshTheirOwnKinds)
     EXPECT_TRUE(Node(suites->GetControl(), ComputersFolder, "lab-new").isValid());
 }
 
+// A selection of a test plan and an iteration, for a user who may delete
+// test plans but not iterations: the delete is refused and both stay.
+TEST_P(Browsers, DeletingASelectionAsksTheRightOfEverySelectedType)
+{
+    {
+        vex::VexAdmin admin(project->path);
+        admin.AddUser("pat", "Pat-pass-1", false);
+        admin.Grant("pat", "*", vex::right::Change);
+        admin.Grant("pat", "TestPlan", vex::right::Change | vex::right::Delete);
+    }
+    Start("pat", "Pat-pass-1");
+    CAssetBrowserTestPlanView* v = Plans();
+    CAssetBrowser* c = v->GetControl();
+    const QString iteration = StoreNames("Iteration").first();
+    const QModelIndex plan = Node(c, TestPlansFolder, "Mobile app");
+    const QModelIndex it = Node(c, IterationsFolder, iteration);
+    ASSERT_TRUE(Pick(c, plan));
+    c->View()->selectionModel()->select(it, QItemSelectionModel::Select);
+    ASSERT_TRUE(c->IsMultipleSelection());
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.Expect(kNoPrivileges);
+        v->SendMessage(WM_COMMAND, CAssetBrowserTestPlanView::ID_DELETE);
+        EXPECT_TRUE(boxes.AllShown());
+    }
+    {
+        CScriptedMessageBoxes none;
+        QTest::keyClick(c->View(), Qt::Key_Delete);
+    }
+    EXPECT_NO_THROW(server->AssetByName("TestPlan", "Mobile app"));
+    EXPECT_NO_THROW(server->AssetByName("Iteration", iteration));
+}
+
+// Refresh Workspace on the report tab goes through the bar to the report
+// browser, which reads the whole tree again.
+TEST_P(Browsers, RefreshWorkspaceReadsTheWholeReportTree)
+{
+    Start();
+    CAssetBrowserReportView* v = Reports();
+    // Not told of the change: only the refresh can show it.
+    CAssetNotices::Unregister(server, v->GetSafeHwnd());
+    const auto made = project->Login()->CreateAsset("LTUsageReport", "Usage 1");
+    QTest::qWait(200);
+    EXPECT_EQ(v->GetControl()->ItemOf(55, made->Key()), nullptr);
+    ws()->RefreshActiveBrowser();
+    EXPECT_NE(v->GetControl()->ItemOf(55, made->Key()), nullptr);
+}
+
 VEX_BACKENDS(Browsers);
 
 } // namespace
