@@ -684,6 +684,34 @@ TEST_P(Browsers, RefreshWorkspaceReadsTheWholeReportTree)
     EXPECT_NE(v->GetControl()->ItemOf(55, made->Key()), nullptr);
 }
 
+// Copy puts "Copy of <name>" beside the report and selects it; a rename in
+// place renames it in the datastore, and a refused name keeps the old one.
+TEST_P(Browsers, ReportCopyAndRename)
+{
+    Start();
+    CAssetBrowserReportView* v = Reports();
+    CReportBrowserCtrl* c = v->GetControl();
+    ASSERT_TRUE(c->Select(34, server->AssetByName("TCTrendReport", "Pass trend")->Key()));
+    v->SendMessage(WM_COMMAND, CAssetBrowserReportView::ID_COPY);
+    vex::IVexAssetPtr copy;
+    ASSERT_NO_THROW(copy = server->AssetByName("TCTrendReport", "Copy of Pass trend"));
+    EXPECT_EQ(c->GetSelectedUid(), copy->Key());
+    EXPECT_EQ(ReportNames(c, 33), (QStringList{"Copy of Pass trend", "Pass trend"}));
+
+    v->SendMessage(WM_COMMAND, CAssetBrowserReportView::ID_RENAME);
+    QTreeWidgetItem* item = c->Tree()->currentItem();
+    item->setText(0, "Weekly trend");
+    EXPECT_EQ(server->AssetByKey(copy->Key())->Name(), "Weekly trend");
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.ExpectContaining("The report could not be renamed.");
+        item->setText(0, "Pass trend");   // taken by the other one
+        EXPECT_TRUE(boxes.AllShown());
+    }
+    EXPECT_EQ(item->text(0), "Weekly trend");
+    EXPECT_EQ(server->AssetByKey(copy->Key())->Name(), "Weekly trend");
+}
+
 VEX_BACKENDS(Browsers);
 
 } // namespace

@@ -9,6 +9,11 @@
 #include "assets/assetbrowsersuiteview.h"
 #include "assets/assetbrowsertestplanview.h"
 #include "assets/tcworkspacewnd.h"
+#include "assets/testassetdoc.h"
+#include "assets/testassetview.h"
+#include "platform/win/doctemplate.h"
+#include "platform/win/document.h"
+#include "platform/win/view.h"
 #include "platform/controls/assetbrowser.h"
 #include "platform/controls/reportbrowser.h"
 
@@ -124,6 +129,44 @@ TEST_F(BrowserTabs, AnalysisTabShowsTheReportsByFamily)
     const QImage again = Main()->grab().toImage();
     const QRect row = tree->visualItemRect(trend).translated(tree->viewport()->mapTo(Main(), QPoint(0, 0)));
     EXPECT_GT(InkPixels(again.copy(row)), 20);
+}
+
+// A double click on a test plan opens it in its window; a second one brings
+// that window back instead of opening another.
+TEST_F(BrowserTabs, DoubleClickOnATestPlanOpensItsWindowOnce)
+{
+    QWidget* page = ChooseTab(1);
+    auto* browser = page->findChild<CAssetBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    QTreeView* tree = browser->View();
+    QAbstractItemModel* model = tree->model();
+    ASSERT_TRUE(PumpUntil([&] { return model->rowCount() == 2; }));
+    const QModelIndex plans = model->index(0, 0);
+    tree->expand(plans);
+    ASSERT_TRUE(PumpUntil([&] { return !model->canFetchMore(plans) && model->rowCount(plans) > 0; }));
+    QModelIndex shop;
+    for (int r = 0; r < model->rowCount(plans); ++r)
+        if (model->index(r, 0, plans).data().toString() == "Web shop")
+            shop = model->index(r, 0, plans);
+    ASSERT_TRUE(shop.isValid());
+    const auto views = [] {
+        std::vector<CTestAssetView*> out;
+        if (CDocTemplate* t = TestPlanTemplate())
+            for (CDocument* d : t->GetDocuments())
+                for (CView* v : d->GetViews())
+                    if (auto* view = dynamic_cast<CTestAssetView*>(v))
+                        out.push_back(view);
+        return out;
+    };
+    for (int round = 0; round < 2; ++round) {
+        tree->scrollTo(shop);
+        const QPoint at = tree->visualRect(shop).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(PumpUntil([&] { return views().size() == 1; }));
+        ASSERT_TRUE(views()[0]->GetTestPlan());
+        EXPECT_EQ(views()[0]->GetTestPlan()->Name(), "Web shop");
+    }
 }
 
 // The computer list control: the list icon for a computer list, the
