@@ -609,6 +609,24 @@ struct Demo
               {"AssetType", QStringLiteral("Log")}, {"Description", QStringLiteral("The events of the cached logs")}});
         make(s, nullptr, "LTStatusReport", QStringLiteral("Command status"),
              {{"Description", QStringLiteral("Passed and failed commands")}});
+        // One listing of every other listed type, and a definition of every
+        // other load-test report, so that each family of the report browser
+        // holds one.
+        const std::pair<const char*, const char*> listings[] = {
+            {"Suite", "Suites and their scripts"},   {"Session", "Recorded sessions"},
+            {"TestUser", "Testers"},                 {"Build", "Builds by state"},
+            {"ComputerList", "Lab groups"},          {"Configuration", "Configurations in use"},
+            {"Iteration", "Iteration plan"}};
+        for (const auto& [listed, name] : listings)
+            make(s, nullptr, "ListingReport", QLatin1String(name),
+                 {{"Extended", 0}, {"AssetType", QLatin1String(listed)},
+                  {"Description", QStringLiteral("A listing of every %1").arg(QLatin1String(listed))}});
+        const std::pair<const char*, const char*> loadTest[] = {
+            {"LTResponseReport", "Response over the run"}, {"LTUsageReport", "Commands per tester"},
+            {"LTCompareReport", "Before and after"},       {"LTTraceReport", "Command order"},
+            {"LTAnalogReport", "Command data values"},     {"LTPerformanceReport", "Command times"}};
+        for (const auto& [type, name] : loadTest)
+            make(s, nullptr, type, QLatin1String(name), {{"Description", QLatin1String(name)}});
     }
 };
 

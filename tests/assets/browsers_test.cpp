@@ -226,8 +226,8 @@ TEST_P(Browsers, EachTabListsTheDemoProjectsAssets)
         EXPECT_EQ(ReportNames(reports->GetControl(), f.folder), Sorted(expected[f.folder]));
         filled += !expected[f.folder].isEmpty();
     }
-    // The demo holds reports of both categories' families beyond one each.
-    EXPECT_GE(filled, 8);
+    // The demo holds a report of every family.
+    EXPECT_EQ(filled, int(reportkind::Families().size()));
 }
 
 // The kind of the selected node decides what New makes; the command id
@@ -590,6 +590,7 @@ TEST_P(Browsers, ReportNoticeWaitsForTheReportTab)
 {
     Start();
     CAssetBrowserReportView* v = Reports();
+    const QStringList before = ReportNames(v->GetControl(), 12);
     ws()->GetTabWindow()->setCurrentIndex(0);
     other = project->Login();
     const auto later = other->CreateAsset("ListingReport", "Later");
@@ -598,13 +599,13 @@ TEST_P(Browsers, ReportNoticeWaitsForTheReportTab)
     ASSERT_TRUE(PumpUntil([&] { return v->IsPending(reportkind::Listings); }, 3000));
     EXPECT_FALSE(v->IsPending(reportkind::TestPlanning));
     EXPECT_FALSE(v->IsPending(reportkind::LoadTest));
-    EXPECT_TRUE(ReportNames(v->GetControl(), 12).isEmpty());
+    EXPECT_EQ(ReportNames(v->GetControl(), 12), before);
 
     ws()->GetTabWindow()->setCurrentWidget(v->GetWidget());
     QApplication::setActiveWindow(frame->GetWidget());
     v->GetControl()->Tree()->setFocus();
     EXPECT_TRUE(PumpUntil([&] { return !v->IsPending(reportkind::Listings); }, 2000));
-    EXPECT_EQ(ReportNames(v->GetControl(), 12), QStringList{"Later"});
+    EXPECT_EQ(ReportNames(v->GetControl(), 12), Sorted(QStringList(before) << "Later"));
 }
 
 // Notices of another client reach the suites and test plans browsers: at
