@@ -346,11 +346,40 @@ TEST_P(Browsers, OpenAndRunASuite)
     EXPECT_EQ(sent[0], std::make_tuple(false, server->ProjectPath(), key, QStringLiteral("Smoke")));
     EXPECT_EQ(sent[1], std::make_tuple(true, server->ProjectPath(), key, QStringLiteral("Smoke")));
 
+    // On a computer event 1 shows its properties, in the computer editor.
+    const QString computer = StoreNames("Computer").first();
+    ASSERT_TRUE(Pick(v->GetControl(), Node(v->GetControl(), ComputersFolder, computer)));
+    QString shownName;
+    AnswerModal([&](QWidget* w) {
+        if (auto* edit = w->findChildren<QLineEdit*>().value(0))
+            shownName = edit->text();
+        static_cast<QDialog*>(w)->reject();
+    });
+    QTest::keyClick(v->GetControl()->View(), Qt::Key_Return);
+    EXPECT_EQ(shownName, computer);
+    EXPECT_EQ(sent.size(), 2u);
+
     SetLaunchState(LaunchRunning);
+    ASSERT_TRUE(Pick(v->GetControl(), smoke));
     EXPECT_EQ(v->MayRun(), app->GetSuiteRight() && app->GetLogRight());
     EXPECT_TRUE(v->MayRun());   // the administrator holds both
     ASSERT_TRUE(Pick(v->GetControl(), Top(v->GetControl(), ComputersFolder)));
     EXPECT_FALSE(v->MayRun());
+
+    // A user who may change suites but not logs: Run... only while no run
+    // is in progress.
+    {
+        vex::VexAdmin admin(project->path);
+        admin.AddUser("sam", "Sam-pass-1", false);
+        admin.Grant("sam", "Suite", vex::right::Change);
+    }
+    DestroyFrame();
+    Start("sam", "Sam-pass-1");
+    v = Suites();
+    ASSERT_TRUE(Pick(v->GetControl(), Node(v->GetControl(), SuitesFolder, "Smoke")));
+    EXPECT_FALSE(v->MayRun());
+    SetLaunchState(LaunchIdle);
+    EXPECT_TRUE(v->MayRun());
     CAssetBrowserSuiteView::SetSuiteRequest(old);
 }
 
