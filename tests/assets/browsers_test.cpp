@@ -14,6 +14,9 @@
 #include "platform/vex/vexnotifierimpl.h"
 #include "platform/win/menu.h"
 #include "platform/win/scriptedmessageboxes.h"
+#include "platform/vexui/exportpackagedlg.h"
+
+#include <QFile>
 
 #include <QAction>
 #include <QClipboard>
@@ -740,6 +743,42 @@ TEST_P(Browsers, ReportCopyAndRename)
     }
     EXPECT_EQ(item->text(0), "Weekly trend");
     EXPECT_EQ(server->AssetByKey(copy->Key())->Name(), "Weekly trend");
+}
+
+// Export... writes a parcel of the selected test plan (through the control)
+// and of the selected computer list (through the view).
+TEST_P(Browsers, ExportWritesAParcelOfTheSelectedAsset)
+{
+    Start();
+    struct Row {
+        TCWorkspaceWnd::Browser which;
+        short folder;
+        QString name;
+        const char* type;
+    };
+    const Row rows[] = {{TCWorkspaceWnd::TestPlans, TestPlansFolder, "Web shop", "TestPlan"},
+                        {TCWorkspaceWnd::Suites, ComputerListsFolder, "Performance rig", "ComputerList"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.type);
+        auto* v = Show<CAssetBrowserView>(r.which);
+        ASSERT_TRUE(Pick(v->GetControl(), Node(v->GetControl(), r.folder, r.name)));
+        const QString path = project->dir() + QStringLiteral("/%1.xpt").arg(QLatin1String(r.type));
+        bool seen = false;
+        AnswerModal([&](QWidget* w) {
+            auto* dlg = qobject_cast<CExportPackageDlg*>(w);
+            ASSERT_NE(dlg, nullptr);
+            seen = true;
+            dlg->PathEdit()->setText(path);
+            dlg->accept();
+        });
+        v->SendMessage(WM_COMMAND, 7000);
+        EXPECT_TRUE(seen);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        EXPECT_TRUE(text.contains(r.name.toUtf8()));
+        EXPECT_TRUE(text.contains(QByteArray("\"kind\":\"") + r.type + '"'));
+    }
 }
 
 VEX_BACKENDS(Browsers);
