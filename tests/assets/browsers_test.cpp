@@ -461,6 +461,24 @@ TEST_P(Browsers, CopyAndPasteATestPlan)
     CTestAssetClipboard::Clear();
 }
 
+// Two test plans copied together paste as two, each renamed on its own.
+TEST_P(Browsers, TwoCopiedTestPlansPasteItemByItem)
+{
+    Start();
+    CAssetBrowserTestPlanView* v = Plans();
+    CAssetBrowser* c = v->GetControl();
+    ASSERT_TRUE(Pick(c, Node(c, TestPlansFolder, "Web shop")));
+    c->View()->selectionModel()->select(Node(c, TestPlansFolder, "Mobile app"), QItemSelectionModel::Select);
+    v->SendMessage(WM_COMMAND, CAssetBrowserTestPlanView::ID_COPY);
+    ASSERT_TRUE(CAssetBrowserTestPlanView::CanPaste());
+    const long before = server->Assets("TestPlan")->Count();
+    v->SendMessage(WM_COMMAND, CAssetBrowserTestPlanView::ID_PASTE);
+    EXPECT_EQ(server->Assets("TestPlan")->Count(), before + 2);
+    EXPECT_NO_THROW(server->AssetByName("TestPlan", "Copy of Web shop"));
+    EXPECT_NO_THROW(server->AssetByName("TestPlan", "Copy of Mobile app"));
+    CTestAssetClipboard::Clear();
+}
+
 // A test plan another client holds is in use: the delete says so with the
 // verb and the name, and the plan stays listed.
 TEST_P(Browsers, DeletingATestPlanInUseSaysSo)
