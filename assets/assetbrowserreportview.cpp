@@ -94,24 +94,15 @@ vex::IVexProjectPtr CAssetBrowserReportView::GetProject() const { return CAssetB
 
 BOOL CAssetBrowserReportView::Create(QWidget* pParent, UINT nID, TCWorkspaceWnd* pBar)
 {
-    auto* w = new CBrowserViewWidget(
-        this,
-        [this] {
-            if (!m_bInitialized)
-                Initialize();
-        },
-        pParent);
-    w->hide();
-    if (!Attach(w, TRUE)) {
-        delete w;
+    QWidget* w = CBrowserViewWidget::AttachNew(*this, pParent, nID, [this] {
+        if (!m_bInitialized)
+            Initialize();
+    });
+    if (!w)
         return FALSE;
-    }
-    SetDlgCtrlID(int(nID));
     m_pBar = pBar;
     m_pCtrl = new CReportBrowserCtrl(w);
-    m_pCtrl->setObjectName(QString::number(IDC_BROWSER));
-    m_pCtrl->setProperty("cwCtrlId", int(IDC_BROWSER));
-    m_pCtrl->setGeometry(w->rect());
+    CBrowserViewWidget::PlaceControl(m_pCtrl, IDC_BROWSER, w);
     m_pCtrl->show();
     QObject::connect(m_pCtrl, &CReportBrowserCtrl::activated, w, [this](short, const QString&, const QString&) { OnOpen(); });
     QObject::connect(m_pCtrl, &CReportBrowserCtrl::deleteRequested, w,

@@ -63,25 +63,16 @@ vex::IVexProjectPtr CAssetBrowserView::GetProject() const { return CurrentProjec
 
 BOOL CAssetBrowserView::Create(QWidget* pParent, UINT nID, TCWorkspaceWnd* pBar)
 {
-    auto* w = new CBrowserViewWidget(
-        this,
-        [this] {
-            if (!IsInitialized())
-                Initialize();
-        },
-        pParent);
-    w->hide();
-    if (!Attach(w, TRUE)) {
-        delete w;
+    QWidget* w = CBrowserViewWidget::AttachNew(*this, pParent, nID, [this] {
+        if (!IsInitialized())
+            Initialize();
+    });
+    if (!w)
         return FALSE;
-    }
-    SetDlgCtrlID(int(nID));
     m_pBar = pBar;
 
     m_pCtrl = new CAssetBrowser(w);
-    m_pCtrl->setObjectName(QString::number(IDC_BROWSER));
-    m_pCtrl->setProperty("cwCtrlId", int(IDC_BROWSER));
-    m_pCtrl->setGeometry(w->rect());
+    CBrowserViewWidget::PlaceControl(m_pCtrl, IDC_BROWSER, w);
     m_pCtrl->SetHostApplication(QCoreApplication::instance());
     OnControlCreated();
     m_pCtrl->show();

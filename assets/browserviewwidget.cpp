@@ -21,3 +21,23 @@ void CBrowserViewWidget::showEvent(QShowEvent* e)
     if (m_view && m_firstShow)
         m_firstShow();
 }
+
+CBrowserViewWidget* CBrowserViewWidget::AttachNew(CWnd& view, QWidget* parent, unsigned nID,
+                                                  std::function<void()> firstShow)
+{
+    auto* w = new CBrowserViewWidget(&view, std::move(firstShow), parent);
+    w->hide();
+    if (!view.Attach(w, TRUE)) {
+        delete w;
+        return nullptr;
+    }
+    view.SetDlgCtrlID(int(nID));
+    return w;
+}
+
+void CBrowserViewWidget::PlaceControl(QWidget* control, unsigned nID, QWidget* window)
+{
+    control->setObjectName(QString::number(nID));
+    control->setProperty("cwCtrlId", int(nID));
+    control->setGeometry(window->rect());
+}

@@ -14,6 +14,12 @@ public:
     CBrowserViewWidget(CWnd* view, std::function<void()> firstShow, QWidget* parent);
     void Forget() { m_view = nullptr; }
 
+    // Makes the view's window (hidden) in parent, attaches it to the view
+    // with control id nID; null when it cannot be attached.
+    static CBrowserViewWidget* AttachNew(CWnd& view, QWidget* parent, unsigned nID, std::function<void()> firstShow);
+    // Names the hosted control by its id and lays it over the whole window.
+    static void PlaceControl(QWidget* control, unsigned nID, QWidget* window);
+
 protected:
     void showEvent(QShowEvent* e) override;
 
