@@ -3,6 +3,7 @@
 #include "app/doctemplates.h"
 #include "app/mainframe.h"
 #include "assets/packagebrowserdoc.h"
+#include "assets/browsertabs.h"
 #include "assets/tcworkspacewnd.h"
 #include "assets/testassetdoc.h"
 #include "platform/win/doctemplate.h"
@@ -45,8 +46,9 @@ void RegisterFullClient()
     // Menus: Reports > Run of the test-planning reports, which open the
     // chart output; Suite > Open Suite; Planning > Open Test Plan.
     Menus() << kReportsMenu << kPlanningMenu;
-    // Workspace tabs: none beyond the edition's "Results" is built yet
-    // (TCWorkspaceWnd::RegisterExtraTab).
+    // Workspace tabs: the test plans, suites and report browsers after the
+    // edition's "Results".
+    RegisterWorkspaceBrowserTabs();
 }
 
 void AddFullClientMenus(CMainFrame& frame)

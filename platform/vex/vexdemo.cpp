@@ -605,7 +605,46 @@ struct Demo
         writeFile(dir + QStringLiteral("/all_cases.layout"), "columns=Name,Custom1,Custom2\n");
         make(s, nullptr, "ListingReport", QStringLiteral("All test cases"),
              {{"LayoutFilePath", dir + QStringLiteral("/all_cases.layout")}, {"Extended", 0},
+              {"AssetType", QStringLiteral("TestPlan")},
               {"Description", QStringLiteral("Every test case with its priority")}});
+        // A listing of each family the report browser shows apart: scripts,
+        // computers, logs, and the logs' extended data.
+        writeFile(dir + QStringLiteral("/scripts.layout"), "columns=Name,Type,Source\n");
+        make(s, nullptr, "ListingReport", QStringLiteral("Script catalogue"),
+             {{"LayoutFilePath", dir + QStringLiteral("/scripts.layout")}, {"Extended", 0},
+              {"AssetType", QStringLiteral("Script")}, {"Description", QStringLiteral("Every test script")}});
+        writeFile(dir + QStringLiteral("/computers.layout"), "columns=Name,Address\n");
+        make(s, nullptr, "ListingReport", QStringLiteral("Lab machines"),
+             {{"LayoutFilePath", dir + QStringLiteral("/computers.layout")}, {"Extended", 0},
+              {"AssetType", QStringLiteral("Computer")}, {"Description", QStringLiteral("The computers of the lab")}});
+        writeFile(dir + QStringLiteral("/logs.layout"), "columns=Build,Log Folder,Log\n");
+        make(s, nullptr, "ListingReport", QStringLiteral("Nightly logs"),
+             {{"LayoutFilePath", dir + QStringLiteral("/logs.layout")}, {"Extended", 0},
+              {"AssetType", QStringLiteral("Log")}, {"Description", QStringLiteral("The logs of every build")}});
+        writeFile(dir + QStringLiteral("/events.layout"), "columns=Event,Result,Computer\n");
+        make(s, nullptr, "ListingReport", QStringLiteral("Event details"),
+             {{"LayoutFilePath", dir + QStringLiteral("/events.layout")}, {"Extended", 1},
+              {"AssetType", QStringLiteral("Log")}, {"Description", QStringLiteral("The events of the cached logs")}});
+        make(s, nullptr, "LTStatusReport", QStringLiteral("Command status"),
+             {{"Description", QStringLiteral("Passed and failed commands")}});
+        // One listing of every other listed type, and a definition of every
+        // other load-test report, so that each family of the report browser
+        // holds one.
+        const std::pair<const char*, const char*> listings[] = {
+            {"Suite", "Suites and their scripts"},   {"Session", "Recorded sessions"},
+            {"TestUser", "Testers"},                 {"Build", "Builds by state"},
+            {"ComputerList", "Lab groups"},          {"Configuration", "Configurations in use"},
+            {"Iteration", "Iteration plan"}};
+        for (const auto& [listed, name] : listings)
+            make(s, nullptr, "ListingReport", QLatin1String(name),
+                 {{"Extended", 0}, {"AssetType", QLatin1String(listed)},
+                  {"Description", QStringLiteral("A listing of every %1").arg(QLatin1String(listed))}});
+        const std::pair<const char*, const char*> loadTest[] = {
+            {"LTResponseReport", "Response over the run"}, {"LTUsageReport", "Commands per tester"},
+            {"LTCompareReport", "Before and after"},       {"LTTraceReport", "Command order"},
+            {"LTAnalogReport", "Command data values"},     {"LTPerformanceReport", "Command times"}};
+        for (const auto& [type, name] : loadTest)
+            make(s, nullptr, type, QLatin1String(name), {{"Description", QLatin1String(name)}});
     }
 };
 

@@ -102,6 +102,47 @@ long CVexAssetEditor::NewLogFolder(QWidget* parent, const vex::IVexAssetPtr& bui
                   made);
 }
 
+long CVexAssetEditor::NewNamed(QWidget* parent, const QString& caption, const QString& type,
+                               const vex::IVexProjectPtr& project, long& result, vex::IVexAssetPtr* made)
+{
+    if (!project)
+        NoObject();
+    return Create(parent, caption, caption,
+                  [&](const QString& name) { return project->CreateAsset(type, name); }, result, made);
+}
+
+long CVexAssetEditor::EditAsset(QWidget* parent, const QString& caption, const vex::IVexAssetPtr& asset,
+                                const vex::IVexProjectPtr& project, long& result)
+{
+    if (!asset)
+        NoObject();
+    return Edit(parent, caption, asset, project, result);
+}
+
+long CVexAssetEditor::NewComputer(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
+                                  vex::IVexAssetPtr* made)
+{
+    if (!project)
+        NoObject();
+    const vex::IVexAssetPtr computer = project->NewAsset(vex::type::Computer);
+    const long answer = EditComputer(owner, caption, computer);
+    if (made && answer == 1)
+        *made = computer;
+    return answer;
+}
+
+long CVexAssetEditor::NewComputerList(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
+                                      vex::IVexAssetPtr* made)
+{
+    if (!project)
+        NoObject();
+    const vex::IVexAssetPtr list = project->NewAsset(vex::type::ComputerList);
+    const long answer = EditComputerList(owner, caption, list, project);
+    if (made && answer == 1)
+        *made = list;
+    return answer;
+}
+
 long CVexAssetEditor::RunFind(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
                               const vex::IVexLogPtr& log)
 {

@@ -26,6 +26,12 @@
 //       the edited pairs. The session is the caller's; nothing is stored.
 //   FunctionalWizard()   the functional-testing wizard (CVexFunctionalWizard):
 //       SetText, SetParent, Run(server); on 1 ScriptTypes, ScriptNames, TestCases
+//   NewNamed(parent, caption, type, project, result, &made)  a new top-level
+//       asset of the type (suite, test plan, iteration) through the name dialog
+//   EditAsset(parent, caption, asset, project, result)  name and description
+//       of a suite, test plan or iteration
+//   NewComputer / NewComputerList(owner, caption, project, &made)  the
+//       computer (list) editor on a new, unsaved one, which OK creates
 //   RunFind(owner, caption, project, log)            "Search An Event": 1 when
 //       the user chose Find; then CEventSearch::NextMatch walks the matches
 // result is 1 when the user confirmed, 0 otherwise (the editor's out value).
@@ -62,6 +68,14 @@ public:
                           const vex::IVexAssetPtr& query, const vex::IVexProjectPtr& project);
     static long EditExecutionOptions(QWidget* owner, const QString& caption, CVexVariantArray& options,
                                      const vex::IVexServerPtr& server, long nameLimit, long valueLimit);
+    static long NewNamed(QWidget* parent, const QString& caption, const QString& type,
+                         const vex::IVexProjectPtr& project, long& result, vex::IVexAssetPtr* made = nullptr);
+    static long EditAsset(QWidget* parent, const QString& caption, const vex::IVexAssetPtr& asset,
+                          const vex::IVexProjectPtr& project, long& result);
+    static long NewComputer(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
+                            vex::IVexAssetPtr* made = nullptr);
+    static long NewComputerList(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
+                                vex::IVexAssetPtr* made = nullptr);
     static CVexFunctionalWizard FunctionalWizard() { return {}; }
     static long RunFind(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
                         const vex::IVexLogPtr& log);

@@ -43,6 +43,9 @@ TEST_F(Programs, HarnessListsEveryTemplateAndWorkspaceTabAndEnds)
                          "template\t20470\t\\n\\n\\n\\n\\n\\n",
                          "template\t3032\t\\n\\n\\n\\n\\n\\n",
                          "tab\tResults",
+                         "tab\tPlanning",
+                         "tab\tExecution",
+                         "tab\tAnalysis",
                      }));
 }
 
