@@ -2,8 +2,8 @@
 
 #include "app/doctemplates.h"
 #include "app/mainframe.h"
-#include "assets/packagebrowserdoc.h"
 #include "assets/browsertabs.h"
+#include "assets/packagebrowserdoc.h"
 #include "assets/tcworkspacewnd.h"
 #include "assets/testassetdoc.h"
 #include "platform/win/doctemplate.h"
