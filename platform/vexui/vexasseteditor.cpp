@@ -3,6 +3,7 @@
 #include "platform/vexui/assetnamedlg.h"
 #include "platform/vexui/assetpropertiesdlg.h"
 #include "platform/vexui/computereditdlg.h"
+#include "platform/vexui/configurationeditdlg.h"
 #include "platform/vexui/computerlisteditdlg.h"
 #include "platform/vexui/eventfinddlg.h"
 #include "platform/vexui/execoptionsdlg.h"
@@ -140,6 +141,28 @@ long CVexAssetEditor::EditTestInputSource(QWidget* owner, const QString& caption
                                           const vex::IVexProjectPtr& project)
 {
     return EditTestInput(owner, caption, source, project, vex::type::TestInputSource);
+}
+
+long CVexAssetEditor::EditConfiguration(QWidget* parent, const vex::IVexAssetPtr& configuration,
+                                        const vex::IVexProjectPtr& project, long& result)
+{
+    if (!configuration || !project)
+        NoObject();
+    RequireType(configuration, vex::type::Configuration);
+    CConfigurationEditDlg dialog(QString(), configuration, project, parent);
+    result = dialog.exec() == QDialog::Accepted ? 1 : 0;
+    return 0;
+}
+
+long CVexAssetEditor::EditConfigurationAttribute(QWidget* parent, const vex::IVexAssetPtr& attribute,
+                                                 const vex::IVexProjectPtr& project, long& result)
+{
+    if (!attribute || !project)
+        NoObject();
+    RequireType(attribute, vex::type::ConfigurationAttribute);
+    CConfigurationEditDlg dialog(QString(), attribute, project, parent);
+    result = dialog.exec() == QDialog::Accepted ? 1 : 0;
+    return 0;
 }
 
 long CVexAssetEditor::EditQuery(QWidget* owner, const QString& caption, const QString& assetClass,

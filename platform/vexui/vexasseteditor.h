@@ -21,6 +21,10 @@
 //   EditQuery(owner, caption, assetClass, query, project)   saved query on an
 //       asset class ("Case", "Script" ...): a new one (project->NewAsset
 //       ("Query")), which OK creates, or a stored one of that class
+//   EditConfiguration / EditConfigurationAttribute(parent, asset, project,
+//       result)   a configuration (its value of each attribute) or an
+//       attribute (the values it offers), stored or new
+//       (project->NewAsset(type)), which OK creates
 //   EditExecutionOptions(owner, caption, options, server, nameLimit,
 //       valueLimit)   the option pairs of a test script; on 1 options holds
 //       the edited pairs. The session is the caller's; nothing is stored.
@@ -58,6 +62,10 @@ public:
                                   const vex::IVexProjectPtr& project);
     static long EditTestInputSource(QWidget* owner, const QString& caption, const vex::IVexAssetPtr& source,
                                     const vex::IVexProjectPtr& project);
+    static long EditConfiguration(QWidget* parent, const vex::IVexAssetPtr& configuration,
+                                  const vex::IVexProjectPtr& project, long& result);
+    static long EditConfigurationAttribute(QWidget* parent, const vex::IVexAssetPtr& attribute,
+                                           const vex::IVexProjectPtr& project, long& result);
     static long EditQuery(QWidget* owner, const QString& caption, const QString& assetClass,
                           const vex::IVexAssetPtr& query, const vex::IVexProjectPtr& project);
     static long EditExecutionOptions(QWidget* owner, const QString& caption, CVexVariantArray& options,
