@@ -1,4 +1,5 @@
 #include "platform/vexui/assetmanagerdlg.h"
+#include "platform/vexui/propertynames.h"
 
 #include "platform/controls/errortext.h"
 #include "platform/win/messagebox.h"
@@ -19,7 +20,7 @@ CAssetManagerDlg::CAssetManagerDlg(const QString& caption, vex::IVexProjectPtr p
       m_delete(new QPushButton(tr("&Delete"), this)), m_properties(new QPushButton(tr("&Properties..."), this)),
       m_error(new QLabel(this))
 {
-    setWindowTitle(caption.isEmpty() ? tr("Manage %1").arg(m_type) : caption);
+    setWindowTitle(caption.isEmpty() ? tr("Manage %1").arg(CVexPropertyNames::AssetTypeLabel(m_type)) : caption);
     auto* side = new QVBoxLayout;
     for (QPushButton* b : {m_new, m_rename, m_delete, m_properties})
         side->addWidget(b);
