@@ -413,15 +413,17 @@ void CVexConfigGrid::contextMenuEvent(QContextMenuEvent* event)
     if (event->reason() == QContextMenuEvent::Keyboard) {
         GetSelectedCell(row, column);
     } else {
-        const QPoint inViewport = viewport()->mapFrom(this, event->pos());
+        // The viewport's events arrive here in the viewport's coordinates.
+        const QPoint inViewport = viewport()->mapFromGlobal(event->globalPos());
         const QModelIndex at = indexAt(inViewport);
         if (at.isValid()) {
             setCurrentIndex(at);
             row = at.row();
             column = at.column();
         }
-        x = event->pos().x();
-        y = event->pos().y();
+        const QPoint inGrid = viewport()->mapTo(this, inViewport);
+        x = inGrid.x();
+        y = inGrid.y();
     }
     event->accept();
     emit ContextMenuRequested(row, column, 0, x, y);

@@ -33,9 +33,9 @@ protected:
     {
         setenv("CASEWRIGHT_PWHASH", "min", 1);
         ASSERT_TRUE(m_dir.isValid());
-        m_project = m_dir.filePath(QStringLiteral("Shop.cwp"));
-        vex::VexAdmin::CreateProject(vex::VexProjectFile::ForSqlite(m_project, QStringLiteral("Shop")),
-                                     QStringLiteral("admin"), kPassword);
+        m_project = CreateProject();
+        if (m_project.isEmpty())
+            return;
         m_server = vex::CreateVexServer();
         m_server->Login(false, m_project, QStringLiteral("admin"), kPassword, 1);
         vex::VexDemoOptions demo;
@@ -49,6 +49,16 @@ protected:
         ASSERT_NE(m_frame, nullptr);
         Main()->activateWindow();
         QApplication::processEvents();
+    }
+
+    // The project file the test runs on, with the user admin (kPassword);
+    // empty skips the test. A SQLite project by default.
+    virtual QString CreateProject()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("Shop.cwp"));
+        vex::VexAdmin::CreateProject(vex::VexProjectFile::ForSqlite(path, QStringLiteral("Shop")),
+                                     QStringLiteral("admin"), kPassword);
+        return path;
     }
 
     // Ends the program's session and logs it in again as user.
