@@ -3,10 +3,12 @@
 #include "app/controls/vexconfiggrid.h"
 #include "app/mainframe.h"
 #include "app/zandorapp.h"
+#include "assets/manualstepsdlg.h"
 #include "assets/tconfigdoc.h"
 #include "assets/tconfigwnd.h"
 #include "platform/vex/comerror.h"
 #include "platform/vexui/vexassetmanager.h"
+#include "platform/vexui/vexassetselector.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/stringtable.h"
@@ -20,6 +22,7 @@ BEGIN_MESSAGE_MAP(CAssetCommands, CCmdTarget)
     ON_COMMAND(ID_MANAGE_DATAPOOLS, OnManageDatapools)
     ON_COMMAND(ID_MANAGE_TEST_INPUT_TYPES, OnManageTestInputTypes)
     ON_COMMAND(ID_VIEW_CONFIGURATIONS, OnViewConfigurations)
+    ON_COMMAND(ID_EDIT_MANUAL_STEPS, OnEditManualSteps)
     ON_UPDATE_COMMAND_UI(ID_VIEW_CONFIGURATIONS, OnUpdateViewConfigurations)
     ON_UPDATE_COMMAND_UI(ID_INSERT_CONFIGURATION, OnUpdateInsertConfiguration)
     ON_UPDATE_COMMAND_UI(ID_INSERT_ATTRIBUTE, OnUpdateInsertAttribute)
@@ -63,6 +66,27 @@ void CAssetCommands::OnViewConfigurations()
     }
     CWaitCursor wait;
     tmpl->OpenDocumentFile(QString());
+}
+
+void CAssetCommands::OnEditManualSteps()
+{
+    CZandorApp* app = AfxGetZandorApp();
+    if (!app || !app->m_spServer)
+        return;
+    QWidget* parent = app->m_pMainWnd ? app->m_pMainWnd->GetWidget() : nullptr;
+    try {
+        CVexAssetSelector picker;
+        picker.SetCaption(AfxLoadString(IDS_EDIT_MANUAL_STEPS));
+        picker.SetParent(parent);
+        picker.SetAssetType(QStringLiteral("Case"));
+        picker.SetMultipleSelection(false);
+        if (picker.Show(app->m_spServer) != 1)
+            return;
+        CManualStepsDlg dialog(picker.Item(1), parent);
+        dialog.exec();
+    } catch (const _com_error& e) {
+        CMainFrame::ShowDatastoreError(e);
+    }
 }
 
 void CAssetCommands::OnUpdateViewConfigurations(CCmdUI* pCmdUI)

@@ -1,7 +1,7 @@
 // The full client's asset manager and asset window commands of the frame:
 // Tools > Manage (test script types, computers, computer lists, data types,
 // datapools, test input types), View > Configurations, and the enable rules
-// of the configuration commands. Tools > Manage > Builds and Log Event
+// of the configuration commands; Planning > Edit Manual Steps. Tools > Manage > Builds and Log Event
 // Property Types are the edition's own (CMainFrame). The harness routes
 // commands here before its application object's own map.
 #pragma once
@@ -20,9 +20,11 @@ public:
         ID_MANAGE_DATA_TYPES = 35216, ID_MANAGE_DATAPOOLS = 35215, ID_MANAGE_TEST_INPUT_TYPES = 35164,
         ID_VIEW_CONFIGURATIONS = 35193,
         ID_INSERT_ATTRIBUTE = 35165, ID_INSERT_CONFIGURATION = 35166,
-        ID_DELETE_CONFIGURATION = 35170, ID_DELETE_ATTRIBUTE = 35171
+        ID_DELETE_CONFIGURATION = 35170, ID_DELETE_ATTRIBUTE = 35171,
+        ID_EDIT_MANUAL_STEPS = 35901
     };
     static constexpr UINT IDS_MANAGE_TEST_SCRIPT_TYPES = 138, IDS_MANAGE_COMPUTERS = 139;
+    static constexpr UINT IDS_EDIT_MANUAL_STEPS = 35901;
 
     // The manager of one asset type, run modally over the main window
     // (caption 0: the manager's own). A datastore error is shown.
@@ -35,6 +37,8 @@ public:
     void OnManageDatapools();
     void OnManageTestInputTypes();
     void OnViewConfigurations();
+    // Planning > Edit Manual Steps: picks a test case and edits its steps.
+    void OnEditManualSteps();
 
 private:
     void OnUpdateViewConfigurations(CCmdUI* pCmdUI);

@@ -237,8 +237,9 @@ TEST_P(ConfigView, ShowsTheProjectsConfigurationsAsTheDatastoreHoldsThem)
             ASSERT_GE(row, 1) << configuration->Name().toStdString();
             EXPECT_EQ(grid->item(row, int(column))->text(), configuration->Property(name).toString());
             EXPECT_GT(cellInk(row, 0), 0) << configuration->Name().toStdString();
-            if (!configuration->Property(name).toString().isEmpty())
+            if (!configuration->Property(name).toString().isEmpty()) {
                 EXPECT_GT(cellInk(row, int(column)), 0) << configuration->Name().toStdString();
+            }
         }
     }
 }
