@@ -5,7 +5,6 @@
 #include "harnessfixture.h"
 
 #include "tests/common/screenshot.h"
-#include "tests/platform/vex/testproject.h"
 #include "app/controls/vexconfiggrid.h"
 #include "app/gridframe.h"
 #include "assets/tconfigdoc.h"
@@ -34,28 +33,8 @@ const QString kRefreshWarning =
     QStringLiteral("Warning: Refreshing the Configuration Grid will cause all unsaved changes to be lost!");
 const QString kSaveChanges = QStringLiteral("Configuration data has changed, would\nyou like to save changes?");
 
-class ConfigView : public HarnessTest, public ::testing::WithParamInterface<vextest::Kind> {
+class ConfigView : public BackendHarnessTest {
 protected:
-    void SetUp() override
-    {
-        if (GetParam() == vextest::Kind::Postgres && vextest::pgBase().isEmpty())
-            GTEST_SKIP() << "CASEWRIGHT_PG_TEST is not set";
-        HarnessTest::SetUp();
-    }
-
-    void TearDown() override
-    {
-        if (m_app)
-            HarnessTest::TearDown();
-    }
-
-    QString CreateProject() override
-    {
-        m_store = std::make_unique<vextest::TestProject>(GetParam());
-        vex::VexAdmin(m_store->path).SetPassword(QStringLiteral("admin"), kPassword);
-        return m_store->path;
-    }
-
     static std::vector<CTConfigWnd*> Views()
     {
         std::vector<CTConfigWnd*> out;
@@ -191,8 +170,6 @@ protected:
         }
         StartAs("viewer", kViewerPassword);
     }
-
-    std::unique_ptr<vextest::TestProject> m_store;
 };
 
 // What the window shows is what the datastore holds: a row per
@@ -491,8 +468,6 @@ TEST_P(ConfigView, ASaveTheDatastoreRefusesSaysSoAndKeepsTheEdit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConfigView, ::testing::Values(vextest::Kind::Sqlite, vextest::Kind::Postgres),
-                         [](const auto& info) {
-                             return info.param == vextest::Kind::Sqlite ? std::string("Sqlite") : std::string("Postgres");
-                         });
+                         ConfigView::BackendName);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/vex/vexprojectfile.h"
 #include "platform/vex/vexserver.h"
 #include "suite/demosuite.h"
+#include "tests/platform/vex/testproject.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -165,4 +166,37 @@ protected:
     vex::IVexServerPtr m_server;
     std::unique_ptr<CHarnessApp> m_app;
     CMainFrame* m_frame = nullptr;
+};
+
+// The same on either datastore: the PostgreSQL cases run when
+// CASEWRIGHT_PG_TEST names a server and are skipped otherwise.
+class BackendHarnessTest : public HarnessTest, public ::testing::WithParamInterface<vextest::Kind> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == vextest::Kind::Postgres && vextest::pgBase().isEmpty())
+            GTEST_SKIP() << "CASEWRIGHT_PG_TEST is not set";
+        HarnessTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        if (m_app)
+            HarnessTest::TearDown();
+    }
+
+    QString CreateProject() override
+    {
+        m_store = std::make_unique<vextest::TestProject>(GetParam());
+        vex::VexAdmin(m_store->path).SetPassword(QStringLiteral("admin"), kPassword);
+        return m_store->path;
+    }
+
+    std::unique_ptr<vextest::TestProject> m_store;
+
+public:
+    static std::string BackendName(const ::testing::TestParamInfo<vextest::Kind>& info)
+    {
+        return info.param == vextest::Kind::Sqlite ? "Sqlite" : "Postgres";
+    }
 };
