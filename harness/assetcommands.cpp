@@ -5,8 +5,10 @@
 #include "app/zandorapp.h"
 #include "assets/manualstepsdlg.h"
 #include "assets/tconfigdoc.h"
+#include "assets/testassetdoc.h"
 #include "assets/tconfigwnd.h"
 #include "platform/vex/comerror.h"
+#include "platform/vexui/vexasseteditor.h"
 #include "platform/vexui/vexassetmanager.h"
 #include "platform/vexui/vexassetselector.h"
 #include "platform/win/cmdui.h"
@@ -23,6 +25,8 @@ BEGIN_MESSAGE_MAP(CAssetCommands, CCmdTarget)
     ON_COMMAND(ID_MANAGE_TEST_INPUT_TYPES, OnManageTestInputTypes)
     ON_COMMAND(ID_VIEW_CONFIGURATIONS, OnViewConfigurations)
     ON_COMMAND(ID_EDIT_MANUAL_STEPS, OnEditManualSteps)
+    ON_COMMAND(ID_NEW_TESTPLAN, OnNewTestPlan)
+    ON_UPDATE_COMMAND_UI(ID_NEW_TESTPLAN, OnUpdateNewTestPlan)
     ON_UPDATE_COMMAND_UI(ID_VIEW_CONFIGURATIONS, OnUpdateViewConfigurations)
     ON_UPDATE_COMMAND_UI(ID_INSERT_CONFIGURATION, OnUpdateInsertConfiguration)
     ON_UPDATE_COMMAND_UI(ID_INSERT_ATTRIBUTE, OnUpdateInsertAttribute)
@@ -66,6 +70,39 @@ void CAssetCommands::OnViewConfigurations()
     }
     CWaitCursor wait;
     tmpl->OpenDocumentFile(QString());
+}
+
+void CAssetCommands::OnNewTestPlan()
+{
+    CZandorApp* app = AfxGetZandorApp();
+    if (!app || !app->m_spServer)
+        return;
+    try {
+        const vex::IVexAssetPtr plan = app->m_spServer->NewAsset(QStringLiteral("TestPlan"));
+        long result = 0;
+        CVexAssetEditor::NewAsset(app->m_pMainWnd ? app->m_pMainWnd->GetWidget() : nullptr, QString(), plan,
+                                  app->m_spServer, result);
+        if (result != 1)
+            return;
+        app->m_strAssetToOpen = plan->Key();
+        if (CDocTemplate* tmpl = TestPlanTemplate())
+            tmpl->OpenDocumentFile(QString());
+    } catch (const _com_error& e) {
+        CMainFrame::ShowDatastoreError(e);
+    }
+}
+
+void CAssetCommands::OnUpdateNewTestPlan(CCmdUI* pCmdUI)
+{
+    CZandorApp* app = AfxGetZandorApp();
+    bool allowed = false;
+    try {
+        allowed = app && app->m_spServer && app->m_spServer->CurrentUser()->HasRight(QStringLiteral("TestPlan"), 1);
+    } catch (const _com_error&) {
+        // Disabled. Not told here: the rule runs at every idle moment, so a
+        // box would come back as soon as it was closed.
+    }
+    pCmdUI->Enable(allowed);
 }
 
 void CAssetCommands::OnEditManualSteps()

@@ -1,7 +1,8 @@
 // The full client's asset manager and asset window commands of the frame:
 // Tools > Manage (test script types, computers, computer lists, data types,
 // datapools, test input types), View > Configurations, and the enable rules
-// of the configuration commands; Planning > Edit Manual Steps. Tools > Manage > Builds and Log Event
+// of the configuration commands; Planning > New Test Plan and Edit Manual
+// Steps. Tools > Manage > Builds and Log Event
 // Property Types are the edition's own (CMainFrame). The harness routes
 // commands here before its application object's own map.
 #pragma once
@@ -21,7 +22,7 @@ public:
         ID_VIEW_CONFIGURATIONS = 35193,
         ID_INSERT_ATTRIBUTE = 35165, ID_INSERT_CONFIGURATION = 35166,
         ID_DELETE_CONFIGURATION = 35170, ID_DELETE_ATTRIBUTE = 35171,
-        ID_EDIT_MANUAL_STEPS = 35901
+        ID_EDIT_MANUAL_STEPS = 35901, ID_NEW_TESTPLAN = 35182
     };
     static constexpr UINT IDS_MANAGE_TEST_SCRIPT_TYPES = 138, IDS_MANAGE_COMPUTERS = 139;
     static constexpr UINT IDS_EDIT_MANUAL_STEPS = 35901;
@@ -37,11 +38,14 @@ public:
     void OnManageDatapools();
     void OnManageTestInputTypes();
     void OnViewConfigurations();
+    // Planning > New Test Plan: names a new plan and opens it.
+    void OnNewTestPlan();
     // Planning > Edit Manual Steps: picks a test case and edits its steps.
     void OnEditManualSteps();
 
 private:
     void OnUpdateViewConfigurations(CCmdUI* pCmdUI);
+    void OnUpdateNewTestPlan(CCmdUI* pCmdUI);
     void OnUpdateInsertConfiguration(CCmdUI* pCmdUI);
     void OnUpdateInsertAttribute(CCmdUI* pCmdUI);
     void OnUpdateDeleteConfiguration(CCmdUI* pCmdUI);

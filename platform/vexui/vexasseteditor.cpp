@@ -143,6 +143,20 @@ long CVexAssetEditor::EditTestInputSource(QWidget* owner, const QString& caption
     return EditTestInput(owner, caption, source, project, vex::type::TestInputSource);
 }
 
+long CVexAssetEditor::NewAsset(QWidget* parent, const QString& caption, const vex::IVexAssetPtr& asset,
+                               const vex::IVexProjectPtr& project, long& result)
+{
+    if (!asset || !project)
+        NoObject();
+    const QString label = CVexPropertyNames::AssetTypeLabel(asset->Type());
+    return Create(parent, caption.isEmpty() ? QObject::tr("New %1").arg(label) : caption, QObject::tr("New %1").arg(label),
+                  [&](const QString& name) {
+                      asset->Create(name);
+                      return asset;
+                  },
+                  result, nullptr);
+}
+
 long CVexAssetEditor::EditConfiguration(QWidget* parent, const vex::IVexAssetPtr& configuration,
                                         const vex::IVexProjectPtr& project, long& result)
 {
