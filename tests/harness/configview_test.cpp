@@ -14,7 +14,9 @@
 #include "platform/win/menu.h"
 #include "platform/win/scriptedmessageboxes.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QToolBar>
 
@@ -465,6 +467,38 @@ TEST_P(ConfigView, ASaveTheDatastoreRefusesSaysSoAndKeepsTheEdit)
     EXPECT_EQ(view->GetDocument()->GetTitle(), kTitle + "*");
     EXPECT_EQ(Stored("Linux with Firefox", "Browser"), "Firefox");
     // Closing asks nothing now (no change right): the edit goes with the window.
+}
+
+// Edit > Copy, Paste and Cut move values between cells; Save stores them.
+TEST_P(ConfigView, TheEditMenusClipboardCommandsMoveValues)
+{
+    CTConfigWnd* view = Open();
+    ASSERT_NE(view, nullptr);
+    CVexConfigGrid* grid = view->GetGrid();
+    const int linux = RowOf(grid, "Linux with Firefox");
+    const int windows = RowOf(grid, "Windows with Edge");
+    const int browser = int(grid->FindAttribute("Browser"));
+    const int system = int(grid->FindAttribute("Operating system"));
+
+    ClickCell(grid, linux, browser);
+    ChooseFromMenu({"&Edit", "&Copy"});
+    QApplication::processEvents();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Firefox");
+    ClickCell(grid, windows, browser);
+    ChooseFromMenu({"&Edit", "&Paste"});
+    EXPECT_TRUE(PumpUntil([&] { return grid->Value("Windows with Edge", "Browser") == "Firefox"; }));
+    EXPECT_EQ(view->GetDocument()->GetTitle(), kTitle + "*");
+
+    ClickCell(grid, windows, system);
+    ChooseFromMenu({"&Edit", "C&ut"});
+    EXPECT_TRUE(PumpUntil([&] { return grid->Value("Windows with Edge", "Operating system").isEmpty(); }));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Windows");
+
+    ClickToolButton(view, CGridFrame::ID_GRID_SAVE);
+    EXPECT_EQ(Stored("Windows with Edge", "Browser"), "Firefox");
+    EXPECT_EQ(Stored("Windows with Edge", "Operating system"), "");
+    EXPECT_EQ(Stored("Linux with Firefox", "Browser"), "Firefox");
+    QGuiApplication::clipboard()->clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConfigView, ::testing::Values(vextest::Kind::Sqlite, vextest::Kind::Postgres),
