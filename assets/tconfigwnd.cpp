@@ -4,19 +4,17 @@
 #include "app/mainframe.h"
 #include "app/zandorapp.h"
 #include "assets/assetnotices.h"
+#include "assets/childplacement.h"
 #include "assets/tconfigdoc.h"
-#include "logview/windowplacement.h"
 #include "platform/vex/comerror.h"
 #include "platform/vexui/vexasseteditor.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/framewnd.h"
-#include "platform/win/mdichildwnd.h"
 #include "platform/win/menu.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/stringtable.h"
 #include "platform/win/waitcursor.h"
 
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -60,17 +58,7 @@ vex::IVexProjectPtr CTConfigWnd::Project() const
     return app ? app->m_spServer : nullptr;
 }
 
-bool CTConfigWnd::HasRight(const QString& type, int code)
-{
-    CZandorApp* app = AfxGetZandorApp();
-    if (!app || !app->m_spServer)
-        return false;
-    try {
-        return app->m_spServer->CurrentUser()->HasRight(type, code) != 0;
-    } catch (const _com_error&) {
-        return false;
-    }
-}
+bool CTConfigWnd::HasRight(const QString& type, int code) { return UserHasRight(type, code); }
 
 bool CTConfigWnd::IsGridModified() const { return m_pGrid && m_pGrid->GetModified(); }
 
@@ -118,26 +106,10 @@ void CTConfigWnd::OnActivateView(BOOL bActivate, CView*, CView*)
 
 void CTConfigWnd::RestorePlacement()
 {
-    auto* child = dynamic_cast<CMDIChildWnd*>(GetParentFrame());
-    QMdiSubWindow* sub = child ? child->GetSubWindow() : nullptr;
-    CWinApp* app = AfxGetApp();
-    if (!sub || !app)
-        return;
-    const auto placement = CWindowPlacement::Parse(
-        app->GetProfileString(QLatin1String(kSettingsSection), QLatin1String(kPlacementEntry)));
-    sub->setGeometry(placement ? placement->normal : QRect(0, 0, kDefaultWidth, kDefaultHeight));
-    if (placement && placement->showCmd == CWindowPlacement::kShowMaximized)
-        sub->showMaximized();
+    childplacement::Restore(this, kSettingsSection, kPlacementEntry, QRect(0, 0, kDefaultWidth, kDefaultHeight));
 }
 
-void CTConfigWnd::SavePlacement()
-{
-    auto* child = dynamic_cast<CMDIChildWnd*>(GetParentFrame());
-    QMdiSubWindow* sub = child ? child->GetSubWindow() : nullptr;
-    if (CWinApp* app = AfxGetApp(); sub && app)
-        app->WriteProfileString(QLatin1String(kSettingsSection), QLatin1String(kPlacementEntry),
-                                CWindowPlacement::Of(sub).Format());
-}
+void CTConfigWnd::SavePlacement() { childplacement::Save(this, kSettingsSection, kPlacementEntry); }
 
 void CTConfigWnd::OnDestroy()
 {
@@ -241,24 +213,10 @@ void CTConfigWnd::OnInsertAttribute()
     }
 }
 
-void CTConfigWnd::OnDeleteConfiguration()
-{
-    const vex::IVexProjectPtr project = Project();
-    if (!m_pGrid || !project)
-        return;
-    CWaitCursor wait;
-    long row = -1, column = -1;
-    m_pGrid->GetSelectedCell(row, column);
-    if (row < 1 || AfxMessageBox(IDP_DELETE_CONFIGURATION, MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    try {
-        CAssetNotices::Pause pause(project, m_hWnd);
-        m_pGrid->DeleteConfiguration(row);
-    } catch (const _com_error&) {
-    }
-}
+void CTConfigWnd::OnDeleteConfiguration() { DeleteSelected(false); }
+void CTConfigWnd::OnDeleteAttribute() { DeleteSelected(true); }
 
-void CTConfigWnd::OnDeleteAttribute()
+void CTConfigWnd::DeleteSelected(bool attribute)
 {
     const vex::IVexProjectPtr project = Project();
     if (!m_pGrid || !project)
@@ -266,14 +224,22 @@ void CTConfigWnd::OnDeleteAttribute()
     CWaitCursor wait;
     long row = -1, column = -1;
     m_pGrid->GetSelectedCell(row, column);
-    if (column < 1 || AfxMessageBox(IDP_DELETE_ATTRIBUTE, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    const long at = attribute ? column : row;
+    if (at < 1 ||
+        AfxMessageBox(attribute ? IDP_DELETE_ATTRIBUTE : IDP_DELETE_CONFIGURATION, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     try {
         // Registered again when the delete ends, also when it fails.
         CAssetNotices::Pause pause(project, m_hWnd);
-        m_pGrid->DeleteAttribute(CVexConfigGrid::PairStart(int(column)));
+        if (attribute)
+            m_pGrid->DeleteAttribute(CVexConfigGrid::PairStart(int(at)));
+        else
+            m_pGrid->DeleteConfiguration(at);
     } catch (const _com_error& e) {
-        CMainFrame::ShowDatastoreError(e);
+        // A configuration that could not be deleted keeps its row; an
+        // attribute's failure is told.
+        if (attribute)
+            CMainFrame::ShowDatastoreError(e);
     }
 }
 

@@ -71,6 +71,9 @@ protected:
 
 private:
     void OnUpdateClipboard(CCmdUI* pCmdUI);
+    // Delete Configuration (the selected row) or Configuration Attribute
+    // (the pair of the selected column), after the user confirmed it.
+    void DeleteSelected(bool attribute);
     vex::IVexProjectPtr Project() const;
     void ResetTitle();
     bool AskRefresh();

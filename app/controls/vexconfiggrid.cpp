@@ -55,20 +55,22 @@ void CVexConfigGrid::FillHeaderCell(int row, int column, const QString& text)
     setItem(row, column, item);
 }
 
+void CVexConfigGrid::FillPair(int row, int column, const QString& value)
+{
+    auto* cell = new QTableWidgetItem(value);
+    cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (m_readOnly ? Qt::NoItemFlags : Qt::ItemIsEditable));
+    setItem(row, column, cell);
+    auto* pick = new QTableWidgetItem(kPickMark);
+    pick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    pick->setTextAlignment(Qt::AlignCenter);
+    setItem(row, column + 1, pick);
+}
+
 void CVexConfigGrid::FillValueCells(int row)
 {
     const vex::IVexAssetPtr& configuration = m_configurations[row - 1];
-    for (int k = 0; k < m_attributes.size(); ++k) {
-        const int column = 2 * k + 1;
-        const QString name = m_attributes[k].attribute->Name();
-        auto* value = new QTableWidgetItem(TextOf(configuration->Property(name)));
-        value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (m_readOnly ? Qt::NoItemFlags : Qt::ItemIsEditable));
-        setItem(row, column, value);
-        auto* pick = new QTableWidgetItem(kPickMark);
-        pick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        pick->setTextAlignment(Qt::AlignCenter);
-        setItem(row, column + 1, pick);
-    }
+    for (int k = 0; k < m_attributes.size(); ++k)
+        FillPair(row, 2 * k + 1, TextOf(configuration->Property(m_attributes[k].attribute->Name())));
 }
 
 void CVexConfigGrid::AppendConfigurationRow(const vex::IVexAssetPtr& configuration)
@@ -93,15 +95,8 @@ void CVexConfigGrid::AppendAttributePair(const vex::IVexAssetPtr& attribute)
     setSpan(0, column, 1, 2);
     setColumnWidth(column, 120);
     setColumnWidth(column + 1, kPickWidth);
-    for (int row = 1; row < rowCount(); ++row) {
-        auto* value = new QTableWidgetItem(TextOf(m_configurations[row - 1]->Property(attribute->Name())));
-        value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (m_readOnly ? Qt::NoItemFlags : Qt::ItemIsEditable));
-        setItem(row, column, value);
-        auto* pick = new QTableWidgetItem(kPickMark);
-        pick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        pick->setTextAlignment(Qt::AlignCenter);
-        setItem(row, column + 1, pick);
-    }
+    for (int row = 1; row < rowCount(); ++row)
+        FillPair(row, column, TextOf(m_configurations[row - 1]->Property(attribute->Name())));
     --m_filling;
 }
 

@@ -100,6 +100,8 @@ private:
     void AppendAttributePair(const vex::IVexAssetPtr& attribute);
     void FillHeaderCell(int row, int column, const QString& text);
     void FillValueCells(int row);
+    // The value cell and pick cell of an attribute's pair in a row.
+    void FillPair(int row, int column, const QString& value);
     void SetValue(int row, int column, const QString& text);
     void OnItemChanged(QTableWidgetItem* item);
     void OfferValues(int row, int column);

@@ -1,9 +1,7 @@
 #include "platform/vexui/configurationeditdlg.h"
 
-#include "platform/controls/errortext.h"
 #include "platform/vexui/assetform.h"
 #include "platform/vexui/propertynames.h"
-#include "platform/vexui/queryeditdlg.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -79,14 +77,7 @@ void CConfigurationEditDlg::accept()
         return;
     }
     const QString name = m_name->text().trimmed();
-    if (!assetform::CheckName(name, m_error))
-        return;
-    if (!assetform::CheckChangeRight(m_project, m_asset, m_error))
-        return;
-    try {
-        const bool created = m_asset->IsCreated();
-        if (created && name != m_asset->Name())
-            m_asset->Rename(name);
+    const bool stored = assetform::StoreEdits(m_project, m_asset, name, m_error, [&](bool created) {
         bool changed = false;
         auto stage = [&](const QString& key, const QVariant& value, const QVariant& old) {
             if (!created || value != old) {
@@ -102,15 +93,9 @@ void CConfigurationEditDlg::accept()
                 stage(m_attributeNames[i], m_combos[i]->currentText().trimmed(),
                       m_asset->Property(m_attributeNames[i]).toString());
         }
-        if (!created)
-            m_asset->Create(name);
-        else if (changed)
-            m_asset->Commit();
-    } catch (const vex::_com_error& e) {
-        DropStaged(m_asset);
-        m_error->setText(ErrorText(e));
-        m_error->show();
+        return changed;
+    });
+    if (!stored)
         return;
-    }
     QDialog::accept();
 }

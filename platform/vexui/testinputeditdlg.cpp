@@ -77,16 +77,7 @@ void CTestInputEditDlg::accept()
         return;
     }
     const QString name = m_name->text().trimmed();
-    if (!assetform::CheckName(name, m_error))
-        return;
-    if (!assetform::CheckChangeRight(m_project, m_asset, m_error))
-        return;
-    try {
-        const QString description = m_description->toPlainText();
-        const bool created = m_asset->IsCreated();
-        // The name first: a refused name leaves nothing staged behind.
-        if (created && name != m_asset->Name())
-            m_asset->Rename(name);
+    const bool stored = assetform::StoreEdits(m_project, m_asset, name, m_error, [&](bool created) {
         bool changed = false;
         auto stage = [&](const QString& key, const QString& value) {
             if (!created || value != m_asset->Property(key).toString()) {
@@ -94,20 +85,14 @@ void CTestInputEditDlg::accept()
                 changed = true;
             }
         };
-        stage(kDescription, description);
+        stage(kDescription, m_description->toPlainText());
         if (m_source) {
             stage(kType, m_type->currentText());
             stage(kDataPath, m_dataPath->text().trimmed());
         }
-        if (!created)
-            m_asset->Create(name);
-        else if (changed)
-            m_asset->Commit();
-    } catch (const vex::_com_error& e) {
-        DropStaged(m_asset);
-        m_error->setText(ErrorText(e));
-        m_error->show();
+        return changed;
+    });
+    if (!stored)
         return;
-    }
     QDialog::accept();
 }
