@@ -80,10 +80,7 @@ void CTConfigWnd::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
     const vex::IVexProjectPtr project = Project();
-    if (project && CAssetNotices::Register(project, m_hWnd)) {
-        m_hRegistered = m_hWnd;
-        m_spRegisteredWith = project;
-    }
+    m_registration.Begin(project, m_hWnd);
     if (m_pGrid) {
         try {
             m_pGrid->Load(project);
@@ -113,10 +110,7 @@ void CTConfigWnd::SavePlacement() { childplacement::Save(this, kSettingsSection,
 
 void CTConfigWnd::OnDestroy()
 {
-    if (m_hRegistered && m_spRegisteredWith)
-        CAssetNotices::Unregister(m_spRegisteredWith, m_hRegistered);
-    m_hRegistered = nullptr;
-    m_spRegisteredWith.reset();
+    m_registration.End();
     SavePlacement();
     CView::OnDestroy();
 }

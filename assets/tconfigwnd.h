@@ -5,6 +5,7 @@
 // columns or offer a refresh.
 #pragma once
 
+#include "assets/assetnotices.h"
 #include "platform/vex/vexserver.h"
 #include "platform/win/messagemap.h"
 #include "platform/win/view.h"
@@ -83,8 +84,7 @@ private:
     QWidget* m_pBox = nullptr;
     CVexConfigGrid* m_pGrid = nullptr;
     int m_bMayChange = 0;
-    HWND m_hRegistered = nullptr;
-    vex::IVexProjectPtr m_spRegisteredWith;
+    CAssetNotices::Registration m_registration;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -212,10 +212,7 @@ void CTestAssetView::OnInitialUpdate()
     CView::OnInitialUpdate();
     CZandorApp* app = AfxGetZandorApp();
     const vex::IVexProjectPtr project = Project();
-    if (project && CAssetNotices::Register(project, m_hWnd)) {
-        m_hRegistered = m_hWnd;
-        m_spRegisteredWith = project;
-    }
+    m_registration.Begin(project, m_hWnd);
     RestorePlacement();
     if (!app || !project || !m_pTree)
         return;
@@ -256,10 +253,7 @@ void CTestAssetView::SavePlacement() { childplacement::Save(this, kSettingsSecti
 
 void CTestAssetView::OnDestroy()
 {
-    if (m_hRegistered && m_spRegisteredWith)
-        CAssetNotices::Unregister(m_spRegisteredWith, m_hRegistered);
-    m_hRegistered = nullptr;
-    m_spRegisteredWith.reset();
+    m_registration.End();
     SavePlacement();
     CView::OnDestroy();
 }

@@ -57,6 +57,24 @@ bool CheckChangeRight(const vex::IVexProjectPtr& project, const vex::IVexAssetPt
     return may;
 }
 
+QString Caption(const QString& caption, const vex::IVexAssetPtr& asset)
+{
+    if (!caption.isEmpty())
+        return caption;
+    const QString label = CVexPropertyNames::AssetTypeLabel(asset->Type());
+    return asset->IsCreated() ? QCoreApplication::translate("assetform", "%1 Properties").arg(label)
+                              : QCoreApplication::translate("assetform", "New %1").arg(label);
+}
+
+bool MayChange(const vex::IVexProjectPtr& project, const vex::IVexAssetPtr& asset)
+{
+    try {
+        return project && project->CurrentUser()->HasRight(asset->Type(), vex::right::Change) != 0;
+    } catch (const vex::_com_error&) {
+        return false;
+    }
+}
+
 bool StoreEdits(const vex::IVexProjectPtr& project, const vex::IVexAssetPtr& asset, const QString& name,
                 QLabel* error, const std::function<bool(bool created)>& stage)
 {

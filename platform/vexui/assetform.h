@@ -24,6 +24,13 @@ bool CheckName(const QString& name, QLabel* error);
 // right may have been taken away while the dialog was open).
 bool CheckChangeRight(const vex::IVexProjectPtr& project, const vex::IVexAssetPtr& asset, QLabel* error);
 
+// An edit dialog's title: the caller's caption, else "<Type> Properties" for
+// a stored asset and "New <Type>" for a new one.
+QString Caption(const QString& caption, const vex::IVexAssetPtr& asset);
+// Whether the user may change assets of the asset's type (a datastore
+// failure counts as no).
+bool MayChange(const vex::IVexProjectPtr& project, const vex::IVexAssetPtr& asset);
+
 // Stores what an edit dialog changed: with a valid name and the change
 // right, a stored asset is renamed first (a refused name leaves nothing
 // staged behind), then stage(created) stages the values and answers whether

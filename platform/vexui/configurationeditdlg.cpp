@@ -1,7 +1,6 @@
 #include "platform/vexui/configurationeditdlg.h"
 
 #include "platform/vexui/assetform.h"
-#include "platform/vexui/propertynames.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -31,14 +30,8 @@ CConfigurationEditDlg::CConfigurationEditDlg(const QString& caption, vex::IVexAs
       m_description(new QPlainTextEdit(this)), m_error(new QLabel(this))
 {
     m_attribute = m_asset->Type() == QLatin1String(vex::type::ConfigurationAttribute);
-    const QString label = CVexPropertyNames::AssetTypeLabel(m_asset->Type());
-    setWindowTitle(caption.isEmpty() ? (m_asset->IsCreated() ? tr("%1 Properties").arg(label) : tr("New %1").arg(label))
-                                     : caption);
-    try {
-        m_editable = m_project && m_project->CurrentUser()->HasRight(m_asset->Type(), vex::right::Change) != 0;
-    } catch (const vex::_com_error&) {
-        m_editable = false;
-    }
+    setWindowTitle(assetform::Caption(caption, m_asset));
+    m_editable = assetform::MayChange(m_project, m_asset);
     m_name->setText(m_asset->Name());
     m_name->setMaxLength(vex::kMaxNameLength);
     m_name->setReadOnly(!m_editable);

@@ -26,10 +26,8 @@ CTestInputEditDlg::CTestInputEditDlg(const QString& caption, vex::IVexAssetPtr a
       m_description(new QPlainTextEdit(this)), m_error(new QLabel(this))
 {
     m_source = m_asset->Type() == QLatin1String(vex::type::TestInputSource);
-    const QString label = CVexPropertyNames::AssetTypeLabel(m_asset->Type());
-    setWindowTitle(caption.isEmpty() ? (m_asset->IsCreated() ? tr("%1 Properties").arg(label) : tr("New %1").arg(label))
-                                     : caption);
-    m_editable = MayChange();
+    setWindowTitle(assetform::Caption(caption, m_asset));
+    m_editable = assetform::MayChange(m_project, m_asset);
     m_name->setText(m_asset->Name());
     m_name->setMaxLength(vex::kMaxNameLength);
     m_description->setPlainText(m_asset->Property(kDescription).toString());
@@ -59,15 +57,6 @@ CTestInputEditDlg::CTestInputEditDlg(const QString& caption, vex::IVexAssetPtr a
     m_description->setReadOnly(!m_editable);
     assetform::LayOut(this, form, m_error, m_editable);
     resize(440, m_source ? 320 : 260);
-}
-
-bool CTestInputEditDlg::MayChange() const
-{
-    try {
-        return m_project && m_project->CurrentUser()->HasRight(m_asset->Type(), vex::right::Change) != 0;
-    } catch (const vex::_com_error&) {
-        return false;
-    }
 }
 
 void CTestInputEditDlg::accept()
