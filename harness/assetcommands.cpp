@@ -24,6 +24,8 @@ BEGIN_MESSAGE_MAP(CAssetCommands, CCmdTarget)
     ON_COMMAND(ID_MANAGE_DATAPOOLS, OnManageDatapools)
     ON_COMMAND(ID_MANAGE_TEST_INPUT_TYPES, OnManageTestInputTypes)
     ON_COMMAND(ID_VIEW_CONFIGURATIONS, OnViewConfigurations)
+    ON_COMMAND_RANGE(ID_QUERIES_SCRIPT, ID_QUERIES_SESSION, OnManageQueries)   // 35345-35347
+    ON_COMMAND_RANGE(ID_QUERIES_CASE, ID_QUERIES_CASE, OnManageQueries)
     ON_COMMAND(ID_EDIT_MANUAL_STEPS, OnEditManualSteps)
     ON_COMMAND(ID_NEW_TESTPLAN, OnNewTestPlan)
     ON_UPDATE_COMMAND_UI(ID_NEW_TESTPLAN, OnUpdateNewTestPlan)
@@ -58,6 +60,37 @@ void CAssetCommands::OnManageComputerLists() { RunManager(QStringLiteral("Comput
 void CAssetCommands::OnManageDataTypes() { RunManager(QStringLiteral("DataType"), 0); }
 void CAssetCommands::OnManageDatapools() { RunManager(QStringLiteral("Datapool"), 0); }
 void CAssetCommands::OnManageTestInputTypes() { RunManager(QStringLiteral("TestInputType"), 0); }
+
+void CAssetCommands::OnManageQueries(UINT nID)
+{
+    CZandorApp* app = AfxGetZandorApp();
+    if (!app || !app->m_spServer)
+        return;
+    struct Kind {
+        UINT id;
+        const char* kind;
+        UINT caption;
+    };
+    static const Kind kinds[] = {{ID_QUERIES_SCRIPT, "Script", IDS_QUERIES_SCRIPT},
+                                 {ID_QUERIES_SESSION, "Session", IDS_QUERIES_SESSION},
+                                 {ID_QUERIES_SUITE, "Suite", IDS_QUERIES_SUITE},
+                                 {ID_QUERIES_CASE, "Case", IDS_QUERIES_CASE}};
+    for (const Kind& k : kinds) {
+        if (k.id != nID)
+            continue;
+        try {
+            CVexAssetManager manager(QStringLiteral("Query"));
+            {
+                CWaitCursor wait;
+                manager.SetParent(app->m_pMainWnd ? app->m_pMainWnd->GetWidget() : nullptr);
+                manager.SetCaption(AfxLoadString(k.caption));
+            }
+            manager.RunQueries(app->m_spServer, QLatin1String(k.kind));
+        } catch (const _com_error& e) {
+            CMainFrame::ShowDatastoreError(e);
+        }
+    }
+}
 
 void CAssetCommands::OnViewConfigurations()
 {

@@ -22,10 +22,13 @@ public:
         ID_VIEW_CONFIGURATIONS = 35193,
         ID_INSERT_ATTRIBUTE = 35165, ID_INSERT_CONFIGURATION = 35166,
         ID_DELETE_CONFIGURATION = 35170, ID_DELETE_ATTRIBUTE = 35171,
-        ID_EDIT_MANUAL_STEPS = 35901, ID_NEW_TESTPLAN = 35182
+        ID_EDIT_MANUAL_STEPS = 35901, ID_NEW_TESTPLAN = 35182,
+        ID_QUERIES_SCRIPT = 35345, ID_QUERIES_SESSION = 35347, ID_QUERIES_SUITE = 35346, ID_QUERIES_CASE = 35432
     };
     static constexpr UINT IDS_MANAGE_TEST_SCRIPT_TYPES = 138, IDS_MANAGE_COMPUTERS = 139;
     static constexpr UINT IDS_EDIT_MANUAL_STEPS = 35901;
+    static constexpr UINT IDS_QUERIES_SCRIPT = 123, IDS_QUERIES_SESSION = 124, IDS_QUERIES_SUITE = 125,
+                          IDS_QUERIES_CASE = 803;
 
     // The manager of one asset type, run modally over the main window
     // (caption 0: the manager's own). A datastore error is shown.
@@ -38,6 +41,8 @@ public:
     void OnManageDatapools();
     void OnManageTestInputTypes();
     void OnViewConfigurations();
+    // Tools > Manage > Queries: the query manager of one kind.
+    void OnManageQueries(UINT nID);
     // Planning > New Test Plan: names a new plan and opens it.
     void OnNewTestPlan();
     // Planning > Edit Manual Steps: picks a test case and edits its steps.

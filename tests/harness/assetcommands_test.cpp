@@ -89,6 +89,45 @@ TEST_F(AssetCommands, ToolsManageOpensTheManagerOfEachType)
     EXPECT_TRUE(shown->listed.contains("Use cases"));
 }
 
+// Each query manager of Tools > Manage > Queries opens with its caption and
+// lists the saved queries of its kind only.
+TEST_F(AssetCommands, TheQueryManagersListTheQueriesOfTheirKind)
+{
+    // The demo holds queries of the other kinds.
+    auto query = m_server->NewAsset("Query");
+    query->SetProperty("AssetType", QStringLiteral("Session"));
+    query->Create("Recent sessions");
+    auto namesOf = [&](const QString& kind) {
+        QStringList names;
+        const auto all = m_server->Assets("Query");
+        for (long i = 1; i <= all->Count(); ++i)
+            if (all->Item(i)->Property("AssetType").toString() == kind)
+                names << all->Item(i)->Name();
+        return names;
+    };
+    struct Case {
+        const char* item;
+        const char* title;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"Test &Script...", "Manage Test Script Queries", "Script"},
+        {"S&ession...", "Manage Session Queries", "Session"},
+        {"S&uite...", "Manage Suite Queries", "Suite"},
+        {"Test &Case...", "Manage Test Case Queries", "Case"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        auto shown = AnswerManager();
+        ChooseFromMenu({"&Tools", "&Manage", "&Queries", c.item});
+        ASSERT_TRUE(PumpUntil([&] { return shown->seen; }, 10000));
+        QTest::qWait(20);
+        EXPECT_EQ(shown->title, c.title);
+        EXPECT_FALSE(shown->listed.isEmpty());
+        EXPECT_EQ(shown->listed, namesOf(c.kind));
+    }
+}
+
 // View > Configurations opens the window and checks its item; chosen again
 // it closes the window and the item is unchecked.
 TEST_F(AssetCommands, ViewConfigurationsTogglesTheWindow)
