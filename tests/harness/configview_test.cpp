@@ -13,6 +13,12 @@
 #include "platform/win/doctemplate.h"
 #include "platform/win/menu.h"
 #include "platform/win/scriptedmessageboxes.h"
+#include "platform/vexui/configurationeditdlg.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -499,6 +505,55 @@ TEST_P(ConfigView, TheEditMenusClipboardCommandsMoveValues)
     EXPECT_EQ(Stored("Windows with Edge", "Operating system"), "");
     EXPECT_EQ(Stored("Linux with Firefox", "Browser"), "Firefox");
     QGuiApplication::clipboard()->clear();
+}
+
+// Insert Configuration opens the configuration editor with a value box per
+// attribute; OK creates it and its row arrives with the change notice.
+// Properties on its name edits it; the change asks this window to refresh,
+// and Yes shows the stored values.
+TEST_P(ConfigView, TheEditorInsertsAndEditsAConfiguration)
+{
+    CTConfigWnd* view = Open();
+    ASSERT_NE(view, nullptr);
+    CVexConfigGrid* grid = view->GetGrid();
+
+    bool seen = false;
+    AnswerModal<CConfigurationEditDlg>(
+        [](CConfigurationEditDlg* dlg) {
+            EXPECT_TRUE(dlg->IsEditable());
+            ASSERT_EQ(dlg->ValueCombos().size(), 2);
+            QTest::keyClicks(dlg->NameEdit(), "Linux with Chromium");
+            for (QComboBox* combo : dlg->ValueCombos()) {
+                const int at = combo->findText("Chromium") >= 0 ? combo->findText("Chromium") : combo->findText("Linux");
+                combo->setCurrentIndex(at);
+            }
+            QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        },
+        &seen);
+    auto popup = AnswerPopup("Insert Confi&guration");
+    RightClickCell(grid, 1, 1);
+    ASSERT_TRUE(PumpUntil([&] { return seen; }));
+    ASSERT_TRUE(PumpUntil([&] { return RowOf(grid, "Linux with Chromium") >= 1; }));
+    EXPECT_EQ(grid->Value("Linux with Chromium", "Browser"), "Chromium");
+    EXPECT_EQ(grid->Value("Linux with Chromium", "Operating system"), "Linux");
+
+    seen = false;
+    AnswerModal<CConfigurationEditDlg>(
+        [](CConfigurationEditDlg* dlg) {
+            EXPECT_EQ(dlg->NameEdit()->text(), "Linux with Chromium");
+            for (QComboBox* combo : dlg->ValueCombos())
+                if (combo->currentText() == "Chromium")
+                    combo->setCurrentText("Firefox");
+            QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        },
+        &seen);
+    CScriptedMessageBoxes boxes;
+    boxes.Expect(kChangedOutside, IDYES);
+    popup = AnswerPopup("P&roperties");
+    RightClickCell(grid, RowOf(grid, "Linux with Chromium"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return seen && boxes.AllShown(); }));
+    EXPECT_TRUE(PumpUntil([&] { return grid->Value("Linux with Chromium", "Browser") == "Firefox"; }));
+    EXPECT_EQ(Stored("Linux with Chromium", "Browser"), "Firefox");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConfigView, ::testing::Values(vextest::Kind::Sqlite, vextest::Kind::Postgres),
