@@ -2,6 +2,7 @@
 // and their markers, row commands, the note through the Note dialog, the
 // step text's editor and the context menu.
 #include "tests/common/pumpuntil.h"
+#include "tests/common/screenshot.h"
 #include "app/controls/notedialog.h"
 #include "assets/manualgrideditorwnd.h"
 #include "platform/win/dialog.h"
@@ -263,6 +264,29 @@ TEST_F(ManualGrid, ArrowKeysOfTheGrid)
         EXPECT_EQ(grid->CurrentColumn(), c.column);
         EXPECT_EQ(grid->RowCount(), c.rows);
     }
+}
+
+// What the grid shows: a marker drawn for a step, a verification point and
+// a note, nothing for the blank marker, and the step texts.
+TEST_F(ManualGrid, TheMarkersAndTextsAreDrawn)
+{
+    grid->SetSteps({ManualStep{"Open the shop", "", Grid::KindStep},
+                    ManualStep{"Check the total", "Ask for the invoice", Grid::KindVerificationPoint},
+                    ManualStep{"Unmarked", "", Grid::KindNew}});
+    grid->SetInitialized(true);
+    QApplication::processEvents();
+    const QImage shot = grid->grab().toImage();
+    auto ink = [&](int row, int column) {
+        const QRect r = grid->visualRect(grid->model()->index(row - 1, column));
+        return InkPixels(shot.copy(QRect(grid->viewport()->mapTo(grid.get(), r.topLeft()), r.size()).adjusted(2, 2, -2, -2)));
+    };
+    EXPECT_GT(ink(1, Grid::ColKindMarker), 0);
+    EXPECT_GT(ink(2, Grid::ColKindMarker), 0);
+    EXPECT_EQ(ink(3, Grid::ColKindMarker), 0);
+    EXPECT_EQ(ink(1, Grid::ColNoteMarker), 0);
+    EXPECT_GT(ink(2, Grid::ColNoteMarker), 0);
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_GT(ink(row, Grid::ColText), 0) << row;
 }
 
 } // namespace
