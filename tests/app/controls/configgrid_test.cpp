@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -19,7 +22,9 @@ protected:
         if (IsSkipped())
             return;
         os = server->CreateAsset("ConfigurationAttribute", "Operating system");
-        browser = server->CreateAsset("ConfigurationAttribute", "Browser");
+        browser = server->NewAsset("ConfigurationAttribute");
+        browser->SetProperty("Values", QStringList{"Firefox", "Chromium", "Edge"});
+        browser->Create("Browser");
         for (const auto& [name, system, web] : {std::tuple{"A", "Linux", "Firefox"}, std::tuple{"B", "Windows", "Edge"}}) {
             auto c = server->NewAsset("Configuration");
             c->SetProperty("Operating system", QString::fromLatin1(system));
@@ -113,6 +118,29 @@ TEST_P(ConfigGrid, TheClipboardChangesNothingInAReadOnlyGrid)
     EXPECT_FALSE(grid.GetModified());
     EXPECT_EQ(grid.item(1, int(grid.FindAttribute("Browser")))->text(), copied);
     QApplication::clipboard()->clear();
+}
+
+// The pick cell beside a value offers the attribute's listed values; the
+// one chosen with the mouse becomes the value.
+TEST_P(ConfigGrid, ThePickCellOffersTheAttributesValues)
+{
+    grid.resize(500, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const int column = int(grid.FindAttribute("Browser"));
+    QStringList offered;
+    QTimer::singleShot(0, &grid, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            offered << a->text();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(1)).center());
+    });
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.visualRect(grid.model()->index(1, column + 1)).center());
+    EXPECT_EQ(offered, (QStringList{"Firefox", "Chromium", "Edge"}));
+    EXPECT_EQ(grid.item(1, column)->text(), "Chromium");
+    EXPECT_TRUE(grid.GetModified());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConfigGrid, ::testing::Values(vextest::Kind::Sqlite, vextest::Kind::Postgres),
