@@ -163,6 +163,10 @@ public:
     void BuildBarContextMenu(CMenu& menu) const;
     // Runs the Customize sheet modally.
     void OnCustomize();
+    // Tools > Manage > Builds, Log Event Property Types: the asset manager
+    // of the type, with its own caption, over this window.
+    void OnManageBuilds();
+    void OnManageLogEventPropertyTypes();
 
     CToolBarManager* GetToolBarManager() const { return m_pToolBarManager.get(); }
     CToolBar* GetToolBar(UINT nID) const;

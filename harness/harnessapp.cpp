@@ -47,6 +47,13 @@ BOOL CHarnessApp::InitInstance()
     return TRUE;
 }
 
+BOOL CHarnessApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (m_assetCommands.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return CZandorApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 void CHarnessApp::OnRunDistributionReport() { RunReport(ReportRunCodes::KindDistribution); }
 void CHarnessApp::OnRunResultsDistributionReport() { RunReport(ReportRunCodes::KindResultsDistribution); }
 void CHarnessApp::OnRunTrendReport() { RunReport(ReportRunCodes::KindTrend); }

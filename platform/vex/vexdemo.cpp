@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 
 namespace vex {
@@ -22,6 +25,22 @@ IVexAssetPtr make(const IVexServerPtr& s, const IVexAssetPtr& parent, const char
         a->SetProperty(it.key(), it.value());
     a->Create(name);
     return a;
+}
+
+// The manual steps of a demo test case, as the manual test-step grid keeps
+// them: a JSON list of steps with their text, note and kind (1 step, 2
+// verification point).
+QString ManualStepsOf(const QString& caseName)
+{
+    QJsonArray steps;
+    steps.append(QJsonObject{{"text", QStringLiteral("Open the shop in the browser.")}, {"note", QString()}, {"kind", 1}});
+    steps.append(QJsonObject{{"text", caseName + u'.'},
+                             {"note", QStringLiteral("Use the tester account.")},
+                             {"kind", 1}});
+    steps.append(QJsonObject{{"text", QStringLiteral("Check the result:\nthe page shows no error.")},
+                             {"note", QString()},
+                             {"kind", 2}});
+    return QString::fromUtf8(QJsonDocument(steps).toJson(QJsonDocument::Compact));
 }
 
 void writeFile(const QString& path, const QByteArray& text)
@@ -204,6 +223,7 @@ struct Demo
                               {"Custom2", n % 2 ? QStringLiteral("Regression") : QStringLiteral("Acceptance")},
                               {"Custom3", QString()},
                               {"ManualImplementation", QStringLiteral("1. Open the shop.\n2. %1.\n3. Check the result.").arg(QLatin1String(d.name))},
+                              {"ManualSteps", ManualStepsOf(QLatin1String(d.name))},
                               {"PointsAttempted", 3},
                               {"PointsPass", n % 3 == 0 ? 2 : 3},
                               {"PointsFail", n % 3 == 0 ? 1 : 0}};

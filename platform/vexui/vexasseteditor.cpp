@@ -3,6 +3,7 @@
 #include "platform/vexui/assetnamedlg.h"
 #include "platform/vexui/assetpropertiesdlg.h"
 #include "platform/vexui/computereditdlg.h"
+#include "platform/vexui/configurationeditdlg.h"
 #include "platform/vexui/computerlisteditdlg.h"
 #include "platform/vexui/eventfinddlg.h"
 #include "platform/vexui/execoptionsdlg.h"
@@ -181,6 +182,42 @@ long CVexAssetEditor::EditTestInputSource(QWidget* owner, const QString& caption
                                           const vex::IVexProjectPtr& project)
 {
     return EditTestInput(owner, caption, source, project, vex::type::TestInputSource);
+}
+
+long CVexAssetEditor::NewAsset(QWidget* parent, const QString& caption, const vex::IVexAssetPtr& asset,
+                               const vex::IVexProjectPtr& project, long& result)
+{
+    if (!asset || !project)
+        NoObject();
+    const QString label = CVexPropertyNames::AssetTypeLabel(asset->Type());
+    return Create(parent, caption.isEmpty() ? QObject::tr("New %1").arg(label) : caption, QObject::tr("New %1").arg(label),
+                  [&](const QString& name) {
+                      asset->Create(name);
+                      return asset;
+                  },
+                  result, nullptr);
+}
+
+long CVexAssetEditor::EditConfiguration(QWidget* parent, const vex::IVexAssetPtr& configuration,
+                                        const vex::IVexProjectPtr& project, long& result)
+{
+    if (!configuration || !project)
+        NoObject();
+    RequireType(configuration, vex::type::Configuration);
+    CConfigurationEditDlg dialog(QString(), configuration, project, parent);
+    result = dialog.exec() == QDialog::Accepted ? 1 : 0;
+    return 0;
+}
+
+long CVexAssetEditor::EditConfigurationAttribute(QWidget* parent, const vex::IVexAssetPtr& attribute,
+                                                 const vex::IVexProjectPtr& project, long& result)
+{
+    if (!attribute || !project)
+        NoObject();
+    RequireType(attribute, vex::type::ConfigurationAttribute);
+    CConfigurationEditDlg dialog(QString(), attribute, project, parent);
+    result = dialog.exec() == QDialog::Accepted ? 1 : 0;
+    return 0;
 }
 
 long CVexAssetEditor::EditQuery(QWidget* owner, const QString& caption, const QString& assetClass,

@@ -21,6 +21,12 @@
 //   EditQuery(owner, caption, assetClass, query, project)   saved query on an
 //       asset class ("Case", "Script" ...): a new one (project->NewAsset
 //       ("Query")), which OK creates, or a stored one of that class
+//   NewAsset(parent, caption, asset, project, result)  a new, unsaved asset
+//       (project->NewAsset(type)) named in the name dialog, which OK creates
+//   EditConfiguration / EditConfigurationAttribute(parent, asset, project,
+//       result)   a configuration (its value of each attribute) or an
+//       attribute (the values it offers), stored or new
+//       (project->NewAsset(type)), which OK creates
 //   EditExecutionOptions(owner, caption, options, server, nameLimit,
 //       valueLimit)   the option pairs of a test script; on 1 options holds
 //       the edited pairs. The session is the caller's; nothing is stored.
@@ -64,6 +70,12 @@ public:
                                   const vex::IVexProjectPtr& project);
     static long EditTestInputSource(QWidget* owner, const QString& caption, const vex::IVexAssetPtr& source,
                                     const vex::IVexProjectPtr& project);
+    static long NewAsset(QWidget* parent, const QString& caption, const vex::IVexAssetPtr& asset,
+                         const vex::IVexProjectPtr& project, long& result);
+    static long EditConfiguration(QWidget* parent, const vex::IVexAssetPtr& configuration,
+                                  const vex::IVexProjectPtr& project, long& result);
+    static long EditConfigurationAttribute(QWidget* parent, const vex::IVexAssetPtr& attribute,
+                                           const vex::IVexProjectPtr& project, long& result);
     static long EditQuery(QWidget* owner, const QString& caption, const QString& assetClass,
                           const vex::IVexAssetPtr& query, const vex::IVexProjectPtr& project);
     static long EditExecutionOptions(QWidget* owner, const QString& caption, CVexVariantArray& options,
