@@ -9,6 +9,7 @@
 #include "platform/admin/vaserver.h"
 #include "platform/controls/eventtree.h"
 #include "platform/defects/defectintegration.h"
+#include "platform/defects/form/defectrecordform.h"
 #include "platform/durable/durablefile.h"
 #include "platform/vex/vexdemo.h"
 #include "platform/vex/vexerror.h"
@@ -18,6 +19,9 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -663,4 +667,54 @@ TEST_F(SubmitDefectTest, AttachmentCopiesAreNamedAfterTheDefectAndStayInTheFolde
     EXPECT_EQ(ReadText(folder + "/D12.a.b.grd"), "actual\n");
     EXPECT_EQ(ReadText(folder + "/D12.outside.grd"), "baseline\n");
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).absoluteFilePath("../x.a.b.grd")));
+}
+
+// The program's own record form: the user types the headline and saves; a
+// save the tracker refuses shows the form again with the problem.
+TEST_F(SubmitDefectTest, TheRecordFormSavesWhatTheUserTypesAndShowsWhatTheTrackerRefuses)
+{
+    form.reset();
+    defects::SetDefectForm({});
+    Associate();
+    const auto log = MakeLog("Build 1", "Default", "Log 1", {{20, "VP", {{"_Vex36", "Check"}}}});
+    CLogDetailView* view = Open("Build 1", "Default", "Log 1");
+    ASSERT_NE(view, nullptr);
+    QStringList problemsShown;
+    int shown = 0;
+    std::function<void()> answer = [&] {
+        auto* dlg = qobject_cast<defects::DefectRecordForm*>(QApplication::activeModalWidget());
+        if (!dlg) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        ++shown;
+        auto* problems = dlg->findChild<QLabel*>("problems");
+        problemsShown << (problems && problems->isVisible() ? problems->text() : QString());
+        auto* headline = qobject_cast<QLineEdit*>(dlg->Editor("Headline"));
+        EXPECT_NE(headline, nullptr);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dlg->Editor("Build"))->text(), "Build 1");
+        // The first time the user saves without a headline.
+        if (shown == 2 && headline)
+            QTest::keyClicks(headline, "Check fails on login");
+        auto* save = dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
+        QTest::mouseClick(save, Qt::LeftButton);
+        if (shown == 1)
+            QTimer::singleShot(20, answer);
+    };
+    QTimer::singleShot(0, answer);
+    {
+        CScriptedMessageBoxes boxes;
+        Submit(view, log->EventById(1));
+    }
+    EXPECT_EQ(shown, 2);
+    ASSERT_EQ(problemsShown.size(), 2);
+    EXPECT_EQ(problemsShown[0], QString());
+    EXPECT_TRUE(problemsShown[1].contains("Headline")) << problemsShown[1].toStdString();
+    defects::RecordQuery q;
+    q.type = "Defect";
+    const auto saved = Store()->Query(q);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].Field("Headline"), "Check fails on login");
+    EXPECT_EQ(log->DefectLinks(log->EventById(1)), QStringList{saved[0].displayName});
+    defects::SetDefectForm({});
 }
