@@ -52,10 +52,9 @@ DefectRecordForm::DefectRecordForm(DefectEntity& record, const QString& action, 
             text->setMinimumHeight(160);
             editor = text;
         } else {
-            auto* line = new QLineEdit(record.GetFieldValue(f.name));
-            if (f.maxLength > 0)
-                line->setMaxLength(f.maxLength);
-            editor = line;
+            // No length limit of the editor's own: it would cut a longer
+            // stored value without a word; the tracker's check says so.
+            editor = new QLineEdit(record.GetFieldValue(f.name));
         }
         editor->setObjectName(f.name);
         m_editors.insert(f.name, editor);
