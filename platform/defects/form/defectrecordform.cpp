@@ -45,7 +45,11 @@ DefectRecordForm::DefectRecordForm(DefectEntity& record, const QString& action, 
             if (!f.required)
                 box->addItem(QString());
             box->addItems(f.choices);
-            box->setCurrentText(record.GetFieldValue(f.name));
+            // A stored value the choices no longer hold stays as it is.
+            const QString stored = record.GetFieldValue(f.name);
+            if (box->findText(stored) < 0)
+                box->addItem(stored);
+            box->setCurrentIndex(box->findText(stored));
             editor = box;
         } else if (f.kind == FieldKind::LongText) {
             auto* text = new QPlainTextEdit(record.GetFieldValue(f.name));
