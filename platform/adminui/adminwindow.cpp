@@ -1,8 +1,11 @@
 #include "platform/adminui/adminwindow.h"
 
+#include "platform/admin/vaserver.h"
+#include "platform/defects/defectstore.h"
 #include "platform/secret/secret.h"
 #include "platform/vex/comerror.h"
 #include "platform/vex/vexadmin.h"
+#include "platform/vex/vexerror.h"
 #include "platform/vex/vexserver.h"
 #include "platform/vex/vextypes.h"
 #include "platform/win/messagebox.h"
@@ -190,6 +193,36 @@ CAdminWindow::CAdminWindow(QWidget* parent) : QMainWindow(parent)
     connect(m_rightsUser, &QComboBox::currentTextChanged, this, [this](const QString& user) { ShowRightsOf(user); });
     m_tabs->addTab(rightsPage, QStringLiteral("Rights"));
 
+    // Defect database.
+    auto* defectsPage = new QWidget(m_tabs);
+    auto* defectsLayout = new QVBoxLayout(defectsPage);
+    m_defectDatabase = new QLabel(defectsPage);
+    m_defectDatabase->setObjectName(QStringLiteral("DefectDatabase"));
+    defectsLayout->addWidget(m_defectDatabase);
+    auto* nameRow = new QHBoxLayout;
+    auto* nameLabel = new QLabel(QStringLiteral("Defect &database:"), defectsPage);
+    m_defectDatabaseName = new QLineEdit(defectsPage);
+    m_defectDatabaseName->setObjectName(QStringLiteral("DefectDatabaseName"));
+    m_defectDatabaseName->setMaxLength(40);
+    nameLabel->setBuddy(m_defectDatabaseName);
+    nameRow->addWidget(nameLabel);
+    nameRow->addWidget(m_defectDatabaseName, 1);
+    defectsLayout->addLayout(nameRow);
+    auto* defectButtons = new QHBoxLayout;
+    defectButtons->addStretch();
+    auto* associate = new QPushButton(QStringLiteral("&Associate"), defectsPage);
+    associate->setObjectName(QStringLiteral("AssociateDefectDatabase"));
+    auto* remove = new QPushButton(QStringLiteral("&Remove Association"), defectsPage);
+    remove->setObjectName(QStringLiteral("RemoveDefectDatabase"));
+    defectButtons->addWidget(associate);
+    defectButtons->addWidget(remove);
+    defectsLayout->addLayout(defectButtons);
+    defectsLayout->addStretch();
+    connect(associate, &QPushButton::clicked, this, [this] { OnAssociateDefectDatabase(); });
+    connect(m_defectDatabaseName, &QLineEdit::returnPressed, this, [this] { OnAssociateDefectDatabase(); });
+    connect(remove, &QPushButton::clicked, this, [this] { OnRemoveDefectDatabase(); });
+    m_tabs->addTab(defectsPage, QStringLiteral("Defect Database"));
+
     m_tabs->setEnabled(false);
     resize(640, 480);
 }
@@ -218,17 +251,19 @@ bool CAdminWindow::Run(const std::function<void()>& work)
 
 bool CAdminWindow::OpenProject(const QString& path)
 {
+    // The administration server knows a project by its file's full path.
+    const QString full = QFileInfo(path).absoluteFilePath();
     std::unique_ptr<vex::VexAdmin> admin;
-    if (!Run([&] { admin = std::make_unique<vex::VexAdmin>(path); }))
+    if (!Run([&] { admin = std::make_unique<vex::VexAdmin>(full); }))
         return false;
     m_admin = std::move(admin);
-    m_projectPath = path;
+    m_projectPath = full;
     const auto& project = m_admin->Project();
     m_project->setText(QStringLiteral("Project %1 (%2): %3")
                            .arg(project.name,
                                 project.backend == vex::Backend::Sqlite ? QStringLiteral("SQLite")
                                                                         : QStringLiteral("PostgreSQL"),
-                                QFileInfo(path).absoluteFilePath()));
+                                full));
     setWindowTitle(project.name + QStringLiteral(" - Casewright Administrator"));
     m_tabs->setEnabled(true);
     Refresh();
@@ -271,6 +306,38 @@ void CAdminWindow::Refresh()
         m_rightsUser->setCurrentIndex(std::max(0, int(users.indexOf(rightsUser))));
     }
     ShowRightsOf(m_rightsUser->currentText());
+    const auto record = CVAServer().GetProject(m_admin->Project().path);
+    const QString database = record ? record->defectDatabase : QString();
+    m_defectDatabase->setText(database.isEmpty() ? QStringLiteral("The project has no defect database.")
+                                                 : QStringLiteral("The project uses the defect database %1.").arg(database));
+    m_defectDatabaseName->setText(database);
+}
+
+void CAdminWindow::OnAssociateDefectDatabase()
+{
+    if (!m_admin)
+        return;
+    const QString database = m_defectDatabaseName->text().trimmed();
+    Run([&] {
+        defects::DefectStore::CheckDatabaseName(database);
+        defects::CreateProjectDefectDatabase(m_admin->Project(), m_admin->Db(), database);
+        QString error;
+        if (!CVAServer().SetDefectDatabase(m_admin->Project().path, database, &error))
+            vex::ThrowError(vex::err::General, error);
+    });
+    Refresh();
+}
+
+void CAdminWindow::OnRemoveDefectDatabase()
+{
+    if (!m_admin)
+        return;
+    Run([&] {
+        QString error;
+        if (!CVAServer().SetDefectDatabase(m_admin->Project().path, QString(), &error))
+            vex::ThrowError(vex::err::General, error);
+    });
+    Refresh();
 }
 
 void CAdminWindow::ShowRightsOf(const QString& user)

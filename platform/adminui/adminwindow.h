@@ -1,6 +1,7 @@
 #pragma once
 // The administration program's window: a project's users, their passwords,
-// their rights on each kind of asset, and the project's defect database.
+// their rights on each kind of asset, and the defect database the
+// administration server associates with the project.
 // It does what casewright-admin does, with the authority of whoever can open
 // the project (on PostgreSQL the project's administration role).
 
@@ -35,6 +36,10 @@ public:
     void OnAddUser();
     void OnSetPassword();
     void OnApplyRights();
+    // The project's defect database: associate the name typed (made when
+    // missing), or remove the association.
+    void OnAssociateDefectDatabase();
+    void OnRemoveDefectDatabase();
 
     // The asset types whose rights the Rights tab lists ("*" first).
     static QStringList RightTypes();
@@ -52,4 +57,6 @@ private:
     QTableWidget* m_users = nullptr;
     QComboBox* m_rightsUser = nullptr;
     QTableWidget* m_rights = nullptr;
+    QLabel* m_defectDatabase = nullptr;
+    class QLineEdit* m_defectDatabaseName = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "platform/adminui/adminwindow.h"
 
 #include "tests/common/screenshot.h"
+#include "platform/admin/vaserver.h"
+#include "platform/defects/defectsession.h"
 #include "platform/vex/vexadmin.h"
 #include "platform/vex/vexprojectfile.h"
 #include "platform/vex/vexserver.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -41,12 +44,19 @@ struct AdminWindowTest : ::testing::Test {
     void SetUp() override
     {
         qputenv("CASEWRIGHT_PWHASH", "min");
+        qputenv("CASEWRIGHT_ADMIN_INI", QFile::encodeName(dir.filePath("admin.ini")));
         project = dir.filePath("Admin.cwp");
         vex::VexAdmin::CreateProject(vex::VexProjectFile::ForSqlite(project, "Harbour"), "admin", "First-pass-1");
         window = std::make_unique<CAdminWindow>();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(window->OpenProject(project));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        qunsetenv("CASEWRIGHT_ADMIN_INI");
     }
 
     template <class T>
@@ -107,7 +117,7 @@ TEST_F(AdminWindowTest, ShowsTheProjectAndItsUsers)
     QStringList names;
     for (int i = 0; i < tabs->count(); ++i)
         names << tabs->tabText(i);
-    EXPECT_EQ(names, (QStringList{"Users", "Rights"}));
+    EXPECT_EQ(names, (QStringList{"Users", "Rights", "Defect Database"}));
 
     // The picture shows the project line and the users' table with ink on it.
     const QImage shot = window->grab().toImage();
@@ -209,13 +219,54 @@ TEST_F(AdminWindowTest, TickedRightsAreGrantedOnApply)
     EXPECT_EQ(rights->item(rowOf("Log"), 1)->checkState(), Qt::Unchecked);
 }
 
+// The defect database tab associates the project with a defect database
+// (made when missing), which the client's defect sessions then open; a name
+// the store cannot take is refused and changes nothing.
+TEST_F(AdminWindowTest, AssociatesTheProjectWithADefectDatabase)
+{
+    Child<QTabWidget>("Tabs")->setCurrentIndex(2);
+    auto* shown = Child<QLabel>("DefectDatabase");
+    EXPECT_EQ(shown->text(), "The project has no defect database.");
+    auto* name = Child<QLineEdit>("DefectDatabaseName");
+    auto associated = [&] {
+        const auto record = CVAServer().GetProject(QFileInfo(project).absoluteFilePath());
+        return record ? record->defectDatabase : QString();
+    };
+
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.ExpectContaining("is not a defect database name");
+        name->setFocus();
+        QTest::keyClicks(name, "9 bad");
+        QTest::mouseClick(Child<QPushButton>("AssociateDefectDatabase"), Qt::LeftButton);
+        EXPECT_TRUE(boxes.AllShown());
+    }
+    EXPECT_EQ(associated(), QString());
+
+    name->clear();
+    QTest::keyClicks(name, "Harbour_Bugs");
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(associated(), "Harbour_Bugs");
+    EXPECT_EQ(shown->text(), "The project uses the defect database Harbour_Bugs.");
+    {
+        auto server = vex::CreateVexServer();
+        server->Login(false, QFileInfo(project).absoluteFilePath(), "admin", "First-pass-1", 1);
+        EXPECT_EQ(defects::DefectSession::Logon(server)->DatabaseName(), "Harbour_Bugs");
+        server->Logout();
+    }
+
+    QTest::mouseClick(Child<QPushButton>("RemoveDefectDatabase"), Qt::LeftButton);
+    EXPECT_EQ(associated(), QString());
+    EXPECT_EQ(shown->text(), "The project has no defect database.");
+}
+
 TEST_F(AdminWindowTest, AProjectThatCannotBeOpenedKeepsTheOneOpen)
 {
     CScriptedMessageBoxes boxes;
     boxes.ExpectContaining("datastore error #");
     EXPECT_FALSE(window->OpenProject(dir.filePath("missing.cwp")));
     EXPECT_TRUE(boxes.AllShown());
-    EXPECT_EQ(window->ProjectPath(), project);
+    EXPECT_EQ(window->ProjectPath(), QFileInfo(project).absoluteFilePath());
     EXPECT_EQ(UserRows(), QStringList{"admin Yes"});
 }
 
