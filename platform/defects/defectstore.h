@@ -172,7 +172,7 @@ public:
     // The problems that keep the record from being saved, one per line;
     // empty when it may be saved (required fields, lengths, choices, list
     // references, unknown fields).
-    QString Validate(const DefectRecord& record) const;
+    virtual QString Validate(const DefectRecord& record) const;
     // Stores a new record (dbid 0) or the changes of an existing one, as user;
     // sets dbid, displayName and the submitted/modified stamps. 2 with the
     // problems as description when Validate finds any.
