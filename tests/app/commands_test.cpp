@@ -19,6 +19,7 @@
 #include "platform/win/toolbar.h"
 #include "platform/win/view.h"
 
+#include "tests/common/executablescript.h"
 #include "tests/common/screenshot.h"
 
 #include <QAction>
@@ -371,15 +372,9 @@ TEST_F(ShippedCommands, AdministratorStartsTheAdministrationProgramOnTheProject)
     QTemporaryDir home;
     const QString out = home.filePath("arguments");
     const QString program = home.filePath("casewright-adminui");
-    {
-        QFile script(program);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '%1.tmp' && mv '%1.tmp' '%1'\n")
-                         .arg(out)
-                         .toUtf8());
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    ASSERT_TRUE(WriteExecutableScript(
+        program,
+        QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(out).toUtf8()));
     qputenv("VELT_VXHOME", QFile::encodeName(home.path()));
     app->m_bAdminToolAvailable = TRUE;
     ClickMenuItem("&Tools", 32796);

@@ -1,4 +1,5 @@
 #include "platform/vxsys/pelkcomponent.h"
+#include "tests/common/executablescript.h"
 
 #include "platform/vxsys/pelkcasewrightcomponent.h"
 #include "platform/vxsys/pelkipcclient.h"
@@ -250,13 +251,8 @@ TEST(PelkSys, ExecApplicationWithInputHandsTheInputOverItsStandardInput)
     QTemporaryDir dir;
     const QString out = dir.filePath("seen");
     const QString program = dir.filePath("reader");
-    {
-        QFile script(program);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\n{ echo \"args:$*\"; cat; } > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(out).toUtf8());
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    ASSERT_TRUE(WriteExecutableScript(
+        program, QStringLiteral("#!/bin/sh\n{ echo \"args:$*\"; cat; } > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(out).toUtf8()));
     int error = -1;
     ASSERT_TRUE(ExecApplicationWithInput(program, {"--logon", "two words"}, "token-123\n", &error));
     EXPECT_EQ(error, 0);
