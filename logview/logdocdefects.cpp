@@ -134,12 +134,16 @@ const T& Required(const T& object)
 }
 
 // The defect name as part of a file name in the attachment folder: no
-// folder separators or drive colons, so the copy stays in that folder.
+// folder separators, drive colons or leading dots, so the copy is a plain,
+// visible file in that folder.
 QString PlainFileNamePart(QString name)
 {
+    bool leading = true;
     for (QChar& c : name) {
-        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20)
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || (leading && c == u'.'))
             c = u'_';
+        else
+            leading = false;
     }
     return name;
 }

@@ -17,6 +17,7 @@
 #include "platform/win/stringtable.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -392,4 +393,274 @@ TEST_F(SubmitDefectTest, OnTheDemoLogAFailedVerificationPointBecomesALinkedDefec
         Submit(view, vp);
     }
     EXPECT_EQ(turns.size(), 3u);
+}
+
+// With two or more links, Yes asks which defect: the list is sorted and the
+// defect linked last is preselected by its whole name.
+TEST_F(SubmitDefectTest, TheSelectorListsTheLinkedDefectsAndPreselectsTheOneLinkedLast)
+{
+    Associate();
+    const auto log = MakeLog("Build 1", "Default", "Log 1", {{20, "VP", {{"_Vex36", "Check"}}}, {20, "VP2"}, {20, "VP3"}});
+    const defects::DefectStorePtr store = Store();
+    // Defects D1 .. D12 exist; the events link some of them.
+    for (int i = 1; i <= 12; ++i) {
+        defects::DefectRecord r;
+        r.type = "Defect";
+        r.fields = {{"Headline", QString::number(i)}, {"State", "Submitted"}};
+        store->Save(r, "admin");
+    }
+    const struct Case {
+        qint64 event;
+        QStringList links;
+        QStringList listed;
+        QString preselected;
+    } cases[] = {
+        {1, {"D7", "D12", "D3"}, {"D12", "D3", "D7"}, "D3"},
+        {2, {"D10", "D1"}, {"D1", "D10"}, "D1"},
+    };
+    CLogDetailView* view = Open("Build 1", "Default", "Log 1");
+    ASSERT_NE(view, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        for (const QString& l : c.links)
+            log->AddDefectLink(log->EventById(c.event), l);
+        bool seen = false;
+        AnswerDialog(
+            [&](CDialog& dlg) {
+                auto* selector = dynamic_cast<CDefectSelectorDlg*>(&dlg);
+                ASSERT_NE(selector, nullptr);
+                EXPECT_EQ(dlg.GetDialog()->windowTitle(), "Select Defect");
+                EXPECT_EQ(selector->ListedDefects(), c.listed);
+                auto* list = qobject_cast<QComboBox*>(dlg.GetDlgItemWidget(CDefectSelectorDlg::IDC_DEFECT_LIST));
+                EXPECT_EQ(list->currentText(), c.preselected);
+            },
+            IDOK, &seen);
+        CScriptedMessageBoxes boxes;
+        boxes.Expect(AfxLoadString(35509), IDYES);
+        Submit(view, log->EventById(c.event));
+        EXPECT_TRUE(seen);
+        ASSERT_FALSE(turns.empty());
+        EXPECT_EQ(turns.back().action, "MODIFY");
+        EXPECT_EQ(turns.back().displayName, c.preselected);
+        // Editing a defect records no new link.
+        EXPECT_EQ(log->DefectLinks(log->EventById(c.event)), c.links);
+    }
+    // Cancel in the selector ends the flow before the form.
+    const size_t before = turns.size();
+    bool seen = false;
+    AnswerDialog([](CDialog&) {}, IDCANCEL, &seen);
+    CScriptedMessageBoxes boxes;
+    boxes.Expect(AfxLoadString(35509), IDYES);
+    Submit(view, log->EventById(1));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(turns.size(), before);
+}
+
+// What the flow does when the user or the project does not let it finish.
+TEST_F(SubmitDefectTest, AnUnsavedRecordIsNotSubmittedAndFailuresAreReported)
+{
+    Associate();
+    const auto log = MakeLog("Build 1", "Default", "Log 1",
+                             {{12, "Tester", {{"_Vex22", "nowhere-17"}},
+                               {{20, "VP", {{"_Vex36", QString(60, u'v')}, {"_Vex17", "Login"}, {"_Vex15", "S1"}}}}}});
+    CLogDetailView* view = Open("Build 1", "Default", "Log 1");
+    ASSERT_NE(view, nullptr);
+    const vex::IVexLogEventPtr vp = log->EventById(2);
+    CLogDoc* doc = DocOf(view);
+
+    // Left unsaved: told so, nothing linked, nothing stored. The computer
+    // the log names is not added to the project, and the user is told.
+    saveRecord = false;
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.Expect(AfxFormatString1(35604, "nowhere-17"));
+        boxes.Expect(AfxLoadString(35605));
+        ASSERT_TRUE(view->GetTree()->LocateEvent(vp));
+        EXPECT_FALSE(doc->SubmitDefect(vp));
+        EXPECT_TRUE(boxes.AllShown());
+    }
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(turns[0].vpvar, QString(50, u'v')) << "the session value holds 50 characters";
+    EXPECT_EQ(turns[0].fields.value("Computer"), "nowhere-17");
+    EXPECT_EQ(turns[0].fields.value("Test_Script"), "Login");
+    EXPECT_EQ(turns[0].fields.value("Test_Script_ID"), "S1");
+    EXPECT_TRUE(turns[0].fields.value("NOTE_ENTRY").contains("Verification Point Name:  " + QString(60, u'v') + "\r\n"));
+    EXPECT_FALSE(turns[0].fields.contains("Test_Case_UID")) << "no test case up the chain";
+    EXPECT_EQ(server->Assets(vex::type::Computer)->Count(), 0);
+    EXPECT_TRUE(log->DefectLinks(vp).isEmpty());
+    defects::RecordQuery q;
+    q.type = "Defect";
+    EXPECT_TRUE(Store()->Query(q).isEmpty());
+    EXPECT_FALSE(QDir(server->DefectAttachmentFolder()).exists());
+
+    // A computer the project has is named without a word.
+    server->CreateAsset(vex::type::Computer, "nowhere-17");
+    saveRecord = true;
+    {
+        CScriptedMessageBoxes boxes;
+        EXPECT_TRUE(doc->SubmitDefect(vp));
+    }
+    EXPECT_EQ(server->Assets(vex::type::Computer)->Count(), 1);
+
+    // The project's tracker cannot be reached, or offers no session.
+    const struct Failure {
+        const char* what;
+        defects::DefectIntegration::Factory factory;
+        QString message;
+    } failures[] = {
+        {"no integration",
+         [](const vex::IVexServerPtr&) -> defects::DefectIntegrationPtr { vex::ThrowError(vex::err::NotFound, "no tracker"); },
+         AfxFormatString1(59411, "no tracker")},
+        {"no session", [](const vex::IVexServerPtr&) { return std::make_shared<defects::DefectIntegration>(nullptr); },
+         AfxLoadString(59401)},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        defects::DefectIntegration::SetFactoryForTesting(f.factory);
+        const size_t before = turns.size();
+        CScriptedMessageBoxes boxes;
+        boxes.Expect(AfxLoadString(35509), IDNO);
+        boxes.Expect(f.message);
+        EXPECT_FALSE(doc->SubmitDefect(vp));
+        EXPECT_TRUE(boxes.AllShown());
+        EXPECT_EQ(turns.size(), before);
+    }
+}
+
+namespace {
+// A defect database that refuses new test input records, or one in which
+// the test input records cannot be found by id (so none can be listed).
+class RefusingStore : public defects::DefectStore {
+public:
+    enum Mode { RefuseNew, HideInputs };
+    RefusingStore(defects::DefectStorePtr inner, Mode mode) : m_inner(std::move(inner)), m_mode(mode) {}
+    QString DatabaseName() const override { return m_inner->DatabaseName(); }
+    vex::Backend Kind() const override { return m_inner->Kind(); }
+    std::optional<defects::DefectRecord> Find(qint64 dbid) const override
+    {
+        auto r = m_inner->Find(dbid);
+        if (m_mode == HideInputs && r && r->type == "TestInput")
+            return std::nullopt;
+        return r;
+    }
+    std::optional<defects::DefectRecord> FindByDisplayName(const QString& n) const override
+    {
+        return m_inner->FindByDisplayName(n);
+    }
+    QList<defects::DefectRecord> Query(const defects::RecordQuery& q) const override { return m_inner->Query(q); }
+    QString Validate(const defects::DefectRecord& r) const override
+    {
+        if (m_mode == RefuseNew && r.type == "TestInput" && r.dbid == 0)
+            return QStringLiteral("Test_Input_Name: not accepted here");
+        return m_inner->Validate(r);
+    }
+    void Save(defects::DefectRecord& r, const QString& user) override { m_inner->Save(r, user); }
+
+protected:
+    bool Exists(const QString& type, qint64 dbid) const override
+    {
+        const auto r = Find(dbid);
+        return r && r->type == type;
+    }
+
+private:
+    defects::DefectStorePtr m_inner;
+    Mode m_mode;
+};
+} // namespace
+
+// Test inputs: found by id and source or made, and listed on the defect; a
+// record the tracker refuses ends the submission, a list entry it refuses
+// is reported and the defect goes on.
+TEST_F(SubmitDefectTest, TestInputsAreFoundOrMadeAndWhatTheTrackerRefusesIsReported)
+{
+    Associate();
+    auto source = server->CreateAsset(vex::type::TestInputSource, "Inputs");
+    auto input = source->CreateChild(vex::type::TestInput, "Card number");
+    auto plan = server->CreateAsset(vex::type::TestPlan, "Plan");
+    auto tc = plan->CreateChild(vex::type::CaseFolder, "Cards")->CreateChild(vex::type::Case, "Pay");
+    tc->AddLink("TestInputs", input);
+    // The test case is named on the script event above the verification point.
+    const auto log = MakeLog("Build 1", "Default", "Log 1",
+                             {{3, "Script", {{"_Vex8", tc->Key()}}, {{20, "VP", {{"_Vex36", "Check"}}}}}});
+    CLogDetailView* view = Open("Build 1", "Default", "Log 1");
+    ASSERT_NE(view, nullptr);
+    CLogDoc* doc = DocOf(view);
+    const vex::IVexLogEventPtr vp = log->EventById(2);
+    defects::RecordQuery q;
+    q.type = "TestInput";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        CScriptedMessageBoxes boxes;
+        if (round)
+            boxes.Expect(AfxLoadString(35509), IDNO);
+        EXPECT_TRUE(doc->SubmitDefect(vp));
+        EXPECT_TRUE(boxes.AllShown());
+        const auto made = Store()->Query(q);
+        ASSERT_EQ(made.size(), 1) << "made once, then found";
+        EXPECT_EQ(made[0].Field("Test_Input_Name"), input->Name().left(254));
+        ASSERT_EQ(turns.size(), size_t(round + 1));
+        EXPECT_EQ(turns.back().inputs, QStringList{QString::number(made[0].dbid)});
+        EXPECT_EQ(turns.back().fields.value("Test_Case"), "Pay");
+        EXPECT_EQ(turns.back().fields.value("Test_Case_UID"), tc->Key());
+    }
+
+    // The list entry refused: reported, and the defect is still submitted.
+    defects::DefectIntegration::SetFactoryForTesting([this](const vex::IVexServerPtr&) {
+        auto hiding = std::make_shared<RefusingStore>(Store(), RefusingStore::HideInputs);
+        return std::make_shared<defects::DefectIntegration>(defects::DefectSession::Open(hiding, "admin"));
+    });
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.Expect(AfxLoadString(35509), IDNO);
+        boxes.ExpectContaining(AfxFormatString2(59400, "Test_Input_List", ""));
+        EXPECT_TRUE(doc->SubmitDefect(vp));
+        EXPECT_TRUE(boxes.AllShown());
+    }
+    ASSERT_EQ(turns.size(), 3u);
+    EXPECT_TRUE(turns.back().inputs.isEmpty());
+
+    // A new record refused: its problems are shown and no defect is handed
+    // to the user.
+    defects::DefectIntegration::SetFactoryForTesting([this](const vex::IVexServerPtr&) {
+        auto refusing = std::make_shared<RefusingStore>(Store(), RefusingStore::RefuseNew);
+        return std::make_shared<defects::DefectIntegration>(defects::DefectSession::Open(refusing, "admin"));
+    });
+    tc->AddLink("TestInputs", source->CreateChild(vex::type::TestInput, "Expiry date"));
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.Expect(AfxLoadString(35509), IDNO);
+        boxes.Expect("Test_Input_Name: not accepted here");
+        EXPECT_FALSE(doc->SubmitDefect(vp));
+        EXPECT_TRUE(boxes.AllShown());
+    }
+    EXPECT_EQ(turns.size(), 3u);
+    EXPECT_EQ(log->DefectLinks(vp).size(), 3);
+}
+
+// The copies always lie in the attachment folder, whatever the names hold.
+TEST_F(SubmitDefectTest, AttachmentCopiesAreNamedAfterTheDefectAndStayInTheFolder)
+{
+    Associate();
+    const auto log = MakeLog("Build 1", "Default", "Log 1",
+                             {{20, "VP", {{"_Vex36", "Check"}, {"_Vex64", "a.b.grd"}, {"_Vex65", "../../outside.grd"}}},
+                              {20, "No name", {{"_Vex64", "a.b.grd"}}}});
+    const QString vp = log->Property("VPPath").toString();
+    ASSERT_TRUE(QDir().mkpath(vp));
+    ASSERT_TRUE(durable::WriteFile(vp + "/a.b.grd", "actual\n"));
+    ASSERT_TRUE(durable::WriteFile(QDir(vp + "/../..").absolutePath() + "/outside.grd", "baseline\n"));
+    CLogDetailView* view = Open("Build 1", "Default", "Log 1");
+    ASSERT_NE(view, nullptr);
+    CLogDoc* doc = DocOf(view);
+    const QString folder = server->DefectAttachmentFolder();
+    doc->CollectDefectAttachments(log->EventById(2), "D3");
+    EXPECT_FALSE(QDir(folder).exists()) << "no verification point name, no copies";
+    for (const char* name : {"D12", "../x", "c:\\evil\\D4"})
+        doc->CollectDefectAttachments(log->EventById(1), QLatin1String(name));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"D12.a.b.grd", "D12.outside.grd", "___x.a.b.grd", "___x.outside.grd",
+                           "c__evil_D4.a.b.grd", "c__evil_D4.outside.grd"}));
+    EXPECT_EQ(ReadText(folder + "/D12.a.b.grd"), "actual\n");
+    EXPECT_EQ(ReadText(folder + "/D12.outside.grd"), "baseline\n");
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).absoluteFilePath("../x.a.b.grd")));
 }

@@ -4,6 +4,7 @@
 // environment variable CASEWRIGHT_PASSWORD or are asked on the terminal.
 #include "platform/admin/vaserver.h"
 #include "platform/analyzer/masterlog.h"
+#include "platform/defects/defectdemo.h"
 #include "platform/defects/defectstore.h"
 #include "platform/secret/secret.h"
 #include "platform/vex/vexadmin.h"
@@ -39,7 +40,8 @@ const char* kUsage =
     "  list        list assets: [--type TYPE] [--user NAME]\n"
     "  defects     associate the project with a defect database, made when missing:\n"
     "              --database NAME (letters, digits, underscores), or --database none\n"
-    "  demo        create (when missing) and fill a demo project: [--user NAME] [--postgres CONNINFO]\n"
+    "  demo        create (when missing) and fill a demo project, associated with the defect\n"
+    "              database Demo_Defects: [--user NAME] [--postgres CONNINFO]\n"
     "              [--large] (1,000,000 events and 100,000 results) [--events N] [--results N]\n"
     "\n"
     "Passwords come from CASEWRIGHT_PASSWORD or are asked on the terminal.\n"
@@ -255,6 +257,13 @@ int run(const Args& a)
         options.writeSuiteFile = [](const QString& name, const QString& file) { return demosuite::WriteFile(name, file); };
         auto server = login(path, user);
         vex::VexDemo::Fill(server, options);
+        {
+            // The demo's defect database, with a defect linked in the log.
+            vex::VexAdmin admin(path);
+            QString error;
+            if (!defects::FillDemoDefects(server, admin.Db(), &error))
+                vex::ThrowError(vex::err::General, error);
+        }
         server->Logout();
         std::printf("demo project ready: %s\n", qPrintable(QFileInfo(path).absoluteFilePath()));
     } else {
