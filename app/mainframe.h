@@ -129,9 +129,9 @@ public:
     void OnCustomize();
 
     // Tools > defect tracker: starts the defect tracker logged on to the
-    // project's defect database; answers 0 started, 13224 no defect
-    // database can be opened, any other value another failure. Tests
-    // replace it.
+    // project's defect database (StartDefectTracker); answers 0 started,
+    // 13224 the datastore's error 13224, any other value another failure.
+    // Tests replace it.
     static std::function<long(const vex::IVexServerPtr&)>& DefectTrackerStarter();
     // The page of the manual that new-features help (35077) opens.
     static QString NewFeaturesPage();

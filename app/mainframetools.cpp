@@ -3,6 +3,7 @@
 // tools object), the defect tracker, the web page and the new-features page.
 #include "app/mainframe.h"
 
+#include "app/defecttrackerlaunch.h"
 #include "app/zandorapp.h"
 #include "platform/admin/veltrantools.h"
 #include "platform/vex/comerror.h"
@@ -29,7 +30,9 @@ bool AppValue(BOOL CZandorApp::*member)
 
 std::function<long(const vex::IVexServerPtr&)>& CMainFrame::DefectTrackerStarter()
 {
-    static std::function<long(const vex::IVexServerPtr&)> starter;
+    static std::function<long(const vex::IVexServerPtr&)> starter = [](const vex::IVexServerPtr& server) {
+        return StartDefectTracker(server);
+    };
     return starter;
 }
 

@@ -1,13 +1,11 @@
 // casewright-defects: the defect tracker program (Tools > Defect Tracker).
 //
-//   casewright-defects [--project FILE [--database NAME] [--token-on-stdin]]
-//
 // Started by the client, it is logged on with the token that arrives on its
-// standard input (see defecttrackerlaunch.h); otherwise File > Log On asks
+// standard input (see defecttrackercommandline.h); otherwise File > Log On asks
 // for a project, a user and a password. CASEWRIGHT_DEFECTS_REPORT (tests)
 // names a file that gets the status line and the records shown once the
 // window is up, and the program then ends.
-#include "platform/defectsui/defecttrackerlaunch.h"
+#include "platform/defectsui/defecttrackercommandline.h"
 #include "platform/defectsui/defecttrackerwindow.h"
 #include "platform/durable/durablefile.h"
 #include "platform/secret/secret.h"

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -15,11 +14,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <vector>
-#include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcVxsysTrace, "vxsys.trace")
@@ -98,85 +93,6 @@ bool ExecApplication(const QString& program, const QStringList& args, int show, 
     if (error)
         *error = started ? 0 : 1;
     return started;
-}
-
-bool ExecApplicationWithInput(const QString& program, const QStringList& args, const QByteArray& input, int* error)
-{
-    auto fail = [error](int cause) {
-        if (error)
-            *error = cause;
-        return false;
-    };
-    if (input.size() > kMaxExecInput)
-        return fail(3);
-    const QFileInfo info(program);
-    const QString path = info.isAbsolute() ? ((info.isFile() && info.isExecutable()) ? info.absoluteFilePath() : QString())
-                                           : QStandardPaths::findExecutable(program);
-    if (path.isEmpty())
-        return fail(2);
-    // Everything the child needs is made before the fork: after it only
-    // async-signal-safe calls are made.
-    std::vector<QByteArray> storage;
-    storage.push_back(QFile::encodeName(path));
-    for (const QString& a : args)
-        storage.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& a : storage)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    // The input goes through a socket pair, so that a program that ends
-    // without reading it cannot raise SIGPIPE here; the status pipe tells
-    // whether exec succeeded (closed by it) or failed (errno written).
-    int channel[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0)
-        return fail(1);
-    int status[2];
-    if (pipe2(status, O_CLOEXEC) != 0) {
-        close(channel[0]);
-        close(channel[1]);
-        return fail(1);
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        setsid();
-        const pid_t grandchild = fork();
-        if (grandchild != 0)
-            _exit(grandchild < 0 ? 1 : 0);
-        if (dup2(channel[0], STDIN_FILENO) < 0)
-            _exit(127);
-        execv(argv[0], argv.data());
-        const int cause = errno;
-        [[maybe_unused]] const ssize_t w = write(status[1], &cause, sizeof cause);
-        _exit(127);
-    }
-    close(channel[0]);
-    close(status[1]);
-    bool started = false;
-    if (child > 0) {
-        int childStatus = 0;
-        while (waitpid(child, &childStatus, 0) < 0 && errno == EINTR) {
-        }
-        int cause = 0;
-        ssize_t n;
-        while ((n = read(status[0], &cause, sizeof cause)) < 0 && errno == EINTR) {
-        }
-        started = WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0 && n == 0;
-        for (qsizetype sent = 0; started && sent < input.size();) {
-            const ssize_t m = send(channel[1], input.constData() + sent, size_t(input.size() - sent), MSG_NOSIGNAL);
-            if (m < 0 && errno == EINTR)
-                continue;
-            if (m <= 0)
-                break; // the program went without reading: it started all the same
-            sent += m;
-        }
-    }
-    close(status[0]);
-    close(channel[1]);
-    if (!started)
-        return fail(1);
-    if (error)
-        *error = 0;
-    return true;
 }
 
 void UTLChgExt(QString& path, const QString& ext)

@@ -29,14 +29,6 @@ QString PelkSettingsPath();
 // non-zero cause (2: program not found or not executable, 1: start failed).
 bool ExecApplication(const QString& program, const QStringList& args, int show, int mode, int* error);
 
-// Starts program like ExecApplication, detached, with input on its standard
-// input (then end of file): how a secret such as a logon token reaches a
-// program without showing in its arguments, its environment or a file.
-// input is at most kMaxExecInput bytes, so the write never waits on the
-// program. *error as for ExecApplication, 3 when input is too long.
-inline constexpr int kMaxExecInput = 4096;
-bool ExecApplicationWithInput(const QString& program, const QStringList& args, const QByteArray& input, int* error);
-
 // Replaces the extension of the file name in path (after the last dot of the
 // last path component) with ext; an empty ext removes it. ext may be given
 // with or without its dot.

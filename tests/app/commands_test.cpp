@@ -6,6 +6,9 @@
 
 #include "app/mainframe.h"
 #include "app/testlogopener.h"
+#include "platform/admin/vaserver.h"
+#include "platform/defects/defectsession.h"
+#include "platform/vex/vexadmin.h"
 #include "logview/logdoc.h"
 #include "platform/vex/vexserver.h"
 #include "platform/win/cmdui.h"
@@ -25,6 +28,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QUrl>
@@ -472,6 +476,42 @@ TEST_F(ShippedCommands, WebCommandOpensTheConfiguredPage)
     qunsetenv("CASEWRIGHT_VXSYS_INI");
     ASSERT_TRUE(opened);
     EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl("https://casewright.invalid/start")});
+}
+
+
+// Tools > defect tracker, the whole road: our defect tracker program starts,
+// logged on as the user to the project's defect database with the token it
+// got on its standard input, and lists the project's defects.
+TEST_F(ShippedCommands, DefectTrackerStartsOurProgramLoggedOnToTheProjectsDefects)
+{
+    const QString program = QStringLiteral(CW_BINARY_DIR "/app/casewright-defects");
+    if (!QFile::exists(program))
+        GTEST_SKIP() << "not built";
+    QTemporaryDir scratch;
+    qputenv("CASEWRIGHT_ADMIN_INI", QFile::encodeName(scratch.filePath("admin.ini")));
+    const QString full = QFileInfo(projectPath).absoluteFilePath();
+    ASSERT_TRUE(CVAServer().SetDefectDatabase(full, "Proj_Defects"));
+    {
+        vex::VexAdmin admin(full);
+        defects::CreateProjectDefectDatabase(admin.Project(), admin.Db(), "Proj_Defects");
+    }
+    auto session = defects::DefectSession::Logon(app->m_spServer);
+    auto record = session->BuildEntity(session->DefaultEntityDefName());
+    ASSERT_EQ(record->SetFieldValue(defects::names::Headline, "Totals are off by one"), QString());
+    ASSERT_EQ(record->Commit(), QString());
+
+    const QString report = scratch.filePath("report");
+    qputenv("CASEWRIGHT_DEFECTS", QFile::encodeName(program));
+    qputenv("CASEWRIGHT_DEFECTS_REPORT", QFile::encodeName(report));
+    ClickMenuItem("&Tools", 35094);
+    const bool written = QTest::qWaitFor([&] { return QFile::exists(report); }, 20000);
+    for (const char* v : {"CASEWRIGHT_DEFECTS", "CASEWRIGHT_DEFECTS_REPORT", "CASEWRIGHT_ADMIN_INI"})
+        qunsetenv(v);
+    ASSERT_TRUE(written);
+    QFile shown(report);
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(shown.readAll()),
+              "Defect database Proj_Defects, user admin: 1 record(s)\n" + record->GetDisplayName() + "\n");
 }
 
 } // namespace

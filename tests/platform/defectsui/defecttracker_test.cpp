@@ -1,10 +1,9 @@
 // The defect tracker program: its window lists and finds the records of
 // the project's defect database, opens one in the record form with Enter,
 // refuses a save the store's validation rejects without losing what was
-// typed, and asks before changes are dropped; the program, started as the
-// client starts it, logs on with the token it gets on its standard input.
+// typed, and asks before changes are dropped; the program's command line.
 #include "platform/defectsui/defectrecorddialog.h"
-#include "platform/defectsui/defecttrackerlaunch.h"
+#include "platform/defectsui/defecttrackercommandline.h"
 #include "platform/defectsui/defecttrackerwindow.h"
 
 #include "tests/common/screenshot.h"
@@ -17,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -210,47 +208,27 @@ TEST_P(DefectTrackerWindowTest, AProjectWithoutADefectDatabaseIsRefusedWithItsRe
     EXPECT_FALSE(other.findChild<QAction*>("NewDefect")->isEnabled());
 }
 
-// The program as the client starts it: the token on its standard input, the
-// project and the database in its arguments, nothing secret among them.
-TEST_P(DefectTrackerWindowTest, TheProgramLogsOnWithTheTokenFromItsStandardInput)
+TEST(DefectTrackerCommandLine, TheClientsArgumentsAndTheTokenLine)
 {
-    const QString program = QStringLiteral(CW_BINARY_DIR "/app/casewright-defects");
-    if (!QFile::exists(program))
-        GTEST_SKIP() << "not built";
-    QTemporaryDir dir;
-    const QString report = dir.filePath("report");
-    qputenv("VELT_VXHOME", CW_BINARY_DIR "/app");
-    qputenv("CASEWRIGHT_DEFECTS_REPORT", QFile::encodeName(report));
-    const QString token = server->IssueLoginToken();
-    const DefectTrackerStart start{project->path, kDatabase};
-    const QStringList args = DefectTrackerArguments(start, true);
-    EXPECT_FALSE(args.join(' ').contains(token));
-    EXPECT_EQ(StartDefectTrackerProgram(start, token), 0);
-    const bool written = QTest::qWaitFor([&] { return QFile::exists(report); }, 20000);
-    qunsetenv("CASEWRIGHT_DEFECTS_REPORT");
-    qunsetenv("VELT_VXHOME");
-    ASSERT_TRUE(written);
-    QFile file(report);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
-    EXPECT_EQ(text, QString("Defect database %1, user admin: 2 record(s)\n%2\n%3\n").arg(kDatabase, first, second));
-    EXPECT_FALSE(text.contains(token));
-}
-
-TEST(DefectTrackerLaunch, ArgumentsAndTheTokenLine)
-{
-    EXPECT_EQ(DefectTrackerArguments({"/p/a.cwp", "QA"}, true),
-              (QStringList{"--project", "/p/a.cwp", "--database", "QA", "--token-on-stdin"}));
-    EXPECT_EQ(DefectTrackerArguments({"/p/a.cwp", ""}, false), (QStringList{"--project", "/p/a.cwp"}));
-    EXPECT_TRUE(DefectTrackerArguments({}, true).isEmpty()) << "no project: no logon";
+    const DefectTrackerCommandLine full = ParseDefectTrackerArguments(
+        {"p", "--integration", "5C0A7E31:D4E9B062", "--logon-name", "VeltranTools_tess", "--user", "tess",
+         "--database", "Shop_Defects", "--project-name", "Shop", "--project", "/data/Shop.cwp", "--token-stdin"});
+    EXPECT_EQ(full.error, QString());
+    EXPECT_EQ(full.integration, "5C0A7E31:D4E9B062");
+    EXPECT_EQ(full.logonName, "VeltranTools_tess");
+    EXPECT_EQ(full.user, "tess");
+    EXPECT_EQ(full.database, "Shop_Defects");
+    EXPECT_EQ(full.projectName, "Shop");
+    EXPECT_EQ(full.projectPath, "/data/Shop.cwp");
+    EXPECT_TRUE(full.tokenOnStdin);
 
     const struct {
         QStringList args;
         bool ok;
     } lines[] = {
-        {{"p"}, true},
-        {{"p", "--project", "/x.cwp", "--token-on-stdin"}, true},
-        {{"p", "--token-on-stdin"}, false},
+        {{"p"}, true},                                       // started by hand
+        {{"p", "--integration", "5C0A7E31:D4E9B062"}, true}, // no defect database: no logon
+        {{"p", "--token-stdin"}, false},                     // a token for no project
         {{"p", "--password", "x"}, false},
         {{"p", "--project"}, false},
     };

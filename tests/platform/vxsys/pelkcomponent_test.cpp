@@ -1,5 +1,4 @@
 #include "platform/vxsys/pelkcomponent.h"
-#include "tests/common/executablescript.h"
 
 #include "platform/vxsys/pelkcasewrightcomponent.h"
 #include "platform/vxsys/pelkipcclient.h"
@@ -242,37 +241,4 @@ TEST(PelkComponent, AdminToolIsAvailableWhenItsProgramIsInstalled)
     EXPECT_EQ(CPelkComponent::ProgramOf(CPelkComponent::AdminTool), "/opt/other/admin");
     qunsetenv("VELT_VXHOME");
     qunsetenv("CASEWRIGHT_VXSYS_INI");
-}
-
-// A secret for a program started detached reaches it on its standard input,
-// never in its arguments or environment.
-TEST(PelkSys, ExecApplicationWithInputHandsTheInputOverItsStandardInput)
-{
-    QTemporaryDir dir;
-    const QString out = dir.filePath("seen");
-    const QString program = dir.filePath("reader");
-    ASSERT_TRUE(WriteExecutableScript(
-        program, QStringLiteral("#!/bin/sh\n{ echo \"args:$*\"; cat; } > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(out).toUtf8()));
-    int error = -1;
-    ASSERT_TRUE(ExecApplicationWithInput(program, {"--logon", "two words"}, "token-123\n", &error));
-    EXPECT_EQ(error, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(out); }, 10000));
-    QFile seen(out);
-    ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
-    EXPECT_EQ(seen.readAll(), "args:--logon two words\ntoken-123\n");
-
-    const struct {
-        QString program;
-        QByteArray input;
-        int error;
-    } failures[] = {
-        {dir.filePath("missing"), "x", 2},
-        {dir.filePath("seen"), "x", 2},                      // not executable
-        {program, QByteArray(kMaxExecInput + 1, 'x'), 3},    // too long to hand over at once
-    };
-    for (const auto& f : failures) {
-        SCOPED_TRACE(f.program.toStdString());
-        EXPECT_FALSE(ExecApplicationWithInput(f.program, {}, f.input, &error));
-        EXPECT_EQ(error, f.error);
-    }
 }
