@@ -9,9 +9,11 @@
 #include "platform/vex/vexserver.h"
 #include "platform/vex/vextypes.h"
 #include "platform/win/messagebox.h"
+#include "platform/win/windowstate.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -225,6 +227,14 @@ CAdminWindow::CAdminWindow(QWidget* parent) : QMainWindow(parent)
 
     m_tabs->setEnabled(false);
     resize(640, 480);
+    RestoreWindowState(this, CProfile(QStringLiteral("Casewright"), QStringLiteral("Administrator")), QStringLiteral("AdminWindow"));
+}
+
+void CAdminWindow::closeEvent(QCloseEvent* event)
+{
+    CProfile profile(QStringLiteral("Casewright"), QStringLiteral("Administrator"));
+    SaveWindowState(this, profile, QStringLiteral("AdminWindow"));
+    QMainWindow::closeEvent(event);
 }
 
 CAdminWindow::~CAdminWindow() = default;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QTabWidget;
@@ -43,6 +44,9 @@ public:
 
     // The asset types whose rights the Rights tab lists ("*" first).
     static QStringList RightTypes();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Refresh();

@@ -4,7 +4,9 @@
 #include "platform/secret/secret.h"
 #include "platform/vex/comerror.h"
 #include "platform/win/messagebox.h"
+#include "platform/win/windowstate.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -158,6 +160,14 @@ CDefectTrackerWindow::CDefectTrackerWindow(QWidget* parent) : QMainWindow(parent
     UpdateFields();
     ShowStatus();
     resize(900, 560);
+    RestoreWindowState(this, CProfile(QStringLiteral("Casewright"), QStringLiteral("DefectTracker")), QStringLiteral("TrackerWindow"));
+}
+
+void CDefectTrackerWindow::closeEvent(QCloseEvent* event)
+{
+    CProfile profile(QStringLiteral("Casewright"), QStringLiteral("DefectTracker"));
+    SaveWindowState(this, profile, QStringLiteral("TrackerWindow"));
+    QMainWindow::closeEvent(event);
 }
 
 CDefectTrackerWindow::~CDefectTrackerWindow() = default;

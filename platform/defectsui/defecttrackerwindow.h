@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 
+class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -37,6 +38,9 @@ public:
     // The record form opens modally; tests look at it through this hook
     // (called with the form before it runs).
     static void SetFormHook(std::function<void(class CDefectRecordDialog&)> hook);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void UpdateFields();

@@ -278,6 +278,14 @@ TEST_F(AdminWindowTest, ExitByKeyClosesTheWindow)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
 }
 
+TEST_F(AdminWindowTest, TheWindowComesBackAtTheSizeItWasClosedWith)
+{
+    window->resize(733, 517);
+    window->close();
+    CAdminWindow again;
+    EXPECT_EQ(again.size(), QSize(733, 517));
+}
+
 // The program itself: started on a project it registers as the
 // administration tool, and a second start brings it to the front and ends.
 TEST(AdminProgram, SecondStartEndsAtOnceAndTheFirstKeepsRunning)

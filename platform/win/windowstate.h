@@ -1,0 +1,13 @@
+#pragma once
+// A top-level window's size, place and bars kept in a profile between runs,
+// for the small programs that have no frame of the class library.
+
+#include "platform/win/profile.h"
+
+class QMainWindow;
+
+// Restores what SaveWindowState kept under section (nothing when none).
+void RestoreWindowState(QMainWindow* window, const CProfile& profile, const QString& section);
+// Keeps the window's geometry and state under section; false when the
+// profile could not be written (the window is not affected).
+bool SaveWindowState(const QMainWindow* window, CProfile& profile, const QString& section);
