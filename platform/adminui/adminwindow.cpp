@@ -5,6 +5,7 @@
 #include "platform/secret/secret.h"
 #include "platform/vex/comerror.h"
 #include "platform/vex/vexadmin.h"
+#include "platform/vex/vexprojectfile.h"
 #include "platform/vex/vexerror.h"
 #include "platform/vex/vexserver.h"
 #include "platform/vex/vextypes.h"
@@ -109,6 +110,91 @@ private:
     QPushButton* m_ok;
 };
 
+// A new project: its name, its file, a PostgreSQL connection (empty: an
+// SQLite file beside the project file) and its first administrator.
+class NewProjectDialog : public QDialog
+{
+public:
+    explicit NewProjectDialog(QWidget* parent) : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("NewProjectDialog"));
+        setWindowTitle(QStringLiteral("New Project"));
+        auto* form = new QFormLayout(this);
+        auto field = [&](const char* name, const QString& label, QLineEdit::EchoMode echo = QLineEdit::Normal) {
+            auto* edit = new QLineEdit(this);
+            edit->setObjectName(QString::fromLatin1(name));
+            edit->setEchoMode(echo);
+            form->addRow(label, edit);
+            return edit;
+        };
+        m_name = field("ProjectName", QStringLiteral("&Name:"));
+        m_file = field("ProjectFile", QStringLiteral("Project &file:"));
+        m_connection = field("Connection", QStringLiteral("Post&greSQL connection:"));
+        m_connection->setPlaceholderText(QStringLiteral("empty: an SQLite file beside the project file"));
+        m_user = field("Administrator", QStringLiteral("&Administrator:"));
+        m_user->setText(QStringLiteral("admin"));
+        m_password = field("Password", QStringLiteral("&Password:"), QLineEdit::Password);
+        m_again = field("Again", QStringLiteral("A&gain:"), QLineEdit::Password);
+        m_problem = new QLabel(this);
+        m_problem->setObjectName(QStringLiteral("Problem"));
+        form->addRow(m_problem);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        m_ok = buttons->button(QDialogButtonBox::Ok);
+        form->addRow(buttons);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        for (QLineEdit* edit : findChildren<QLineEdit*>())
+            connect(edit, &QLineEdit::textChanged, this, [this] { Check(); });
+        Check();
+    }
+    ~NewProjectDialog() override { Forget(); }
+
+    vex::VexProjectFile Project() const
+    {
+        const QString path = QFileInfo(m_file->text().trimmed()).absoluteFilePath();
+        const QString name = m_name->text().trimmed();
+        const QString connection = m_connection->text().trimmed();
+        return connection.isEmpty() ? vex::VexProjectFile::ForSqlite(path, name)
+                                    : vex::VexProjectFile::ForPostgres(path, name, connection);
+    }
+    QString User() const { return m_user->text().trimmed(); }
+    QString Password() const { return m_password->text(); }
+    void Forget()
+    {
+        m_password->clear();
+        m_again->clear();
+    }
+
+private:
+    void Check()
+    {
+        QString problem;
+        if (m_name->text().trimmed().isEmpty())
+            problem = QStringLiteral("Type the project's name.");
+        else if (!m_file->text().trimmed().endsWith(QLatin1String(".cwp")))
+            problem = QStringLiteral("The project file's name ends in .cwp.");
+        else if (QFileInfo::exists(m_file->text().trimmed()))
+            problem = QStringLiteral("That project file exists already.");
+        else if (User().isEmpty())
+            problem = QStringLiteral("Type the administrator's name.");
+        else if (m_password->text().isEmpty())
+            problem = QStringLiteral("A password may not be empty.");
+        else if (m_password->text() != m_again->text())
+            problem = QStringLiteral("The two passwords differ.");
+        m_problem->setText(problem);
+        m_ok->setEnabled(problem.isEmpty());
+    }
+
+    QLineEdit* m_name;
+    QLineEdit* m_file;
+    QLineEdit* m_connection;
+    QLineEdit* m_user;
+    QLineEdit* m_password;
+    QLineEdit* m_again;
+    QLabel* m_problem;
+    QPushButton* m_ok;
+};
+
 QString ErrorText(const vex::_com_error& e)
 {
     const QString what = e.Description().isEmpty() ? QStringLiteral("The datastore refused the change.") : e.Description();
@@ -123,6 +209,9 @@ CAdminWindow::CAdminWindow(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Casewright Administrator"));
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* create = file->addAction(QStringLiteral("&New Project..."), this, [this] { OnNewProject(); });
+    create->setObjectName(QStringLiteral("NewProject"));
+    create->setShortcut(QKeySequence::New);
     QAction* open = file->addAction(QStringLiteral("&Open Project..."), this, [this] { OnOpenProject(); });
     open->setObjectName(QStringLiteral("OpenProject"));
     open->setShortcut(QKeySequence::Open);
@@ -225,7 +314,24 @@ CAdminWindow::CAdminWindow(QWidget* parent) : QMainWindow(parent)
     connect(remove, &QPushButton::clicked, this, [this] { OnRemoveDefectDatabase(); });
     m_tabs->addTab(defectsPage, QStringLiteral("Defect Database"));
 
-    m_tabs->setEnabled(false);
+    // Projects the administration server keeps a record of.
+    m_projects = new QTableWidget(0, 2, m_tabs);
+    m_projects->setObjectName(QStringLiteral("Projects"));
+    m_projects->setHorizontalHeaderLabels({QStringLiteral("Project file"), QStringLiteral("Defect database")});
+    m_projects->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_projects->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_projects->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_projects->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_projects->verticalHeader()->hide();
+    connect(m_projects, &QTableWidget::cellActivated, this,
+            [this](int row) { OpenProject(m_projects->item(row, 0)->text()); });
+    m_tabs->addTab(m_projects, QStringLiteral("Projects"));
+
+    // The project's own tabs wait for a project.
+    for (int tab = 0; tab < 3; ++tab)
+        m_tabs->setTabEnabled(tab, false);
+    m_tabs->setCurrentWidget(m_projects);
+    ShowProjects();
     resize(640, 480);
     RestoreWindowState(this, CProfile(QStringLiteral("Casewright"), QStringLiteral("Administrator")), QStringLiteral("AdminWindow"));
 }
@@ -275,9 +381,37 @@ bool CAdminWindow::OpenProject(const QString& path)
                                                                         : QStringLiteral("PostgreSQL"),
                                 full));
     setWindowTitle(project.name + QStringLiteral(" - Casewright Administrator"));
-    m_tabs->setEnabled(true);
+    const bool first = !m_tabs->isTabEnabled(0);
+    for (int tab = 0; tab < 3; ++tab)
+        m_tabs->setTabEnabled(tab, true);
+    if (first)
+        m_tabs->setCurrentIndex(0);
     Refresh();
     return true;
+}
+
+void CAdminWindow::ShowProjects()
+{
+    const QList<CVAProject> projects = CVAServer().Projects();
+    m_projects->setRowCount(int(projects.size()));
+    for (int row = 0; row < projects.size(); ++row) {
+        m_projects->setItem(row, 0, new QTableWidgetItem(projects[row].path));
+        m_projects->setItem(row, 1, new QTableWidgetItem(projects[row].defectDatabase));
+    }
+}
+
+void CAdminWindow::OnNewProject()
+{
+    NewProjectDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const vex::VexProjectFile project = dialog.Project();
+    QString password = dialog.Password();
+    dialog.Forget();
+    const bool created = Run([&] { vex::VexAdmin::CreateProject(project, dialog.User(), password); });
+    secret::Wipe(password);
+    if (created)
+        OpenProject(project.path);
 }
 
 void CAdminWindow::OnOpenProject()
@@ -321,6 +455,7 @@ void CAdminWindow::Refresh()
     m_defectDatabase->setText(database.isEmpty() ? QStringLiteral("The project has no defect database.")
                                                  : QStringLiteral("The project uses the defect database %1.").arg(database));
     m_defectDatabaseName->setText(database);
+    ShowProjects();
 }
 
 void CAdminWindow::OnAssociateDefectDatabase()

@@ -1,5 +1,6 @@
 #pragma once
-// The administration program's window: a project's users, their passwords,
+// The administration program's window: the projects the administration
+// server knows and new ones, and for the project open its users, their passwords,
 // their rights on each kind of asset, and the defect database the
 // administration server associates with the project.
 // It does what casewright-admin does, with the authority of whoever can open
@@ -34,6 +35,9 @@ public:
 
     // The commands, as the menus and buttons run them.
     void OnOpenProject();
+    // File > New Project: a new project file with its first user, an
+    // administrator; the project is then open.
+    void OnNewProject();
     void OnAddUser();
     void OnSetPassword();
     void OnApplyRights();
@@ -50,6 +54,7 @@ protected:
 
 private:
     void Refresh();
+    void ShowProjects();
     void ShowRightsOf(const QString& user);
     QString SelectedUser() const;
     bool Run(const std::function<void()>& work);
@@ -61,6 +66,7 @@ private:
     QTableWidget* m_users = nullptr;
     QComboBox* m_rightsUser = nullptr;
     QTableWidget* m_rights = nullptr;
+    QTableWidget* m_projects = nullptr;
     QLabel* m_defectDatabase = nullptr;
     class QLineEdit* m_defectDatabaseName = nullptr;
 };

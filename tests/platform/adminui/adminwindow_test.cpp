@@ -117,7 +117,7 @@ TEST_F(AdminWindowTest, ShowsTheProjectAndItsUsers)
     QStringList names;
     for (int i = 0; i < tabs->count(); ++i)
         names << tabs->tabText(i);
-    EXPECT_EQ(names, (QStringList{"Users", "Rights", "Defect Database"}));
+    EXPECT_EQ(names, (QStringList{"Users", "Rights", "Defect Database", "Projects"}));
 
     // The picture shows the project line and the users' table with ink on it.
     const QImage shot = window->grab().toImage();
@@ -276,6 +276,52 @@ TEST_F(AdminWindowTest, ExitByKeyClosesTheWindow)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
+}
+
+// File > New Project makes a project with its first administrator and opens
+// it; the Projects tab lists the projects the administration server keeps,
+// and Enter on one opens it.
+TEST_F(AdminWindowTest, NewProjectAndTheProjectsTheServerKeeps)
+{
+    const QString created = dir.filePath("Second.cwp");
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        Type(dialog, "ProjectName", "Second");
+        Type(dialog, "ProjectFile", project);
+        EXPECT_EQ(dialog->findChild<QLabel*>("Problem")->text(), "That project file exists already.");
+        dialog->findChild<QLineEdit*>("ProjectFile")->clear();
+        Type(dialog, "ProjectFile", created);
+        Type(dialog, "Password", "Second-pass-1");
+        EXPECT_FALSE(ok->isEnabled());
+        Type(dialog, "Again", "Second-pass-1");
+        EXPECT_TRUE(ok->isEnabled());
+        QTest::mouseClick(ok, Qt::LeftButton);
+        answered = true;
+    });
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(window->ProjectPath(), created);
+    EXPECT_EQ(window->windowTitle(), "Second - Casewright Administrator");
+    EXPECT_EQ(UserRows(), QStringList{"admin Yes"});
+    EXPECT_TRUE(CanLogIn(created, "admin", "Second-pass-1"));
+
+    // Associated, the first project is on the server's list; Enter opens it.
+    QString error;
+    ASSERT_TRUE(CVAServer().SetDefectDatabase(QFileInfo(project).absoluteFilePath(), "Harbour_Bugs", &error));
+    window->OpenProject(created);
+    Child<QTabWidget>("Tabs")->setCurrentIndex(3);
+    auto* projects = Child<QTableWidget>("Projects");
+    ASSERT_EQ(projects->rowCount(), 1);
+    EXPECT_EQ(projects->item(0, 1)->text(), "Harbour_Bugs");
+    projects->setFocus();
+    projects->selectRow(0);
+    QTest::keyClick(projects, Qt::Key_Return);
+    EXPECT_EQ(window->ProjectPath(), QFileInfo(project).absoluteFilePath());
 }
 
 TEST_F(AdminWindowTest, TheWindowComesBackAtTheSizeItWasClosedWith)
