@@ -10,6 +10,7 @@
 #include "logview/logsummaryview.h"
 #include "platform/controls/logeventmodel.h"
 #include "platform/defects/defectintegration.h"
+#include "platform/defects/form/defectrecordform.h"
 #include "platform/vex/vexerror.h"
 #include "platform/vexui/propertynames.h"
 #include "platform/win/messagebox.h"
@@ -476,6 +477,7 @@ BOOL CLogDoc::SubmitDefect(const vex::IVexLogEventPtr& event)
         }
         wait.reset();
 
+        defects::InstallDefectRecordForm();
         const qint64 dbid = record->EditAndSave(true);
         if (dbid == 0) {
             AfxMessageBox(IDS_NOT_SUBMITTED, MB_OK | MB_ICONINFORMATION);

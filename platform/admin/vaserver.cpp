@@ -10,27 +10,12 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-std::optional<CVAProject> CVAServer::GetProject(const QString& projectPath) const
-{
-    QSettings settings(CVeltranAdminSettings::Path(), QSettings::IniFormat);
-    const int count = settings.beginReadArray(QStringLiteral("Projects"));
-    for (int i = 0; i < count; ++i) {
-        settings.setArrayIndex(i);
-        if (settings.value(QStringLiteral("Path")).toString() != projectPath)
-            continue;
-        CVAProject project;
-        project.path = projectPath;
-        project.defectDatabase = settings.value(QStringLiteral("DefectDatabase")).toString();
-        project.requirements = settings.value(QStringLiteral("Requirements")).toString();
-        return project;
-    }
-    return std::nullopt;
-}
+namespace {
 
-QList<CVAProject> CVAServer::Projects() const
+// The project records of a settings file, in file order.
+QList<CVAProject> ReadProjects(QSettings& settings)
 {
     QList<CVAProject> out;
-    QSettings settings(CVeltranAdminSettings::Path(), QSettings::IniFormat);
     const int count = settings.beginReadArray(QStringLiteral("Projects"));
     for (int i = 0; i < count; ++i) {
         settings.setArrayIndex(i);
@@ -40,7 +25,25 @@ QList<CVAProject> CVAServer::Projects() const
         project.requirements = settings.value(QStringLiteral("Requirements")).toString();
         out << project;
     }
+    settings.endArray();
     return out;
+}
+
+} // namespace
+
+std::optional<CVAProject> CVAServer::GetProject(const QString& projectPath) const
+{
+    for (const CVAProject& project : Projects()) {
+        if (project.path == projectPath)
+            return project;
+    }
+    return std::nullopt;
+}
+
+QList<CVAProject> CVAServer::Projects() const
+{
+    QSettings settings(CVeltranAdminSettings::Path(), QSettings::IniFormat);
+    return ReadProjects(settings);
 }
 
 bool CVAServer::SetDefectDatabase(const QString& projectPath, const QString& database, QString* error) const
@@ -62,17 +65,7 @@ bool CVAServer::SetDefectDatabase(const QString& projectPath, const QString& dat
     }
     {
         QSettings settings(copy, QSettings::IniFormat);
-        QList<CVAProject> projects;
-        const int count = settings.beginReadArray(QStringLiteral("Projects"));
-        for (int i = 0; i < count; ++i) {
-            settings.setArrayIndex(i);
-            CVAProject p;
-            p.path = settings.value(QStringLiteral("Path")).toString();
-            p.defectDatabase = settings.value(QStringLiteral("DefectDatabase")).toString();
-            p.requirements = settings.value(QStringLiteral("Requirements")).toString();
-            projects << p;
-        }
-        settings.endArray();
+        QList<CVAProject> projects = ReadProjects(settings);
         bool found = false;
         for (CVAProject& p : projects) {
             if (p.path == projectPath) {

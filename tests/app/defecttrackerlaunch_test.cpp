@@ -5,7 +5,9 @@
 #include "app/defecttrackerlaunch.h"
 #include "platform/admin/vaserver.h"
 #include "platform/vex/vexadmin.h"
+#include "platform/vex/vexerror.h"
 #include "platform/vex/vexprojectfile.h"
+#include "platform/vex/vexserverimpl.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -34,6 +36,7 @@ protected:
         setenv("CASEWRIGHT_DEFECTS", CW_DEFECT_TRACKER_STUB, 1);
         out = dir.filePath("stub.out");
         setenv("CW_STUB_OUT", out.toLocal8Bit().constData(), 1);
+        setenv("CW_STUB_SCAN", dir.path().toLocal8Bit().constData(), 1);
         projectPath = dir.filePath("Shop.cwp");
         vex::VexAdmin::CreateProject(vex::VexProjectFile::ForSqlite(projectPath, "Shop"), "admin", "Adm1n-pass");
         vex::VexAdmin(projectPath).AddUser("tess", kPassword, false);
@@ -43,7 +46,7 @@ protected:
     void TearDown() override
     {
         server->Logout();
-        for (const char* v : {"CASEWRIGHT_ADMIN_INI", "CASEWRIGHT_DEFECTS", "CW_STUB_OUT"})
+        for (const char* v : {"CASEWRIGHT_ADMIN_INI", "CASEWRIGHT_DEFECTS", "CW_STUB_OUT", "CW_STUB_SCAN"})
             unsetenv(v);
     }
     // The stub's report, once it has written it.
@@ -71,6 +74,7 @@ TEST_F(DefectTrackerLaunchTest, TheTrackerLogsOnAsTheUserWithATokenFromItsInputO
     EXPECT_GT(report.value("tokenLength").toInt(), 16);
     EXPECT_EQ(report.value("tokenInArguments"), "0");
     EXPECT_EQ(report.value("tokenInEnvironment"), "0");
+    EXPECT_EQ(report.value("tokenInFiles"), "0") << "neither the project, its database nor the settings";
     const QStringList args = report.value("args").split(QChar(0x1f));
     const QStringList expected{"--integration", QStringLiteral("%1:%2").arg(defecttracker::kDefaultIntegrationId1,
                                                                            defecttracker::kDefaultIntegrationId2),
@@ -140,4 +144,29 @@ TEST(UnscramblePassword, EachCharacterClassTurnsBackWithinItselfAndEverythingEls
     EXPECT_NE(UnscramblePassword("a"), "a");
     EXPECT_NE(UnscramblePassword("A"), "A");
     EXPECT_NE(UnscramblePassword("0"), "0");
+}
+
+namespace {
+// A login whose token cannot be issued, with the datastore error given.
+class NoTokenServer : public vex::VexServerImpl {
+public:
+    explicit NoTokenServer(int error) : m_error(error) {}
+    QString IssueLoginToken(int) override { vex::ThrowError(m_error, "no token"); }
+
+private:
+    int m_error;
+};
+} // namespace
+
+TEST_F(DefectTrackerLaunchTest, ADatastoreFailureGivesItsCode13224OrOne)
+{
+    ASSERT_TRUE(CVAServer().SetDefectDatabase(QFileInfo(projectPath).absoluteFilePath(), "Shop_Defects"));
+    for (const auto& [error, code] : {std::pair{vex::err::NoMasterDatabase, 13224L}, std::pair{vex::err::General, 1L}}) {
+        SCOPED_TRACE(error);
+        auto failing = std::make_shared<NoTokenServer>(error);
+        failing->Login(false, projectPath, "tess", kPassword, 1);
+        EXPECT_EQ(StartDefectTracker(failing), code);
+        failing->Logout();
+    }
+    EXPECT_FALSE(QFileInfo::exists(out)) << "nothing was started";
 }

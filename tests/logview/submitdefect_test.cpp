@@ -2,6 +2,7 @@
 // the fields, test input records, links and attachment copies, the choice
 // of an existing defect, and the failures the user is told about.
 #include "logviewfixture.h"
+#include "tests/platform/vex/testproject.h"
 
 #include "logview/defectselectordlg.h"
 #include "logview/logdetailview.h"
@@ -9,6 +10,7 @@
 #include "platform/admin/vaserver.h"
 #include "platform/controls/eventtree.h"
 #include "platform/defects/defectintegration.h"
+#include "platform/defects/form/defectrecordform.h"
 #include "platform/durable/durablefile.h"
 #include "platform/vex/vexdemo.h"
 #include "platform/vex/vexerror.h"
@@ -18,6 +20,9 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -28,11 +33,25 @@
 
 using namespace logtest;
 
-void PrintTo(const QString& s, std::ostream* os);
-
 namespace {
 
 const QString kDatabase = QStringLiteral("Demo_Defects");
+
+void Walk(const vex::IVexLogEventCollectionPtr& events, const std::function<void(const vex::IVexLogEventPtr&)>& f)
+{
+    for (long i = 1; i <= events->Count(); ++i) {
+        const vex::IVexLogEventPtr e = events->Item(i);
+        f(e);
+        Walk(e->Children(), f);
+    }
+}
+
+QString ReadText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 
 // What the scripted record form saw when it was shown.
 struct FormTurn {
@@ -120,6 +139,145 @@ protected:
         view->SendMessage(WM_COMMAND, 35352);
     }
 
+    // The whole road on the demo log: the defect's fields and note, its test
+    // inputs, the link in the log and the copied files; then a second Submit
+    // Defect on the same event offers the defect it made.
+    void DemoRoad()
+    {
+        vex::VexDemo::Fill(server);
+        Associate();
+        const vex::IVexLogPtr log = server->LogByNames("Build 2", "Default", "Log 1");
+        vex::IVexLogEventPtr vp;
+        Walk(log->TopEvents(), [&](const vex::IVexLogEventPtr& e) {
+            if (!vp && e->TypeCode() == 20 && e->Result() == vex::result::Fail && e->Property("_Vex64").isValid() &&
+                e->Parent() && e->Parent()->Property("_Vex8").isValid())
+                vp = e;
+        });
+        ASSERT_NE(vp, nullptr) << "the demo log has a failed verification point of a test case";
+        const vex::IVexLogEventPtr script = vp->Parent();
+        const QString testCase = script->Property("_Vex8").toString();
+        const QString computer = script->Parent()->Property("_Vex22").toString();
+        const auto inputs = server->AssetByKey(testCase)->Links("TestInputs");
+        ASSERT_GT(inputs->Count(), 0);
+    
+        CLogDetailView* view = Open("Build 2", "Default", "Log 1");
+        ASSERT_NE(view, nullptr);
+        {
+            CScriptedMessageBoxes boxes;   // none: a first defect asks nothing
+            Submit(view, vp);
+        }
+        ASSERT_EQ(turns.size(), 1u);
+        const FormTurn& t = turns.front();
+        EXPECT_EQ(t.action, "SUBMIT");
+        EXPECT_EQ(t.vpvar, vp->Property("_Vex36").toString());
+        EXPECT_EQ(t.mode, QVariant(true));
+        const std::map<QString, QString> expected = {
+            {"Description", AfxLoadString(146)},
+            {"VAProject", server->ProjectName()},
+            {"Build", "Build 2"},
+            {"Log_Folder", "Default"},
+            {"Log", "Log 1"},
+            {"Test_Source_UID", "Default"},
+            {"Test_Case_UID", testCase},
+            {"Test_Case", server->AssetByKey(testCase)->Name()},
+            {"Custom1", server->AssetByKey(testCase)->Property("Custom1").toString()},
+            {"Custom2", server->AssetByKey(testCase)->Property("Custom2").toString()},
+            {"Computer", computer},
+            {"Contact", "admin"},
+            {"State", "Submitted"},
+            {"Severity", "3-Average"},
+        };
+        for (const auto& [field, value] : expected)
+            EXPECT_EQ(t.fields.value(field), value) << field.toStdString();
+        for (const char* empty : {"Test_Script", "Test_Script_ID", "Custom3"})
+            EXPECT_FALSE(t.fields.contains(empty)) << empty;
+    
+        // The note, byte for byte (the date as this machine's settings show it).
+        QString golden = ReadText(QStringLiteral(CW_TEST_DATA_DIR "/demo-defect-note.txt"));
+        ASSERT_FALSE(golden.isEmpty());
+        golden.replace("\n", "\r\n").replace("{START}", QLocale().toString(vp->StartTime().toLocalTime(), QLocale::ShortFormat));
+        EXPECT_EQ(t.fields.value("NOTE_ENTRY"), golden);
+    
+        // One test input record per input of the test case, listed on the defect.
+        const defects::DefectStorePtr store = Store();
+        defects::RecordQuery q;
+        q.type = "TestInput";
+        const QList<defects::DefectRecord> inputRecords = store->Query(q);
+        ASSERT_EQ(inputRecords.size(), inputs->Count());
+        QStringList ids;
+        for (const defects::DefectRecord& r : inputRecords) {
+            ids << QString::number(r.dbid);
+            EXPECT_EQ(r.Field("Test_Input_ID"), inputs->Item(1)->Key());
+            EXPECT_EQ(r.Field("Test_Input_Name"), inputs->Item(1)->Name());
+            EXPECT_EQ(r.Field("Source_UID"), inputs->Item(1)->Parent()->Key());
+        }
+        q.type = "Defect";
+        const QList<defects::DefectRecord> defectsMade = store->Query(q);
+        ASSERT_EQ(defectsMade.size(), 1);
+        const defects::DefectRecord defect = defectsMade.front();
+        EXPECT_EQ(defect.List("Test_Input_List"), ids);
+        EXPECT_EQ(defect.Field("NOTE_ENTRY"), golden);
+    
+        // The link, in the log and on screen.
+        EXPECT_EQ(log->DefectLinks(vp), QStringList{defect.displayName});
+        EXPECT_EQ(DefectColumn(view, vp), defect.displayName);
+    
+        // The files, under the defect's name, in the attachment folder only.
+        const QString folder = server->DefectAttachmentFolder();
+        QString actual, baseline, current;
+        DocOf(view)->FindVerificationPointFiles(vp, actual, baseline, current);
+        QStringList copies;
+        for (const QString& p : {actual, baseline, current, CLogDoc::FindBaselineFiles(baseline)}) {
+            if (p.isEmpty())
+                continue;
+            const QString copy = folder + "/" + defect.displayName + "." + QFileInfo(p).fileName();
+            copies << QFileInfo(copy).fileName();
+            EXPECT_EQ(ReadText(copy), ReadText(p)) << copy.toStdString();
+        }
+        EXPECT_GE(copies.size(), 3);
+        QStringList present = QDir(folder).entryList(QDir::Files, QDir::Name);
+        copies.sort();
+        EXPECT_EQ(present, copies);
+    
+        // Again on the same event: the defect it made is offered. Yes opens it
+        // for editing and changes neither its fields nor the links.
+        {
+            CScriptedMessageBoxes boxes;
+            boxes.Expect(AfxLoadString(35509), IDYES);
+            Submit(view, vp);
+            EXPECT_TRUE(boxes.AllShown());
+        }
+        ASSERT_EQ(turns.size(), 2u);
+        EXPECT_EQ(turns[1].action, "MODIFY");
+        EXPECT_EQ(turns[1].displayName, defect.displayName);
+        EXPECT_EQ(turns[1].fields.value("NOTE_ENTRY"), golden);
+        EXPECT_EQ(log->DefectLinks(vp), QStringList{defect.displayName});
+        EXPECT_EQ(store->Query(q).size(), 1);
+    
+        // No submits a new one: a second link, test inputs reused.
+        {
+            CScriptedMessageBoxes boxes;
+            boxes.Expect(AfxLoadString(35509), IDNO);
+            Submit(view, vp);
+            EXPECT_TRUE(boxes.AllShown());
+        }
+        const QList<defects::DefectRecord> two = store->Query(q);
+        ASSERT_EQ(two.size(), 2);
+        EXPECT_EQ(log->DefectLinks(vp), (QStringList{two[0].displayName, two[1].displayName}));
+        EXPECT_EQ(DefectColumn(view, vp), two[0].displayName + ", " + two[1].displayName);
+        q.type = "TestInput";
+        EXPECT_EQ(store->Query(q).size(), inputs->Count());
+        EXPECT_EQ(two[1].List("Test_Input_List"), ids);
+    
+        // Cancel in the question does nothing.
+        {
+            CScriptedMessageBoxes boxes;
+            boxes.Expect(AfxLoadString(35509), IDCANCEL);
+            Submit(view, vp);
+        }
+        EXPECT_EQ(turns.size(), 3u);
+    }
+
     // Answers the next modal dialog from the event loop: checks it, then
     // clicks the button.
     void AnswerDialog(std::function<void(CDialog&)> check, int button, bool* seen)
@@ -139,21 +297,6 @@ protected:
         });
     }
 };
-
-void Walk(const vex::IVexLogEventCollectionPtr& events, const std::function<void(const vex::IVexLogEventPtr&)>& f)
-{
-    for (long i = 1; i <= events->Count(); ++i) {
-        const vex::IVexLogEventPtr e = events->Item(i);
-        f(e);
-        Walk(e->Children(), f);
-    }
-}
-
-QString ReadText(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
 
 } // namespace
 
@@ -256,143 +399,39 @@ TEST_F(SubmitDefectTest, AConfigurationThatCannotBeReadSaysSoUnlessTheProjectHas
     EXPECT_TRUE(text.endsWith(title)) << text.toStdString();
 }
 
-// The whole road on the demo log: the defect's fields and note, its test
-// inputs, the link in the log and the copied files; then a second Submit
-// Defect on the same event offers the defect it made.
 TEST_F(SubmitDefectTest, OnTheDemoLogAFailedVerificationPointBecomesALinkedDefectWithItsFiles)
 {
-    vex::VexDemo::Fill(server);
-    Associate();
-    const vex::IVexLogPtr log = server->LogByNames("Build 2", "Default", "Log 1");
-    vex::IVexLogEventPtr vp;
-    Walk(log->TopEvents(), [&](const vex::IVexLogEventPtr& e) {
-        if (!vp && e->TypeCode() == 20 && e->Result() == vex::result::Fail && e->Property("_Vex64").isValid() &&
-            e->Parent() && e->Parent()->Property("_Vex8").isValid())
-            vp = e;
-    });
-    ASSERT_NE(vp, nullptr) << "the demo log has a failed verification point of a test case";
-    const vex::IVexLogEventPtr script = vp->Parent();
-    const QString testCase = script->Property("_Vex8").toString();
-    const QString computer = script->Parent()->Property("_Vex22").toString();
-    const auto inputs = server->AssetByKey(testCase)->Links("TestInputs");
-    ASSERT_GT(inputs->Count(), 0);
+    DemoRoad();
+}
 
-    CLogDetailView* view = Open("Build 2", "Default", "Log 1");
-    ASSERT_NE(view, nullptr);
+namespace {
+// The same on a PostgreSQL project (when a server is at hand).
+class SubmitDefectPgTest : public SubmitDefectTest {
+protected:
+    std::unique_ptr<vextest::TestProject> pg;
+    void SetUp() override
     {
-        CScriptedMessageBoxes boxes;   // none: a first defect asks nothing
-        Submit(view, vp);
+        if (vextest::pgBase().isEmpty())
+            GTEST_SKIP() << "CASEWRIGHT_PG_TEST is not set";
+        SubmitDefectTest::SetUp();
+        pg = std::make_unique<vextest::TestProject>(vextest::Kind::Postgres);
+        projectPath = pg->path;
+        server = pg->Login();
+        app->m_spServer = server;
     }
-    ASSERT_EQ(turns.size(), 1u);
-    const FormTurn& t = turns.front();
-    EXPECT_EQ(t.action, "SUBMIT");
-    EXPECT_EQ(t.vpvar, vp->Property("_Vex36").toString());
-    EXPECT_EQ(t.mode, QVariant(true));
-    const std::map<QString, QString> expected = {
-        {"Description", AfxLoadString(146)},
-        {"VAProject", server->ProjectName()},
-        {"Build", "Build 2"},
-        {"Log_Folder", "Default"},
-        {"Log", "Log 1"},
-        {"Test_Source_UID", "Default"},
-        {"Test_Case_UID", testCase},
-        {"Test_Case", server->AssetByKey(testCase)->Name()},
-        {"Custom1", server->AssetByKey(testCase)->Property("Custom1").toString()},
-        {"Custom2", server->AssetByKey(testCase)->Property("Custom2").toString()},
-        {"Computer", computer},
-        {"Contact", "admin"},
-        {"State", "Submitted"},
-        {"Severity", "3-Average"},
-    };
-    for (const auto& [field, value] : expected)
-        EXPECT_EQ(t.fields.value(field), value) << field.toStdString();
-    for (const char* empty : {"Test_Script", "Test_Script_ID", "Custom3"})
-        EXPECT_FALSE(t.fields.contains(empty)) << empty;
-
-    // The note, byte for byte (the date as this machine's settings show it).
-    QString golden = ReadText(QStringLiteral(CW_TEST_DATA_DIR "/demo-defect-note.txt"));
-    ASSERT_FALSE(golden.isEmpty());
-    golden.replace("\n", "\r\n").replace("{START}", QLocale().toString(vp->StartTime().toLocalTime(), QLocale::ShortFormat));
-    EXPECT_EQ(t.fields.value("NOTE_ENTRY"), golden);
-
-    // One test input record per input of the test case, listed on the defect.
-    const defects::DefectStorePtr store = Store();
-    defects::RecordQuery q;
-    q.type = "TestInput";
-    const QList<defects::DefectRecord> inputRecords = store->Query(q);
-    ASSERT_EQ(inputRecords.size(), inputs->Count());
-    QStringList ids;
-    for (const defects::DefectRecord& r : inputRecords) {
-        ids << QString::number(r.dbid);
-        EXPECT_EQ(r.Field("Test_Input_ID"), inputs->Item(1)->Key());
-        EXPECT_EQ(r.Field("Test_Input_Name"), inputs->Item(1)->Name());
-        EXPECT_EQ(r.Field("Source_UID"), inputs->Item(1)->Parent()->Key());
-    }
-    q.type = "Defect";
-    const QList<defects::DefectRecord> defectsMade = store->Query(q);
-    ASSERT_EQ(defectsMade.size(), 1);
-    const defects::DefectRecord defect = defectsMade.front();
-    EXPECT_EQ(defect.List("Test_Input_List"), ids);
-    EXPECT_EQ(defect.Field("NOTE_ENTRY"), golden);
-
-    // The link, in the log and on screen.
-    EXPECT_EQ(log->DefectLinks(vp), QStringList{defect.displayName});
-    EXPECT_EQ(DefectColumn(view, vp), defect.displayName);
-
-    // The files, under the defect's name, in the attachment folder only.
-    const QString folder = server->DefectAttachmentFolder();
-    QString actual, baseline, current;
-    DocOf(view)->FindVerificationPointFiles(vp, actual, baseline, current);
-    QStringList copies;
-    for (const QString& p : {actual, baseline, current, CLogDoc::FindBaselineFiles(baseline)}) {
-        if (p.isEmpty())
-            continue;
-        const QString copy = folder + "/" + defect.displayName + "." + QFileInfo(p).fileName();
-        copies << QFileInfo(copy).fileName();
-        EXPECT_EQ(ReadText(copy), ReadText(p)) << copy.toStdString();
-    }
-    EXPECT_GE(copies.size(), 3);
-    QStringList present = QDir(folder).entryList(QDir::Files, QDir::Name);
-    copies.sort();
-    EXPECT_EQ(present, copies);
-
-    // Again on the same event: the defect it made is offered. Yes opens it
-    // for editing and changes neither its fields nor the links.
+    void TearDown() override
     {
-        CScriptedMessageBoxes boxes;
-        boxes.Expect(AfxLoadString(35509), IDYES);
-        Submit(view, vp);
-        EXPECT_TRUE(boxes.AllShown());
+        if (!pg)
+            return;
+        SubmitDefectTest::TearDown();
+        pg.reset();
     }
-    ASSERT_EQ(turns.size(), 2u);
-    EXPECT_EQ(turns[1].action, "MODIFY");
-    EXPECT_EQ(turns[1].displayName, defect.displayName);
-    EXPECT_EQ(turns[1].fields.value("NOTE_ENTRY"), golden);
-    EXPECT_EQ(log->DefectLinks(vp), QStringList{defect.displayName});
-    EXPECT_EQ(store->Query(q).size(), 1);
+};
+} // namespace
 
-    // No submits a new one: a second link, test inputs reused.
-    {
-        CScriptedMessageBoxes boxes;
-        boxes.Expect(AfxLoadString(35509), IDNO);
-        Submit(view, vp);
-        EXPECT_TRUE(boxes.AllShown());
-    }
-    const QList<defects::DefectRecord> two = store->Query(q);
-    ASSERT_EQ(two.size(), 2);
-    EXPECT_EQ(log->DefectLinks(vp), (QStringList{two[0].displayName, two[1].displayName}));
-    EXPECT_EQ(DefectColumn(view, vp), two[0].displayName + ", " + two[1].displayName);
-    q.type = "TestInput";
-    EXPECT_EQ(store->Query(q).size(), inputs->Count());
-    EXPECT_EQ(two[1].List("Test_Input_List"), ids);
-
-    // Cancel in the question does nothing.
-    {
-        CScriptedMessageBoxes boxes;
-        boxes.Expect(AfxLoadString(35509), IDCANCEL);
-        Submit(view, vp);
-    }
-    EXPECT_EQ(turns.size(), 3u);
+TEST_F(SubmitDefectPgTest, OnTheDemoLogAFailedVerificationPointBecomesALinkedDefectWithItsFiles)
+{
+    DemoRoad();
 }
 
 // With two or more links, Yes asks which defect: the list is sorted and the
@@ -663,4 +702,54 @@ TEST_F(SubmitDefectTest, AttachmentCopiesAreNamedAfterTheDefectAndStayInTheFolde
     EXPECT_EQ(ReadText(folder + "/D12.a.b.grd"), "actual\n");
     EXPECT_EQ(ReadText(folder + "/D12.outside.grd"), "baseline\n");
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).absoluteFilePath("../x.a.b.grd")));
+}
+
+// The program's own record form: the user types the headline and saves; a
+// save the tracker refuses shows the form again with the problem.
+TEST_F(SubmitDefectTest, TheRecordFormSavesWhatTheUserTypesAndShowsWhatTheTrackerRefuses)
+{
+    form.reset();
+    defects::SetDefectForm({});
+    Associate();
+    const auto log = MakeLog("Build 1", "Default", "Log 1", {{20, "VP", {{"_Vex36", "Check"}}}});
+    CLogDetailView* view = Open("Build 1", "Default", "Log 1");
+    ASSERT_NE(view, nullptr);
+    QStringList problemsShown;
+    int shown = 0;
+    std::function<void()> answer = [&] {
+        auto* dlg = qobject_cast<defects::DefectRecordForm*>(QApplication::activeModalWidget());
+        if (!dlg) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        ++shown;
+        auto* problems = dlg->findChild<QLabel*>("problems");
+        problemsShown << (problems && problems->isVisible() ? problems->text() : QString());
+        auto* headline = qobject_cast<QLineEdit*>(dlg->Editor("Headline"));
+        EXPECT_NE(headline, nullptr);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dlg->Editor("Build"))->text(), "Build 1");
+        // The first time the user saves without a headline.
+        if (shown == 2 && headline)
+            QTest::keyClicks(headline, "Check fails on login");
+        auto* save = dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
+        QTest::mouseClick(save, Qt::LeftButton);
+        if (shown == 1)
+            QTimer::singleShot(20, answer);
+    };
+    QTimer::singleShot(0, answer);
+    {
+        CScriptedMessageBoxes boxes;
+        Submit(view, log->EventById(1));
+    }
+    EXPECT_EQ(shown, 2);
+    ASSERT_EQ(problemsShown.size(), 2);
+    EXPECT_EQ(problemsShown[0], QString());
+    EXPECT_TRUE(problemsShown[1].contains("Headline")) << problemsShown[1].toStdString();
+    defects::RecordQuery q;
+    q.type = "Defect";
+    const auto saved = Store()->Query(q);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].Field("Headline"), "Check fails on login");
+    EXPECT_EQ(log->DefectLinks(log->EventById(1)), QStringList{saved[0].displayName});
+    defects::SetDefectForm({});
 }

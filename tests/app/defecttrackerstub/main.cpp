@@ -5,6 +5,8 @@
 #include "platform/vex/vexserver.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
 #include <QStringList>
 
 #include <iostream>
@@ -28,6 +30,14 @@ int main(int argc, char** argv)
                       .arg(token.size())
                       .arg(inEnvironment)
                       .arg(args.join(u' ').contains(token) && !token.isEmpty());
+        // Whether any file under $CW_STUB_SCAN holds the token.
+        bool inFiles = false;
+        QDirIterator it(qEnvironmentVariable("CW_STUB_SCAN"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (!token.isEmpty() && it.hasNext()) {
+            QFile f(it.next());
+            inFiles = inFiles || (f.open(QIODevice::ReadOnly) && f.readAll().contains(token.toUtf8()));
+        }
+        report += QStringLiteral("tokenInFiles=%1\n").arg(inFiles);
         const int project = int(args.indexOf(QStringLiteral("--project")));
         try {
             auto server = vex::CreateVexServer();
