@@ -1,6 +1,7 @@
 #include "platform/defectsui/defecttrackerwindow.h"
 
-#include "platform/defectsui/defectrecorddialog.h"
+#include "platform/defects/defectintegration.h"
+#include "platform/defects/form/defectrecordform.h"
 #include "platform/secret/secret.h"
 #include "platform/vex/comerror.h"
 #include "platform/win/messagebox.h"
@@ -28,12 +29,6 @@ using defects::FieldKind;
 namespace {
 
 constexpr const char* kAnyField = "(any field)";
-
-std::function<void(CDefectRecordDialog&)>& FormHook()
-{
-    static std::function<void(CDefectRecordDialog&)> hook;
-    return hook;
-}
 
 // The columns the list shows for a type after the record's name.
 QStringList ColumnsOf(const QString& type)
@@ -86,12 +81,11 @@ public:
 
 } // namespace
 
-void CDefectTrackerWindow::SetFormHook(std::function<void(CDefectRecordDialog&)> hook) { FormHook() = std::move(hook); }
-
 CDefectTrackerWindow::CDefectTrackerWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("DefectTrackerWindow"));
     setWindowTitle(QStringLiteral("Casewright Defect Tracker"));
+    defects::InstallDefectRecordForm();
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     QAction* logOn = file->addAction(QStringLiteral("&Log On..."), this, [this] { OnLogOn(); });
@@ -276,13 +270,11 @@ QStringList CDefectTrackerWindow::ShownRecords() const
     return names;
 }
 
-void CDefectTrackerWindow::OpenRecord(const defects::DefectEntityPtr& record)
+void CDefectTrackerWindow::OpenRecord(const defects::DefectEntityPtr& record, const char* action)
 {
-    CDefectRecordDialog form(record, this);
-    if (FormHook())
-        FormHook()(form);
-    form.exec();
-    if (form.Saved())
+    defects::DefectRecordWrapper wrapper(m_session, record, QString::fromLatin1(action));
+    qint64 saved = 0;
+    if (Run([&] { saved = wrapper.EditAndSave(); }) && saved != 0)
         OnFind();
 }
 
@@ -292,7 +284,7 @@ void CDefectTrackerWindow::OnNewDefect()
         return;
     defects::DefectEntityPtr record;
     if (Run([&] { record = m_session->BuildEntity(m_session->DefaultEntityDefName()); }))
-        OpenRecord(record);
+        OpenRecord(record, defects::DefectIntegration::kSubmit);
 }
 
 void CDefectTrackerWindow::OnOpenSelected()
@@ -305,7 +297,7 @@ void CDefectTrackerWindow::OnOpenSelected()
     const qint64 dbid = m_results->item(rows.first().row(), 0)->data(Qt::UserRole).toLongLong();
     defects::DefectEntityPtr record;
     if (Run([&] { record = m_session->GetEntityByDbId(m_type->currentText(), dbid); }))
-        OpenRecord(record);
+        OpenRecord(record, defects::DefectIntegration::kModify);
 }
 
 void CDefectTrackerWindow::OnLogOn()

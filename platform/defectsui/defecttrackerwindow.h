@@ -1,7 +1,8 @@
 #pragma once
 // The defect tracker program's window: the records of one defect database,
 // found by a field's value or a text they contain, opened in the record
-// form to read or change, and new defects.
+// form to read or change (a refused save shows the form again with the
+// store's problems and what was typed), and new defects.
 
 #include "platform/defects/defectsession.h"
 
@@ -35,9 +36,6 @@ public:
 
     // The display names of the rows shown, in order.
     QStringList ShownRecords() const;
-    // The record form opens modally; tests look at it through this hook
-    // (called with the form before it runs).
-    static void SetFormHook(std::function<void(class CDefectRecordDialog&)> hook);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -45,7 +43,9 @@ protected:
 private:
     void UpdateFields();
     void ShowStatus();
-    void OpenRecord(const defects::DefectEntityPtr& record);
+    // Shows the record in the record form (defects::DefectRecordForm) until
+    // it is saved or left; the list is read again after a save.
+    void OpenRecord(const defects::DefectEntityPtr& record, const char* action);
     bool Run(const std::function<void()>& work);
 
     vex::IVexServerPtr m_server;

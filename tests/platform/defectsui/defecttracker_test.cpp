@@ -1,8 +1,9 @@
 // The defect tracker program: its window lists and finds the records of
 // the project's defect database, opens one in the record form with Enter,
-// refuses a save the store's validation rejects without losing what was
-// typed, and asks before changes are dropped; the program's command line.
-#include "platform/defectsui/defectrecorddialog.h"
+// shows the form again with the store's problems when a save is refused,
+// without losing what was typed, and stores nothing for a form left; the
+// program's command line.
+#include "platform/defects/form/defectrecordform.h"
 #include "platform/defectsui/defecttrackercommandline.h"
 #include "platform/defectsui/defecttrackerwindow.h"
 
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,8 +39,8 @@ protected:
         DefectBackendTest::SetUp();
         if (IsSkipped())
             return;
-        first = NewDefect("Login button does nothing", "Open");
-        second = NewDefect("Report totals are wrong", "Submitted");
+        first_ = NewDefect("Login button does nothing", "Open");
+        second_ = NewDefect("Report totals are wrong", "Submitted");
         window = std::make_unique<CDefectTrackerWindow>();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -46,7 +48,6 @@ protected:
     }
     void TearDown() override
     {
-        CDefectTrackerWindow::SetFormHook({});
         window.reset();
         DefectBackendTest::TearDown();
     }
@@ -70,20 +71,27 @@ protected:
         auto rec = session->Store()->FindByDisplayName(displayName);
         return rec ? rec->Field(Headline) : QString();
     }
-    // Opens the selected record with Enter and runs answer on its form.
-    void OpenWithEnter(std::function<void(CDefectRecordDialog&)> answer)
+    // Answers the record form that opens next with answer (run from the
+    // form's own event loop).
+    static void AnswerNextForm(std::function<void(defects::DefectRecordForm&)> answer, bool* answered)
     {
-        bool shown = false;
-        CDefectTrackerWindow::SetFormHook([&](CDefectRecordDialog& form) {
-            QTimer::singleShot(0, &form, [&] {
-                answer(form);
-                shown = true;
-            });
+        QTimer::singleShot(0, [answer, answered] {
+            auto* form = qobject_cast<defects::DefectRecordForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr) << "no record form is open";
+            answer(*form);
+            *answered = true;
         });
+    }
+    static QPushButton* Button(defects::DefectRecordForm& form, QDialogButtonBox::StandardButton which)
+    {
+        return form.findChild<QDialogButtonBox*>()->button(which);
+    }
+    // Opens the selected record with Enter.
+    void OpenWithEnter()
+    {
         auto* results = Child<QTableWidget>("Results");
         results->setFocus();
         QTest::keyClick(results, Qt::Key_Return);
-        EXPECT_TRUE(shown);
     }
     static void Retype(QWidget* editor, const QString& text)
     {
@@ -96,7 +104,7 @@ protected:
     }
 
     std::unique_ptr<CDefectTrackerWindow> window;
-    QString first, second;
+    QString first_, second_;
 };
 
 } // namespace
@@ -104,7 +112,7 @@ protected:
 TEST_P(DefectTrackerWindowTest, ListsAndFindsTheRecordsOfTheProjectsDatabase)
 {
     EXPECT_EQ(window->windowTitle(), kDatabase + " - Casewright Defect Tracker");
-    EXPECT_EQ(window->ShownRecords(), (QStringList{first, second}));
+    EXPECT_EQ(window->ShownRecords(), (QStringList{first_, second_}));
     auto* status = Child<QLabel>("Status");
     EXPECT_EQ(status->text(), QString("Defect database %1, user admin: 2 record(s)").arg(kDatabase));
 
@@ -120,10 +128,10 @@ TEST_P(DefectTrackerWindowTest, ListsAndFindsTheRecordsOfTheProjectsDatabase)
         QStringList shown;
     };
     const Case cases[] = {
-        {"State", "Open", "", {first}},
+        {"State", "Open", "", {first_}},
         {"State", "Closed", "", {}},
-        {"(any field)", "", "TOTALS", {second}},
-        {"(any field)", "", "", {first, second}},
+        {"(any field)", "", "TOTALS", {second_}},
+        {"(any field)", "", "", {first_, second_}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + "=" + c.value + " ~" + c.contains);
@@ -139,56 +147,61 @@ TEST_P(DefectTrackerWindowTest, ListsAndFindsTheRecordsOfTheProjectsDatabase)
     EXPECT_EQ(window->ShownRecords().size(), 1);
 }
 
-TEST_P(DefectTrackerWindowTest, ARefusedSaveKeepsWhatWasTypedAndSaysWhy)
+TEST_P(DefectTrackerWindowTest, ARefusedSaveShowsTheFormAgainWithWhatWasTypedAndWhy)
 {
-    OpenWithEnter([&](CDefectRecordDialog& form) {
-        EXPECT_EQ(form.windowTitle(), "Defect " + first);
-        Retype(form.Editor(Headline), "");
-        QTest::mouseClick(form.findChild<QPushButton*>("Save"), Qt::LeftButton);
-        EXPECT_TRUE(form.isVisible()) << "a refused save keeps the form open";
-        EXPECT_TRUE(form.Problems().contains("not saved")) << form.Problems().toStdString();
-        EXPECT_TRUE(form.Problems().contains(Headline)) << form.Problems().toStdString();
-        EXPECT_EQ(StoredHeadline(first), "Login button does nothing");
-        // Typed on, and saved with Enter.
-        Retype(form.Editor(Headline), "Login button ignores the first click");
-        QTest::keyClick(form.Editor(Headline), Qt::Key_Return);
-        EXPECT_TRUE(form.Saved());
-    });
-    EXPECT_EQ(StoredHeadline(first), "Login button ignores the first click");
+    bool first = false, second = false;
+    AnswerNextForm(
+        [&](defects::DefectRecordForm& form) {
+            EXPECT_EQ(form.windowTitle(), "Modify Defect " + first_);
+            Retype(form.Editor(Headline), "");
+            // The store refuses it: the form comes back with the reason.
+            AnswerNextForm(
+                [&](defects::DefectRecordForm& again) {
+                    auto* problems = again.findChild<QLabel*>("problems");
+                    ASSERT_NE(problems, nullptr);
+                    EXPECT_TRUE(problems->isVisible());
+                    EXPECT_TRUE(problems->text().contains(Headline)) << problems->text().toStdString();
+                    EXPECT_EQ(qobject_cast<QLineEdit*>(again.Editor(Headline))->text(), "");
+                    EXPECT_EQ(StoredHeadline(first_), "Login button does nothing");
+                    Retype(again.Editor(Headline), "Login button ignores the first click");
+                    QTest::keyClick(again.Editor(Headline), Qt::Key_Return);
+                },
+                &second);
+            QTest::mouseClick(Button(form, QDialogButtonBox::Save), Qt::LeftButton);
+        },
+        &first);
+    OpenWithEnter();
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    EXPECT_EQ(StoredHeadline(first_), "Login button ignores the first click");
     EXPECT_EQ(Child<QTableWidget>("Results")->item(0, 1)->text(), "Login button ignores the first click");
 }
 
-TEST_P(DefectTrackerWindowTest, ClosingWithChangesAsksAndNewDefectsAreSaved)
+TEST_P(DefectTrackerWindowTest, AFormLeftStoresNothingAndNewDefectsAreSaved)
 {
-    OpenWithEnter([&](CDefectRecordDialog& form) {
-        Retype(form.Editor(Headline), "changed");
-        {
-            CScriptedMessageBoxes boxes;
-            boxes.Expect("Discard your changes to this record?", IDNO);
+    bool answered = false;
+    AnswerNextForm(
+        [&](defects::DefectRecordForm& form) {
+            Retype(form.Editor(Headline), "changed");
             QTest::keyClick(&form, Qt::Key_Escape);
-            EXPECT_TRUE(boxes.AllShown());
-            EXPECT_TRUE(form.isVisible());
-        }
-        CScriptedMessageBoxes boxes;
-        boxes.Expect("Discard your changes to this record?", IDYES);
-        QTest::keyClick(&form, Qt::Key_Escape);
-        EXPECT_FALSE(form.isVisible());
-    });
-    EXPECT_EQ(StoredHeadline(first), "Login button does nothing");
+        },
+        &answered);
+    OpenWithEnter();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(StoredHeadline(first_), "Login button does nothing");
 
     // File > New Defect (Ctrl+N): the form starts with the type's defaults.
-    bool shown = false;
-    CDefectTrackerWindow::SetFormHook([&](CDefectRecordDialog& form) {
-        QTimer::singleShot(0, &form, [&] {
-            EXPECT_EQ(form.windowTitle(), "New Defect");
-            EXPECT_EQ(qobject_cast<QComboBox*>(form.Editor(State))->currentText(), "Submitted");
-            Retype(form.Editor(Headline), "Crash on exit");
-            QTest::mouseClick(form.findChild<QPushButton*>("Save"), Qt::LeftButton);
-            shown = true;
-        });
-    });
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    bool shown = false;
+    AnswerNextForm(
+        [&](defects::DefectRecordForm& form) {
+            EXPECT_EQ(form.windowTitle(), "Submit Defect");
+            EXPECT_EQ(qobject_cast<QComboBox*>(form.Editor(State))->currentText(), "Submitted");
+            Retype(form.Editor(Headline), "Crash on exit");
+            QTest::mouseClick(Button(form, QDialogButtonBox::Save), Qt::LeftButton);
+        },
+        &shown);
     QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_TRUE(shown);
     ASSERT_EQ(window->ShownRecords().size(), 3);
