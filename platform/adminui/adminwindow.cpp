@@ -10,11 +10,9 @@
 #include "platform/vex/vexserver.h"
 #include "platform/vex/vextypes.h"
 #include "platform/win/messagebox.h"
-#include "platform/win/windowstate.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -35,6 +33,16 @@ namespace {
 
 const char* const kRightNames[] = {"Change", "Delete", "Customize"};
 const int kRightBits[] = {vex::right::Change, vex::right::Delete, vex::right::Customize};
+
+// What keeps a password typed twice from being stored; empty when nothing.
+QString PasswordProblem(const QString& password, const QString& again)
+{
+    if (password.isEmpty())
+        return QStringLiteral("A password may not be empty.");
+    if (password != again)
+        return QStringLiteral("The two passwords differ.");
+    return {};
+}
 
 // A user's name (when new) and password, typed twice.
 class PasswordDialog : public QDialog
@@ -91,13 +99,8 @@ public:
 private:
     void Check()
     {
-        QString problem;
-        if (Name().isEmpty())
-            problem = QStringLiteral("Type the user's name.");
-        else if (m_password->text().isEmpty())
-            problem = QStringLiteral("A password may not be empty.");
-        else if (m_password->text() != m_again->text())
-            problem = QStringLiteral("The two passwords differ.");
+        const QString problem =
+            Name().isEmpty() ? QStringLiteral("Type the user's name.") : PasswordProblem(m_password->text(), m_again->text());
         m_problem->setText(problem);
         m_ok->setEnabled(problem.isEmpty());
     }
@@ -177,10 +180,8 @@ private:
             problem = QStringLiteral("That project file exists already.");
         else if (User().isEmpty())
             problem = QStringLiteral("Type the administrator's name.");
-        else if (m_password->text().isEmpty())
-            problem = QStringLiteral("A password may not be empty.");
-        else if (m_password->text() != m_again->text())
-            problem = QStringLiteral("The two passwords differ.");
+        else
+            problem = PasswordProblem(m_password->text(), m_again->text());
         m_problem->setText(problem);
         m_ok->setEnabled(problem.isEmpty());
     }
@@ -203,7 +204,8 @@ QString ErrorText(const vex::_com_error& e)
 
 } // namespace
 
-CAdminWindow::CAdminWindow(QWidget* parent) : QMainWindow(parent)
+CAdminWindow::CAdminWindow(QWidget* parent)
+    : CStatefulMainWindow(QStringLiteral("Administrator"), QStringLiteral("AdminWindow"), parent)
 {
     setObjectName(QStringLiteral("AdminWindow"));
     setWindowTitle(QStringLiteral("Casewright Administrator"));
@@ -333,14 +335,7 @@ CAdminWindow::CAdminWindow(QWidget* parent) : QMainWindow(parent)
     m_tabs->setCurrentWidget(m_projects);
     ShowProjects();
     resize(640, 480);
-    RestoreWindowState(this, CProfile(QStringLiteral("Casewright"), QStringLiteral("Administrator")), QStringLiteral("AdminWindow"));
-}
-
-void CAdminWindow::closeEvent(QCloseEvent* event)
-{
-    CProfile profile(QStringLiteral("Casewright"), QStringLiteral("Administrator"));
-    SaveWindowState(this, profile, QStringLiteral("AdminWindow"));
-    QMainWindow::closeEvent(event);
+    RestoreState();
 }
 
 CAdminWindow::~CAdminWindow() = default;

@@ -6,13 +6,12 @@
 // It does what casewright-admin does, with the authority of whoever can open
 // the project (on PostgreSQL the project's administration role).
 
-#include <QMainWindow>
+#include "platform/win/windowstate.h"
 #include <QString>
 
 #include <functional>
 #include <memory>
 
-class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QTabWidget;
@@ -22,7 +21,7 @@ namespace vex {
 class VexAdmin;
 }
 
-class CAdminWindow : public QMainWindow
+class CAdminWindow : public CStatefulMainWindow
 {
 public:
     explicit CAdminWindow(QWidget* parent = nullptr);
@@ -48,9 +47,6 @@ public:
 
     // The asset types whose rights the Rights tab lists ("*" first).
     static QStringList RightTypes();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Refresh();

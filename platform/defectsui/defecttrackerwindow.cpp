@@ -5,9 +5,7 @@
 #include "platform/secret/secret.h"
 #include "platform/vex/comerror.h"
 #include "platform/win/messagebox.h"
-#include "platform/win/windowstate.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -81,7 +79,8 @@ public:
 
 } // namespace
 
-CDefectTrackerWindow::CDefectTrackerWindow(QWidget* parent) : QMainWindow(parent)
+CDefectTrackerWindow::CDefectTrackerWindow(QWidget* parent)
+    : CStatefulMainWindow(QStringLiteral("DefectTracker"), QStringLiteral("TrackerWindow"), parent)
 {
     setObjectName(QStringLiteral("DefectTrackerWindow"));
     setWindowTitle(QStringLiteral("Casewright Defect Tracker"));
@@ -154,14 +153,7 @@ CDefectTrackerWindow::CDefectTrackerWindow(QWidget* parent) : QMainWindow(parent
     UpdateFields();
     ShowStatus();
     resize(900, 560);
-    RestoreWindowState(this, CProfile(QStringLiteral("Casewright"), QStringLiteral("DefectTracker")), QStringLiteral("TrackerWindow"));
-}
-
-void CDefectTrackerWindow::closeEvent(QCloseEvent* event)
-{
-    CProfile profile(QStringLiteral("Casewright"), QStringLiteral("DefectTracker"));
-    SaveWindowState(this, profile, QStringLiteral("TrackerWindow"));
-    QMainWindow::closeEvent(event);
+    RestoreState();
 }
 
 CDefectTrackerWindow::~CDefectTrackerWindow() = default;

@@ -6,15 +6,14 @@
 
 #include "platform/defects/defectsession.h"
 
-#include <QMainWindow>
+#include "platform/win/windowstate.h"
 
-class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
 
-class CDefectTrackerWindow : public QMainWindow
+class CDefectTrackerWindow : public CStatefulMainWindow
 {
 public:
     explicit CDefectTrackerWindow(QWidget* parent = nullptr);
@@ -36,9 +35,6 @@ public:
 
     // The display names of the rows shown, in order.
     QStringList ShownRecords() const;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void UpdateFields();

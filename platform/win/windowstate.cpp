@@ -16,3 +16,20 @@ bool SaveWindowState(const QMainWindow* window, CProfile& profile, const QString
     return profile.WriteBinary(section, QStringLiteral("Geometry"), window->saveGeometry()) &&
            profile.WriteBinary(section, QStringLiteral("State"), window->saveState());
 }
+
+CStatefulMainWindow::CStatefulMainWindow(QString application, QString section, QWidget* parent)
+    : QMainWindow(parent), m_application(std::move(application)), m_section(std::move(section))
+{
+}
+
+void CStatefulMainWindow::RestoreState()
+{
+    RestoreWindowState(this, CProfile(QStringLiteral("Casewright"), m_application), m_section);
+}
+
+void CStatefulMainWindow::closeEvent(QCloseEvent* event)
+{
+    CProfile profile(QStringLiteral("Casewright"), m_application);
+    SaveWindowState(this, profile, m_section);
+    QMainWindow::closeEvent(event);
+}
