@@ -1,5 +1,6 @@
 #include "platform/win/helpviewer.h"
 
+#include "platform/win/windowstate.h"
 #include "resources/resourcestore.h"
 
 #include <QAction>
@@ -27,10 +28,10 @@ QString PathOf(const QUrl& url)
     return url.toLocalFile();
 }
 
-class HelpWindow : public QMainWindow
+class HelpWindow : public CStatefulMainWindow
 {
 public:
-    HelpWindow()
+    HelpWindow() : CStatefulMainWindow(QStringLiteral("Help"), QStringLiteral("HelpViewer"))
     {
         setObjectName(QStringLiteral("HelpViewer"));
         setAttribute(Qt::WA_DeleteOnClose);
@@ -70,6 +71,7 @@ public:
                                            : QStringLiteral("Casewright Help - ") + title);
         });
         resize(720, 560);
+        RestoreState();
     }
 
     void Open(const QUrl& page, const QUrl& contents)
