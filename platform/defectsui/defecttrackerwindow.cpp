@@ -247,6 +247,10 @@ void CDefectTrackerWindow::OnFind()
             m_results->setItem(r, c + 1, new QTableWidgetItem(rows[r].Field(columns[c])));
         m_results->setItem(r, int(columns.size()) + 1, new QTableWidgetItem(rows[r].submitter));
     }
+    // The first field (the headline of a defect) takes the room left.
+    m_results->resizeColumnsToContents();
+    m_results->horizontalHeader()->setStretchLastSection(false);
+    m_results->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     if (!rows.isEmpty())
         m_results->selectRow(0);
     m_status->setText(QStringLiteral("Defect database %1, user %2: %3 record(s)")

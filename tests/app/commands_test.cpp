@@ -416,6 +416,7 @@ TEST_F(ShippedCommands, HelpContentsOpensTheManualWhichEscapeCloses)
 
     // What the window shows: the page's text drawn in the browser.
     const QImage shot = viewer->grab().toImage();
+    EXPECT_TRUE(shot.save(QStringLiteral(CW_BINARY_DIR "/tests/app/helpviewer.png")));
     EXPECT_TRUE(ShotShowsChild(shot, viewer, page));
 
     page->setSource(QUrl("qrc:/manual/resultsgrid.html"));

@@ -121,6 +121,7 @@ TEST_F(AdminWindowTest, ShowsTheProjectAndItsUsers)
 
     // The picture shows the project line and the users' table with ink on it.
     const QImage shot = window->grab().toImage();
+    EXPECT_TRUE(shot.save(QStringLiteral(CW_BINARY_DIR "/tests/platform/adminui/adminwindow.png")));
     EXPECT_TRUE(ShotShowsChild(shot, window.get(), Child<QLabel>("Project")));
     EXPECT_TRUE(ShotShowsChild(shot, window.get(), Child<QTableWidget>("Users")));
     EXPECT_TRUE(Child<QLabel>("Project")->text().contains("Harbour (SQLite)"));

@@ -118,6 +118,9 @@ TEST_P(DefectTrackerWindowTest, ListsAndFindsTheRecordsOfTheProjectsDatabase)
 
     // The picture shows the list with its rows drawn.
     const QImage shot = window->grab().toImage();
+    if (GetParam() == vextest::Kind::Sqlite) {
+        EXPECT_TRUE(shot.save(QStringLiteral(CW_BINARY_DIR "/tests/platform/defectsui/defecttracker.png")));
+    }
     EXPECT_TRUE(ShotShowsChild(shot, window.get(), Child<QTableWidget>("Results")));
     EXPECT_EQ(Child<QTableWidget>("Results")->item(0, 1)->text(), "Login button does nothing");
 
