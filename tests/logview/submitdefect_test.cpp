@@ -7,6 +7,7 @@
 #include "logview/defectselectordlg.h"
 #include "logview/logdetailview.h"
 #include "logview/logwnd.h"
+#include "platform/controls/resultsgrid.h"
 #include "platform/admin/vaserver.h"
 #include "platform/controls/eventtree.h"
 #include "platform/defects/defectintegration.h"
@@ -752,4 +753,25 @@ TEST_F(SubmitDefectTest, TheRecordFormSavesWhatTheUserTypesAndShowsWhatTheTracke
     EXPECT_EQ(saved[0].Field("Headline"), "Check fails on login");
     EXPECT_EQ(log->DefectLinks(log->EventById(1)), QStringList{saved[0].displayName});
     defects::SetDefectForm({});
+}
+
+// From the Test Case Results tab: the selected result's event is submitted.
+TEST_F(SubmitDefectTest, FromTheResultsTabTheSelectedResultsEventIsSubmitted)
+{
+    Associate();
+    const auto log = MakeLog("Build 1", "Default", "Log 1", {{20, "VP", {{"_Vex36", "Check"}}}}, 1);
+    CLogChildWnd* f = FrameOf(CTestLogOpener::OpenTestLogByName("Build 1", "Default", "Log 1"));
+    ASSERT_NE(f, nullptr);
+    CLogSummaryView* summary = f->GetSummaryView();
+    CResultsGrid* grid = summary->GetGrid();
+    grid->SelectRow(0);
+    ASSERT_EQ(grid->GetSelectedResult()->EventId(), 1);
+    ASSERT_TRUE(UpdateState(summary, 35352).first);
+    {
+        CScriptedMessageBoxes boxes;
+        summary->SendMessage(WM_COMMAND, 35352);
+    }
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(turns[0].fields.value("Log"), "Log 1");
+    EXPECT_EQ(log->DefectLinks(log->EventById(1)).size(), 1);
 }

@@ -45,17 +45,20 @@ DefectRecordForm::DefectRecordForm(DefectEntity& record, const QString& action, 
             if (!f.required)
                 box->addItem(QString());
             box->addItems(f.choices);
-            box->setCurrentText(record.GetFieldValue(f.name));
+            // A stored value the choices no longer hold stays as it is.
+            const QString stored = record.GetFieldValue(f.name);
+            if (box->findText(stored) < 0)
+                box->addItem(stored);
+            box->setCurrentIndex(box->findText(stored));
             editor = box;
         } else if (f.kind == FieldKind::LongText) {
             auto* text = new QPlainTextEdit(record.GetFieldValue(f.name));
             text->setMinimumHeight(160);
             editor = text;
         } else {
-            auto* line = new QLineEdit(record.GetFieldValue(f.name));
-            if (f.maxLength > 0)
-                line->setMaxLength(f.maxLength);
-            editor = line;
+            // No length limit of the editor's own: it would cut a longer
+            // stored value without a word; the tracker's check says so.
+            editor = new QLineEdit(record.GetFieldValue(f.name));
         }
         editor->setObjectName(f.name);
         m_editors.insert(f.name, editor);
