@@ -1,5 +1,4 @@
 #include "app/zandorapp.h"
-#include "platform/win/helpviewer.h"
 #include "app/subsystemservices.h"
 
 #include "app/commandlinehelpdlg.h"
@@ -15,6 +14,7 @@
 #include "platform/vxsys/pelksys.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/document.h"
+#include "platform/win/helpviewer.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/stringtable.h"
 #include "platform/win/waitcursor.h"
