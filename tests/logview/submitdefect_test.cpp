@@ -196,7 +196,13 @@ protected:
         // The note, byte for byte (the date as this machine's settings show it).
         QString golden = ReadText(QStringLiteral(CW_TEST_DATA_DIR "/demo-defect-note.txt"));
         ASSERT_FALSE(golden.isEmpty());
-        golden.replace("\n", "\r\n").replace("{START}", QLocale().toString(vp->StartTime().toLocalTime(), QLocale::ShortFormat));
+        // The asset ids the log recorded depend on what the demo created before.
+        const QVariant scriptId = vp->Property("_Vex15").isValid() ? vp->Property("_Vex15") : script->Property("_Vex15");
+        ASSERT_TRUE(scriptId.isValid());
+        golden.replace("\n", "\r\n")
+            .replace("{START}", QLocale().toString(vp->StartTime().toLocalTime(), QLocale::ShortFormat))
+            .replace("{SCRIPTID}", scriptId.toString())
+            .replace("{CASEID}", testCase);
         EXPECT_EQ(t.fields.value("NOTE_ENTRY"), golden);
     
         // One test input record per input of the test case, listed on the defect.
