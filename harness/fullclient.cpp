@@ -22,6 +22,7 @@ constexpr unsigned kReportsMenu = 1290;
 constexpr unsigned kPlanningMenu = 1291;
 constexpr unsigned kFileItems = 1292;
 constexpr unsigned kAssetMenu = 1293;
+constexpr unsigned kImportMenu = 1294;
 
 QList<unsigned>& Menus()
 {
@@ -113,6 +114,8 @@ void AddFullClientMenus(CMainFrame& frame)
     }
     // File: the test script menus and the run commands.
     frame.MergeFileMenu(kFileItems);
+    // File: Import from Test Asset Parcel.
+    frame.MergeFileMenu(kImportMenu);
     main.SetOwner(frame.GetSafeHwnd());
     frame.DrawMenuBar();
 }
