@@ -112,10 +112,10 @@ void AddFullClientMenus(CMainFrame& frame)
             main.InsertMenu(before, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), top->text());
         }
     }
-    // File: the test script menus and the run commands.
-    frame.MergeFileMenu(kFileItems);
-    // File: Import from Test Asset Parcel.
+    // File: Import from Test Asset Parcel, then a group of the test script
+    // menus and the run commands.
     frame.MergeFileMenu(kImportMenu);
+    frame.MergeFileMenu(kFileItems);
     main.SetOwner(frame.GetSafeHwnd());
     frame.DrawMenuBar();
 }
