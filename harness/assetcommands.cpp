@@ -4,6 +4,7 @@
 #include "app/mainframe.h"
 #include "app/zandorapp.h"
 #include "assets/manualstepsdlg.h"
+#include "assets/packagebrowserdoc.h"
 #include "assets/tconfigdoc.h"
 #include "assets/testassetdoc.h"
 #include "assets/tconfigwnd.h"
@@ -11,6 +12,9 @@
 #include "platform/vexui/vexasseteditor.h"
 #include "platform/vexui/vexassetmanager.h"
 #include "platform/vexui/vexassetselector.h"
+#include "platform/vexui/veximportpackagedialog.h"
+#include "platform/win/messagebox.h"
+#include "platform/win/winapi.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/stringtable.h"
@@ -24,6 +28,7 @@ BEGIN_MESSAGE_MAP(CAssetCommands, CCmdTarget)
     ON_COMMAND(ID_MANAGE_DATAPOOLS, OnManageDatapools)
     ON_COMMAND(ID_MANAGE_TEST_INPUT_TYPES, OnManageTestInputTypes)
     ON_COMMAND(ID_VIEW_CONFIGURATIONS, OnViewConfigurations)
+    ON_COMMAND(ID_IMPORT_PARCEL, OnImportFromParcel)
     ON_COMMAND_RANGE(ID_QUERIES_SCRIPT, ID_QUERIES_SESSION, OnManageQueries)   // 35345-35347
     ON_COMMAND_RANGE(ID_QUERIES_CASE, ID_QUERIES_CASE, OnManageQueries)
     ON_COMMAND(ID_EDIT_MANUAL_STEPS, OnEditManualSteps)
@@ -60,6 +65,31 @@ void CAssetCommands::OnManageComputerLists() { RunManager(QStringLiteral("Comput
 void CAssetCommands::OnManageDataTypes() { RunManager(QStringLiteral("DataType"), 0); }
 void CAssetCommands::OnManageDatapools() { RunManager(QStringLiteral("Datapool"), 0); }
 void CAssetCommands::OnManageTestInputTypes() { RunManager(QStringLiteral("TestInputType"), 0); }
+
+void CAssetCommands::OnImportFromParcel()
+{
+    CZandorApp* app = AfxGetZandorApp();
+    if (!app || !app->m_spServer)
+        return;
+    CWnd* main = app->m_pMainWnd;
+    try {
+        CVexImportPackageDialog dialog;
+        dialog.SetParent(main ? main->GetWidget() : nullptr);
+        dialog.SetCaption(AfxLoadString(IDS_IMPORT_PARCEL));
+        if (dialog.Run(app->m_spServer) != 1)
+            return;
+        if (dialog.OpenAfterImport()) {
+            CWaitCursor wait;
+            OpenPackageBrowser(dialog.ParcelPath());
+        } else if (main) {
+            // View > Refresh Workspace: the imported assets show in the bar.
+            ::PostMessage(main->GetSafeHwnd(), WM_COMMAND, ID_VIEW_REFRESH_WORKSPACE, 0);
+        }
+    } catch (const _com_error& e) {
+        if (!e.Description().trimmed().isEmpty())
+            AfxMessageBox(e.Description(), MB_OK | MB_ICONEXCLAMATION);
+    }
+}
 
 void CAssetCommands::OnManageQueries(UINT nID)
 {

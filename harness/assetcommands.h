@@ -2,7 +2,7 @@
 // Tools > Manage (test script types, computers, computer lists, data types,
 // datapools, test input types), View > Configurations, and the enable rules
 // of the configuration commands; Planning > New Test Plan and Edit Manual
-// Steps. Tools > Manage > Builds and Log Event
+// Steps; File > Import from Test Asset Parcel. Tools > Manage > Builds and Log Event
 // Property Types are the edition's own (CMainFrame). The harness routes
 // commands here before its application object's own map.
 #pragma once
@@ -23,10 +23,10 @@ public:
         ID_INSERT_ATTRIBUTE = 35165, ID_INSERT_CONFIGURATION = 35166,
         ID_DELETE_CONFIGURATION = 35170, ID_DELETE_ATTRIBUTE = 35171,
         ID_EDIT_MANUAL_STEPS = 35901, ID_NEW_TESTPLAN = 35182,
-        ID_QUERIES_SCRIPT = 35345, ID_QUERIES_SESSION = 35347, ID_QUERIES_SUITE = 35346, ID_QUERIES_CASE = 35432
+        ID_IMPORT_PARCEL = 35611, ID_VIEW_REFRESH_WORKSPACE = 35441, ID_QUERIES_SCRIPT = 35345, ID_QUERIES_SESSION = 35347, ID_QUERIES_SUITE = 35346, ID_QUERIES_CASE = 35432
     };
     static constexpr UINT IDS_MANAGE_TEST_SCRIPT_TYPES = 138, IDS_MANAGE_COMPUTERS = 139;
-    static constexpr UINT IDS_EDIT_MANUAL_STEPS = 35901;
+    static constexpr UINT IDS_EDIT_MANUAL_STEPS = 35901, IDS_IMPORT_PARCEL = 126;
     static constexpr UINT IDS_QUERIES_SCRIPT = 123, IDS_QUERIES_SESSION = 124, IDS_QUERIES_SUITE = 125,
                           IDS_QUERIES_CASE = 803;
 
@@ -41,6 +41,9 @@ public:
     void OnManageDatapools();
     void OnManageTestInputTypes();
     void OnViewConfigurations();
+    // File > Import from Test Asset Parcel: imports a parcel, or opens it in
+    // the parcel browser when the user asked for that.
+    void OnImportFromParcel();
     // Tools > Manage > Queries: the query manager of one kind.
     void OnManageQueries(UINT nID);
     // Planning > New Test Plan: names a new plan and opens it.

@@ -22,6 +22,7 @@ constexpr unsigned kReportsMenu = 1290;
 constexpr unsigned kPlanningMenu = 1291;
 constexpr unsigned kFileItems = 1292;
 constexpr unsigned kAssetMenu = 1293;
+constexpr unsigned kImportMenu = 1294;
 
 QList<unsigned>& Menus()
 {
@@ -111,7 +112,9 @@ void AddFullClientMenus(CMainFrame& frame)
             main.InsertMenu(before, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), top->text());
         }
     }
-    // File: the test script menus and the run commands.
+    // File: Import from Test Asset Parcel, then a group of the test script
+    // menus and the run commands.
+    frame.MergeFileMenu(kImportMenu);
     frame.MergeFileMenu(kFileItems);
     main.SetOwner(frame.GetSafeHwnd());
     frame.DrawMenuBar();

@@ -3,16 +3,20 @@
 // Test Plan.
 #include "harnessfixture.h"
 
+#include "assets/packagebrowserdoc.h"
 #include "assets/tconfigdoc.h"
 #include "assets/testassetdoc.h"
 #include "assets/testassetview.h"
 #include "harness/assetcommands.h"
 #include "platform/vexui/assetmanagerdlg.h"
 #include "platform/vexui/assetnamedlg.h"
+#include "platform/vexui/importpackagedlg.h"
+#include "platform/vexui/parcelwriter.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/menu.h"
 #include "platform/win/winapi.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -177,6 +181,37 @@ TEST_F(AssetCommands, NewTestPlanOpensTheNamedPlanAndCancelMakesNothing)
     EXPECT_EQ(m_server->FindByName("TestPlan", "Tablet")->Count(), 1);
     CDocument* doc = TestPlanTemplate()->GetDocuments().front();
     EXPECT_EQ(doc->GetTitle(), "Test Plan - Tablet");
+}
+
+// File > Import from Test Asset Parcel with "open" checked opens the parcel
+// in the parcel browser; Cancel imports and opens nothing.
+TEST_F(AssetCommands, ImportFromAParcelOpensItInTheParcelBrowserWhenAsked)
+{
+    const QString path = m_dir.filePath("plan.xpt");
+    CParcelWriter(m_server).Write("TestPlan", {m_server->AssetByName("TestPlan", "Mobile app")->Key()}, path);
+
+    bool seen = false;
+    AnswerModal<CImportPackageDlg>([](CImportPackageDlg* dlg) { dlg->reject(); }, &seen);
+    ChooseFromMenu({"&File", "&Import from Test Asset Parcel..."});
+    ASSERT_TRUE(PumpUntil([&] { return seen; }));
+    QTest::qWait(50);
+    EXPECT_TRUE(PackageBrowserTemplate()->GetDocuments().empty());
+
+    seen = false;
+    QString caption;
+    AnswerModal<CImportPackageDlg>(
+        [path, &caption](CImportPackageDlg* dlg) {
+            caption = dlg->windowTitle();
+            dlg->PathEdit()->setText(path);
+            if (!dlg->OpenBox()->isChecked())
+                QTest::mouseClick(dlg->OpenBox(), Qt::LeftButton, {}, QPoint(5, dlg->OpenBox()->height() / 2));
+            QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        },
+        &seen);
+    ChooseFromMenu({"&File", "&Import from Test Asset Parcel..."});
+    ASSERT_TRUE(PumpUntil([&] { return seen && !PackageBrowserTemplate()->GetDocuments().empty(); }));
+    EXPECT_EQ(caption, "Import from Test Asset Parcel");
+    EXPECT_TRUE(PackageBrowserTemplate()->GetDocuments().front()->GetTitle().endsWith(path));
 }
 
 } // namespace
