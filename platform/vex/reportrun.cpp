@@ -2,6 +2,7 @@
 
 #include "platform/vex/reportruncodes.h"
 #include "platform/vex/reportrundates.h"
+#include "platform/vex/reportrunsums.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -718,10 +719,7 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool ca
     // The results of the chosen logs per test case, read in one grouped walk
     // of the summaries beside the facts and matched to them here: a join
     // would look each test case up in a table made for it first.
-    struct Summed {
-        qint64 n = 0, latest = 0;
-    };
-    QHash<qint64, Summed> summed;
+    SummedResults summed;
     if (results && !m_logs.isEmpty()) {
         Sql s;
         // "+l.log_id": walk the summaries in test-case order, so that the
@@ -731,7 +729,8 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool ca
           << QStringLiteral(" IN (") << PL(m_logs) << QStringLiteral(") GROUP BY l.case_id");
         BoundQuery query(m_db, s);
         while (query.Next())
-            summed.insert(query.Int64(0), {query.Int64(1), query.Int64(2)});
+            summed.Add(query.Int64(0), query.Int64(1), query.Int64(2));
+        summed.Index();
     }
     Sql q = Head(field);
     q << QStringLiteral(" SELECT m.cat, a.id, a.name, ")
@@ -755,9 +754,9 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool ca
     while (query.Next()) {
         const qint64 id = query.Int64(1);
         CaseFacts f{query.Text(0), id, query.Text(2), query.Int64(3) != 0, query.Int64(4) != 0, 0, -1, QString::number(id)};
-        if (auto it = summed.constFind(f.id); it != summed.constEnd()) {
-            f.instances = it->n;
-            f.verdict = static_cast<int>(it->latest % 8);
+        if (const SummedResults::Row* row = summed.Find(f.id)) {
+            f.instances = row->n;
+            f.verdict = static_cast<int>(row->latest % 8);
         }
         out.push_back(std::move(f));
     }
@@ -836,9 +835,11 @@ VexReportResult Runner::Distribution()
             n.value = static_cast<qint32>(it->second.planned);
 
     const auto byCat = FactsByCategory(facts, cats);
-    for (size_t k = 0; k < byCat.size(); ++k)
+    for (size_t k = 0; k < byCat.size(); ++k) {
+        top[k].leaves.reserve(byCat[k].size());
         for (const CaseFacts* f : byCat[k])
             top[k].leaves.push_back(LeafOf(*f));
+    }
 
     if (measures) {
         const std::vector<qint32> codes = m_p.IntList(kStackValues);
@@ -849,6 +850,9 @@ VexReportResult Runner::Distribution()
                 child.name = DistributionMeasureName(code);
                 child.index = n.index;
                 child.value = CountOf(DistributionMeasure(code), c);
+                // The count is the number of leaves for most measures; never more.
+                child.leaves.reserve(std::min(byCat[static_cast<size_t>(n.index)].size(),
+                                              size_t(std::max<qint32>(child.value, 0))));
                 for (const CaseFacts* f : byCat[static_cast<size_t>(n.index)])
                     if (CaseCounts(DistributionMeasure(code), *f))
                         child.leaves.push_back(LeafOf(*f));
@@ -947,6 +951,7 @@ VexReportResult Runner::ResultsDistribution()
         const Counts c = counts.count(n.key) ? counts.at(n.key) : Counts{};
         n.value = static_cast<qint32>(c.planned);
         const auto& own = byCat[static_cast<size_t>(k)];
+        n.leaves.reserve(own.size());
         for (const CaseFacts* f : own)
             n.leaves.push_back(LeafOf(*f));
         for (qint32 code : codes) {
@@ -954,6 +959,8 @@ VexReportResult Runner::ResultsDistribution()
             child.name = ResultsMeasureName(code);
             child.index = k;
             child.value = CountOf(ResultsMeasure(code), c);
+            // The count is the number of leaves for most measures; never more.
+            child.leaves.reserve(std::min(own.size(), size_t(std::max<qint32>(child.value, 0))));
             for (const CaseFacts* f : own)
                 if (CaseCounts(ResultsMeasure(code), *f))
                     child.leaves.push_back(LeafOf(*f));
