@@ -405,6 +405,9 @@ private:
     // case where no measure asks for them.
     std::vector<CaseFacts> Facts(int field, const QStringList& cats, bool caseProperties = true,
                                  bool results = true);
+    // PostgreSQL: whether the index of the summaries in test-case order is
+    // there and nine tenths of the summaries' pages are all-visible.
+    bool SummariesMostlyVisible();
     QString LabelOf(int field, const QString& value);
     QString FieldName(int field) const;
 
@@ -714,6 +717,17 @@ std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& ca
     return out;
 }
 
+bool Runner::SummariesMostlyVisible()
+{
+    VexQuery q(m_db, QStringLiteral("SELECT c.relpages, c.relallvisible FROM pg_class c WHERE c.oid = "
+                                    "to_regclass('vex_log_case') AND EXISTS (SELECT 1 FROM pg_class i WHERE "
+                                    "i.oid = to_regclass('vex_log_case_sums'))"));
+    if (!q.Next())
+        return false;
+    const qint64 pages = q.Int64(0);
+    return pages > 0 && q.Int64(1) * 10 >= pages * 9;
+}
+
 std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool caseProperties, bool results)
 {
     // The results of the chosen logs per test case, read in one grouped walk
@@ -727,9 +741,25 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool ca
         s << QStringLiteral("SELECT l.case_id, SUM(l.n), MAX(l.latest) FROM vex_log_case l WHERE ")
           << (m_db.Kind() == Backend::Sqlite ? QStringLiteral("+l.log_id") : QStringLiteral("l.log_id"))
           << QStringLiteral(" IN (") << PL(m_logs) << QStringLiteral(") GROUP BY l.case_id");
-        BoundQuery query(m_db, s);
-        while (query.Next())
-            summed.Add(query.Int64(0), query.Int64(1), query.Int64(2));
+        // PostgreSQL: grouped along the index of the summaries in test-case
+        // order (vex_log_case_sums), neither hashed nor sorted. Over many
+        // logs every parallel worker meets nearly every test case, so a
+        // hash or a sort per worker leaves the final grouping to do the work
+        // again: three to five times slower. The planner prices the two
+        // about the same and picks either; the walk is taken when the
+        // index can be read without the table, that is when (vacuum
+        // having run since the last large extract) most of the table's
+        // pages are visible to every transaction.
+        const bool walk = m_db.Kind() == Backend::Postgres && SummariesMostlyVisible();
+        if (walk)
+            m_db.Execute(QStringLiteral("SET LOCAL enable_hashagg = off; SET LOCAL enable_sort = off"));
+        {
+            BoundQuery query(m_db, s);
+            while (query.Next())
+                summed.Add(query.Int64(0), query.Int64(1), query.Int64(2));
+        }
+        if (walk)
+            m_db.Execute(QStringLiteral("SET LOCAL enable_hashagg = on; SET LOCAL enable_sort = on"));
         summed.Index();
     }
     Sql q = Head(field);

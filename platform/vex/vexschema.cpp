@@ -121,6 +121,11 @@ DELETE FROM vex_property WHERE name = 'Cached' AND asset_id IN (SELECT id FROM v
         // enter vex_log_tree_order (listLogsInTreeOrder), so that they are
         // read the fast way too. No change of the tables.
         QString(),
+        // 8: on PostgreSQL, the per-log summaries in test-case order with
+        // their sums (afterStep), so that the reports' sums over many logs
+        // are one walk of an index with no grouping table. SQLite keeps the
+        // table itself in that order.
+        QString(),
     };
     return steps;
 }
@@ -206,6 +211,9 @@ void afterStep(VexDb& db, int version)
 {
     if (version == 7)
         listLogsInTreeOrder(db);
+    if (version == 8 && db.Kind() == Backend::Postgres)
+        db.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS vex_log_case_sums ON vex_log_case (case_id, log_id) "
+                                  "INCLUDE (n, latest)"));
 }
 
 } // namespace
