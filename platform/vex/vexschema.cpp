@@ -121,7 +121,14 @@ DELETE FROM vex_property WHERE name = 'Cached' AND asset_id IN (SELECT id FROM v
         // enter vex_log_tree_order (listLogsInTreeOrder), so that they are
         // read the fast way too. No change of the tables.
         QString(),
-        // 8: on PostgreSQL, the per-log summaries in test-case order with
+        // 8: the defects linked to log events, by display name, in the order
+        // they were linked.
+        QStringLiteral(R"SQL(
+CREATE TABLE vex_defect_link (log_id BIGINT NOT NULL REFERENCES vex_asset(id) ON DELETE CASCADE,
+  event_id BIGINT NOT NULL, ordinal INTEGER NOT NULL, defect TEXT NOT NULL,
+  PRIMARY KEY (log_id, event_id, ordinal)){NOROWID};
+)SQL"),
+        // 9: on PostgreSQL, the per-log summaries in test-case order with
         // their sums (afterStep), so that the reports' sums over many logs
         // are one walk of an index with no grouping table. SQLite keeps the
         // table itself in that order.
@@ -211,7 +218,7 @@ void afterStep(VexDb& db, int version)
 {
     if (version == 7)
         listLogsInTreeOrder(db);
-    if (version == 8 && db.Kind() == Backend::Postgres)
+    if (version == 9 && db.Kind() == Backend::Postgres)
         db.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS vex_log_case_sums ON vex_log_case (case_id, log_id) "
                                   "INCLUDE (n, latest)"));
 }
