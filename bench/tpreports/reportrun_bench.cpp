@@ -101,8 +101,10 @@ void Generate(Project& p, Shape shape)
     for (const QString& log : p.logs)
         vex::ExtractLog(db, log.toLongLong(), 0);
     tx.Commit();
+    // As autovacuum leaves a table some time after a large insert: its
+    // statistics made and its pages marked visible to every transaction.
     if (db.Kind() == vex::Backend::Postgres)
-        db.Execute("ANALYZE");
+        db.Execute("VACUUM ANALYZE");
     for (int o = 0; o < kOwners; ++o)
         p.owners << QStringLiteral("user%1").arg(o);
 }

@@ -11,6 +11,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <functional>
+
 
 CEventTree::CEventTree(QWidget* parent)
     : QWidget(parent), m_model(new CLogEventModel(this)), m_view(new QTreeView(this))
@@ -235,10 +237,20 @@ int CEventTree::Print(QPrinter& printer) const
         columns << PrintColumn{m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
                                std::max(20, m_view->columnWidth(c))};
     }
-    // The rows as the tree shows them: open nodes only.
+    // The rows as the tree shows them, open nodes only, each node's rows
+    // read in full: the view has read only as far as it was scrolled.
     std::vector<QModelIndex> rows;
-    for (QModelIndex i = m_model->index(0, 0); i.isValid(); i = m_view->indexBelow(i))
-        rows.push_back(i);
+    const std::function<void(const QModelIndex&)> add = [&](const QModelIndex& parent) {
+        m_model->FetchAll(parent);
+        const int count = m_model->rowCount(parent);
+        for (int r = 0; r < count; ++r) {
+            const QModelIndex i = m_model->index(r, 0, parent);
+            rows.push_back(i);
+            if (m_view->isExpanded(i))
+                add(i);
+        }
+    };
+    add({});
     const QString title = m_model->Log() ? m_model->Log()->Name() : QString();
     CTablePrinter table(title, columns, static_cast<long>(rows.size()), [&](long r) {
         PrintRow out;

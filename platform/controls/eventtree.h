@@ -18,7 +18,8 @@
 //   RefreshEvent(what) [10]        re-reads the selected event
 //   GetSelectedEvent() [11]        null when none
 //   Clear() [12]
-//   Print(printer) [13-16]         the rows as shown (open nodes only);
+//   Print(printer) [13-16]         the rows as shown (open nodes only),
+//                                  read in full first;
 //                                  PrintDialog/PrintPreview/PrintToPdf wrap it
 //   ExpandAll() [17]               opens every node, lazily: the rows on
 //                                  screen open as they come into view

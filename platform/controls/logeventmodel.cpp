@@ -15,6 +15,7 @@ struct CLogEventModel::Node
     mutable long total = -1;       // children in the datastore; -1 until asked
     mutable vex::IVexLogEventCollectionPtr children;
     std::vector<std::unique_ptr<Node>> kids;   // the children read so far, in order
+    int fetches = 0;               // fetchMore calls so far
 
     long Total(const vex::IVexLogPtr& log) const
     {
@@ -146,7 +147,10 @@ bool CLogEventModel::canFetchMore(const QModelIndex& parent) const
 void CLogEventModel::fetchMore(const QModelIndex& parent)
 {
     Node* node = NodeOf(parent);
-    FetchUpTo(node, parent, static_cast<long>(node->kids.size()) + kBatch);
+    const int doublings = std::max(0, node->fetches - 1);
+    const long batch = doublings >= 5 ? kMaxBatch : std::min(kMaxBatch, kBatch << doublings);
+    ++node->fetches;
+    FetchUpTo(node, parent, static_cast<long>(node->kids.size()) + batch);
 }
 
 void CLogEventModel::FetchUpTo(Node* node, const QModelIndex& parentIndex, long count)

@@ -14,10 +14,14 @@ class CLogEventModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
-    // Rows added per fetch: a few screens. A tree view lays out (and asks
-    // whether each has children) every row it was given, and opening a log
-    // gives it two batches.
-    static constexpr long kBatch = 64;
+    // Rows added per fetch. A tree view lays out (and asks whether each has
+    // children) every row it was given, and opening a log or a node gives it
+    // two fetches: those read kBatch rows each, a couple of screens, so that
+    // opening reads little of a large log. Each later fetch of the same node
+    // (the user scrolls on through it) reads twice the one before, up to
+    // kMaxBatch, so that its far rows are a few fetches away.
+    static constexpr long kBatch = 32;
+    static constexpr long kMaxBatch = 512;
 
     // Column keys of SetColumn.
     enum Key {

@@ -2,6 +2,7 @@
 
 #include "platform/vex/reportruncodes.h"
 #include "platform/vex/reportrundates.h"
+#include "platform/vex/reportrunsums.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -404,6 +405,9 @@ private:
     // case where no measure asks for them.
     std::vector<CaseFacts> Facts(int field, const QStringList& cats, bool caseProperties = true,
                                  bool results = true);
+    // PostgreSQL: whether the index of the summaries in test-case order is
+    // there and nine tenths of the summaries' pages are all-visible.
+    bool SummariesMostlyVisible();
     QString LabelOf(int field, const QString& value);
     QString FieldName(int field) const;
 
@@ -713,15 +717,23 @@ std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& ca
     return out;
 }
 
+bool Runner::SummariesMostlyVisible()
+{
+    VexQuery q(m_db, QStringLiteral("SELECT c.relpages, c.relallvisible FROM pg_class c WHERE c.oid = "
+                                    "to_regclass('vex_log_case') AND EXISTS (SELECT 1 FROM pg_class i WHERE "
+                                    "i.oid = to_regclass('vex_log_case_sums'))"));
+    if (!q.Next())
+        return false;
+    const qint64 pages = q.Int64(0);
+    return pages > 0 && q.Int64(1) * 10 >= pages * 9;
+}
+
 std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool caseProperties, bool results)
 {
     // The results of the chosen logs per test case, read in one grouped walk
     // of the summaries beside the facts and matched to them here: a join
     // would look each test case up in a table made for it first.
-    struct Summed {
-        qint64 n = 0, latest = 0;
-    };
-    QHash<qint64, Summed> summed;
+    SummedResults summed;
     if (results && !m_logs.isEmpty()) {
         Sql s;
         // "+l.log_id": walk the summaries in test-case order, so that the
@@ -729,9 +741,26 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool ca
         s << QStringLiteral("SELECT l.case_id, SUM(l.n), MAX(l.latest) FROM vex_log_case l WHERE ")
           << (m_db.Kind() == Backend::Sqlite ? QStringLiteral("+l.log_id") : QStringLiteral("l.log_id"))
           << QStringLiteral(" IN (") << PL(m_logs) << QStringLiteral(") GROUP BY l.case_id");
-        BoundQuery query(m_db, s);
-        while (query.Next())
-            summed.insert(query.Int64(0), {query.Int64(1), query.Int64(2)});
+        // PostgreSQL: grouped along the index of the summaries in test-case
+        // order (vex_log_case_sums), neither hashed nor sorted. Over many
+        // logs every parallel worker meets nearly every test case, so a
+        // hash or a sort per worker leaves the final grouping to do the work
+        // again: three to five times slower. The planner prices the two
+        // about the same and picks either; the walk is taken when the
+        // index can be read without the table, that is when (vacuum
+        // having run since the last large extract) most of the table's
+        // pages are visible to every transaction.
+        const bool walk = m_db.Kind() == Backend::Postgres && SummariesMostlyVisible();
+        if (walk)
+            m_db.Execute(QStringLiteral("SET LOCAL enable_hashagg = off; SET LOCAL enable_sort = off"));
+        {
+            BoundQuery query(m_db, s);
+            while (query.Next())
+                summed.Add(query.Int64(0), query.Int64(1), query.Int64(2));
+        }
+        if (walk)
+            m_db.Execute(QStringLiteral("SET LOCAL enable_hashagg = on; SET LOCAL enable_sort = on"));
+        summed.Index();
     }
     Sql q = Head(field);
     q << QStringLiteral(" SELECT m.cat, a.id, a.name, ")
@@ -755,9 +784,9 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool ca
     while (query.Next()) {
         const qint64 id = query.Int64(1);
         CaseFacts f{query.Text(0), id, query.Text(2), query.Int64(3) != 0, query.Int64(4) != 0, 0, -1, QString::number(id)};
-        if (auto it = summed.constFind(f.id); it != summed.constEnd()) {
-            f.instances = it->n;
-            f.verdict = static_cast<int>(it->latest % 8);
+        if (const SummedResults::Row* row = summed.Find(f.id)) {
+            f.instances = row->n;
+            f.verdict = static_cast<int>(row->latest % 8);
         }
         out.push_back(std::move(f));
     }
@@ -836,9 +865,11 @@ VexReportResult Runner::Distribution()
             n.value = static_cast<qint32>(it->second.planned);
 
     const auto byCat = FactsByCategory(facts, cats);
-    for (size_t k = 0; k < byCat.size(); ++k)
+    for (size_t k = 0; k < byCat.size(); ++k) {
+        top[k].leaves.reserve(byCat[k].size());
         for (const CaseFacts* f : byCat[k])
             top[k].leaves.push_back(LeafOf(*f));
+    }
 
     if (measures) {
         const std::vector<qint32> codes = m_p.IntList(kStackValues);
@@ -849,6 +880,9 @@ VexReportResult Runner::Distribution()
                 child.name = DistributionMeasureName(code);
                 child.index = n.index;
                 child.value = CountOf(DistributionMeasure(code), c);
+                // The count is the number of leaves for most measures; never more.
+                child.leaves.reserve(std::min(byCat[static_cast<size_t>(n.index)].size(),
+                                              size_t(std::max<qint32>(child.value, 0))));
                 for (const CaseFacts* f : byCat[static_cast<size_t>(n.index)])
                     if (CaseCounts(DistributionMeasure(code), *f))
                         child.leaves.push_back(LeafOf(*f));
@@ -947,6 +981,7 @@ VexReportResult Runner::ResultsDistribution()
         const Counts c = counts.count(n.key) ? counts.at(n.key) : Counts{};
         n.value = static_cast<qint32>(c.planned);
         const auto& own = byCat[static_cast<size_t>(k)];
+        n.leaves.reserve(own.size());
         for (const CaseFacts* f : own)
             n.leaves.push_back(LeafOf(*f));
         for (qint32 code : codes) {
@@ -954,6 +989,8 @@ VexReportResult Runner::ResultsDistribution()
             child.name = ResultsMeasureName(code);
             child.index = k;
             child.value = CountOf(ResultsMeasure(code), c);
+            // The count is the number of leaves for most measures; never more.
+            child.leaves.reserve(std::min(own.size(), size_t(std::max<qint32>(child.value, 0))));
             for (const CaseFacts* f : own)
                 if (CaseCounts(ResultsMeasure(code), *f))
                     child.leaves.push_back(LeafOf(*f));

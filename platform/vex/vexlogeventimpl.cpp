@@ -72,8 +72,11 @@ IVexLogEventPtr VexLogEventImpl::ClosingEvent() const
     return std::make_shared<VexLogEventImpl>(m_store, m_logId, rows.first());
 }
 
+// Small first pages, since a tree opening a log shows only its first rows (on
+// a cold disk each top-level event of a large log is a page of the file of
+// its own), growing while the rows are read on in order.
 VexEventList::VexEventList(VexStorePtr store, qint64 logId, qint64 parent, EventFilterPtr filter)
-    : VexPagedList(64), m_store(std::move(store)), m_logId(logId), m_parent(parent), m_filter(std::move(filter))
+    : VexPagedList(32, 512), m_store(std::move(store)), m_logId(logId), m_parent(parent), m_filter(std::move(filter))
 {
     SetCount(m_store->EventChildCount(logId, parent));
 }

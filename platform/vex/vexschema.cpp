@@ -128,6 +128,11 @@ CREATE TABLE vex_defect_link (log_id BIGINT NOT NULL REFERENCES vex_asset(id) ON
   event_id BIGINT NOT NULL, ordinal INTEGER NOT NULL, defect TEXT NOT NULL,
   PRIMARY KEY (log_id, event_id, ordinal)){NOROWID};
 )SQL"),
+        // 9: on PostgreSQL, the per-log summaries in test-case order with
+        // their sums (afterStep), so that the reports' sums over many logs
+        // are one walk of an index with no grouping table. SQLite keeps the
+        // table itself in that order.
+        QString(),
     };
     return steps;
 }
@@ -213,6 +218,9 @@ void afterStep(VexDb& db, int version)
 {
     if (version == 7)
         listLogsInTreeOrder(db);
+    if (version == 9 && db.Kind() == Backend::Postgres)
+        db.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS vex_log_case_sums ON vex_log_case (case_id, log_id) "
+                                  "INCLUDE (n, latest)"));
 }
 
 } // namespace

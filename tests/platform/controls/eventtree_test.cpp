@@ -6,6 +6,9 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -219,6 +222,66 @@ TEST_F(TreeFixture, RefreshRereadsTheSelectedEventAndPrintsWhatIsOpen)
     printer.setOutputFileName(dir.filePath("tree.pdf"));
     EXPECT_EQ(tree.Print(printer), 1);   // three closed top events fit on one page
     EXPECT_TRUE(tree.PrintToPdf(dir.filePath("again.pdf")));
+}
+
+// The printout holds every row the tree shows when scrolled through, not
+// only the rows read so far: all top events and every child of an open node,
+// and nothing below a closed one.
+TEST(EventTreePrint, PrintsEveryRowOfOpenNodesReadOrNot)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    auto project = fakevex::CreateProject();
+    auto log = fakevex::MakeLog(project, "Build 1", "Default", "Printed");
+    {
+        auto writer = log->OpenWriter();
+        for (int i = 0; i < 150; ++i) {
+            const qint64 top = writer->AddEvent(0, Event(3, QStringLiteral("top%1").arg(i)));
+            if (i == 2)
+                for (int c = 0; c < 400; ++c)
+                    writer->AddEvent(top, Event(20, QStringLiteral("child%1").arg(c)));
+            if (i == 3)
+                writer->AddEvent(top, Event(20, QStringLiteral("closed")));
+        }
+        writer->Commit();
+    }
+    CEventTree tree;
+    tree.resize(700, 300);
+    tree.show();
+    tree.SetColumn(-1, 0, 300);
+    tree.LoadLog(log, project);
+    QApplication::processEvents();
+    const QModelIndex open = tree.Model()->index(2, 0);
+    tree.View()->expand(open);
+    QApplication::processEvents();
+    // What the view read by itself falls short of both.
+    ASSERT_LT(tree.Model()->FetchedChildren({}), 150);
+    ASSERT_LT(tree.Model()->FetchedChildren(open), 400);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("tree.pdf");
+    ASSERT_TRUE(tree.PrintToPdf(pdf));
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const QStringList words = printed.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    int tops = 0;
+    int children = 0;
+    for (const QString& w : words) {
+        tops += w.startsWith("top");
+        children += w.startsWith("child");
+    }
+    EXPECT_EQ(tops, 150);
+    EXPECT_EQ(children, 400);
+    EXPECT_TRUE(words.contains("top149"));
+    EXPECT_TRUE(words.contains("child399"));
+    EXPECT_FALSE(words.contains("closed"));
+    // The children come right after their parent, in order.
+    const auto at = [&](const char* word) { return printed.indexOf(QRegularExpression(QStringLiteral("\\b%1\\b").arg(word))); };
+    EXPECT_LT(at("top2"), at("child0"));
+    EXPECT_LT(at("child399"), at("top3"));
+    EXPECT_GE(at("child0"), 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/vex/reportrun.h"
 #include "platform/vex/reportruncodes.h"
 #include "platform/vex/reportrundates.h"
+#include "platform/vex/reportrunsums.h"
 #include "tests/platform/vex/reportrunfixture.h"
 
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace ReportRunCodes;
 using reportrunfixture::Case;
@@ -493,6 +495,39 @@ TEST(ReportRunConditions, ParsesFieldOperatorAndValue)
     EXPECT_EQ(c[2].value, "y");
     EXPECT_TRUE(vex::CVexReportRun::ParseConditions("").empty());
     EXPECT_THROW(vex::CVexReportRun::ParseConditions("just words"), vex::CReportRunError);
+}
+
+// Sums found by test-case id whether the ids lie close together (a table
+// over their span) or far apart (a sorted list); ids not read are not found.
+TEST(ReportRunSums, FindsEveryIdReadAndNoOther)
+{
+    struct Case {
+        const char* what;
+        std::vector<qint64> ids;
+        std::vector<qint64> absent;
+    };
+    const Case cases[] = {
+        {"none", {}, {0, 1}},
+        {"close, out of order", {7, 3, 5, 4, 100}, {0, 2, 6, 8, 99, 101, -7}},
+        {"far apart", {1, 5000000000LL, 77, 123456789}, {0, 2, 76, 5000000001LL}},
+        {"extremes", {std::numeric_limits<qint64>::max(), 1, -5}, {0, std::numeric_limits<qint64>::max() - 1}},
+        {"close, asked far off", {-3, -1, 2}, {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(), -2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vex::SummedResults sums;
+        for (qint64 id : c.ids)
+            sums.Add(id, id % 1000 + 1, id * 3);
+        sums.Index();
+        for (qint64 id : c.ids) {
+            const auto* row = sums.Find(id);
+            ASSERT_NE(row, nullptr) << id;
+            EXPECT_EQ(row->n, id % 1000 + 1);
+            EXPECT_EQ(row->latest, id * 3);
+        }
+        for (qint64 id : c.absent)
+            EXPECT_EQ(sums.Find(id), nullptr) << id;
+    }
 }
 
 } // namespace
