@@ -15,6 +15,7 @@
 #include "suiteedit/scheddoc.h"
 #include "suiteedit/schedulereport.h"
 #include "suiteedit/scheduleview.h"
+#include "suiteedit/itemdialogs.h"
 #include "suiteedit/suitetreewidget.h"
 
 #include <QDir>
@@ -51,15 +52,6 @@ vex::IVexAssetPtr SuiteNamed(const QString& name)
     return found && found->Count() > 0 ? found->Item(1) : nullptr;
 }
 
-// "Text Files (*.txt)|*.txt||" as a file dialog's filter.
-QString DialogFilter(const QString& stored)
-{
-    const QStringList parts = stored.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts[i];
-    return filters.join(QStringLiteral(";;"));
-}
 } // namespace
 
 void CScheduleView::OnFileSave()
@@ -225,7 +217,7 @@ bool CScheduleView::ExportToFile(const QString& path, QString* error)
 void CScheduleView::OnFileExportToFile()
 {
     QFileDialog dialog(GetWidget(), QString(), AfxFormatString(kExportName, {Suite().name}),
-                       DialogFilter(AfxLoadString(kExportFilter)));
+                       FileDialogFilter(AfxLoadString(kExportFilter)));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(AfxLoadString(kExportExtension));
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -1,0 +1,276 @@
+#include "suiteedit/schedulingdialog.h"
+
+#include "app/controls/customspin.h"
+#include "platform/analyzer/suiteservices.h"
+#include "platform/win/dataexchange.h"
+#include "platform/win/messagebox.h"
+#include "platform/win/winapp.h"
+#include "suite/itemrecords.h"
+#include "suite/suite.h"
+#include "suite/suitestrings.h"
+#include "suite/suitetree.h"
+#include "suiteedit/dlgmultdepend.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QTime>
+#include <QTimeEdit>
+
+namespace
+{
+constexpr int kEventInUse = 5035;
+constexpr int kNoDependencies = 5038;
+} // namespace
+
+BEGIN_MESSAGE_MAP(CSchedulingDialog, CDialog)
+ON_CBN_SELCHANGE(CSchedulingDialog::IDC_METHOD, OnSelchangeMethod)
+ON_BN_CLICKED(CSchedulingDialog::IDC_MULTIPLE, OnMultipleDependencies)
+END_MESSAGE_MAP()
+
+const QStringList& CSchedulingDialog::MethodTexts()
+{
+    static const QStringList texts = {QStringLiteral("<None>"), QStringLiteral("After Delay of ..."),
+                                      QStringLiteral("After Dependencies ..."),
+                                      QStringLiteral("After Start of Suite...")};
+    return texts;
+}
+
+CSchedulingDialog::CSchedulingDialog(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
+
+void CSchedulingDialog::SetSchedule(int method, int time, const Dependencies& deps)
+{
+    m_nMethod = method;
+    m_strMethod = MethodTexts().value(method, MethodTexts().front());
+    m_nTime = time;
+    m_nDependencies = std::max(deps.count, 0);
+    if (m_nDependencies == 0) {
+        m_strDependency = QStringLiteral(" ");
+        m_strDependencies.clear();
+    } else if (m_nDependencies == 1) {
+        m_strDependency = deps.single.isEmpty() ? deps.list : deps.single;
+        m_strDependencies = m_strDependency;
+    } else {
+        m_strDependency = SuiteString(suitestr::MultipleDependencies);
+        m_strDependencies = deps.list;
+    }
+}
+
+void CSchedulingDialog::GetSchedule(int& method, int& time, Dependencies& deps) const
+{
+    method = m_nMethod;
+    time = m_nTime;
+    deps = Dependencies{};
+    if (m_nDependencies == 1) {
+        deps.count = 1;
+        deps.single = m_strDependency.trimmed().isEmpty() ? m_strDependencies : m_strDependency;
+    } else if (m_nDependencies > 1) {
+        deps.count = m_nDependencies;
+        deps.single = SuiteString(suitestr::MultipleDependencies);
+        deps.list = m_strDependencies;
+    }
+}
+
+QWidget* CSchedulingDialog::CreateSchedulingControls(QWidget* parent)
+{
+    auto* block = new QWidget(parent);
+    auto* grid = new QGridLayout(block);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    m_pMethod = new QComboBox(block);
+    m_pMethod->addItems(MethodTexts());
+    auto* methodLabel = new QLabel(QStringLiteral("&Method:"), block);
+    methodLabel->setBuddy(m_pMethod);
+    grid->addWidget(methodLabel, 0, 0);
+    grid->addWidget(AddControl(IDC_METHOD, m_pMethod), 0, 1, 1, 2);
+
+    // The time: seconds with a spin, or a time of day as HH:MM:SS; one of
+    // the pairs is hidden.
+    m_pTimeLabel = new QLabel(QStringLiteral("&Time:"), block);
+    m_pSeconds = new QLineEdit(block);
+    m_pSeconds->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_pSeconds));
+    m_pSeconds->setMaximumWidth(m_pSeconds->fontMetrics().horizontalAdvance(QStringLiteral("00000000000")));
+    m_pSecondsSpin = new CCustomSpin(block);
+    m_pSecondsSpin->SetBuddy(m_pSeconds);
+    m_pSecondsUnit = new QLabel(QStringLiteral("Seconds"), block);
+    m_pHhmmss = new QTimeEdit(block);
+    m_pHhmmss->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    m_pHhmmssUnit = new QLabel(QStringLiteral("HH:MM:SS"), block);
+    auto* timeRow = new QHBoxLayout;
+    timeRow->setSpacing(2);
+    timeRow->addWidget(AddControl(IDC_SECONDS, m_pSeconds));
+    timeRow->addWidget(AddControl(IDC_SECONDS_SPIN, m_pSecondsSpin));
+    timeRow->addWidget(AddControl(IDC_SECONDS_UNIT, m_pSecondsUnit));
+    timeRow->addWidget(AddControl(IDC_HHMMSS, m_pHhmmss));
+    timeRow->addWidget(AddControl(IDC_HHMMSS_UNIT, m_pHhmmssUnit));
+    timeRow->addStretch(1);
+    grid->addWidget(AddControl(IDC_TIME_LABEL, m_pTimeLabel), 1, 0);
+    grid->addLayout(timeRow, 1, 1, 1, 2);
+
+    m_pDependency = new QComboBox(block);
+    m_pDependency->setEditable(true);
+    m_pDependency->setInsertPolicy(QComboBox::NoInsert);
+    // Wide enough for an event of 40 characters to read, and for
+    // "Multiple Dependencies...".
+    m_pDependency->setMinimumContentsLength(24);
+    m_pDependency->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_pDependencyLabel = new QLabel(QStringLiteral("&Dependencies:"), block);
+    m_pDependencyLabel->setBuddy(m_pDependency);
+    m_pMultiple = new QPushButton(QStringLiteral("M&ultiple Dependencies..."), block);
+    m_pMultiple->setAutoDefault(false);
+    grid->addWidget(AddControl(IDC_DEPENDENCIES_LABEL, m_pDependencyLabel), 2, 0);
+    grid->addWidget(AddControl(IDC_DEPENDENCIES, m_pDependency), 2, 1);
+    grid->addWidget(AddControl(IDC_MULTIPLE, m_pMultiple), 2, 2);
+    grid->setColumnStretch(1, 1);
+    return block;
+}
+
+void CSchedulingDialog::StartScheduling()
+{
+    m_bStarted = true;
+    m_pSecondsSpin->SetRange(0, kMaxSpinSeconds);
+    m_bDelayFormat = AfxGetApp() ? AfxGetApp()->GetProfileInt(QStringLiteral("SchedOpts"),
+                                                              QStringLiteral("Delay Format"), 0) != 0
+                                 : FALSE;
+    m_pSeconds->setText(QString::number(std::max(m_nTime, 0)));
+    m_pSecondsSpin->SetPos(std::clamp(m_nTime, 0, kMaxSpinSeconds));
+    int h = 0, m = 0, sec = 0;
+    SplitSeconds(m_nTime, &h, &m, &sec);
+    m_pHhmmss->setTime(QTime(h, m, sec));
+
+    m_pMethod->setCurrentIndex(m_nMethod >= 0 && m_nMethod < m_pMethod->count() ? m_nMethod : -1);
+    ApplyMethodRule();
+
+    const QString multiple = SuiteString(suitestr::MultipleDependencies);
+    const QString shown = m_pDependency->currentText();
+    for (const QString& e : SuiteEventList(m_pView))
+        AddSortedEntry(m_pDependency, e);
+    m_pDependency->setCurrentIndex(-1);
+    m_pDependency->setEditText(shown);
+    if (!m_strDependency.isEmpty() && m_strDependency != multiple && m_strDependency != QStringLiteral(" ")) {
+        int at = m_pDependency->findText(m_strDependency, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (at < 0)
+            at = AddSortedEntry(m_pDependency, m_strDependency);
+        // Selecting it shows it only where the box is in use; a disabled
+        // box keeps its blank.
+        if (m_pDependency->isEnabled())
+            m_pDependency->setCurrentIndex(at);
+    }
+}
+
+void CSchedulingDialog::ExchangeScheduling(CDataExchange* pDX, int maxTime, int maxDependency)
+{
+    DDX_CBString(pDX, IDC_METHOD, m_strMethod);
+    DDX_CBString(pDX, IDC_DEPENDENCIES, m_strDependency);
+    if (maxDependency > 0)
+        DDV_MaxChars(pDX, m_strDependency, maxDependency);
+    if (!pDX->m_bSaveAndValidate || pDX->m_bFailed)
+        return;
+    if (m_bDelayFormat) {
+        m_nTime = TimeOfDayToSeconds(m_pHhmmss->time());
+        return;
+    }
+    // The seconds box holds digits only; an empty box is 0.
+    if (m_pSeconds->text().trimmed().isEmpty())
+        m_pSeconds->setText(QStringLiteral("0"));
+    int seconds = m_nTime;
+    DDX_Text(pDX, IDC_SECONDS, seconds);
+    if (pDX->m_bFailed)
+        return;
+    DDV_MinMaxInt(pDX, seconds, 0, maxTime);
+    if (!pDX->m_bFailed)
+        m_nTime = seconds;
+}
+
+void CSchedulingDialog::ApplyMethodRule()
+{
+    if (!m_bStarted)
+        return;
+    const QString multiple = SuiteString(suitestr::MultipleDependencies);
+    const QString text = m_pDependency->currentText();
+    if (!text.isEmpty() && text != QStringLiteral(" ") && text != multiple) {
+        m_strDependency = text;
+        m_nDependencies = 1;
+    }
+    const int method = m_pMethod->currentIndex();
+    const bool showTime = method == MethodAfterDelay || method == MethodAfterStart;
+    const bool byDependencies = method == MethodAfterDependencies;
+    if (byDependencies && text != multiple)
+        m_nDependencies = 1;
+
+    m_pTimeLabel->setVisible(showTime);
+    m_pHhmmss->setVisible(showTime && m_bDelayFormat);
+    m_pHhmmssUnit->setVisible(showTime && m_bDelayFormat);
+    m_pSeconds->setVisible(showTime && !m_bDelayFormat);
+    m_pSecondsSpin->setVisible(showTime && !m_bDelayFormat);
+    m_pSecondsUnit->setVisible(showTime && !m_bDelayFormat);
+
+    if (!byDependencies) {
+        ShowDependencyBox(QStringLiteral(" "), false);
+        m_pMultiple->setEnabled(false);
+    } else if (m_nDependencies > 1) {
+        ShowDependencyBox(multiple, false);
+        m_pMultiple->setEnabled(true);
+    } else {
+        ShowDependencyBox(m_nDependencies == 0 ? QString() : m_strDependency, true);
+        m_pMultiple->setEnabled(true);
+    }
+}
+
+void CSchedulingDialog::ShowDependencyBox(const QString& text, bool enabled)
+{
+    const int at = m_pDependency->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    m_pDependency->setCurrentIndex(at);
+    m_pDependency->setEditText(text);
+    m_pDependency->setEnabled(enabled);
+    m_pDependencyLabel->setEnabled(enabled);
+}
+
+void CSchedulingDialog::OnMultipleDependencies()
+{
+    CDlgMultDepend dlg;
+    dlg.m_pView = m_pView;
+    dlg.m_nDependencies = m_nDependencies;
+    dlg.m_strDependencies = m_strDependencies;
+    dlg.m_strDependency = m_pDependency->currentText();
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_strDependencies = dlg.m_strDependencies;
+    m_nDependencies = dlg.m_nDependencies;
+    if (m_nDependencies > 1) {
+        ShowDependencyBox(SuiteString(suitestr::MultipleDependencies), false);
+    } else {
+        ShowDependencyBox(m_nDependencies == 1 ? m_strDependencies : QString(), true);
+        m_strDependency = m_nDependencies == 1 ? m_strDependencies : QString();
+    }
+}
+
+void CSchedulingDialog::ReadMethodOnOK()
+{
+    m_nMethod = m_pMethod->currentIndex();
+    if (m_nMethod != MethodAfterDependencies)
+        m_nDependencies = 0;
+}
+
+bool CSchedulingDialog::CheckUniqueEvent(const QString& event, int eventCtrl)
+{
+    if (event == m_strOldEvent || !SuiteEventList(m_pView).contains(event, Qt::CaseSensitive))
+        return true;
+    AfxMessageBox(kEventInUse, MB_OK | MB_ICONEXCLAMATION);
+    if (QWidget* w = GetDlgItemWidget(eventCtrl))
+        w->setFocus();
+    return false;
+}
+
+bool CSchedulingDialog::CheckDependenciesGiven()
+{
+    if (m_nMethod != MethodAfterDependencies || !IsBlankText(m_strDependency))
+        return true;
+    AfxMessageBox(kNoDependencies, MB_OK | MB_ICONEXCLAMATION);
+    m_pDependency->setFocus();
+    return false;
+}
