@@ -1,5 +1,6 @@
 #include "suiteedit/itempropdlg.h"
 
+#include "app/controls/customspin.h"
 #include "app/zandorapp.h"
 #include "platform/analyzer/suiteservices.h"
 #include "platform/win/messagebox.h"
@@ -7,58 +8,19 @@
 #include "resources/resourcestore.h"
 #include "suite/suite.h"
 #include "suite/suiteenvironment.h"
+#include "suiteedit/itemdialogs.h"
 #include "suiteedit/scheddoc.h"
 #include "suiteedit/scheduleview.h"
 
 #include <QDialog>
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QTimeEdit>
-#include <QToolButton>
-#include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace
 {
 constexpr int kReadOnlySuffix = 628;
 constexpr int kEventInUse = 5035;
-constexpr char kMinProperty[] = "cwUpDownMin";
-constexpr char kMaxProperty[] = "cwUpDownMax";
-
-// One step of an up-down control on its buddy edit, within the range the
-// control holds.
-void Step(QWidget* spin, QLineEdit* edit, int delta)
-{
-    const int lo = spin->property(kMinProperty).toInt();
-    const int hi = spin->property(kMaxProperty).toInt();
-    bool ok = false;
-    const int now = edit->text().toInt(&ok);
-    edit->setText(QString::number(std::clamp((ok ? now : lo) + delta, lo, hi)));
-}
-
-// Up and Down in the edit step its number, as the arrow buttons do.
-class CArrowKeys : public QObject
-{
-  public:
-    CArrowKeys(QWidget* spin, QLineEdit* edit) : QObject(edit), m_spin(spin), m_edit(edit) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key != Qt::Key_Up && key != Qt::Key_Down)
-            return false;
-        Step(m_spin, m_edit, key == Qt::Key_Up ? 1 : -1);
-        return true;
-    }
-
-  private:
-    QWidget* m_spin;
-    QLineEdit* m_edit;
-};
 } // namespace
 
 BEGIN_MESSAGE_MAP(CItemPropertiesDialog, CDialog)
@@ -95,24 +57,12 @@ void CItemPropertiesDialog::BuildControls(QDialog* pDialog)
             delete placeholder;
             AddControl(c.id, edit);
         } else if (c.styles.contains("UPDOWN") && lastEdit) {
-            QLineEdit* buddy = lastEdit;
-            placeholder->setProperty(kMinProperty, 0);
-            placeholder->setProperty(kMaxProperty, 32767);
-            buddy->installEventFilter(new CArrowKeys(placeholder, buddy));
-            auto* layout = new QVBoxLayout(placeholder);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->setSpacing(0);
-            for (int d : {1, -1}) {
-                auto* b = new QToolButton(placeholder);
-                b->setObjectName(d > 0 ? QStringLiteral("up") : QStringLiteral("down"));
-                b->setArrowType(d > 0 ? Qt::UpArrow : Qt::DownArrow);
-                b->setAutoRepeat(true);
-                b->setFocusPolicy(Qt::NoFocus);
-                b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-                QObject::connect(b, &QToolButton::clicked, placeholder,
-                                 [placeholder, buddy, d] { Step(placeholder, buddy, d); });
-                layout->addWidget(b);
-            }
+            auto* spin = new CCustomSpin(pDialog);
+            spin->setGeometry(placeholder->geometry());
+            spin->SetBuddy(lastEdit);
+            spin->SetRange(0, 32767);
+            delete placeholder;
+            AddControl(c.id, spin);
         }
     }
 }
@@ -139,8 +89,7 @@ CSuite* CItemPropertiesDialog::Suite() const
 
 bool CItemPropertiesDialog::IsSuiteReadOnly() const
 {
-    CSchedDoc* doc = m_pView ? m_pView->GetDocument() : nullptr;
-    return doc && doc->IsReadOnly();
+    return ::IsSuiteReadOnly(m_pView);
 }
 
 bool CItemPropertiesDialog::HasSuiteRight()
@@ -160,8 +109,7 @@ bool CItemPropertiesDialog::ApplyReadOnly()
 
 bool CItemPropertiesDialog::CheckUniqueEvent(const QString& event, const QString& oldEvent, int idcEvent)
 {
-    CSuite* suite = Suite();
-    if (event == oldEvent || !suite || !suite->eventNames.contains(event, Qt::CaseSensitive))
+    if (event == oldEvent || !SuiteEventList(m_pView).contains(event, Qt::CaseSensitive))
         return true;
     AfxMessageBox(String(kEventInUse), MB_OK | MB_ICONEXCLAMATION);
     if (CWnd* edit = GetDlgItem(idcEvent))
@@ -191,10 +139,8 @@ void CItemPropertiesDialog::EnableControl(int id, bool enable)
 
 void CItemPropertiesDialog::SetUpDownRange(int spinId, int minVal, int maxVal)
 {
-    if (QWidget* w = GetDlgItemWidget(spinId)) {
-        w->setProperty(kMinProperty, minVal);
-        w->setProperty(kMaxProperty, maxVal);
-    }
+    if (auto* spin = qobject_cast<CCustomSpin*>(GetDlgItemWidget(spinId)))
+        spin->SetRange(minVal, maxVal);
 }
 
 QTimeEdit* CItemPropertiesDialog::TimeEdit(int id) const

@@ -17,6 +17,7 @@
 #include "suite/suitestrings.h"
 #include "suite/suitetree.h"
 #include "suiteedit/dlginsdelay.h"
+#include "suiteedit/dlginsexe.h"
 #include "suiteedit/dlginserttransactor.h"
 #include "suiteedit/dlginsscenario.h"
 #include "suiteedit/dlginsselector.h"
@@ -343,6 +344,17 @@ void CScheduleView::OnInsertTransactor()
     Suite().AddTransactor(settings);
 }
 
+void CScheduleView::OnInsertExecutable()
+{
+    const TreeItem target = InsertTarget();
+    auto record = std::make_unique<ExecutableItemData>();
+    if (!CDlgInsExe::Edit(nullptr, this, *record, InsertsIntoRandomSelector(target)))
+        return;
+    UpdateEventList(QString(), record->event);
+    const QString name = record->fileName;
+    PlaceNewItem(target, KindExecutable, name, std::move(record));
+}
+
 bool CScheduleView::RunTransactorDialog(CDlgInsertTransactor& dlg, TreeItem item, bool inserting,
                                         TransactorItemData& record, CTransactor& settings)
 {
@@ -515,6 +527,19 @@ void CScheduleView::EditSelectorProperties(TreeItem item)
         ShowNumericValues();
 }
 
+void CScheduleView::EditExecutableProperties(TreeItem item)
+{
+    auto* record = Record<ExecutableItemData>(Tree(), item);
+    if (!record)
+        return;
+    ExecutableItemData edited = *record;
+    if (!CDlgInsExe::Edit(nullptr, this, edited, ParentIsRandomSelector(item)))
+        return;
+    UpdateEventList(record->event, edited.event);
+    *record = edited;
+    RebuildCaption(item, record->fileName);
+}
+
 void CScheduleView::EditTransactorProperties(TreeItem item)
 {
     auto* record = Record<TransactorItemData>(Tree(), item);
@@ -570,10 +595,8 @@ bool CScheduleView::RunSyncPointDialog(CSyncPoint&)
 void CScheduleView::OnInsertTestScript() {}
 void CScheduleView::OnInsertSuite() {}
 void CScheduleView::OnInsertTestCase() {}
-void CScheduleView::OnInsertExecutable() {}
 void CScheduleView::EditUserGroupProperties(TreeItem) {}
 void CScheduleView::EditSyncPointProperties(TreeItem) {}
-void CScheduleView::EditExecutableProperties(TreeItem) {}
 void CScheduleView::EditComputerGroupProperties(TreeItem) {}
 void CScheduleView::EditSuiteItemProperties(TreeItem) {}
 void CScheduleView::EditTestCaseProperties(TreeItem) {}
