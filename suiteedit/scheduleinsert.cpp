@@ -13,15 +13,22 @@
 #include "suite/suite.h"
 #include "suite/suiteenvironment.h"
 #include "suite/suiteitemkind.h"
+#include "suite/suitelookups.h"
 #include "suite/suiteservices.h"
 #include "suite/suitestrings.h"
 #include "suite/suitetree.h"
 #include "suiteedit/dlginsdelay.h"
 #include "suiteedit/dlginsexe.h"
+#include "suiteedit/dlginsproc.h"
+#include "suiteedit/scriptsources.h"
 #include "suiteedit/dlginserttransactor.h"
 #include "suiteedit/dlginsscenario.h"
 #include "suiteedit/dlginsselector.h"
 #include "suiteedit/scheddoc.h"
+
+#include "app/zandorapp.h"
+
+#include <QFileInfo>
 
 namespace
 {
@@ -92,6 +99,19 @@ void SettingsFromDialog(const CDlgInsertTransactor& dlg, CTransactor& t)
     t.rateKind = dlg.m_nRateType == 0 ? 2 : 1;
     t.distribution = dlg.m_nDistribution + 1;
     t.range = dlg.m_nRange;
+}
+// The name a script item shows: the script type's display form of its
+// datastore name, or of the file's name for a script a source browsed to.
+QString ScriptItemName(const QString& location, const QString& source, const QString& picked)
+{
+    const QString script = QFileInfo(location).isAbsolute() ? picked : location;
+    const QString shown = GetScriptDisplayName(script, source);
+    return shown.isEmpty() ? script : shown;
+}
+
+int ScriptKind(const QString& source)
+{
+    return CSuiteServices::Instance().GetScriptTypeManager().CodeForType(source);
 }
 } // namespace
 
@@ -344,6 +364,38 @@ void CScheduleView::OnInsertTransactor()
     Suite().AddTransactor(settings);
 }
 
+void CScheduleView::OnInsertTestScript()
+{
+    CItemTree& tree = Tree();
+    TreeItem target = InsertTarget();
+    CDlgInsScript dlg;
+    dlg.m_pView = this;
+    dlg.m_nDependencies = 0;
+    dlg.m_nMethod = 0;
+    dlg.m_strMethod = QStringLiteral("<None>");
+    dlg.m_bShowWeight = InsertsIntoRandomSelector(target);
+    dlg.m_bShowPrecondition = AllowsPrecondition(GetInsertionContainer(tree, target));
+    dlg.m_strScriptName.clear();
+    if (dlg.DoModal() != IDOK)
+        return;
+    // One item per chosen script, each after the one before; only the first
+    // takes the event.
+    for (qsizetype i = 0; i < dlg.m_scriptLocations.size(); ++i) {
+        auto record = std::make_unique<ScriptItemData>();
+        record->location = dlg.m_scriptLocations[i];
+        record->source = dlg.m_scriptSources.value(i);
+        record->name = ScriptItemName(record->location, record->source, dlg.m_strScriptName);
+        dlg.GetRunFields(*record);
+        if (i == 0) {
+            record->event = dlg.m_strEvent;
+            UpdateEventList(QString(), record->event);
+        }
+        const int kind = ScriptKind(record->source);
+        const QString name = record->name;
+        target = PlaceNewItem(target, kind, name, std::move(record));
+    }
+}
+
 void CScheduleView::OnInsertExecutable()
 {
     const TreeItem target = InsertTarget();
@@ -527,6 +579,34 @@ void CScheduleView::EditSelectorProperties(TreeItem item)
         ShowNumericValues();
 }
 
+void CScheduleView::EditScriptProperties(TreeItem item)
+{
+    CItemTree& tree = Tree();
+    auto* record = Record<ScriptItemData>(tree, item);
+    if (!record)
+        return;
+    CDlgInsProc dlg;
+    dlg.m_pView = this;
+    dlg.SetRecord(*record);
+    dlg.m_bShowWeight = ParentIsRandomSelector(item);
+    dlg.m_bShowPrecondition = AllowsPrecondition(tree.GetParent(item));
+    CZandorApp* app = AfxGetZandorApp();
+    const bool resolves = app && scriptsources::Resolves(app->m_spServer, *record);
+    dlg.m_bEnableOK = resolves;
+    if (!resolves)
+        dlg.m_strScriptName = FormatInserts(SuiteString(suitestr::DeletedSuffix), {record->name});
+    if (dlg.DoModal() != IDOK)
+        return;
+    UpdateEventList(record->event, dlg.m_strEvent);
+    record->location = dlg.m_strLocation;
+    record->source = dlg.m_strSource;
+    record->event = dlg.m_strEvent;
+    dlg.GetRunFields(*record);
+    record->name = dlg.m_strScriptName;
+    tree.SetItemImage(item, ScriptKind(record->source));
+    RebuildCaption(item, record->name);
+}
+
 void CScheduleView::EditExecutableProperties(TreeItem item)
 {
     auto* record = Record<ExecutableItemData>(Tree(), item);
@@ -592,7 +672,6 @@ bool CScheduleView::RunSyncPointDialog(CSyncPoint&)
     return true;
 }
 
-void CScheduleView::OnInsertTestScript() {}
 void CScheduleView::OnInsertSuite() {}
 void CScheduleView::OnInsertTestCase() {}
 void CScheduleView::EditUserGroupProperties(TreeItem) {}
@@ -600,4 +679,3 @@ void CScheduleView::EditSyncPointProperties(TreeItem) {}
 void CScheduleView::EditComputerGroupProperties(TreeItem) {}
 void CScheduleView::EditSuiteItemProperties(TreeItem) {}
 void CScheduleView::EditTestCaseProperties(TreeItem) {}
-void CScheduleView::EditScriptProperties(TreeItem) {}

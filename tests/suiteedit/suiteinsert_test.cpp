@@ -5,6 +5,8 @@
 #include "tests/suiteedit/suiteeditorfixture.h"
 
 #include "suiteedit/dlginsdelay.h"
+#include "suiteedit/dlginsproc.h"
+#include "suiteedit/scriptsources.h"
 #include "suiteedit/dlginserttransactor.h"
 #include "suiteedit/dlginsscenario.h"
 #include "suiteedit/dlginsselector.h"
@@ -616,5 +618,205 @@ TEST_F(SuiteInsertTest, RunPropertiesOfARootSaysSo)
     ClickItem(m_view, ScenariosRoot(Tree()));
     m_view->OnEditRunProperties();
     EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(boxes.AllShown());
+}
+
+// ---------------------------------------------------------------- test scripts
+
+namespace
+{
+QPushButton* Button(QDialog* dlg, int id)
+{
+    return Ctrl<QPushButton>(dlg, id);
+}
+
+void ChooseSource(QDialog* dlg, const QString& name)
+{
+    auto* source = Ctrl<QComboBox>(dlg, CTestScriptDialog::IDC_SOURCE);
+    ASSERT_NE(source, nullptr);
+    const int at = source->findText(name);
+    ASSERT_GE(at, 0) << name.toStdString();
+    source->setCurrentIndex(at);
+}
+
+QListWidget* ScriptList(QDialog* dlg)
+{
+    return Ctrl<QListWidget>(dlg, CTestScriptDialog::IDC_LIST);
+}
+} // namespace
+
+// Insert > Test Script from a datastore source: Select All, an event for
+// several scripts asks 5058 (No keeps the dialog, Yes drops the event), and
+// the scripts go in one after another in the list's order.
+TEST_F(SuiteInsertTest, SeveralTestScriptsInsertedInOrderWithoutASharedEvent)
+{
+    CScriptedMessageBoxes boxes;
+    const QString shared = QStringLiteral(
+        "You cannot apply the same event name to multiple test scripts. Do you want to discard the event name and continue?");
+    boxes.Expect(shared, IDNO).Expect(shared, IDYES);
+    const TreeItem login = FindItem(Tree(), QStringLiteral("Log in"));
+    ClickItem(m_view, login);
+    QStringList listed;
+    ChooseWithDialog(QStringLiteral("&Insert"), QStringLiteral("&Test Script..."), [&](QDialog* dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Run Properties of Test Script"));
+        EXPECT_FALSE(Button(dlg, IDOK)->isEnabled()) << "nothing is chosen yet";
+        ChooseSource(dlg, QStringLiteral("VU"));
+        EXPECT_TRUE(Shown(dlg, CTestScriptDialog::IDC_BROWSE)) << "a file source browses";
+        EXPECT_FALSE(Shown(dlg, CTestScriptDialog::IDC_LIST));
+        EXPECT_TRUE(Ctrl<QLineEdit>(dlg, CTestScriptDialog::IDC_NAME)->isReadOnly());
+        ChooseSource(dlg, QStringLiteral("GUI"));
+        EXPECT_TRUE(Shown(dlg, CTestScriptDialog::IDC_LIST)) << "a datastore source lists its scripts";
+        EXPECT_FALSE(Shown(dlg, CTestScriptDialog::IDC_BROWSE));
+        QListWidget* list = ScriptList(dlg);
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->item(i)->text();
+        EXPECT_EQ(listed, (QStringList{"Checkout", "Login", "Logout", "Search catalogue"}))
+            << "the query's GUI scripts";
+        Click(dlg, CTestScriptDialog::IDC_SELECT_ALL);
+        EXPECT_EQ(Text(dlg, CTestScriptDialog::IDC_NAME), QStringLiteral("Multiple Test Scripts..."));
+        EXPECT_TRUE(PumpUntil([&] { return Button(dlg, IDOK)->isEnabled(); })) << "OK follows the selection";
+        EXPECT_TRUE(PumpUntil([&] { return !Button(dlg, CTestScriptDialog::IDC_PROPERTIES)->isEnabled(); }));
+        Type(dlg, CItemPropertiesDialog::IDC_EVENT, QStringLiteral("scripted"));
+        Type(dlg, CTestScriptDialog::IDC_ITERATIONS, QStringLiteral("3"));
+        Click(dlg, IDOK);
+        EXPECT_TRUE(dlg->isVisible()) << "No keeps the dialog with its choices";
+        EXPECT_EQ(list->selectedItems().size(), 4);
+        Click(dlg, IDOK);
+    });
+    EXPECT_TRUE(boxes.AllShown());
+    // In list order after "Log in", none with the event.
+    TreeItem i = Tree().GetNextSibling(login);
+    for (const QString& name : listed) {
+        ASSERT_NE(i, nullptr);
+        auto* record = dynamic_cast<ScriptItemData*>(Tree().GetItemData(i));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->location, name);
+        EXPECT_EQ(record->source, QStringLiteral("GUI"));
+        EXPECT_EQ(record->iterations, 3);
+        EXPECT_TRUE(record->event.isEmpty());
+        EXPECT_EQ(GetSuiteItemName(Tree(), i), name);
+        i = Tree().GetNextSibling(i);
+    }
+    EXPECT_FALSE(Suite().eventNames.contains(QStringLiteral("scripted")));
+    EXPECT_EQ(m_app->GetProfileString(QStringLiteral("General"), QStringLiteral("Last script source"), {}),
+              QStringLiteral("GUI"));
+
+    // The next insert opens on the source used last; with the name emptied
+    // again OK is off.
+    ClickItem(m_view, login);
+    ChooseWithDialog(QStringLiteral("&Insert"), QStringLiteral("&Test Script..."), [&](QDialog* dlg) {
+        EXPECT_EQ(Ctrl<QComboBox>(dlg, CTestScriptDialog::IDC_SOURCE)->currentText(), QStringLiteral("GUI"));
+        EXPECT_TRUE(Shown(dlg, CTestScriptDialog::IDC_LIST));
+        Type(dlg, CTestScriptDialog::IDC_NAME, QStringLiteral("x"));
+        EXPECT_TRUE(PumpUntil([&] { return Button(dlg, IDOK)->isEnabled(); }));
+        Type(dlg, CTestScriptDialog::IDC_NAME, QString());
+        EXPECT_TRUE(PumpUntil([&] { return !Button(dlg, IDOK)->isEnabled(); }));
+        Click(dlg, IDCANCEL);
+    });
+    const std::string saved = SaveAndReopen();
+    EXPECT_EQ(Dump(), saved);
+}
+
+// A typed name that no datastore script has asks 5350: Yes makes the script
+// and inserts it; the event of a single script is kept.
+TEST_F(SuiteInsertTest, ATypedNewScriptIsCreatedAndInsertedWithItsEvent)
+{
+    CScriptedMessageBoxes boxes;
+    boxes.Expect(QStringLiteral("The script does not exist in the test datastore.  Do you want to create this script now?"),
+                 IDNO);
+    boxes.Expect(QStringLiteral("The script does not exist in the test datastore.  Do you want to create this script now?"),
+                 IDYES);
+    ClickItem(m_view, FindItem(Tree(), QStringLiteral("Log in")));
+    ChooseWithDialog(QStringLiteral("&Insert"), QStringLiteral("&Test Script..."), [&](QDialog* dlg) {
+        ChooseSource(dlg, QStringLiteral("GUI"));
+        Type(dlg, CTestScriptDialog::IDC_NAME, QStringLiteral("Refund order"));
+        Type(dlg, CItemPropertiesDialog::IDC_EVENT, QStringLiteral("refunded"));
+        EXPECT_TRUE(PumpUntil([&] { return Button(dlg, IDOK)->isEnabled(); }));
+        Click(dlg, IDOK);
+        EXPECT_TRUE(dlg->isVisible()) << "No keeps the dialog open";
+        Click(dlg, IDOK);
+    });
+    EXPECT_TRUE(boxes.AllShown());
+    const auto made = m_server->FindByName(QStringLiteral("Script"), QStringLiteral("Refund order"));
+    ASSERT_TRUE(made && made->Count() == 1) << "Yes made the script";
+    EXPECT_EQ(made->Item(1)->Property(QStringLiteral("Type")).toString(), QStringLiteral("GUI"));
+    const TreeItem added = Tree().GetSelectedItem();
+    auto* record = dynamic_cast<ScriptItemData*>(Tree().GetItemData(added));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->location, QStringLiteral("Refund order"));
+    EXPECT_EQ(record->event, QStringLiteral("refunded"));
+    EXPECT_TRUE(Suite().eventNames.contains(QStringLiteral("refunded")));
+}
+
+// Run Properties of a script item: edited and read back; a script that is
+// gone from the datastore shows "X (deleted)" with OK off; an unregistered
+// source says so and opens nothing.
+TEST_F(SuiteInsertTest, ScriptRunPropertiesAndAScriptThatNoLongerResolves)
+{
+    CScriptedMessageBoxes boxes;
+    SetPrompt(0);
+    ClickItem(m_view, FindItem(Tree(), QStringLiteral("Log in")));
+    ChooseWithDialog(QStringLiteral("&Insert"), QStringLiteral("&Test Script..."), [&](QDialog* dlg) {
+        ChooseSource(dlg, QStringLiteral("GUI"));
+        QListWidget* list = ScriptList(dlg);
+        const auto found = list->findItems(QStringLiteral("Logout"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+        EXPECT_EQ(Text(dlg, CTestScriptDialog::IDC_NAME), QStringLiteral("Logout"));
+        EXPECT_TRUE(PumpUntil([&] { return Button(dlg, CTestScriptDialog::IDC_PROPERTIES)->isEnabled(); }));
+        Click(dlg, IDOK);
+    });
+    const TreeItem logout = FindItem(Tree(), QStringLiteral("Logout"));
+    ASSERT_NE(logout, nullptr) << "Insert > Test Script shows its dialog even without the prompt";
+
+    RunProperties(logout, [&](QDialog* dlg) {
+        EXPECT_EQ(Text(dlg, CTestScriptDialog::IDC_NAME), QStringLiteral("Logout"));
+        EXPECT_TRUE(PumpUntil([&] { return Button(dlg, IDOK)->isEnabled(); }));
+        Type(dlg, CTestScriptDialog::IDC_ITERATIONS, QStringLiteral("4"));
+        Type(dlg, CTestScriptDialog::IDC_DELAY, QStringLiteral("15"));
+        Type(dlg, CItemPropertiesDialog::IDC_EVENT, QStringLiteral("paid"));
+        boxes.Expect(kEventInUse);
+        Click(dlg, IDOK);
+        EXPECT_TRUE(dlg->isVisible());
+        Type(dlg, CItemPropertiesDialog::IDC_EVENT, QStringLiteral("logged-out"));
+        Click(dlg, CTestScriptDialog::IDC_PRECONDITION);
+        Click(dlg, IDOK);
+    });
+    auto* record = dynamic_cast<ScriptItemData*>(Tree().GetItemData(logout));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->iterations, 4);
+    EXPECT_EQ(record->delay, 15);
+    EXPECT_EQ(record->flags, 1);
+    EXPECT_EQ(record->event, QStringLiteral("logged-out"));
+    const std::string saved = SaveAndReopen();
+    EXPECT_EQ(Dump(), saved);
+
+    // A script whose file is gone: its type keeps scripts as files with an
+    // extension, and there is no "Logout.rec" in the data folder.
+    const auto gui = m_app->m_spServer->FindByName(QStringLiteral("TestScriptType"), QStringLiteral("GUI"));
+    ASSERT_TRUE(gui && gui->Count() == 1);
+    const auto guiType = gui->Item(1);
+    guiType->SetProperty(QStringLiteral("Extension"), QStringLiteral("rec"));
+    guiType->Commit();
+    auto* gone = dynamic_cast<ScriptItemData*>(Tree().GetItemData(FindItem(Tree(), QStringLiteral("Logout"))));
+    ASSERT_NE(gone, nullptr);
+    EXPECT_FALSE(scriptsources::Resolves(m_app->m_spServer, *gone));
+    const std::string before = Dump();
+    RunProperties(FindItem(Tree(), QStringLiteral("Logout")), [&](QDialog* dlg) {
+        EXPECT_EQ(Text(dlg, CTestScriptDialog::IDC_NAME), QStringLiteral("Logout (deleted)"));
+        PumpFor(250);
+        EXPECT_FALSE(Button(dlg, IDOK)->isEnabled()) << "OK is not offered";
+        Click(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(Dump(), before);
+
+    // A source that is no longer registered: 5343, and nothing changes.
+    gone->source = QStringLiteral("Unregistered");
+    boxes.Expect(QStringLiteral("The source for this test script is no longer available.  Add the source or delete the "
+                                "test script from the suite."));
+    ClickItem(m_view, FindItem(Tree(), QStringLiteral("Logout")));
+    m_view->OnEditRunProperties();
+    EXPECT_EQ(gone->source, QStringLiteral("Unregistered"));
     EXPECT_TRUE(boxes.AllShown());
 }
