@@ -94,14 +94,8 @@ BOOL CDlgInsExe::OnInitDialog()
     grid->addWidget(AddControl(IDC_WAIT, new QCheckBox(QStringLiteral("&Wait for completion"), dlg)), 2, 1);
 
     auto* weightLabel = new QLabel(QStringLiteral("Weight:"), dlg);
-    m_pWeight = new QLineEdit(dlg);
-    m_pWeight->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_pWeight));
-    m_pWeightSpin = new CCustomSpin(dlg);
-    m_pWeightSpin->SetBuddy(m_pWeight);
     auto* weightRow = new QHBoxLayout;
-    weightRow->setSpacing(2);
-    weightRow->addWidget(AddControl(IDC_WEIGHT, m_pWeight));
-    weightRow->addWidget(AddControl(IDC_WEIGHT_SPIN, m_pWeightSpin));
+    m_pWeight = AddNumberEdit(this, dlg, weightRow, IDC_WEIGHT, IDC_WEIGHT_SPIN, &m_pWeightSpin);
     weightRow->addStretch(1);
     grid->addWidget(AddControl(IDC_WEIGHT_LABEL, weightLabel), 3, 0);
     grid->addLayout(weightRow, 3, 1);
@@ -109,13 +103,7 @@ BOOL CDlgInsExe::OnInitDialog()
     grid->addWidget(CreateSchedulingControls(dlg), 4, 0, 1, 3);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (const auto& [id, text] : {std::pair{int(IDOK), "OK"}, {int(IDCANCEL), "Cancel"}, {int(IDC_HELP), "Help"}}) {
-        auto* b = new QPushButton(QString::fromUtf8(text), dlg);
-        b->setAutoDefault(false);
-        b->setDefault(id == IDOK);
-        buttons->addWidget(AddControl(id, b));
-    }
+    AddDialogButtons(this, dlg, buttons, IDC_HELP);
     grid->addLayout(buttons, 5, 0, 1, 3);
 
     CDialog::OnInitDialog();

@@ -1,10 +1,24 @@
 #include "suiteedit/itemdialogs.h"
 
+#include "app/zandorapp.h"
 #include "suite/suite.h"
 #include "suiteedit/scheddoc.h"
 #include "suiteedit/scheduleview.h"
 
+#include "app/controls/customspin.h"
+#include "platform/win/dialog.h"
+
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+bool HasSuiteRight()
+{
+    const CZandorApp* app = AfxGetZandorApp();
+    return app && app->GetSuiteRight() != 0;
+}
 
 QStringList SuiteEventList(const CScheduleView* view)
 {
@@ -34,4 +48,31 @@ QString FileDialogFilter(const QString& stored)
     for (int i = 0; i + 1 < parts.size(); i += 2)
         filters << parts[i];
     return filters.join(QStringLiteral(";;"));
+}
+
+QLineEdit* AddNumberEdit(CDialog* dialog, QWidget* parent, QBoxLayout* row, int editId, int spinId,
+                         CCustomSpin** spin)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000000000")));
+    auto* s = new CCustomSpin(parent);
+    s->SetBuddy(edit);
+    row->setSpacing(2);
+    row->addWidget(dialog->AddControl(editId, edit));
+    row->addWidget(dialog->AddControl(spinId, s));
+    if (spin)
+        *spin = s;
+    return edit;
+}
+
+void AddDialogButtons(CDialog* dialog, QWidget* parent, QBoxLayout* row, int helpId)
+{
+    row->addStretch(1);
+    for (const auto& [id, text] : {std::pair{int(IDOK), "OK"}, {int(IDCANCEL), "Cancel"}, {helpId, "Help"}}) {
+        auto* b = new QPushButton(QString::fromUtf8(text), parent);
+        b->setAutoDefault(false);
+        b->setDefault(id == IDOK);
+        row->addWidget(dialog->AddControl(id, b));
+    }
 }

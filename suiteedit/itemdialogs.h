@@ -12,6 +12,25 @@
 //   CSchedulingDialog  (schedulingdialog.h)  the scheduling block that the
 //       test case, nested suite, executable and test script dialogs share:
 //       derive from it; see its header for the calls a dialog makes.
+//   CDlgInsExe         (dlginsexe.h)         executable item:
+//       CDlgInsExe::Edit(parent, view, ExecutableItemData&, showWeight)
+//   CDlgInsertComputerGroup (dlginsertcomputergroup.h) computer group:
+//       CDlgInsertComputerGroup::Edit(parent, view, GroupItemData&, insert,
+//       promptAllowed, int& prompt); with prompt set on OK the record's
+//       resources are emptied (the suite's prompt flag is the caller's)
+//   CDlgInsertTestCase (dlginserttestcase.h) test case: for Run Properties
+//       CDlgInsertTestCase::Edit(parent, view, TestCaseItemData&, itemName,
+//       showWeight, showPrecondition); for Insert, DoModal and then
+//       GetRecord(record, i) for each i of m_testCaseNames, naming the item
+//       m_testCaseLabels[i]
+//   CDlgInsUser        (dlginsuser.h)        user group:
+//       CDlgInsUser::Edit(parent, view, GroupItemData&, insert); the
+//       "Multiple Computers" dialog is plugged in with
+//       CDlgInsUser::SetMultipleComputersDialog (its button is disabled
+//       until one is)
+//   CDlgInsSyncNew     (dlginssyncnew.h)     sync point; edits the suite's
+//       CSyncPoint values (name, release type, times), not its use count:
+//       CDlgInsSyncNew::Edit(parent, view, CSyncPoint&)
 //   CDlgMultDepend     (dlgmultdepend.h)     "Multiple Dependencies"; opened
 //       by the block's button.
 //   CDlgPoller         (dlgpoller.h)         keeps a dialog's buttons in
@@ -23,9 +42,16 @@
 #include <QString>
 #include <QStringList>
 
+class CCustomSpin;
+class CDialog;
 class CScheduleView;
+class QBoxLayout;
 class QComboBox;
+class QLineEdit;
+class QWidget;
 
+// Whether the logged-in user may edit suites.
+bool HasSuiteRight();
 // A null view has no events and is not read-only.
 QStringList SuiteEventList(const CScheduleView* view);
 bool IsSuiteReadOnly(const CScheduleView* view);
@@ -35,3 +61,9 @@ int AddSortedEntry(QComboBox* box, const QString& text);
 // A stored filter "Programs (*.exe)|*.exe|All Files (*.*)|*.*||" as a file
 // dialog's filter.
 QString FileDialogFilter(const QString& stored);
+// A digits-only edit with its spin (numbered editId and spinId in dialog),
+// added to row; the spin's range is the caller's.
+QLineEdit* AddNumberEdit(CDialog* dialog, QWidget* parent, QBoxLayout* row, int editId, int spinId,
+                         CCustomSpin** spin);
+// OK, Cancel and Help (helpId) at the right of row.
+void AddDialogButtons(CDialog* dialog, QWidget* parent, QBoxLayout* row, int helpId);

@@ -1,10 +1,7 @@
 #include "suiteedit/schedulingdialog.h"
 
-#include "app/controls/customspin.h"
-#include "platform/analyzer/suiteservices.h"
 #include "platform/win/dataexchange.h"
 #include "platform/win/messagebox.h"
-#include "platform/win/winapp.h"
 #include "suite/itemrecords.h"
 #include "suite/suite.h"
 #include "suite/suitestrings.h"
@@ -16,10 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QLineEdit>
-#include <QRegularExpressionValidator>
-#include <QTime>
-#include <QTimeEdit>
 
 namespace
 {
@@ -88,26 +81,11 @@ QWidget* CSchedulingDialog::CreateSchedulingControls(QWidget* parent)
     grid->addWidget(methodLabel, 0, 0);
     grid->addWidget(AddControl(IDC_METHOD, m_pMethod), 0, 1, 1, 2);
 
-    // The time: seconds with a spin, or a time of day as HH:MM:SS; one of
-    // the pairs is hidden.
+    // The time: seconds with a spin, or a time of day as HH:MM:SS.
     m_pTimeLabel = new QLabel(QStringLiteral("&Time:"), block);
-    m_pSeconds = new QLineEdit(block);
-    m_pSeconds->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_pSeconds));
-    m_pSeconds->setMaximumWidth(m_pSeconds->fontMetrics().horizontalAdvance(QStringLiteral("00000000000")));
-    m_pSecondsSpin = new CCustomSpin(block);
-    m_pSecondsSpin->SetBuddy(m_pSeconds);
-    m_pSecondsUnit = new QLabel(QStringLiteral("Seconds"), block);
-    m_pHhmmss = new QTimeEdit(block);
-    m_pHhmmss->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    m_pHhmmssUnit = new QLabel(QStringLiteral("HH:MM:SS"), block);
     auto* timeRow = new QHBoxLayout;
-    timeRow->setSpacing(2);
-    timeRow->addWidget(AddControl(IDC_SECONDS, m_pSeconds));
-    timeRow->addWidget(AddControl(IDC_SECONDS_SPIN, m_pSecondsSpin));
-    timeRow->addWidget(AddControl(IDC_SECONDS_UNIT, m_pSecondsUnit));
-    timeRow->addWidget(AddControl(IDC_HHMMSS, m_pHhmmss));
-    timeRow->addWidget(AddControl(IDC_HHMMSS_UNIT, m_pHhmmssUnit));
-    timeRow->addStretch(1);
+    m_time.Create(this, block, timeRow,
+                  {IDC_SECONDS, IDC_SECONDS_SPIN, IDC_SECONDS_UNIT, IDC_HHMMSS, IDC_HHMMSS_UNIT});
     grid->addWidget(AddControl(IDC_TIME_LABEL, m_pTimeLabel), 1, 0);
     grid->addLayout(timeRow, 1, 1, 1, 2);
 
@@ -132,15 +110,9 @@ QWidget* CSchedulingDialog::CreateSchedulingControls(QWidget* parent)
 void CSchedulingDialog::StartScheduling()
 {
     m_bStarted = true;
-    m_pSecondsSpin->SetRange(0, kMaxSpinSeconds);
-    m_bDelayFormat = AfxGetApp() ? AfxGetApp()->GetProfileInt(QStringLiteral("SchedOpts"),
-                                                              QStringLiteral("Delay Format"), 0) != 0
-                                 : FALSE;
-    m_pSeconds->setText(QString::number(std::max(m_nTime, 0)));
-    m_pSecondsSpin->SetPos(std::clamp(m_nTime, 0, kMaxSpinSeconds));
-    int h = 0, m = 0, sec = 0;
-    SplitSeconds(m_nTime, &h, &m, &sec);
-    m_pHhmmss->setTime(QTime(h, m, sec));
+    m_bDelayFormat = CTimeField::ReadDelayFormat();
+    m_time.SetFormat(m_bDelayFormat);
+    m_time.SetSeconds(m_nTime);
 
     m_pMethod->setCurrentIndex(m_nMethod >= 0 && m_nMethod < m_pMethod->count() ? m_nMethod : -1);
     ApplyMethodRule();
@@ -170,20 +142,7 @@ void CSchedulingDialog::ExchangeScheduling(CDataExchange* pDX, int maxTime, int 
         DDV_MaxChars(pDX, m_strDependency, maxDependency);
     if (!pDX->m_bSaveAndValidate || pDX->m_bFailed)
         return;
-    if (m_bDelayFormat) {
-        m_nTime = TimeOfDayToSeconds(m_pHhmmss->time());
-        return;
-    }
-    // The seconds box holds digits only; an empty box is 0.
-    if (m_pSeconds->text().trimmed().isEmpty())
-        m_pSeconds->setText(QStringLiteral("0"));
-    int seconds = m_nTime;
-    DDX_Text(pDX, IDC_SECONDS, seconds);
-    if (pDX->m_bFailed)
-        return;
-    DDV_MinMaxInt(pDX, seconds, 0, maxTime);
-    if (!pDX->m_bFailed)
-        m_nTime = seconds;
+    m_time.Read(pDX, m_nTime, maxTime);
 }
 
 void CSchedulingDialog::ApplyMethodRule()
@@ -203,11 +162,7 @@ void CSchedulingDialog::ApplyMethodRule()
         m_nDependencies = 1;
 
     m_pTimeLabel->setVisible(showTime);
-    m_pHhmmss->setVisible(showTime && m_bDelayFormat);
-    m_pHhmmssUnit->setVisible(showTime && m_bDelayFormat);
-    m_pSeconds->setVisible(showTime && !m_bDelayFormat);
-    m_pSecondsSpin->setVisible(showTime && !m_bDelayFormat);
-    m_pSecondsUnit->setVisible(showTime && !m_bDelayFormat);
+    m_time.Show(showTime);
 
     if (!byDependencies) {
         ShowDependencyBox(QStringLiteral(" "), false);

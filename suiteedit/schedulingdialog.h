@@ -16,6 +16,7 @@
 #include "platform/win/dialog.h"
 #include "platform/win/messagemap.h"
 #include "suiteedit/itemdialogs.h"
+#include "suiteedit/timefield.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,7 +41,7 @@ class CSchedulingDialog : public CDialog
     static constexpr int IDC_EVENT = 1010;
     // The reach of the time spin's arrows; what may be typed is each
     // dialog's own limit (ExchangeScheduling).
-    static constexpr int kMaxSpinSeconds = 32767;
+    static constexpr int kMaxSpinSeconds = CTimeField::kMaxSpin;
     static constexpr int kMaxTime = 2147483;
     // The scheduling methods, by their index in the Method box.
     enum Method { MethodNone = 0, MethodAfterDelay = 1, MethodAfterDependencies = 2, MethodAfterStart = 3 };
@@ -62,9 +63,9 @@ class CSchedulingDialog : public CDialog
 
     QComboBox* MethodBox() const { return m_pMethod; }
     QComboBox* DependencyBox() const { return m_pDependency; }
-    QLineEdit* SecondsEdit() const { return m_pSeconds; }
-    CCustomSpin* SecondsSpin() const { return m_pSecondsSpin; }
-    QTimeEdit* TimeEdit() const { return m_pHhmmss; }
+    QLineEdit* SecondsEdit() const { return m_time.m_pSeconds; }
+    CCustomSpin* SecondsSpin() const { return m_time.m_pSpin; }
+    QTimeEdit* TimeEdit() const { return m_time.m_pTime; }
 
   protected:
     CSchedulingDialog(UINT nIDTemplate, CWnd* pParent);
@@ -91,11 +92,7 @@ class CSchedulingDialog : public CDialog
 
     QComboBox* m_pMethod = nullptr;
     QLabel* m_pTimeLabel = nullptr;
-    QLineEdit* m_pSeconds = nullptr;
-    CCustomSpin* m_pSecondsSpin = nullptr;
-    QLabel* m_pSecondsUnit = nullptr;
-    QTimeEdit* m_pHhmmss = nullptr;
-    QLabel* m_pHhmmssUnit = nullptr;
+    CTimeField m_time;
     QLabel* m_pDependencyLabel = nullptr;
     QComboBox* m_pDependency = nullptr;
     QPushButton* m_pMultiple = nullptr;

@@ -20,7 +20,8 @@ CComputerEditDlg::CComputerEditDlg(const QString& caption, vex::IVexAssetPtr com
     const QVariant flags = m_computer->Property(QStringLiteral("UsageFlags"));
     if (flags.isValid())
         m_flags = flags.toInt();
-    m_name->setText(m_computer->Name());
+    // A new computer may come with its name proposed (staged, not stored).
+    m_name->setText(m_computer->Property(QStringLiteral("Name")).toString());
     m_name->setMaxLength(vex::kMaxNameLength);
     m_address->setText(m_computer->Property(QStringLiteral("NetworkAddress")).toString());
     m_description->setPlainText(m_computer->Property(QStringLiteral("Description")).toString());

@@ -115,8 +115,12 @@ class ItemDialogTest : public HarnessTest
         if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable())
             w = c->lineEdit();
         w->setFocus();
-        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(w, Qt::Key_Delete);
+        // Select everything (as a triple click does) and type over it.
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->selectAll();
+            if (!e->text().isEmpty())
+                QTest::keyClick(w, Qt::Key_Backspace);
+        }
         QTest::keyClicks(w, text);
     }
 
