@@ -44,12 +44,6 @@ const QString kGeneral = QStringLiteral("General");
 const QString kLastQuery = QStringLiteral("Last Script Query");
 const QString kLastSource = QStringLiteral("Last script source");
 
-bool HasSuiteRight()
-{
-    CZandorApp* app = AfxGetZandorApp();
-    return app && app->GetSuiteRight() != 0;
-}
-
 QLineEdit* NumberEdit(QWidget* parent)
 {
     auto* e = new QLineEdit(parent);

@@ -94,8 +94,7 @@ bool CItemPropertiesDialog::IsSuiteReadOnly() const
 
 bool CItemPropertiesDialog::HasSuiteRight()
 {
-    CZandorApp* app = AfxGetZandorApp();
-    return app && app->GetSuiteRight() != 0;
+    return ::HasSuiteRight();
 }
 
 bool CItemPropertiesDialog::ApplyReadOnly()

@@ -18,7 +18,11 @@
 #include "suite/suitestrings.h"
 #include "suite/suitetree.h"
 #include "suiteedit/dlginsdelay.h"
+#include "suiteedit/dlginsertcomputergroup.h"
+#include "suiteedit/dlginserttestcase.h"
 #include "suiteedit/dlginsexe.h"
+#include "suiteedit/dlginssyncnew.h"
+#include "suiteedit/dlginsuser.h"
 #include "suiteedit/dlginsproc.h"
 #include "suiteedit/scriptsources.h"
 #include "suiteedit/dlginserttransactor.h"
@@ -193,9 +197,13 @@ void CScheduleView::OnInsertUserGroup()
     record->percentage = -1;
     const QString proposed = NextGroupName(KindUserGroup);
     record->name = proposed;
-    if (InsertPrompt() && !RunUserGroupInsertDialog(*record, proposed)) {
-        --m_nDefaultNameCounter;
-        return;
+    if (InsertPrompt()) {
+        if (!RunUserGroupInsertDialog(*record, proposed)) {
+            --m_nDefaultNameCounter;
+            return;
+        }
+        if (record->name != proposed)
+            --m_nDefaultNameCounter;
     }
     const QString name = record->name;
     PlaceNewItem(target, KindUserGroup, name, std::move(record));
@@ -216,6 +224,68 @@ void CScheduleView::OnInsertComputerGroup()
     }
     const QString name = record->name;
     PlaceNewItem(target, KindComputerGroup, name, std::move(record));
+}
+
+bool CScheduleView::RunUserGroupInsertDialog(GroupItemData& record, const QString&)
+{
+    // The dialog starts from the local computer.
+    if (!CDlgInsUser::Edit(nullptr, this, record, true))
+        return false;
+    Suite().runOptions.promptForComputers = 0;
+    AddResourceUses(&record);
+    return true;
+}
+
+bool CScheduleView::RunComputerGroupInsertDialog(GroupItemData& record)
+{
+    int prompt = 1;
+    const bool promptAllowed = !Tree().ItemHasChildren(FirstRoot(Tree()));
+    if (!CDlgInsertComputerGroup::Edit(nullptr, this, record, true, promptAllowed, prompt))
+        return false;
+    if (prompt) {
+        record.resources.RemoveAll();
+        Suite().runOptions.promptForComputers = 1;
+    } else {
+        AddResourceUses(&record);
+        Suite().runOptions.promptForComputers = 0;
+    }
+    return true;
+}
+
+bool CScheduleView::RunSyncPointDialog(CSyncPoint& point)
+{
+    return CDlgInsSyncNew::Edit(nullptr, this, point);
+}
+
+void CScheduleView::OnInsertTestCase()
+{
+    if (!InsertPrompt())
+        return;
+    CItemTree& tree = Tree();
+    TreeItem target = InsertTarget();
+    CZandorApp* app = AfxGetZandorApp();
+    CDlgInsertTestCase dlg(app ? app->m_spServer : nullptr);
+    dlg.m_pView = this;
+    dlg.m_bShowWeight = InsertsIntoRandomSelector(target);
+    dlg.m_bShowPrecondition = AllowsPrecondition(GetInsertionContainer(tree, target));
+    if (dlg.DoModal() != IDOK)
+        return;
+    // One item per chosen test case, each after the one before; the event
+    // only when a single one was chosen.
+    const qsizetype n = dlg.m_testCaseNames.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        auto record = std::make_unique<TestCaseItemData>();
+        dlg.GetRecord(*record, int(i));
+        record->word8 = 1;
+        if (n == 1)
+            UpdateEventList(QString(), record->event);
+        else
+            record->event.clear();
+        const int kind = CSuiteServices::Instance().GetTestCaseIcon(
+            record->testCaseName, (record->flags & TestCaseItemData::kIsTestCase) != 0);
+        const QString name = dlg.m_testCaseLabels.value(i);
+        target = PlaceNewItem(target, kind, name, std::move(record));
+    }
 }
 
 void CScheduleView::OnInsertScenario()
@@ -579,6 +649,127 @@ void CScheduleView::EditSelectorProperties(TreeItem item)
         ShowNumericValues();
 }
 
+void CScheduleView::EditUserGroupProperties(TreeItem item)
+{
+    CItemTree& tree = Tree();
+    auto* record = Record<GroupItemData>(tree, item);
+    if (!record)
+        return;
+    CSuite& suite = Suite();
+    GroupItemData edited = *record;
+    if (!CDlgInsUser::Edit(nullptr, this, edited, false))
+        return;
+    if (!RenameGroup(item, record->name, edited.name, 665))
+        return;
+    suite.runOptions.promptForComputers = 0;
+    ReleaseResourceUses(*record);
+    AddResourceUses(&edited);
+    if (edited.percentage == -1) {
+        if (record->percentage == -1 && edited.fixedUsers < record->fixedUsers)
+            suite.RemoveGroupUserOptions(edited.name, edited.fixedUsers);
+    } else if (record->percentage == -1) {
+        // A scalable group keeps only its group-wide options.
+        suite.RemoveGroupUserOptions(edited.name, 0);
+    }
+    *record = edited;
+    RebuildCaption(item, record->name);
+}
+
+void CScheduleView::EditComputerGroupProperties(TreeItem item)
+{
+    CItemTree& tree = Tree();
+    auto* record = Record<GroupItemData>(tree, item);
+    if (!record)
+        return;
+    CSuite& suite = Suite();
+    GroupItemData edited = *record;
+    const bool promptAllowed =
+        suite.runOptions.promptForComputers != 0 || tree.CountChildren(FirstRoot(tree)) < 2;
+    int prompt = record->resources.GetSize() == 0 ? 1 : 0;
+    if (!CDlgInsertComputerGroup::Edit(nullptr, this, edited, false, promptAllowed, prompt))
+        return;
+    if (!RenameGroup(item, record->name, edited.name, 5329))
+        return;
+    ReleaseResourceUses(*record);
+    if (prompt) {
+        edited.resources.RemoveAll();
+        suite.runOptions.promptForComputers = 1;
+    } else {
+        AddResourceUses(&edited);
+        suite.runOptions.promptForComputers = 0;
+    }
+    *record = edited;
+    RebuildCaption(item, record->name);
+}
+
+bool CScheduleView::RenameGroup(TreeItem item, const QString& oldName, const QString& newName, int refusal)
+{
+    if (newName == oldName)
+        return true;
+    CItemTree& tree = Tree();
+    for (TreeItem g = tree.GetChild(FirstRoot(tree)); g; g = tree.GetNextSibling(g))
+        if (g != item && GetSuiteItemName(tree, g) == newName) {
+            AfxMessageBox(AfxLoadString(refusal), MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+    Suite().RenameGroupReferences(oldName, newName);
+    return true;
+}
+
+void CScheduleView::ReleaseResourceUses(const GroupItemData& record)
+{
+    CSuite& suite = Suite();
+    for (int i = 0; i < record.resources.GetSize(); ++i) {
+        const CGroupResource* r = record.resources.ElementAt(i);
+        if (!r || r->IsMaster())
+            continue;
+        if (const CComputer* c = suite.FindComputerByAssetName(r->name))
+            suite.RemoveComputer(c->displayName);
+    }
+}
+
+void CScheduleView::EditSyncPointProperties(TreeItem item)
+{
+    CSuite& suite = Suite();
+    const QString oldName = GetSuiteItemName(Tree(), item);
+    CSyncPoint* listed = suite.FindSyncPoint(oldName);
+    CSyncPoint point = listed ? *listed : CSyncPoint{};
+    if (!listed)
+        point.name = oldName;
+    if (!CDlgInsSyncNew::Edit(nullptr, this, point))
+        return;
+    if (point.name != oldName || !listed) {
+        if (listed)
+            suite.RemoveSyncPoint(oldName);
+        suite.AddSyncPoint(point);
+    } else {
+        const int uses = listed->refCount;
+        *listed = point;
+        listed->refCount = uses;
+    }
+    RebuildCaption(item, point.name);
+}
+
+void CScheduleView::EditTestCaseProperties(TreeItem item)
+{
+    CItemTree& tree = Tree();
+    auto* record = Record<TestCaseItemData>(tree, item);
+    if (!record)
+        return;
+    TestCaseItemData edited = *record;
+    QString name = GetSuiteItemName(tree, item);
+    if (!CDlgInsertTestCase::Edit(nullptr, this, edited, name, ParentIsRandomSelector(item),
+                                  AllowsPrecondition(tree.GetParent(item))))
+        return;
+    UpdateEventList(record->event, edited.event);
+    edited.word8 = 1;
+    *record = edited;
+    record->itemName = name;
+    tree.SetItemImage(item, CSuiteServices::Instance().GetTestCaseIcon(
+                                record->testCaseName, (record->flags & TestCaseItemData::kIsTestCase) != 0));
+    RebuildCaption(item, name);
+}
+
 void CScheduleView::EditScriptProperties(TreeItem item)
 {
     CItemTree& tree = Tree();
@@ -655,27 +846,7 @@ void CScheduleView::EditTransactorProperties(TreeItem item)
 
 // ---------------------------------------------------------------- kinds still without a dialog
 
-// Until their dialogs are in place these kinds are inserted with their
-// defaults, and their Run Properties change nothing.
-bool CScheduleView::RunUserGroupInsertDialog(GroupItemData&, const QString&)
-{
-    return true;
-}
-
-bool CScheduleView::RunComputerGroupInsertDialog(GroupItemData&)
-{
-    return true;
-}
-
-bool CScheduleView::RunSyncPointDialog(CSyncPoint&)
-{
-    return true;
-}
-
+// Until its dialog is in place a nested suite cannot be inserted, and its
+// Run Properties change nothing.
 void CScheduleView::OnInsertSuite() {}
-void CScheduleView::OnInsertTestCase() {}
-void CScheduleView::EditUserGroupProperties(TreeItem) {}
-void CScheduleView::EditSyncPointProperties(TreeItem) {}
-void CScheduleView::EditComputerGroupProperties(TreeItem) {}
 void CScheduleView::EditSuiteItemProperties(TreeItem) {}
-void CScheduleView::EditTestCaseProperties(TreeItem) {}

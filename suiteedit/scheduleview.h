@@ -212,6 +212,10 @@ class CScheduleView : public CView, public CSuiteViewTag, public CItemTree::List
     bool RunSyncPointDialog(CSyncPoint& point);
     bool RunTransactorDialog(CDlgInsertTransactor& dlg, TreeItem item, bool inserting, TransactorItemData& record,
                              CTransactor& settings);
+    // A changed group name that another top-level group has is refused with
+    // the message refusal; otherwise its references follow.
+    bool RenameGroup(TreeItem item, const QString& oldName, const QString& newName, int refusal);
+    void ReleaseResourceUses(const GroupItemData& record);
     void EditScenarioProperties(TreeItem item);
     void EditUserGroupProperties(TreeItem item);
     void EditSyncPointProperties(TreeItem item);

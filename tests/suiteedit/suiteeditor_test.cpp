@@ -5,6 +5,8 @@
 // screenshot show what the suite holds.
 #include "tests/suiteedit/suiteeditorfixture.h"
 
+#include "suite/suiteservices.h"
+
 TEST_F(SuiteEditorTest, EverySuiteKindOpensEditsSavesAndReopensTheSame)
 {
     CScriptedMessageBoxes boxes;
@@ -18,8 +20,11 @@ TEST_F(SuiteEditorTest, EverySuiteKindOpensEditsSavesAndReopensTheSame)
     std::set<int> kinds;
     for (TreeItem i = tree.GetRootItem(); i; i = tree.GetNextItemPreOrder(i))
         kinds.insert(tree.GetItemImage(i));
-    for (int kind : {2, 1, 0, 3, 4, 7, 15, 20, 17})
+    for (int kind : {2, 1, 3, 4, 7, 15, 20, 17})
         EXPECT_TRUE(kinds.count(kind)) << "the demo suite holds an item of kind " << kind;
+    EXPECT_TRUE(std::any_of(kinds.begin(), kinds.end(),
+                            [](int k) { return CSuiteServices::Instance().GetScriptTypeManager().IsScriptKind(k); }))
+        << "and a test script of a registered script type";
     EXPECT_TRUE(std::any_of(kinds.begin(), kinds.end(), [](int k) { return IsTestCaseKind(k); }))
         << "and a test case";
 

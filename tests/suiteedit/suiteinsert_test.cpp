@@ -9,6 +9,7 @@
 #include "suiteedit/scriptsources.h"
 #include "suiteedit/dlginserttransactor.h"
 #include "suiteedit/dlginsscenario.h"
+#include "suiteedit/dlginsuser.h"
 #include "suiteedit/dlginsselector.h"
 
 #include <QCheckBox>
@@ -818,5 +819,57 @@ TEST_F(SuiteInsertTest, ScriptRunPropertiesAndAScriptThatNoLongerResolves)
     ClickItem(m_view, FindItem(Tree(), QStringLiteral("Logout")));
     m_view->OnEditRunProperties();
     EXPECT_EQ(gone->source, QStringLiteral("Unregistered"));
+    EXPECT_TRUE(boxes.AllShown());
+}
+
+// Without the prompt Insert > Suite and Insert > Test Case do nothing. With
+// it, a cancelled user group gives its number back, and so does a group
+// the user names otherwise; the group gets the local computer.
+TEST_F(SuiteInsertTest, UserGroupNumbersAndTheKindsThatNeedTheirDialog)
+{
+    CScriptedMessageBoxes boxes;
+    SetPrompt(0);
+    ClickItem(m_view, FindItem(Tree(), QStringLiteral("Log in")));
+    const std::string before = Dump();
+    Choose(QStringLiteral("&Insert"), QStringLiteral("Su&ite..."));
+    Choose(QStringLiteral("&Insert"), QStringLiteral("Test C&ase..."));
+    EXPECT_EQ(Dump(), before);
+    EXPECT_FALSE(m_doc->IsModified());
+
+    SetPrompt(1);
+    ClickItem(m_view, FindItem(Tree(), QStringLiteral("Buyers")));
+    QStringList proposed;
+    auto propose = [&](const QString& rename, int button) {
+        ChooseWithDialog(QStringLiteral("&Insert"), QStringLiteral("&User Group"), [&](QDialog* dlg) {
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Run Properties of User Group"));
+            proposed << Text(dlg, CDlgInsUser::IDC_NAME);
+            if (!rename.isEmpty())
+                Type(dlg, CDlgInsUser::IDC_NAME, rename);
+            Click(dlg, button);
+        });
+    };
+    propose({}, IDCANCEL);
+    propose(QStringLiteral("Shoppers"), IDOK);
+    propose({}, IDOK);
+    EXPECT_EQ(proposed, (QStringList{"User Group1", "User Group1", "User Group1"}));
+    const TreeItem shoppers = FindItem(Tree(), QStringLiteral("Shoppers"), KindUserGroup);
+    ASSERT_NE(shoppers, nullptr);
+    auto* record = dynamic_cast<GroupItemData*>(Tree().GetItemData(shoppers));
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->resources.GetSize(), 1);
+    EXPECT_TRUE(record->resources.ElementAt(0)->IsMaster()) << "a group from the dialog runs on the local computer";
+    EXPECT_EQ(Tree().GetPrevSibling(shoppers), FindItem(Tree(), QStringLiteral("Buyers")));
+    EXPECT_NE(FindItem(Tree(), QStringLiteral("User Group1"), KindUserGroup), nullptr);
+
+    // Run Properties: another group's name is refused, nothing changes.
+    boxes.Expect(QStringLiteral("A user group already exists by this name."));
+    const std::string kept = Dump();
+    RunProperties(shoppers, [&](QDialog* dlg) {
+        Type(dlg, CDlgInsUser::IDC_NAME, QStringLiteral("Buyers"));
+        Click(dlg, IDOK);
+    });
+    EXPECT_EQ(Dump(), kept);
+    const std::string saved = SaveAndReopen();
+    EXPECT_EQ(Dump(), saved);
     EXPECT_TRUE(boxes.AllShown());
 }
