@@ -2,6 +2,7 @@
 
 #include "platform/win/dataexchange.h"
 #include "platform/win/messagebox.h"
+#include "platform/win/stringtable.h"
 #include "suite/suitetree.h"
 
 #include <QComboBox>
@@ -18,6 +19,16 @@ void Focus(CWnd* dlg, int id)
 {
     if (CWnd* w = dlg->GetDlgItem(id))
         w->SetFocus();
+}
+
+// Refuses (466) a name that is empty or only white space.
+bool RefuseBlankName(CWnd* dlg, const QString& name, int id)
+{
+    if (!IsBlankText(name))
+        return false;
+    AfxMessageBox(AfxLoadString(kMustEnterData), MB_OK | MB_ICONEXCLAMATION);
+    Focus(dlg, id);
+    return true;
 }
 } // namespace
 
@@ -42,11 +53,8 @@ void CDlgInsReuse::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
-    if (IsBlankText(m_strName)) {
-        AfxMessageBox(String(kMustEnterData), MB_OK | MB_ICONEXCLAMATION);
-        Focus(this, IDC_NAME);
+    if (RefuseBlankName(this, m_strName, IDC_NAME))
         return;
-    }
     if (m_bInsert && m_pSuiteTree && FindScenarioByName(*m_pSuiteTree, m_strName)) {
         AfxMessageBox(String(kScenarioExists), MB_OK | MB_ICONEXCLAMATION);
         Focus(this, IDC_NAME);
@@ -100,11 +108,8 @@ void CDlgInsScenario::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
-    if (IsBlankText(m_strName)) {
-        AfxMessageBox(String(kMustEnterData), MB_OK | MB_ICONEXCLAMATION);
-        Focus(this, IDC_NAME);
+    if (RefuseBlankName(this, m_strName, IDC_NAME))
         return;
-    }
     if (!CheckUniqueEvent(m_strEvent, m_strOldEvent))
         return;
     if (!m_pSuiteTree || FindScenarioByName(*m_pSuiteTree, m_strName)) {

@@ -113,6 +113,14 @@ QString ScriptItemName(const QString& location, const QString& source, const QSt
     return shown.isEmpty() ? script : shown;
 }
 
+// Takes new values into a listed side-list record; its use count stays.
+template <class T> void UpdateListed(T& listed, const T& values)
+{
+    const int uses = listed.refCount;
+    listed = values;
+    listed.refCount = uses;
+}
+
 int ScriptKind(const QString& source)
 {
     return CSuiteServices::Instance().GetScriptTypeManager().CodeForType(source);
@@ -743,9 +751,7 @@ void CScheduleView::EditSyncPointProperties(TreeItem item)
             suite.RemoveSyncPoint(oldName);
         suite.AddSyncPoint(point);
     } else {
-        const int uses = listed->refCount;
-        *listed = point;
-        listed->refCount = uses;
+        UpdateListed(*listed, point);
     }
     RebuildCaption(item, point.name);
 }
@@ -832,9 +838,7 @@ void CScheduleView::EditTransactorProperties(TreeItem item)
             suite.RemoveTransactor(oldName);
         suite.AddTransactor(settings);
     } else if (listed) {
-        const int uses = listed->refCount;
-        *listed = settings;
-        listed->refCount = uses;
+        UpdateListed(*listed, settings);
     } else {
         suite.AddTransactor(settings);
     }

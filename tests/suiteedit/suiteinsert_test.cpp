@@ -11,6 +11,7 @@
 #include "suiteedit/dlginsscenario.h"
 #include "suiteedit/dlginsuser.h"
 #include "suiteedit/dlginsselector.h"
+#include "suiteedit/dlginssyncnew.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -869,6 +870,38 @@ TEST_F(SuiteInsertTest, UserGroupNumbersAndTheKindsThatNeedTheirDialog)
         Click(dlg, IDOK);
     });
     EXPECT_EQ(Dump(), kept);
+    const std::string saved = SaveAndReopen();
+    EXPECT_EQ(Dump(), saved);
+    EXPECT_TRUE(boxes.AllShown());
+}
+
+// Two sync-point items of one name share one listed sync point: its use
+// count follows, and a new name through Run Properties moves one use.
+TEST_F(SuiteInsertTest, SyncPointItemsShareTheListedSyncPoint)
+{
+    CScriptedMessageBoxes boxes;
+    ClickItem(m_view, FindItem(Tree(), QStringLiteral("Log in")));
+    ChooseWithDialog(QStringLiteral("&Insert"), QStringLiteral("Synchronization &Point"), [&](QDialog* dlg) {
+        EXPECT_EQ(Text(dlg, CDlgInsSyncNew::IDC_NAME), QStringLiteral("Synchronization1"));
+        Type(dlg, CDlgInsSyncNew::IDC_NAME, QStringLiteral("All logged in"));
+        EXPECT_TRUE(PumpUntil([&] { return Ctrl(dlg, IDOK)->isEnabled(); }));
+        Click(dlg, IDOK);
+    });
+    const TreeItem second = Tree().GetSelectedItem();
+    ASSERT_EQ(Tree().GetItemImage(second), KindSyncPoint);
+    ASSERT_NE(Suite().FindSyncPoint(QStringLiteral("All logged in")), nullptr);
+    EXPECT_EQ(Suite().FindSyncPoint(QStringLiteral("All logged in"))->refCount, 2);
+
+    RunProperties(second, [&](QDialog* dlg) {
+        EXPECT_EQ(Text(dlg, CDlgInsSyncNew::IDC_NAME), QStringLiteral("All logged in"));
+        Type(dlg, CDlgInsSyncNew::IDC_NAME, QStringLiteral("Half logged in"));
+        EXPECT_TRUE(PumpUntil([&] { return Ctrl(dlg, IDOK)->isEnabled(); }));
+        Click(dlg, IDOK);
+    });
+    EXPECT_EQ(Suite().FindSyncPoint(QStringLiteral("All logged in"))->refCount, 1);
+    ASSERT_NE(Suite().FindSyncPoint(QStringLiteral("Half logged in")), nullptr);
+    EXPECT_EQ(Suite().FindSyncPoint(QStringLiteral("Half logged in"))->refCount, 1);
+    EXPECT_EQ(GetSuiteItemName(Tree(), second), QStringLiteral("Half logged in"));
     const std::string saved = SaveAndReopen();
     EXPECT_EQ(Dump(), saved);
     EXPECT_TRUE(boxes.AllShown());
