@@ -5,6 +5,8 @@
 #include "tests/suiteedit/suiteeditorfixture.h"
 
 #include "suiteedit/dlginsdelay.h"
+#include "suiteedit/dlginsexe.h"
+#include "platform/win/winapi.h"
 #include "suiteedit/dlginsproc.h"
 #include "suiteedit/scriptsources.h"
 #include "suiteedit/dlginserttransactor.h"
@@ -902,6 +904,43 @@ TEST_F(SuiteInsertTest, SyncPointItemsShareTheListedSyncPoint)
     ASSERT_NE(Suite().FindSyncPoint(QStringLiteral("Half logged in")), nullptr);
     EXPECT_EQ(Suite().FindSyncPoint(QStringLiteral("Half logged in"))->refCount, 1);
     EXPECT_EQ(GetSuiteItemName(Tree(), second), QStringLiteral("Half logged in"));
+    const std::string saved = SaveAndReopen();
+    EXPECT_EQ(Dump(), saved);
+    EXPECT_TRUE(boxes.AllShown());
+}
+
+// The executable has no menu entry: its command inserts through its
+// dialog, and the program's path is kept as a folder and a file name.
+TEST_F(SuiteInsertTest, ExecutableInsertedAndEditedThroughItsDialog)
+{
+    CScriptedMessageBoxes boxes;
+    SetPrompt(0);
+    ClickItem(m_view, FindItem(Tree(), QStringLiteral("Log in")));
+    bool seen = false;
+    AnswerModal<QDialog>(
+        [&](QDialog* dlg) {
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Run Properties of Executable"));
+            Type(dlg, CDlgInsExe::IDC_EXECUTABLE, QStringLiteral("tools\\collect.sh"));
+            Type(dlg, CItemPropertiesDialog::IDC_EVENT, QStringLiteral("collected"));
+            Click(dlg, IDOK);
+        },
+        &seen);
+    ::SendMessage(m_view->GetSafeHwnd(), WM_COMMAND, WPARAM(CScheduleView::ID_INSERT_EXECUTABLE), 0);
+    ASSERT_TRUE(PumpUntil([&] { return seen && !QApplication::activeModalWidget(); }));
+    const TreeItem exe = FindItem(Tree(), QStringLiteral("collect.sh"), KindExecutable);
+    ASSERT_NE(exe, nullptr) << "the dialog shows even without the prompt";
+    auto* record = dynamic_cast<ExecutableItemData*>(Tree().GetItemData(exe));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->folder, QStringLiteral("tools"));
+    EXPECT_EQ(record->event, QStringLiteral("collected"));
+    EXPECT_TRUE(Suite().eventNames.contains(QStringLiteral("collected")));
+
+    RunProperties(exe, [&](QDialog* dlg) {
+        EXPECT_EQ(Text(dlg, CDlgInsExe::IDC_EXECUTABLE), QStringLiteral("tools\\collect.sh"));
+        Click(dlg, CDlgInsExe::IDC_WAIT);
+        Click(dlg, IDOK);
+    });
+    EXPECT_EQ(record->wait, 1);
     const std::string saved = SaveAndReopen();
     EXPECT_EQ(Dump(), saved);
     EXPECT_TRUE(boxes.AllShown());
