@@ -83,12 +83,7 @@ BOOL CDlgInsertComputerGroup::OnInitDialog()
     QDialog* dlg = GetDialog();
     dlg->setWindowTitle(QStringLiteral("Run Properties of Computer Group"));
     auto* grid = new QGridLayout(dlg);
-    m_pName = new CVexAssetNameEditCtrl(dlg);
-    m_pName->setMaxLength(kMaxName);
-    auto* nameLabel = new QLabel(QStringLiteral("&Name: "), dlg);
-    nameLabel->setBuddy(m_pName);
-    grid->addWidget(nameLabel, 0, 0);
-    grid->addWidget(AddControl(IDC_NAME, m_pName), 0, 1, 1, 2);
+    m_pName = AddGroupNameRow(this, dlg, grid, IDC_NAME, kMaxName, 2);
 
     m_pList = new QListWidget(dlg);
     m_pList->setSortingEnabled(true);

@@ -107,12 +107,7 @@ BOOL CDlgInsUser::OnInitDialog()
     QDialog* dlg = GetDialog();
     dlg->setWindowTitle(QStringLiteral("Run Properties of User Group"));
     auto* grid = new QGridLayout(dlg);
-    m_pName = new CVexAssetNameEditCtrl(dlg);
-    m_pName->setMaxLength(kMaxName);
-    auto* nameLabel = new QLabel(QStringLiteral("&Name: "), dlg);
-    nameLabel->setBuddy(m_pName);
-    grid->addWidget(nameLabel, 0, 0);
-    grid->addWidget(AddControl(IDC_NAME, m_pName), 0, 1, 1, 3);
+    m_pName = AddGroupNameRow(this, dlg, grid, IDC_NAME, kMaxName, 3);
 
     auto* fixed = new QRadioButton(QStringLiteral("&Fixed"), dlg);
     auto* scalable = new QRadioButton(QStringLiteral("&Scalable"), dlg);

@@ -103,14 +103,8 @@ BOOL CDlgOpnSched::OnInitDialog()
             if (!m_spProject)
                 vex::ThrowError(vex::err::NotLoggedIn);
             m_strQueryName = AfxGetApp()->GetProfileString(kGeneral, kLastQuery, {});
-            m_queryNames.clear();
-            m_queryNames << QString::fromLatin1(kAllSuitesQuery);
-            const auto queries = m_spProject->AllAssets(QString::fromLatin1(vex::type::Query));
-            for (long i = 1; queries && i <= queries->Count(); ++i) {
-                const auto q = queries->Item(i);
-                if (q && q->Property(QStringLiteral("AssetType")).toString() == QLatin1String(vex::type::Suite))
-                    m_queryNames << q->Name();
-            }
+            m_queryNames = SavedQueryNames(m_spProject, QString::fromLatin1(vex::type::Suite),
+                                           QString::fromLatin1(kAllSuitesQuery));
             m_pCombo->blockSignals(true);
             for (int i = 0; i < m_queryNames.size(); ++i)
                 m_pCombo->addItem(m_queryNames[i], i);
@@ -138,10 +132,7 @@ BOOL CDlgOpnSched::OnInitDialog()
 
 vex::IVexAssetPtr CDlgOpnSched::QueryNamed(const QString& name) const
 {
-    if (name == QLatin1String(kAllSuitesQuery) || !m_spProject)
-        return nullptr;
-    const auto found = m_spProject->FindByName(QString::fromLatin1(vex::type::Query), name);
-    return found && found->Count() > 0 ? found->Item(1) : nullptr;
+    return SavedQueryNamed(m_spProject, name, QString::fromLatin1(kAllSuitesQuery));
 }
 
 void CDlgOpnSched::UpdateOk()
@@ -155,25 +146,8 @@ void CDlgOpnSched::OnChangeName()
     if (m_bSettingName || !m_pName)
         return;
     UpdateOk();
-    const QString text = m_pName->text();
-    if (text.trimmed().isEmpty()) {
-        m_pQuery->SetItemSelected(-1, false);
-        return;
-    }
-    const long index = m_pQuery->FindItem(text);
     m_bSettingName = true;
-    m_pQuery->SetItemSelected(-1, false);
-    if (index >= 0) {
-        const QString name = m_pQuery->GetItemName(index);
-        if (name.compare(text, Qt::CaseInsensitive) == 0) {
-            m_pQuery->SetItemSelected(index, true);
-        } else if (m_pName->CompletionFlag() && name.startsWith(text, Qt::CaseInsensitive)) {
-            m_pQuery->SetItemSelected(index, true);
-            m_pName->setText(name);
-            // The completed tail stays selected, so typing on replaces it.
-            m_pName->setSelection(int(text.size()), int(name.size() - text.size()));
-        }
-    }
+    CompleteFromList(m_pName, m_pQuery);
     m_bSettingName = false;
 }
 

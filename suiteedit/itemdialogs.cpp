@@ -6,10 +6,13 @@
 #include "suiteedit/scheduleview.h"
 
 #include "app/controls/customspin.h"
+#include "app/controls/vexassetnameeditctrl.h"
 #include "platform/win/dialog.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -75,4 +78,16 @@ void AddDialogButtons(CDialog* dialog, QWidget* parent, QBoxLayout* row, int hel
         b->setDefault(id == IDOK);
         row->addWidget(dialog->AddControl(id, b));
     }
+}
+
+CVexAssetNameEditCtrl* AddGroupNameRow(CDialog* dialog, QWidget* parent, QGridLayout* grid, int id, int maxLength,
+                                       int columns)
+{
+    auto* name = new CVexAssetNameEditCtrl(parent);
+    name->setMaxLength(maxLength);
+    auto* label = new QLabel(QStringLiteral("&Name: "), parent);
+    label->setBuddy(name);
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(dialog->AddControl(id, name), 0, 1, 1, columns);
+    return name;
 }

@@ -28,6 +28,11 @@
 //       "Multiple Computers" dialog is plugged in with
 //       CDlgInsUser::SetMultipleComputersDialog (its button is disabled
 //       until one is)
+//   CDlgInsSuite       (dlginssuite.h)       nested suite: for Run Properties
+//       CDlgInsSuite::Edit(parent, view, SuiteItemData&, showWeight,
+//       showPrecondition); for Insert, DoModal and then GetRecord(record, i)
+//       for each i of m_suiteNames. A name no suite has is offered to be
+//       made only once CDlgInsSuite::SetSuiteCreator has been given a way.
 //   CDlgInsSyncNew     (dlginssyncnew.h)     sync point; edits the suite's
 //       CSyncPoint values (name, release type, times), not its use count:
 //       CDlgInsSyncNew::Edit(parent, view, CSyncPoint&)
@@ -45,7 +50,9 @@
 class CCustomSpin;
 class CDialog;
 class CScheduleView;
+class CVexAssetNameEditCtrl;
 class QBoxLayout;
+class QGridLayout;
 class QComboBox;
 class QLineEdit;
 class QWidget;
@@ -67,3 +74,7 @@ QLineEdit* AddNumberEdit(CDialog* dialog, QWidget* parent, QBoxLayout* row, int 
                          CCustomSpin** spin);
 // OK, Cancel and Help (helpId) at the right of row.
 void AddDialogButtons(CDialog* dialog, QWidget* parent, QBoxLayout* row, int helpId);
+// The "&Name: " row of a group's dialog (an asset-name edit of at most
+// maxLength characters, numbered id) at the top of grid, spanning columns.
+CVexAssetNameEditCtrl* AddGroupNameRow(CDialog* dialog, QWidget* parent, QGridLayout* grid, int id, int maxLength,
+                                       int columns);

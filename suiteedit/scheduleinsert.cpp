@@ -24,6 +24,7 @@
 #include "suiteedit/dlginssyncnew.h"
 #include "suiteedit/dlginsuser.h"
 #include "suiteedit/dlginsproc.h"
+#include "suiteedit/dlginssuite.h"
 #include "suiteedit/scriptsources.h"
 #include "suiteedit/dlginserttransactor.h"
 #include "suiteedit/dlginsscenario.h"
@@ -293,6 +294,34 @@ void CScheduleView::OnInsertTestCase()
             record->testCaseName, (record->flags & TestCaseItemData::kIsTestCase) != 0);
         const QString name = dlg.m_testCaseLabels.value(i);
         target = PlaceNewItem(target, kind, name, std::move(record));
+    }
+}
+
+void CScheduleView::OnInsertSuite()
+{
+    if (!InsertPrompt())
+        return;
+    CItemTree& tree = Tree();
+    TreeItem target = InsertTarget();
+    CDlgInsSuite dlg;
+    dlg.m_pView = this;
+    dlg.m_bShowWeight = InsertsIntoRandomSelector(target);
+    dlg.m_bShowPrecondition = AllowsPrecondition(GetInsertionContainer(tree, target));
+    dlg.m_bEnableOK = FALSE;
+    if (dlg.DoModal() != IDOK)
+        return;
+    // One item per chosen suite, each after the one before; the event only
+    // when a single one was chosen.
+    const qsizetype n = dlg.m_suiteNames.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        auto record = std::make_unique<SuiteItemData>();
+        dlg.GetRecord(*record, int(i));
+        if (n == 1)
+            UpdateEventList(QString(), record->event);
+        else
+            record->event.clear();
+        const QString name = record->itemName;
+        target = PlaceNewItem(target, KindNestedSuite, name, std::move(record));
     }
 }
 
@@ -756,6 +785,21 @@ void CScheduleView::EditSyncPointProperties(TreeItem item)
     RebuildCaption(item, point.name);
 }
 
+void CScheduleView::EditSuiteItemProperties(TreeItem item)
+{
+    CItemTree& tree = Tree();
+    auto* record = Record<SuiteItemData>(tree, item);
+    if (!record)
+        return;
+    SuiteItemData edited = *record;
+    if (!CDlgInsSuite::Edit(nullptr, this, edited, ParentIsRandomSelector(item), AllowsPrecondition(tree.GetParent(item))))
+        return;
+    UpdateEventList(record->event, edited.event);
+    *record = edited;
+    tree.SetItemImage(item, KindNestedSuite);
+    RebuildCaption(item, record->itemName);
+}
+
 void CScheduleView::EditTestCaseProperties(TreeItem item)
 {
     CItemTree& tree = Tree();
@@ -847,10 +891,3 @@ void CScheduleView::EditTransactorProperties(TreeItem item)
         InsertScenarioDefinition(Tree(), settings.scenarioName, KindScenario);
     RebuildCaption(item, record->name);
 }
-
-// ---------------------------------------------------------------- kinds still without a dialog
-
-// Until its dialog is in place a nested suite cannot be inserted, and its
-// Run Properties change nothing.
-void CScheduleView::OnInsertSuite() {}
-void CScheduleView::EditSuiteItemProperties(TreeItem) {}

@@ -1,5 +1,6 @@
 #include "suiteedit/vexquery.h"
 
+#include "app/controls/vexassetnameeditctrl.h"
 #include "platform/vex/comerror.h"
 #include "platform/vex/vextypes.h"
 
@@ -136,6 +137,8 @@ void CVexQuery::Refresh()
         const auto a = assets->Item(i);
         if (byKind && (typeValues.value(a->Property(QStringLiteral("Type")).toString()) & m_filter) == 0)
             continue;
+        if (!m_conditionProperty.isEmpty() && a && a->Property(m_conditionProperty) != m_conditionValue)
+            continue;
         if (a && Matches(a, m_query))
             rows.push_back({a->Name(), a->Key()});
     }
@@ -223,5 +226,57 @@ long CVexQuery::FindItem(const QString& text) const
     for (size_t i = 0; i < m_rows.size(); ++i)
         if (m_rows[i].name.startsWith(text, Qt::CaseInsensitive))
             return long(i);
+    return -1;
+}
+
+void CVexQuery::SetCondition(const QString& property, const QVariant& value)
+{
+    m_conditionProperty = property;
+    m_conditionValue = value;
+}
+
+QStringList SavedQueryNames(const vex::IVexServerPtr& project, const QString& assetType, const QString& allName)
+{
+    QStringList names{allName};
+    const auto queries = project ? project->AllAssets(QString::fromLatin1(vex::type::Query)) : nullptr;
+    for (long i = 1; queries && i <= queries->Count(); ++i) {
+        const auto q = queries->Item(i);
+        if (q && q->Property(QStringLiteral("AssetType")).toString() == assetType)
+            names << q->Name();
+    }
+    return names;
+}
+
+vex::IVexAssetPtr SavedQueryNamed(const vex::IVexServerPtr& project, const QString& name, const QString& allName)
+{
+    if (name == allName || !project)
+        return nullptr;
+    const auto found = project->FindByName(QString::fromLatin1(vex::type::Query), name);
+    return found && found->Count() > 0 ? found->Item(1) : nullptr;
+}
+
+long CompleteFromList(CAutoCompleteEdit* edit, CVexQuery* list)
+{
+    const QString text = edit->text();
+    if (text.trimmed().isEmpty()) {
+        list->SetItemSelected(-1, false);
+        return -1;
+    }
+    const long index = list->FindItem(text);
+    list->SetItemSelected(-1, false);
+    if (index < 0)
+        return -1;
+    const QString name = list->GetItemName(index);
+    if (name.compare(text, Qt::CaseInsensitive) == 0) {
+        list->SetItemSelected(index, true);
+        return index;
+    }
+    if (edit->CompletionFlag() && name.startsWith(text, Qt::CaseInsensitive)) {
+        list->SetItemSelected(index, true);
+        edit->setText(name);
+        // The completed tail stays selected, so typing on replaces it.
+        edit->setSelection(int(text.size()), int(name.size() - text.size()));
+        return index;
+    }
     return -1;
 }

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <vector>
@@ -54,6 +55,10 @@ class CVexQuery : public CWnd
     // first; negative when none.
     long FindItem(const QString& text) const;
 
+    // Narrows the list to the assets whose property equals value (an empty
+    // property name lifts the condition); applied at the next Refresh.
+    void SetCondition(const QString& property, const QVariant& value);
+
     // Whether an asset passes the query's conditions (all must hold).
     static bool Matches(const vex::IVexAssetPtr& asset, const vex::IVexAssetPtr& query);
 
@@ -73,4 +78,19 @@ class CVexQuery : public CWnd
     std::vector<Row> m_rows;
     EventHandler m_handler;
     bool m_filling = false;
+    QString m_conditionProperty;
+    QVariant m_conditionValue;
 };
+
+class CAutoCompleteEdit;
+
+// The saved queries of the project on the asset type, by name, after the
+// query that lists them all (allName).
+QStringList SavedQueryNames(const vex::IVexServerPtr& project, const QString& assetType, const QString& allName);
+// The saved query of that name; null for allName or none.
+vex::IVexAssetPtr SavedQueryNamed(const vex::IVexServerPtr& project, const QString& name, const QString& allName);
+// The name rule of the pick dialogs: the list entry the typed text names is
+// selected (the exact name, or with completion on one that begins with it:
+// the edit then shows the whole name with the completed tail selected).
+// The index selected, or -1.
+long CompleteFromList(CAutoCompleteEdit* edit, CVexQuery* list);

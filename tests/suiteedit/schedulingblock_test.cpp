@@ -12,7 +12,9 @@
 #include "suiteedit/dlgpoller.h"
 
 #include <QLabel>
+#include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 
 namespace
@@ -480,4 +482,34 @@ TEST_F(SchedulingBlockTest, AReadOnlySuiteOffersNoOk)
         Click(dlg, IDCANCEL);
     });
     held->Unlock();
+}
+
+// Browse... offers the program files; cancelling it leaves the path as it
+// was, choosing a file puts its full path in.
+TEST_F(SchedulingBlockTest, BrowsingForTheProgram)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString program = folder.filePath(QStringLiteral("collect.exe"));
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ExecutableItemData record = NewExe();
+    EXPECT_TRUE(EditExe(record, [&](QDialog* dlg) {
+        OnDialog(QStringLiteral("Find Executables"), [](QDialog* files) { files->reject(); });
+        Click(dlg, CDlgInsExe::IDC_BROWSE);
+        EXPECT_EQ(Ctrl<QLineEdit>(dlg, CDlgInsExe::IDC_EXECUTABLE)->text(), QStringLiteral("C:\\lab\\collect.sh"));
+        OnDialog(QStringLiteral("Find Executables"), [&](QDialog* files) {
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(program);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        Click(dlg, CDlgInsExe::IDC_BROWSE);
+        EXPECT_EQ(Ctrl<QLineEdit>(dlg, CDlgInsExe::IDC_EXECUTABLE)->text(), program);
+        Click(dlg, IDOK);
+    }));
+    // A path without a backslash is all file name.
+    EXPECT_EQ(record.folder, QString());
+    EXPECT_EQ(record.fileName, program);
 }
