@@ -13,6 +13,8 @@
 #include "suiteedit/dlginsscenario.h"
 #include "suiteedit/dlginsuser.h"
 #include "suiteedit/dlginsselector.h"
+#include "suiteedit/dlginssuite.h"
+#include "suiteedit/dlginserttestcase.h"
 #include "suiteedit/dlginssyncnew.h"
 
 #include <QCheckBox>
@@ -943,5 +945,53 @@ TEST_F(SuiteInsertTest, ExecutableInsertedAndEditedThroughItsDialog)
     EXPECT_EQ(record->wait, 1);
     const std::string saved = SaveAndReopen();
     EXPECT_EQ(Dump(), saved);
+    EXPECT_TRUE(boxes.AllShown());
+}
+
+// The nested suite and the test case of the demo suite through Run
+// Properties: Cancel changes nothing; the values edited come back from the
+// file.
+TEST_F(SuiteInsertTest, NestedSuiteAndTestCaseEditedThroughTheirDialogs)
+{
+    CScriptedMessageBoxes boxes;
+    const TreeItem smoke = LastOfKind(Tree(), KindNestedSuite);
+    ASSERT_NE(smoke, nullptr);
+    const std::string before = Dump();
+    RunProperties(smoke, [&](QDialog* dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Run Properties of Suite"));
+        EXPECT_EQ(Text(dlg, CDlgInsSuite::IDC_NAME), QStringLiteral("Smoke"));
+        Type(dlg, CDlgInsSuite::IDC_ITERATIONS, QStringLiteral("6"));
+        Click(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(Dump(), before) << "Cancel changes nothing";
+
+    TreeItem testCase = nullptr;
+    for (TreeItem i = Tree().GetRootItem(); i; i = Tree().GetNextItemPreOrder(i))
+        if (IsTestCaseKind(Tree().GetItemImage(i)))
+            testCase = i;
+    ASSERT_NE(testCase, nullptr);
+    RunProperties(testCase, [&](QDialog* dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Run Properties of Test Case"));
+        Type(dlg, CItemPropertiesDialog::IDC_EVENT, QStringLiteral("ordered"));
+        boxes.Expect(kEventInUse);
+        EXPECT_TRUE(PumpUntil([&] { return Ctrl(dlg, IDOK)->isEnabled(); }));
+        Click(dlg, IDOK);
+        EXPECT_TRUE(dlg->isVisible());
+        Type(dlg, CItemPropertiesDialog::IDC_EVENT, QStringLiteral("case-done"));
+        Click(dlg, IDOK);
+    });
+    auto* tc = dynamic_cast<TestCaseItemData*>(Tree().GetItemData(testCase));
+    ASSERT_NE(tc, nullptr);
+    EXPECT_EQ(tc->event, QStringLiteral("case-done"));
+    EXPECT_TRUE(Suite().eventNames.contains(QStringLiteral("case-done")));
+    const TestCaseItemData edited = *tc;
+    SaveAndReopen();
+    testCase = nullptr;
+    for (TreeItem i = Tree().GetRootItem(); i; i = Tree().GetNextItemPreOrder(i))
+        if (IsTestCaseKind(Tree().GetItemImage(i)))
+            testCase = i;
+    auto* back = testCase ? dynamic_cast<TestCaseItemData*>(Tree().GetItemData(testCase)) : nullptr;
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(*back, edited) << "the record reads back equal";
     EXPECT_TRUE(boxes.AllShown());
 }
