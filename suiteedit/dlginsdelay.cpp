@@ -53,7 +53,8 @@ void CDlgInsDelay::ApplyTypeLook(int type)
     QString label;
     if (type == 2) {
         // A time of day always shows the time edit, in the user's own format.
-        const QString format = QLocale::system().timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
+        const QString format =
+            QLocale::system().timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
         SetTimeFormat(IDC_TIME, format);
         label = format;
         timeShown = true;

@@ -65,7 +65,10 @@ ON_BN_CLICKED(CTestScriptDialog::IDC_PRECONDITION, OnPrecondition)
 ON_BN_CLICKED(CTestScriptDialog::IDC_HELP, OnHelp)
 END_MESSAGE_MAP()
 
-CTestScriptDialog::CTestScriptDialog(bool insert, CWnd* pParent) : CSchedulingDialog(0, pParent), m_bInsert(insert) {}
+CTestScriptDialog::CTestScriptDialog(bool insert, CWnd* pParent)
+    : CSchedulingDialog(0, pParent), m_bInsert(insert)
+{
+}
 
 CTestScriptDialog::~CTestScriptDialog()
 {
@@ -119,10 +122,12 @@ void CTestScriptDialog::BuildLayout()
     };
 
     m_pSource = new QComboBox(dlg);
-    addRow(QStringLiteral("Test script s&ource:"), m_pSource, IDC_SOURCE, button(QStringLiteral("B&rowse..."), IDC_BROWSE));
+    addRow(QStringLiteral("Test script s&ource:"), m_pSource, IDC_SOURCE,
+           button(QStringLiteral("B&rowse..."), IDC_BROWSE));
     m_pName = new QLineEdit(dlg);
     m_pName->setMaxLength(kMaxName);
-    addRow(m_bInsert ? QStringLiteral("Test s&cript name:") : QStringLiteral("Test &script name:"), m_pName, IDC_NAME);
+    addRow(m_bInsert ? QStringLiteral("Test s&cript name:") : QStringLiteral("Test &script name:"), m_pName,
+           IDC_NAME);
 
     auto* frame = new QGroupBox(QStringLiteral("Select"), dlg);
     AddControl(IDC_SELECT_FRAME, frame);
@@ -168,8 +173,8 @@ void CTestScriptDialog::BuildLayout()
     ++row;
     numberRow(QStringLiteral("Weight:"), IDC_WEIGHT, IDC_WEIGHT_SPIN, IDC_WEIGHT_LABEL, 1, kMaxWeight);
     ++row;
-    QHBoxLayout* delayRow =
-        numberRow(QStringLiteral("Delay &between iterations:"), IDC_DELAY, IDC_DELAY_SPIN, 0, 0, kMaxSpinSeconds);
+    QHBoxLayout* delayRow = numberRow(QStringLiteral("Delay &between iterations:"), IDC_DELAY, IDC_DELAY_SPIN,
+                                      0, 0, kMaxSpinSeconds);
     delayRow->insertWidget(2, AddControl(IDC_DELAY_SECONDS, new QLabel(QStringLiteral("Seconds"), dlg)));
     m_pDelayTime = new QTimeEdit(dlg);
     m_pDelayTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
@@ -191,7 +196,8 @@ void CTestScriptDialog::BuildLayout()
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    for (const auto& [id, text] : {std::pair{int(IDOK), "OK"}, {int(IDCANCEL), "Cancel"}, {int(IDC_HELP), "Help"}}) {
+    for (const auto& [id, text] :
+         {std::pair{int(IDOK), "OK"}, {int(IDCANCEL), "Cancel"}, {int(IDC_HELP), "Help"}}) {
         QPushButton* b = button(QString::fromUtf8(text), id);
         b->setDefault(id == IDOK);
         buttons->addWidget(b);
@@ -488,7 +494,8 @@ void CTestScriptDialog::OnProperties()
         return;
     try {
         const long first = m_pList->GetFirstSelectedItem();
-        if (const auto script = first >= 0 ? scriptsources::ScriptNamed(m_spProject, m_pList->GetItemName(first)) : nullptr)
+        if (const auto script =
+                first >= 0 ? scriptsources::ScriptNamed(m_spProject, m_pList->GetItemName(first)) : nullptr)
             CVexAssetEditor::ShowProperties(GetWidget(), QString(), script, m_spProject);
     } catch (const vex::_com_error& e) {
         ShowError(e);
@@ -620,7 +627,8 @@ bool CDlgInsProc::ResolveScripts()
         const long first = m_pList->GetFirstSelectedItem();
         if (first >= 0) {
             m_strLocation = m_pList->GetItemName(first);
-            m_strSource = scriptsources::SourceOfScript(scriptsources::ScriptNamed(m_spProject, m_strLocation));
+            m_strSource =
+                scriptsources::SourceOfScript(scriptsources::ScriptNamed(m_spProject, m_strLocation));
             return true;
         }
         bool keepOpen = false;

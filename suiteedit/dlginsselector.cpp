@@ -8,8 +8,9 @@ namespace
 {
 // The radio buttons in the order of the types 0 to 5.
 constexpr std::array<int, 6> kRadios = {
-    CDlgInsSelector::IDC_SEQUENTIAL,   CDlgInsSelector::IDC_PARALLEL,     CDlgInsSelector::IDC_RANDOM_WITH,
-    CDlgInsSelector::IDC_RANDOM_WITHOUT, CDlgInsSelector::IDC_BALANCE_TIME, CDlgInsSelector::IDC_BALANCE_FREQUENCY};
+    CDlgInsSelector::IDC_SEQUENTIAL,   CDlgInsSelector::IDC_PARALLEL,
+    CDlgInsSelector::IDC_RANDOM_WITH,  CDlgInsSelector::IDC_RANDOM_WITHOUT,
+    CDlgInsSelector::IDC_BALANCE_TIME, CDlgInsSelector::IDC_BALANCE_FREQUENCY};
 constexpr int kMaxNumber = 32767;
 constexpr int kLabelSelect = 494;
 constexpr int kLabelRepeat = 495;

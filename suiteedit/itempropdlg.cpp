@@ -27,7 +27,9 @@ BEGIN_MESSAGE_MAP(CItemPropertiesDialog, CDialog)
 ON_COMMAND(IDC_HELP, OnHelp)
 END_MESSAGE_MAP()
 
-CItemPropertiesDialog::CItemPropertiesDialog(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
+CItemPropertiesDialog::CItemPropertiesDialog(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent)
+{
+}
 
 void CItemPropertiesDialog::BuildControls(QDialog* pDialog)
 {
@@ -43,8 +45,8 @@ void CItemPropertiesDialog::BuildControls(QDialog* pDialog)
         if (c.kind == "EDITTEXT") {
             lastEdit = qobject_cast<QLineEdit*>(placeholder);
             if (lastEdit && c.styles.contains("ES_NUMBER"))
-                lastEdit->setValidator(
-                    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), lastEdit));
+                lastEdit->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral("[0-9]{0,10}")), lastEdit));
             continue;
         }
         if (!placeholder || c.kind != "CONTROL")

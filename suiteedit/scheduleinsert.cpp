@@ -20,16 +20,16 @@
 #include "suiteedit/dlginsdelay.h"
 #include "suiteedit/dlginsertcomputergroup.h"
 #include "suiteedit/dlginserttestcase.h"
-#include "suiteedit/dlginsexe.h"
-#include "suiteedit/dlginssyncnew.h"
-#include "suiteedit/dlginsuser.h"
-#include "suiteedit/dlginsproc.h"
-#include "suiteedit/dlginssuite.h"
-#include "suiteedit/scriptsources.h"
 #include "suiteedit/dlginserttransactor.h"
+#include "suiteedit/dlginsexe.h"
+#include "suiteedit/dlginsproc.h"
 #include "suiteedit/dlginsscenario.h"
 #include "suiteedit/dlginsselector.h"
+#include "suiteedit/dlginssuite.h"
+#include "suiteedit/dlginssyncnew.h"
+#include "suiteedit/dlginsuser.h"
 #include "suiteedit/scheddoc.h"
+#include "suiteedit/scriptsources.h"
 
 #include "app/zandorapp.h"
 
@@ -792,7 +792,8 @@ void CScheduleView::EditSuiteItemProperties(TreeItem item)
     if (!record)
         return;
     SuiteItemData edited = *record;
-    if (!CDlgInsSuite::Edit(nullptr, this, edited, ParentIsRandomSelector(item), AllowsPrecondition(tree.GetParent(item))))
+    if (!CDlgInsSuite::Edit(nullptr, this, edited, ParentIsRandomSelector(item),
+                            AllowsPrecondition(tree.GetParent(item))))
         return;
     UpdateEventList(record->event, edited.event);
     *record = edited;

@@ -104,7 +104,8 @@ QString SourceOfScript(const vex::IVexAssetPtr& script)
     return script ? script->Property(QStringLiteral("Type")).toString() : QString();
 }
 
-vex::IVexAssetPtr CreateScript(const vex::IVexServerPtr& project, const QString& name, const QString& sourceKey)
+vex::IVexAssetPtr CreateScript(const vex::IVexServerPtr& project, const QString& name,
+                               const QString& sourceKey)
 {
     auto script = project->CreateAsset(kScriptType, name);
     script->SetProperty(QStringLiteral("Type"), sourceKey);
@@ -116,7 +117,8 @@ bool Browse(QWidget* owner, const vex::IVexServerPtr& project, const QString& ke
             QString* scriptName, CExecutionOptionArray* options)
 {
     if (!Find(project, key))
-        vex::ThrowError(vex::err::NotFound, QStringLiteral("The test script source %1 is not registered.").arg(key),
+        vex::ThrowError(vex::err::NotFound,
+                        QStringLiteral("The test script source %1 is not registered.").arg(key),
                         QStringLiteral("TestScriptType"));
     QFileDialog dialog(owner, QStringLiteral("Select Test Script"), DataFolder(project, key));
     dialog.setFileMode(QFileDialog::ExistingFile);

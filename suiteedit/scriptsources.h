@@ -39,7 +39,8 @@ vex::IVexAssetPtr ScriptNamed(const vex::IVexServerPtr& project, const QString& 
 // The source (script type) the datastore gives for a script.
 QString SourceOfScript(const vex::IVexAssetPtr& script);
 // A new datastore script of the source's type.
-vex::IVexAssetPtr CreateScript(const vex::IVexServerPtr& project, const QString& name, const QString& sourceKey);
+vex::IVexAssetPtr CreateScript(const vex::IVexServerPtr& project, const QString& name,
+                               const QString& sourceKey);
 
 // Browse mode: the user picks a script file below the source's data
 // folder; the location is its path, the name its base name. False when the

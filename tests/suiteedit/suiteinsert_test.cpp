@@ -4,18 +4,18 @@
 // typed; Cancel changes nothing.
 #include "tests/suiteedit/suiteeditorfixture.h"
 
-#include "suiteedit/dlginsdelay.h"
-#include "suiteedit/dlginsexe.h"
 #include "platform/win/winapi.h"
-#include "suiteedit/dlginsproc.h"
-#include "suiteedit/scriptsources.h"
+#include "suiteedit/dlginsdelay.h"
+#include "suiteedit/dlginserttestcase.h"
 #include "suiteedit/dlginserttransactor.h"
+#include "suiteedit/dlginsexe.h"
+#include "suiteedit/dlginsproc.h"
 #include "suiteedit/dlginsscenario.h"
-#include "suiteedit/dlginsuser.h"
 #include "suiteedit/dlginsselector.h"
 #include "suiteedit/dlginssuite.h"
-#include "suiteedit/dlginserttestcase.h"
 #include "suiteedit/dlginssyncnew.h"
+#include "suiteedit/dlginsuser.h"
+#include "suiteedit/scriptsources.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,8 +26,8 @@
 
 namespace
 {
-const QString kEventInUse =
-    QStringLiteral("This event is already used by another item in this suite. Please specify a unique event.");
+const QString kEventInUse = QStringLiteral(
+    "This event is already used by another item in this suite. Please specify a unique event.");
 
 template <class W = QWidget> W* Ctrl(QDialog* dlg, int id)
 {
@@ -191,12 +191,14 @@ TEST_F(SuiteInsertTest, EveryKindInsertedWithItsDefaultsReadsBackEqual)
     ASSERT_NE(groupRecord, nullptr);
     EXPECT_EQ(groupRecord->fixedUsers, 1);
     EXPECT_EQ(groupRecord->percentage, -1);
-    EXPECT_EQ(groupRecord->resources.GetSize(), 0) << "a user group inserted without its dialog has no computer";
+    EXPECT_EQ(groupRecord->resources.GetSize(), 0)
+        << "a user group inserted without its dialog has no computer";
     const TreeItem buyers = FindItem(Tree(), QStringLiteral("Buyers"));
     EXPECT_EQ(Tree().GetParent(FindItem(Tree(), QStringLiteral("Transactor4"))), buyers);
     EXPECT_NE(FindScenarioByName(Tree(), QStringLiteral("Scenario2")), nullptr)
         << "a placed scenario inserted without its dialog has its definition";
-    auto* delay = dynamic_cast<DelayItemData*>(Tree().GetItemData(FindItem(Tree(), QStringLiteral("Delay 5 secs"))));
+    auto* delay =
+        dynamic_cast<DelayItemData*>(Tree().GetItemData(FindItem(Tree(), QStringLiteral("Delay 5 secs"))));
     ASSERT_NE(delay, nullptr);
     EXPECT_EQ(delay->seconds, 5);
     ASSERT_NE(Suite().FindSyncPoint(QStringLiteral("Synchronization3")), nullptr);
@@ -255,7 +257,8 @@ TEST_F(SuiteInsertTest, DelayDialogDefaultsTimeOfDayAndEdit)
     EXPECT_EQ(record->seconds, 14 * 3600 + 30 * 60);
     EXPECT_TRUE(Suite().eventNames.contains(QStringLiteral("afternoon")));
     EXPECT_FALSE(Suite().eventNames.contains(QStringLiteral("waited"))) << "the old event is released";
-    EXPECT_TRUE(Tree().GetItemText(delay).startsWith(QStringLiteral("Delay until time "))) << Tree().GetItemText(delay).toStdString();
+    EXPECT_TRUE(Tree().GetItemText(delay).startsWith(QStringLiteral("Delay until time ")))
+        << Tree().GetItemText(delay).toStdString();
 
     const std::string saved = SaveAndReopen();
     EXPECT_EQ(Dump(), saved);
@@ -308,7 +311,8 @@ TEST_F(SuiteInsertTest, EachDialogRefusesAnotherItemsEventAndKeepsWhatWasTyped)
         boxes.Expect(kEventInUse);
         TreeItem item = nullptr;
         for (TreeItem i = Tree().GetRootItem(); i; i = Tree().GetNextItemPreOrder(i))
-            if (Tree().GetItemImage(i) == c.kind && (!*c.item || GetSuiteItemName(Tree(), i) == QLatin1String(c.item)) &&
+            if (Tree().GetItemImage(i) == c.kind &&
+                (!*c.item || GetSuiteItemName(Tree(), i) == QLatin1String(c.item)) &&
                 Tree().GetParent(i) != ScenariosRoot(Tree()) && !IsRoot(Tree(), i))
                 item = i;
         ASSERT_NE(item, nullptr);
@@ -447,7 +451,8 @@ TEST_F(SuiteInsertTest, SelectorChildrenRestrictItsTypes)
     const TreeItem selector = Tree().GetSelectedItem();
     ASSERT_EQ(Tree().GetItemImage(selector), KindSelectorSequential);
     Choose(QStringLiteral("&Insert"), QStringLiteral("Synchronization &Point"));
-    ASSERT_EQ(Tree().GetParent(Tree().GetSelectedItem()), selector) << "an empty selector takes it as a child";
+    ASSERT_EQ(Tree().GetParent(Tree().GetSelectedItem()), selector)
+        << "an empty selector takes it as a child";
     SetPrompt(1);
     RunProperties(selector, [&](QDialog* dlg) {
         for (int id : {CDlgInsSelector::IDC_PARALLEL, CDlgInsSelector::IDC_RANDOM_WITH,
@@ -657,8 +662,8 @@ QListWidget* ScriptList(QDialog* dlg)
 TEST_F(SuiteInsertTest, SeveralTestScriptsInsertedInOrderWithoutASharedEvent)
 {
     CScriptedMessageBoxes boxes;
-    const QString shared = QStringLiteral(
-        "You cannot apply the same event name to multiple test scripts. Do you want to discard the event name and continue?");
+    const QString shared = QStringLiteral("You cannot apply the same event name to multiple test scripts. Do "
+                                          "you want to discard the event name and continue?");
     boxes.Expect(shared, IDNO).Expect(shared, IDYES);
     const TreeItem login = FindItem(Tree(), QStringLiteral("Log in"));
     ClickItem(m_view, login);
@@ -729,10 +734,14 @@ TEST_F(SuiteInsertTest, SeveralTestScriptsInsertedInOrderWithoutASharedEvent)
 TEST_F(SuiteInsertTest, ATypedNewScriptIsCreatedAndInsertedWithItsEvent)
 {
     CScriptedMessageBoxes boxes;
-    boxes.Expect(QStringLiteral("The script does not exist in the test datastore.  Do you want to create this script now?"),
-                 IDNO);
-    boxes.Expect(QStringLiteral("The script does not exist in the test datastore.  Do you want to create this script now?"),
-                 IDYES);
+    boxes.Expect(
+        QStringLiteral(
+            "The script does not exist in the test datastore.  Do you want to create this script now?"),
+        IDNO);
+    boxes.Expect(
+        QStringLiteral(
+            "The script does not exist in the test datastore.  Do you want to create this script now?"),
+        IDYES);
     ClickItem(m_view, FindItem(Tree(), QStringLiteral("Log in")));
     ChooseWithDialog(QStringLiteral("&Insert"), QStringLiteral("&Test Script..."), [&](QDialog* dlg) {
         ChooseSource(dlg, QStringLiteral("GUI"));
@@ -805,7 +814,8 @@ TEST_F(SuiteInsertTest, ScriptRunPropertiesAndAScriptThatNoLongerResolves)
     const auto guiType = gui->Item(1);
     guiType->SetProperty(QStringLiteral("Extension"), QStringLiteral("rec"));
     guiType->Commit();
-    auto* gone = dynamic_cast<ScriptItemData*>(Tree().GetItemData(FindItem(Tree(), QStringLiteral("Logout"))));
+    auto* gone =
+        dynamic_cast<ScriptItemData*>(Tree().GetItemData(FindItem(Tree(), QStringLiteral("Logout"))));
     ASSERT_NE(gone, nullptr);
     EXPECT_FALSE(scriptsources::Resolves(m_app->m_spServer, *gone));
     const std::string before = Dump();
@@ -819,8 +829,9 @@ TEST_F(SuiteInsertTest, ScriptRunPropertiesAndAScriptThatNoLongerResolves)
 
     // A source that is no longer registered: 5343, and nothing changes.
     gone->source = QStringLiteral("Unregistered");
-    boxes.Expect(QStringLiteral("The source for this test script is no longer available.  Add the source or delete the "
-                                "test script from the suite."));
+    boxes.Expect(QStringLiteral(
+        "The source for this test script is no longer available.  Add the source or delete the "
+        "test script from the suite."));
     ClickItem(m_view, FindItem(Tree(), QStringLiteral("Logout")));
     m_view->OnEditRunProperties();
     EXPECT_EQ(gone->source, QStringLiteral("Unregistered"));
@@ -862,7 +873,8 @@ TEST_F(SuiteInsertTest, UserGroupNumbersAndTheKindsThatNeedTheirDialog)
     auto* record = dynamic_cast<GroupItemData*>(Tree().GetItemData(shoppers));
     ASSERT_NE(record, nullptr);
     ASSERT_EQ(record->resources.GetSize(), 1);
-    EXPECT_TRUE(record->resources.ElementAt(0)->IsMaster()) << "a group from the dialog runs on the local computer";
+    EXPECT_TRUE(record->resources.ElementAt(0)->IsMaster())
+        << "a group from the dialog runs on the local computer";
     EXPECT_EQ(Tree().GetPrevSibling(shoppers), FindItem(Tree(), QStringLiteral("Buyers")));
     EXPECT_NE(FindItem(Tree(), QStringLiteral("User Group1"), KindUserGroup), nullptr);
 
