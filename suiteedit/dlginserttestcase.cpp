@@ -121,24 +121,8 @@ BOOL CDlgInsertTestCase::OnInitDialog()
     grid->addWidget(AddControl(IDC_EVENT, event), 1, 2, 1, 2);
     grid->addWidget(AddControl(IDC_REPORT, new QCheckBox(QStringLiteral("Report test case results"), dlg)), 2, 2, 1, 2);
 
-    auto* iterationsRow = new QHBoxLayout;
-    m_pIterations = AddNumberEdit(this, dlg, iterationsRow, IDC_ITERATIONS, IDC_ITERATIONS_SPIN, &m_pIterationsSpin);
-    iterationsRow->addStretch(1);
-    label(3, "&Iterations:", m_pIterations);
-    grid->addLayout(iterationsRow, 3, 2, 1, 2);
-
-    auto* delayRow = new QHBoxLayout;
-    m_delay.Create(this, dlg, delayRow, kDelayIds);
-    label(4, "Delay &between iterations:", m_delay.m_pSeconds);
-    grid->addLayout(delayRow, 4, 2, 1, 2);
-
-    auto* weightRow = new QHBoxLayout;
-    m_pWeight = AddNumberEdit(this, dlg, weightRow, IDC_WEIGHT, IDC_WEIGHT_SPIN, &m_pWeightSpin);
-    weightRow->addStretch(1);
-    grid->addWidget(AddControl(IDC_WEIGHT_LABEL, new QLabel(QStringLiteral("Weight:"), dlg)), 5, 1);
-    grid->addLayout(weightRow, 5, 2, 1, 2);
-    grid->addWidget(AddControl(IDC_PRECONDITION, new QCheckBox(QStringLiteral("Precondition"), dlg)), 6, 2, 1, 2);
-    grid->addWidget(CreateSchedulingControls(dlg), 7, 1, 1, 3);
+    const int next = CreateRunRows(dlg, grid, 3, 1, 2);
+    grid->addWidget(CreateSchedulingControls(dlg), next, 1, 1, 3);
 
     auto* buttons = new QHBoxLayout;
     AddDialogButtons(this, dlg, buttons, IDC_HELP);
@@ -170,15 +154,7 @@ BOOL CDlgInsertTestCase::OnInitDialog()
     QObject::connect(m_pTree->View()->selectionModel(), &QItemSelectionModel::selectionChanged, m_pTree,
                      [this] { TakeSelection(); }, Qt::QueuedConnection);
 
-    m_pIterationsSpin->SetRange(1, kMaxIterationSpin);
-    m_pIterationsSpin->SetPos(m_nIterations);
-    m_delay.SetFormat(CTimeField::ReadDelayFormat());
-    m_delay.SetSeconds(m_nDelay);
-    for (int id : {IDC_WEIGHT_LABEL, IDC_WEIGHT, IDC_WEIGHT_SPIN})
-        GetDlgItemWidget(id)->setVisible(m_bShowWeight);
-    m_pWeightSpin->SetRange(1, kMaxWeight);
-    m_pWeightSpin->SetPos(m_nWeight);
-    GetDlgItemWidget(IDC_PRECONDITION)->setVisible(m_bShowPrecondition);
+    StartRunRows(m_nIterations, m_nDelay, m_nWeight, m_bShowWeight, m_bShowPrecondition);
 
     const int firstFlags = m_testCaseFlags.value(0);
     CheckDlgButton(IDC_REPORT, m_bEditItem && (firstFlags & kNoResults) ? 0 : 1);
@@ -282,15 +258,15 @@ void CDlgInsertTestCase::OnChangeName()
 void CDlgInsertTestCase::ApplyReportRule()
 {
     const bool report = IsDlgButtonChecked(IDC_REPORT) != 0;
-    m_pIterations->setEnabled(!report);
-    m_pIterationsSpin->setEnabled(!report);
-    m_delay.Enable(!report);
+    m_run.iterations->setEnabled(!report);
+    m_run.iterationsSpin->setEnabled(!report);
+    m_run.delay.Enable(!report);
     if (report) {
         m_nIterations = 1;
         m_nDelay = 0;
         SetDlgItemInt(IDC_ITERATIONS, m_nIterations);
-        m_pIterationsSpin->SetPos(m_nIterations);
-        m_delay.SetSeconds(m_nDelay);
+        m_run.iterationsSpin->SetPos(m_nIterations);
+        m_run.delay.SetSeconds(m_nDelay);
     }
 }
 
@@ -322,22 +298,15 @@ void CDlgInsertTestCase::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_NAME, m_strTestCaseName);
     DDX_Text(pDX, IDC_EVENT, m_strEvent);
     ExchangeScheduling(pDX, kMaxTime);
-    if (pDX->m_bFailed)
-        return;
-    DDX_Text(pDX, IDC_WEIGHT, m_nWeight);
-    if (pDX->m_bFailed)
-        return;
-    if (pDX->m_bSaveAndValidate && !m_delay.Read(pDX, m_nDelay, kMaxDelay))
-        return;
-    DDX_Text(pDX, IDC_ITERATIONS, m_nIterations);
+    if (!pDX->m_bFailed)
+        ExchangeRunRows(pDX, m_nIterations, 0, m_nDelay, kMaxDelay, m_nWeight);
 }
 
 void CDlgInsertTestCase::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
-    ReadMethodOnOK();
-    if (!CheckUniqueEvent(m_strEvent) || !CheckDependenciesGiven())
+    if (!CheckScheduling(m_strEvent))
         return;
     if (m_pName->text().isEmpty()) {
         AfxMessageBox(kNoneSelected, MB_OK | MB_ICONEXCLAMATION);

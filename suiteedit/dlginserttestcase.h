@@ -22,11 +22,8 @@ class CDlgInsertTestCase : public CSchedulingDialog
 {
   public:
     static constexpr UINT IDD = 20466;
-    static constexpr int IDC_TREE = 8179, IDC_NAME = 1009, IDC_REPORT = 8183, IDC_ITERATIONS = 1018,
-                         IDC_ITERATIONS_SPIN = 1002, IDC_WEIGHT_LABEL = 1052, IDC_WEIGHT = 1053,
-                         IDC_WEIGHT_SPIN = 1054, IDC_PRECONDITION = 8207, IDC_PROPERTIES = 5, IDC_HELP = 9;
-    static constexpr CTimeField::Ids kDelayIds{1012, 1024, 8053, 1023, 8054};
-    static constexpr int kMaxDelay = 2147483, kMaxIterationSpin = 32767, kMaxWeight = 10000;
+    static constexpr int IDC_TREE = 8179, IDC_NAME = 1009, IDC_REPORT = 8183, IDC_PROPERTIES = 5, IDC_HELP = 9;
+    static constexpr int kMaxDelay = 2147483;
     // Bits of an entry's flag word.
     static constexpr int kPrecondition = 1, kNoResults = 2, kIsTestCase = 4;
 
@@ -74,11 +71,6 @@ class CDlgInsertTestCase : public CSchedulingDialog
 
     CTestArtifactTree* m_pTree = nullptr;
     QLineEdit* m_pName = nullptr;
-    QLineEdit* m_pIterations = nullptr;
-    CCustomSpin* m_pIterationsSpin = nullptr;
-    QLineEdit* m_pWeight = nullptr;
-    CCustomSpin* m_pWeightSpin = nullptr;
-    CTimeField m_delay;
 
     DECLARE_MESSAGE_MAP()
 };

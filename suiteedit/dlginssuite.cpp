@@ -147,22 +147,8 @@ BOOL CDlgInsSuite::OnInitDialog()
     auto* event = new QLineEdit(dlg);
     label(3, "&Event:", event);
     grid->addWidget(AddControl(IDC_EVENT, event), 3, 1, 1, 2);
-    auto* iterationsRow = new QHBoxLayout;
-    m_pIterations = AddNumberEdit(this, dlg, iterationsRow, IDC_ITERATIONS, IDC_ITERATIONS_SPIN, &m_pIterationsSpin);
-    iterationsRow->addStretch(1);
-    label(4, "&Iterations:", m_pIterations);
-    grid->addLayout(iterationsRow, 4, 1, 1, 2);
-    auto* delayRow = new QHBoxLayout;
-    m_delay.Create(this, dlg, delayRow, kDelayIds);
-    label(5, "Delay &between iterations:", m_delay.m_pSeconds);
-    grid->addLayout(delayRow, 5, 1, 1, 2);
-    auto* weightRow = new QHBoxLayout;
-    m_pWeight = AddNumberEdit(this, dlg, weightRow, IDC_WEIGHT, IDC_WEIGHT_SPIN, &m_pWeightSpin);
-    weightRow->addStretch(1);
-    grid->addWidget(AddControl(IDC_WEIGHT_LABEL, new QLabel(QStringLiteral("Weight:"), dlg)), 6, 0);
-    grid->addLayout(weightRow, 6, 1, 1, 2);
-    grid->addWidget(AddControl(IDC_PRECONDITION, new QCheckBox(QStringLiteral("Precondition"), dlg)), 7, 1, 1, 2);
-    grid->addWidget(CreateSchedulingControls(dlg), 8, 0, 1, 3);
+    const int next = CreateRunRows(dlg, grid, 4, 0, 2);
+    grid->addWidget(CreateSchedulingControls(dlg), next, 0, 1, 3);
     auto* buttons = new QHBoxLayout;
     AddDialogButtons(this, dlg, buttons, IDC_HELP);
     grid->addLayout(buttons, 9, 0, 1, 3);
@@ -171,10 +157,7 @@ BOOL CDlgInsSuite::OnInitDialog()
     m_bSettingName = true;
     CDialog::OnInitDialog();
     m_bSettingName = false;
-    m_pIterationsSpin->SetRange(1, kMaxIterations);
-    m_pIterationsSpin->SetPos(m_nIterations);
-    m_delay.SetFormat(CTimeField::ReadDelayFormat());
-    m_delay.SetSeconds(m_nDelay);
+    StartRunRows(m_nIterations, m_nDelay, m_nWeight, m_bShowWeight, m_bShowPrecondition);
     CheckDlgButton(IDC_PRECONDITION, (m_nFlags & kPrecondition) ? 1 : 0);
     StartScheduling();
 
@@ -207,11 +190,6 @@ BOOL CDlgInsSuite::OnInitDialog()
     m_bSettingName = false;
     OnChangeName();
 
-    for (int id : {IDC_WEIGHT_LABEL, IDC_WEIGHT, IDC_WEIGHT_SPIN})
-        GetDlgItemWidget(id)->setVisible(m_bShowWeight);
-    m_pWeightSpin->SetRange(1, kMaxWeight);
-    m_pWeightSpin->SetPos(m_nWeight);
-    GetDlgItemWidget(IDC_PRECONDITION)->setVisible(m_bShowPrecondition);
     if (IsReadOnly())
         dlg->setWindowTitle(dlg->windowTitle() + AfxLoadString(kReadOnly));
     m_bEnableOK = m_bEnableOK && HasSuiteRight();
@@ -353,26 +331,15 @@ void CDlgInsSuite::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_NAME, m_strSuiteName);
     DDX_Text(pDX, IDC_EVENT, m_strEvent);
     ExchangeScheduling(pDX, kMaxTime);
-    if (pDX->m_bFailed)
-        return;
-    DDX_Text(pDX, IDC_ITERATIONS, m_nIterations);
-    if (pDX->m_bFailed)
-        return;
-    DDV_MinMaxInt(pDX, m_nIterations, 1, kMaxIterations);
-    if (pDX->m_bFailed)
-        return;
-    DDX_Text(pDX, IDC_WEIGHT, m_nWeight);
-    if (pDX->m_bFailed || !pDX->m_bSaveAndValidate)
-        return;
-    m_delay.Read(pDX, m_nDelay, kMaxDelay);
+    if (!pDX->m_bFailed)
+        ExchangeRunRows(pDX, m_nIterations, kMaxIterations, m_nDelay, kMaxDelay, m_nWeight);
 }
 
 void CDlgInsSuite::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
-    ReadMethodOnOK();
-    if (!CheckUniqueEvent(m_strEvent) || !CheckDependenciesGiven())
+    if (!CheckScheduling(m_strEvent))
         return;
     if (m_pName->text().isEmpty()) {
         AfxMessageBox(kNoSuite, MB_OK | MB_ICONEXCLAMATION);

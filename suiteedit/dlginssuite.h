@@ -27,10 +27,8 @@ class CDlgInsSuite : public CSchedulingDialog
   public:
     static constexpr UINT IDD = 20465;
     static constexpr int IDC_NAME = 1009, IDC_LIST = 8191, IDC_QUERY = 8203, IDC_NEW = 8204, IDC_PROPERTIES = 5,
-                         IDC_ITERATIONS = 1018, IDC_ITERATIONS_SPIN = 1002, IDC_WEIGHT_LABEL = 1052,
-                         IDC_WEIGHT = 1053, IDC_WEIGHT_SPIN = 1054, IDC_PRECONDITION = 8207, IDC_HELP = 9;
-    static constexpr CTimeField::Ids kDelayIds{1012, 1024, 8053, 1023, 8054};
-    static constexpr int kMaxIterations = 32767, kMaxDelay = 2147483, kMaxWeight = 10000;
+                         IDC_HELP = 9;
+    static constexpr int kMaxIterations = 32767, kMaxDelay = 2147483;
     static constexpr int kPrecondition = 1;
     // The query that lists every suite, offered first.
     static constexpr const char* kAllSuitesQuery = "All Suites";
@@ -94,11 +92,6 @@ class CDlgInsSuite : public CSchedulingDialog
     CAutoCompleteEdit* m_pName = nullptr;
     CVexQuery* m_pQuery = nullptr;
     QComboBox* m_pCombo = nullptr;
-    QLineEdit* m_pIterations = nullptr;
-    CCustomSpin* m_pIterationsSpin = nullptr;
-    QLineEdit* m_pWeight = nullptr;
-    CCustomSpin* m_pWeightSpin = nullptr;
-    CTimeField m_delay;
     vex::IVexServerPtr m_spProject;
     bool m_bSettingName = false;
 

@@ -114,9 +114,11 @@ BOOL CDlgInsUser::OnInitDialog()
     fixed->setAutoExclusive(false);
     scalable->setAutoExclusive(false);
     auto* numberRow = new QHBoxLayout;
-    AddNumberEdit(this, dlg, numberRow, IDC_NUMBER, IDC_SPIN, &m_pSpin);
+    QLineEdit* number = AddNumberEdit(this, dlg, numberRow, IDC_NUMBER, IDC_SPIN, &m_pSpin);
+    auto* numberLabel = new QLabel(QStringLiteral("Num&ber:"), dlg);
+    numberLabel->setBuddy(number);
     grid->addWidget(AddControl(IDC_FIXED, fixed), 1, 0);
-    grid->addWidget(AddControl(IDC_NUMBER_LABEL, new QLabel(QStringLiteral("Num&ber:"), dlg)), 1, 1);
+    grid->addWidget(AddControl(IDC_NUMBER_LABEL, numberLabel), 1, 1);
     grid->addLayout(numberRow, 1, 2, 1, 2);
     m_pPercent = new CDecimalEditBox(dlg);
     auto* percentRow = new QHBoxLayout;
@@ -124,7 +126,9 @@ BOOL CDlgInsUser::OnInitDialog()
     percentRow->addWidget(AddControl(IDC_PERCENT, m_pPercent));
     percentRow->addWidget(AddControl(IDC_PERCENT_SIGN, new QLabel(QStringLiteral("%"), dlg)));
     grid->addWidget(AddControl(IDC_SCALABLE, scalable), 2, 0);
-    grid->addWidget(AddControl(IDC_PERCENT_LABEL, new QLabel(QStringLiteral("&Percentage:"), dlg)), 2, 1);
+    auto* percentLabel = new QLabel(QStringLiteral("&Percentage:"), dlg);
+    percentLabel->setBuddy(m_pPercent);
+    grid->addWidget(AddControl(IDC_PERCENT_LABEL, percentLabel), 2, 1);
     grid->addLayout(percentRow, 2, 2, 1, 2);
 
     auto* computersBox = new QGroupBox(QStringLiteral("&Computers"), dlg);

@@ -8,7 +8,11 @@
 #include "suite/suitetree.h"
 #include "suiteedit/dlgmultdepend.h"
 
+#include "app/controls/customspin.h"
+
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -228,4 +232,64 @@ bool CSchedulingDialog::CheckDependenciesGiven()
     AfxMessageBox(kNoDependencies, MB_OK | MB_ICONEXCLAMATION);
     m_pDependency->setFocus();
     return false;
+}
+
+int CSchedulingDialog::CreateRunRows(QWidget* parent, QGridLayout* grid, int row, int column, int span)
+{
+    const auto label = [&](int at, const QString& text, QWidget* buddy, int id = 0) {
+        auto* l = new QLabel(text, parent);
+        l->setBuddy(buddy);
+        grid->addWidget(id ? AddControl(id, l) : l, at, column);
+    };
+    auto* iterationsRow = new QHBoxLayout;
+    m_run.iterations = AddNumberEdit(this, parent, iterationsRow, IDC_ITERATIONS, IDC_ITERATIONS_SPIN,
+                                     &m_run.iterationsSpin);
+    iterationsRow->addStretch(1);
+    label(row, QStringLiteral("&Iterations:"), m_run.iterations);
+    grid->addLayout(iterationsRow, row++, column + 1, 1, span);
+    auto* delayRow = new QHBoxLayout;
+    m_run.delay.Create(this, parent, delayRow, kDelayIds);
+    label(row, QStringLiteral("Delay &between iterations:"), m_run.delay.m_pSeconds);
+    grid->addLayout(delayRow, row++, column + 1, 1, span);
+    auto* weightRow = new QHBoxLayout;
+    m_run.weight = AddNumberEdit(this, parent, weightRow, IDC_WEIGHT, IDC_WEIGHT_SPIN, &m_run.weightSpin);
+    weightRow->addStretch(1);
+    label(row, QStringLiteral("Weight:"), m_run.weight, IDC_WEIGHT_LABEL);
+    grid->addLayout(weightRow, row++, column + 1, 1, span);
+    grid->addWidget(AddControl(IDC_PRECONDITION, new QCheckBox(QStringLiteral("Precondition"), parent)), row++,
+                    column + 1, 1, span);
+    return row;
+}
+
+void CSchedulingDialog::StartRunRows(int iterations, int delay, int weight, bool showWeight, bool showPrecondition)
+{
+    m_run.iterationsSpin->SetRange(1, kMaxSpinSeconds);
+    m_run.iterationsSpin->SetPos(iterations);
+    m_run.delay.SetFormat(CTimeField::ReadDelayFormat());
+    m_run.delay.SetSeconds(delay);
+    for (int id : {IDC_WEIGHT_LABEL, IDC_WEIGHT, IDC_WEIGHT_SPIN})
+        GetDlgItemWidget(id)->setVisible(showWeight);
+    m_run.weightSpin->SetRange(1, 10000);
+    m_run.weightSpin->SetPos(weight);
+    GetDlgItemWidget(IDC_PRECONDITION)->setVisible(showPrecondition);
+}
+
+bool CSchedulingDialog::ExchangeRunRows(CDataExchange* pDX, int& iterations, int maxIterations, int& delay,
+                                        int maxDelay, int& weight)
+{
+    DDX_Text(pDX, IDC_ITERATIONS, iterations);
+    if (!pDX->m_bFailed && maxIterations > 0)
+        DDV_MinMaxInt(pDX, iterations, 1, maxIterations);
+    if (pDX->m_bFailed)
+        return false;
+    DDX_Text(pDX, IDC_WEIGHT, weight);
+    if (pDX->m_bFailed)
+        return false;
+    return !pDX->m_bSaveAndValidate || m_run.delay.Read(pDX, delay, maxDelay);
+}
+
+bool CSchedulingDialog::CheckScheduling(const QString& event)
+{
+    ReadMethodOnOK();
+    return CheckUniqueEvent(event) && CheckDependenciesGiven();
 }

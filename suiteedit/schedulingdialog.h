@@ -25,6 +25,7 @@ struct Dependencies;
 class CScheduleView;
 class CDataExchange;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class CCustomSpin;
@@ -67,8 +68,39 @@ class CSchedulingDialog : public CDialog
     CCustomSpin* SecondsSpin() const { return m_time.m_pSpin; }
     QTimeEdit* TimeEdit() const { return m_time.m_pTime; }
 
+    // The run rows that the test case, nested suite and test script dialogs
+    // share (the same ids in each): iterations, delay between iterations,
+    // the weight (hidden unless shown) and the Precondition box.
+    static constexpr int IDC_ITERATIONS = 1018, IDC_ITERATIONS_SPIN = 1002, IDC_WEIGHT_LABEL = 1052,
+                         IDC_WEIGHT = 1053, IDC_WEIGHT_SPIN = 1054, IDC_PRECONDITION = 8207;
+    static constexpr CTimeField::Ids kDelayIds{1012, 1024, 8053, 1023, 8054};
+    struct RunRows {
+        QLineEdit* iterations = nullptr;
+        CCustomSpin* iterationsSpin = nullptr;
+        CTimeField delay;
+        QLineEdit* weight = nullptr;
+        CCustomSpin* weightSpin = nullptr;
+    };
+
   protected:
     CSchedulingDialog(UINT nIDTemplate, CWnd* pParent);
+
+    // Adds the run rows to grid from row on: labels in column, fields in
+    // the span columns after it. The next free row.
+    int CreateRunRows(QWidget* parent, QGridLayout* grid, int row, int column, int span);
+    // The data exchange of the run rows: iterations (1 to maxIterations
+    // when that is not 0), weight, and the delay (0 to maxDelay, in its
+    // shown form). False after a failure.
+    bool ExchangeRunRows(CDataExchange* pDX, int& iterations, int maxIterations, int& delay, int maxDelay,
+                         int& weight);
+    // The three OK checks in their usual order: the method, the event
+    // (5035), the dependencies (5038). False after a refusal.
+    bool CheckScheduling(const QString& event);
+    // After the data exchange: spin ranges, the delay's form and value, and
+    // which of the weight and Precondition show.
+    void StartRunRows(int iterations, int delay, int weight, bool showWeight, bool showPrecondition);
+
+    RunRows m_run;
 
     // Builds the block's controls, numbered, in a widget of their own.
     QWidget* CreateSchedulingControls(QWidget* parent);

@@ -169,3 +169,20 @@ TEST_F(ComputerGroupDialogTest, AGroupOnALostComputerOpensWithoutOk)
         Click(dlg, IDCANCEL);
     }));
 }
+
+TEST_F(ComputerGroupDialogTest, AReadOnlySuiteOffersNoOk)
+{
+    const auto held = SuiteAssetNamed(m_server, QStringLiteral("Smoke"));
+    held->Lock();
+    OpenSuite(QStringLiteral("Smoke"));
+    GroupItemData record = NewGroup();
+    int prompt = 0;
+    EXPECT_FALSE(EditGroup(record, true, true, prompt, [](QDialog* dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Run Properties of Computer Group (Read Only)"));
+        EXPECT_FALSE(Ctrl<QWidget>(dlg, IDOK)->isEnabled());
+        Type(dlg, G::IDC_NAME, QStringLiteral("Another"));
+        EXPECT_FALSE(Ctrl<QWidget>(dlg, IDOK)->isEnabled());
+        Click(dlg, IDCANCEL);
+    }));
+    held->Unlock();
+}

@@ -68,6 +68,10 @@ class ItemDialogTest : public HarnessTest
                 if (seen)
                     *seen = true;
                 QPointer<QDialog> guard(dlg);
+                // CW_KEEP_SHOTS=folder keeps a picture of each dialog as it opens.
+                if (const QByteArray keep = qgetenv("CW_KEEP_SHOTS"); !keep.isEmpty())
+                    dlg->grab().save(QString::fromLocal8Bit(keep) + QLatin1Char('/') + dlg->windowTitle() +
+                                     QStringLiteral(".png"));
                 answer(dlg);
                 // An answer that failed part way may leave its dialog open:
                 // close it rather than hang.

@@ -40,6 +40,10 @@ TEST_F(NestedSuiteDialogTest, TypingCompletesAListedSuiteAndOkTakesIt)
         EXPECT_EQ(name->text(), QStringLiteral("Nightly regression"));
         EXPECT_EQ(name->selectedText(), QStringLiteral("htly regression"));
         EXPECT_TRUE(Ctrl<QWidget>(w, IDOK)->isEnabled());
+        // Backspace takes the completion away and makes none of its own.
+        QTest::keyClick(name, Qt::Key_Backspace);
+        EXPECT_EQ(name->text(), QStringLiteral("Nig")) << "the completion spells the name as listed";
+        QTest::keyClicks(name, QStringLiteral("htly regression"));
         Type(w, N::IDC_ITERATIONS, QStringLiteral("4"));
         Type(w, N::IDC_EVENT, QStringLiteral("nightly-done"));
         Click(w, IDOK);
@@ -139,4 +143,28 @@ TEST_F(NestedSuiteDialogTest, RunPropertiesOfAnItemWhoseSuiteIsGone)
     EXPECT_TRUE(CDlgInsSuite::Edit(m_view, m_view, record, true, true));
     EXPECT_EQ(record.weight, 9);
     EXPECT_EQ(record.suiteAssetName, QStringLiteral("Nightly regression"));
+}
+
+TEST_F(NestedSuiteDialogTest, ChangingTheQueryEmptiesTheNameAndAReadOnlySuiteOffersNoOk)
+{
+    const auto held = SuiteAssetNamed(m_server, QStringLiteral("Smoke"));
+    held->Lock();
+    OpenSuite(QStringLiteral("Smoke"));
+    auto query = m_server->CreateAsset(QString::fromLatin1(vex::type::Query), QStringLiteral("Nightly only"));
+    query->SetProperty(QStringLiteral("AssetType"), QStringLiteral("Suite"));
+    query->Commit();
+    CDlgInsSuite dlg(m_view);
+    dlg.m_pView = m_view;
+    OnDialog(kTitle, [](QDialog* w) {
+        EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral(" (Read Only)")));
+        Type(w, N::IDC_NAME, QStringLiteral("Nightly regression"));
+        EXPECT_FALSE(Ctrl<QWidget>(w, IDOK)->isEnabled());
+        auto* queries = Ctrl<QComboBox>(w, N::IDC_QUERY);
+        ASSERT_GE(queries->findText(QStringLiteral("Nightly only")), 1);
+        ChooseIndex(w, N::IDC_QUERY, queries->findText(QStringLiteral("Nightly only")));
+        EXPECT_TRUE(Ctrl<QLineEdit>(w, N::IDC_NAME)->text().isEmpty());
+        Click(w, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    held->Unlock();
 }
