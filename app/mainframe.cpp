@@ -12,6 +12,7 @@
 #include "app/zandorapp.h"
 #include "monitor/monitortree.h"
 #include "platform/vex/comerror.h"
+#include "platform/vexui/vexassetmanager.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/document.h"
@@ -53,6 +54,8 @@ constexpr UINT ID_VIEW_SOURCECONTROL = 35688;
 constexpr UINT ID_VIEW_WORKSPACE = 35192;
 constexpr UINT ID_VIEW_REFRESH_WORKSPACE = 35441;
 constexpr UINT ID_FILE_SAVE_ALL = 32806;
+constexpr UINT ID_MANAGE_BUILDS = 35211;
+constexpr UINT ID_MANAGE_LOG_EVENT_PROPERTY_TYPES = 35218;
 constexpr UINT ID_TOOLS_MANUAL_TESTER = 35440;
 constexpr UINT ID_EDIT_DELETE = 32807;
 constexpr UINT ID_HELP_CONTEXT_MODE = 57669;
@@ -66,8 +69,6 @@ constexpr UINT WM_MDIICONARRANGE = 0x0228;
 // it comes alive by itself once its handler is there.
 constexpr UINT kAwaitingHandler[] = {
     32806, // File > Save All
-    35211, // Tools > Manage > Builds
-    35218, // Tools > Manage > Log Event Property Types
     35219, // Tools > Manage > Log Filters
     32793, // Tools > GUI Recorder
     32796, // Tools > Administrator
@@ -146,6 +147,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_VIEW_CUSTOMIZE, OnCustomize)
     ON_COMMAND_RANGE(CToolBarManager::kFirstUserBar, CToolBarManager::kLastUserBar, OnViewUserToolbar)
     ON_COMMAND(ID_VIEW_WORKSPACE, OnViewWorkspace)
+    ON_COMMAND(ID_MANAGE_BUILDS, OnManageBuilds)
+    ON_COMMAND(ID_MANAGE_LOG_EVENT_PROPERTY_TYPES, OnManageLogEventPropertyTypes)
     ON_UPDATE_COMMAND_UI(ID_VIEW_STANDARD, OnUpdateBar)
     ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLS, OnUpdateBar)
     ON_UPDATE_COMMAND_UI(ID_VIEW_SUITE, OnUpdateBar)
@@ -206,6 +209,26 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(WM_USER + 28, OnMonitorMessage)
     ON_MESSAGE(WM_USER + 29, OnMonitorMessage)
     ON_MESSAGE(WM_USER + 30, OnMonitorMessage)
+    // Test script menus, functional-tester and run commands (mainframescripts.cpp).
+    ON_COMMAND(ID_RUN_TEST_CASE, OnRunTestCase)
+    ON_UPDATE_COMMAND_UI(ID_RUN_TEST_CASE, OnUpdateRunTestCase)
+    ON_COMMAND(ID_RUN_ITERATION, OnRunIteration)
+    ON_COMMAND_RANGE(ID_NEW_FT_JAVA, ID_NEW_FT_JAVA, OnNewFunctionalScript)
+    ON_COMMAND_RANGE(ID_NEW_FT_NET, ID_NEW_FT_NET, OnNewFunctionalScript)
+    ON_COMMAND_RANGE(ID_RECORD_FT_JAVA, ID_RECORD_FT_NET, OnRecordFunctionalScript)
+    ON_UPDATE_COMMAND_UI(ID_NEW_FT_JAVA, OnUpdateNewFunctional)
+    ON_UPDATE_COMMAND_UI(ID_NEW_FT_NET, OnUpdateNewFunctional)
+    ON_UPDATE_COMMAND_UI(ID_RECORD_FT_JAVA, OnUpdateRecordFunctional)
+    ON_UPDATE_COMMAND_UI(ID_RECORD_FT_NET, OnUpdateRecordFunctional)
+    ON_UPDATE_COMMAND_UI(ID_RUN_ITERATION, OnUpdateRunCommands)
+    ON_UPDATE_COMMAND_UI(32780, OnUpdateRunCommands)
+    ON_UPDATE_COMMAND_UI(33000, OnUpdateRunCommands)
+    ON_UPDATE_COMMAND_UI(32840, OnUpdateRunCommands)
+    ON_UPDATE_COMMAND_UI(32856, OnUpdateRunCommands)
+    ON_UPDATE_COMMAND_UI(32827, OnUpdateRunCommands)
+    ON_UPDATE_COMMAND_UI(32877, OnUpdateRunCommands)
+    ON_UPDATE_COMMAND_UI_RANGE(33003, 33006, OnUpdateRunCommands)
+    ON_UPDATE_COMMAND_UI_RANGE(33009, 33010, OnUpdateRunCommands)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
@@ -666,6 +689,25 @@ void CMainFrame::OnUpdateUserToolbar(CCmdUI* pCmdUI)
     if (bar && m_pToolBarManager->IsUserToolBar(bar) && bar->GetWidget())
         pCmdUI->SetCheck(IsBarVisible(bar) ? 1 : 0);
 }
+
+namespace {
+void RunAssetManager(CMainFrame& frame, const QString& type)
+{
+    CZandorApp* app = AfxGetZandorApp();
+    if (!app || !app->m_spServer)
+        return;
+    try {
+        CVexAssetManager manager(type);
+        manager.SetParent(frame.GetWidget());
+        manager.Run(app->m_spServer);
+    } catch (const _com_error& e) {
+        CMainFrame::ShowDatastoreError(e);
+    }
+}
+} // namespace
+
+void CMainFrame::OnManageBuilds() { RunAssetManager(*this, QStringLiteral("Build")); }
+void CMainFrame::OnManageLogEventPropertyTypes() { RunAssetManager(*this, QStringLiteral("LogEventPropertyType")); }
 
 void CMainFrame::OnViewWorkspace()
 {

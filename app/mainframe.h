@@ -121,12 +121,52 @@ public:
     static void ShowDatastoreError(const vex::_com_error& e);
     static void ShowDatastoreError(const QString& description);
 
+    // --- Test script menus and the run commands (the full client's File menu) ---
+    static constexpr UINT ID_RUN_TEST_CASE = 35189, ID_RUN_ITERATION = 35552;
+    static constexpr UINT ID_NEW_FT_JAVA = 35718, ID_NEW_FT_NET = 35725;
+    static constexpr UINT ID_RECORD_FT_JAVA = 35738, ID_RECORD_FT_NET = 35739;
+    // Rebuilds the New (2048), Open (2113) or Run (2178) Test Script submenu
+    // of the File menu from the project's script sources.
+    void RefreshScriptTypeMenus(UINT nBase);
+    void OnNewScriptOfType(int nIndex);
+    void OnOpenScriptOfType(int nIndex);
+    void OnRunScriptOfType(int nIndex);
+    // What the test script window runs: refused while a launch is in
+    // progress or without the log right.
+    void RunTestScript(const vex::IVexAssetPtr& spSource, const QString& strScript, const QString& strSecond);
+    void OnRunTestCase();
+    void OnRunIteration();
+    // The mnemonic after c: '1' to '9', 'A' to 'Z', then '1' again.
+    static QChar NextScriptMnemonic(QChar c);
+    // A menu item's text by position (MF_BYPOSITION) or id; "" without text.
+    static QString GetMenuItemText(CMenu* pMenu, UINT nItem, UINT nFlags);
+    // Adds the items of the first popup of a menu resource to the File
+    // menu, before its closing separator and Exit (the full client's items).
+    void MergeFileMenu(UINT nMenuResource);
+    // The run entry: what a run dialog answered (tests replace it).
+    struct RunRequest {
+        QStringList caseNames, sourceNames, secondNames;
+        vex::IVexAssetPtr script;
+        QString build, logFolder, log;
+        QStringList computers, computerLists;
+    };
+    using RunEntry = std::function<void(const RunRequest&)>;
+    static RunEntry SetRunEntry(RunEntry entry);
+    // The run dialog: fills the request's build, log and machines; false
+    // when cancelled (tests replace it).
+    using RunDialog = std::function<bool(const QString& caption, const QString& what, RunRequest& request)>;
+    static RunDialog SetRunDialog(RunDialog dialog);
+
     // View > Toolbars: the user toolbars listed after the fixed items.
     void RefreshToolbarsMenu();
     // The dock-bar context menu (Standard, Tools, then the user toolbars).
     void BuildBarContextMenu(CMenu& menu) const;
     // Runs the Customize sheet modally.
     void OnCustomize();
+    // Tools > Manage > Builds, Log Event Property Types: the asset manager
+    // of the type, with its own caption, over this window.
+    void OnManageBuilds();
+    void OnManageLogEventPropertyTypes();
 
     CToolBarManager* GetToolBarManager() const { return m_pToolBarManager.get(); }
     CToolBar* GetToolBar(UINT nID) const;
@@ -180,9 +220,17 @@ protected:
     virtual void OnContextMenu(QWidget* pTarget, const QPoint& globalPos);
 
     // Dynamic script entries (filled by the test script menus).
-    virtual void OnNewTestScript(int nIndex) {}
-    virtual void OnOpenTestScript(int nIndex) {}
-    virtual void OnRunTestScript(int nIndex) {}
+    virtual void OnNewTestScript(int nIndex) { OnNewScriptOfType(nIndex); }
+    virtual void OnOpenTestScript(int nIndex) { OnOpenScriptOfType(nIndex); }
+    virtual void OnRunTestScript(int nIndex) { OnRunScriptOfType(nIndex); }
+    void OnUpdateRunTestCase(CCmdUI* pCmdUI);
+    void OnNewFunctionalScript(UINT nID);
+    void OnRecordFunctionalScript(UINT nID);
+    void OnUpdateRecordFunctional(CCmdUI* pCmdUI);
+    void OnUpdateNewFunctional(CCmdUI* pCmdUI);
+    void OnUpdateRunCommands(CCmdUI* pCmdUI);
+    void RunThroughTemporarySuite(RunRequest& request);
+    bool LaunchInProgress() const;
     // Refresh of the workspace browser at a tab position.
     virtual void RefreshWorkspaceBrowser(int nPosition);
 

@@ -15,6 +15,7 @@
 
 class CPelkComponent;
 class CScheduleComponent;
+class CVexParcel;
 class CMainFrame;
 
 class CZandorApp : public CWinApp, public CMonitorState {
@@ -67,7 +68,7 @@ public:
     vex::IVexServerPtr m_spServer;
     QString m_strAssetToOpen;
     vex::IVexAssetPtr m_spLogToOpen;
-    vex::IVexAssetPtr m_spPackageToOpen;
+    std::shared_ptr<CVexParcel> m_spPackageToOpen;   // the parcel the parcel browser opens
     QString m_strPackagePath;
 
     CCasewrightCommandLineInfo m_cmdInfo;

@@ -431,20 +431,7 @@ bool CAssetBrowserBuildView::MayDeleteSelection(short kind) const
 {
     // Every selected asset is guarded by its own type, not only the node
     // that was clicked.
-    if (!HasAssetRight(RightType(kind), 2))
-        return false;
-    QStringList keys;
-    m_pCtrl->GetSelectedAssets(keys);
-    const vex::IVexProjectPtr project = GetProject();
-    for (const QString& key : keys) {
-        try {
-            if (!HasAssetRight(project->AssetByKey(key)->Type(), 2))
-                return false;
-        } catch (const vex::_com_error&) {
-            // Gone already: the delete itself will tell.
-        }
-    }
-    return true;
+    return HasAssetRight(RightType(kind), 2) && MayDeleteEverySelected();
 }
 
 void CAssetBrowserBuildView::DeleteSelection()
@@ -493,12 +480,7 @@ void CAssetBrowserBuildView::OnRename()
     const short kind = SelectedKind();
     if (!IsAssetKind(kind) || !HasAssetRight(RightType(kind), 1))
         return;
-    try {
-        FreshSelectedAsset();
-        m_pCtrl->RenameSelected();
-    } catch (const vex::_com_error& e) {
-        AssetErrorPrompt(e, "rename", kind, m_pCtrl->GetSelectedName());
-    }
+    ActOnFreshAsset(kind, "rename", [this] { FreshSelectedAsset(); }, [this] { m_pCtrl->RenameSelected(); });
 }
 
 void CAssetBrowserBuildView::OnCopy()
@@ -506,20 +488,12 @@ void CAssetBrowserBuildView::OnCopy()
     const short kind = SelectedKind();
     if ((kind != Build && !IsReportOutput(kind)) || !HasAssetRight(RightType(kind), 1))
         return;
-    try {
-        FreshSelectedAsset();
-        m_pCtrl->CopySelected();
-    } catch (const vex::_com_error& e) {
-        AssetErrorPrompt(e, "copy", kind, m_pCtrl->GetSelectedName());
-    }
+    ActOnFreshAsset(kind, "copy", [this] { FreshSelectedAsset(); }, [this] { m_pCtrl->CopySelected(); });
 }
 
 void CAssetBrowserBuildView::Export(const QString& typeName, const QStringList& keys)
 {
-    CVexExportPackageDialog dlg;
-    dlg.SetParent(GetWidget());
-    long result = 0;
-    dlg.Run(GetProject(), typeName, keys, result);
+    RunExportDialog(typeName, keys);
 }
 
 void CAssetBrowserBuildView::ExportSelectedAs(short kind, const QString& typeName)

@@ -1,9 +1,12 @@
 #include "assets/assetbrowserview.h"
 
 #include "app/zandorapp.h"
+#include "assets/browserviewwidget.h"
 #include "assets/tcworkspacewnd.h"
 #include "platform/controls/assetbrowser.h"
 #include "platform/vex/comerror.h"
+#include "platform/vex/vextypes.h"
+#include "platform/vexui/vexexportpackagedialog.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/menu.h"
 #include "platform/win/messagebox.h"
@@ -23,32 +26,6 @@ CAssetBrowserView::MenuTracker& Tracker()
     static CAssetBrowserView::MenuTracker tracker;
     return tracker;
 }
-
-// The view's window: shows itself filled the first time it is shown, and
-// tells the view when the focus comes into it from outside.
-class CBrowserViewWidget : public QWidget {
-public:
-    CBrowserViewWidget(CAssetBrowserView* view, QWidget* parent) : QWidget(parent), m_view(view)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent); // the control fills it; no erasing
-        QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-            if (now && isAncestorOf(now) && !(old && (old == this || isAncestorOf(old))))
-                ::SendMessage(m_view->GetSafeHwnd(), WM_SETFOCUS, 0, 0);
-        });
-    }
-    void Forget() { m_view = nullptr; }
-
-protected:
-    void showEvent(QShowEvent* e) override
-    {
-        QWidget::showEvent(e);
-        if (m_view && !m_view->IsInitialized())
-            m_view->Initialize();
-    }
-
-private:
-    CAssetBrowserView* m_view;
-};
 
 } // namespace
 
@@ -76,27 +53,26 @@ CAssetBrowserView::MenuTracker CAssetBrowserView::SetMenuTracker(MenuTracker tra
     return old;
 }
 
-vex::IVexProjectPtr CAssetBrowserView::GetProject() const
+vex::IVexProjectPtr CAssetBrowserView::CurrentProject()
 {
     CZandorApp* app = AfxGetZandorApp();
     return app ? app->m_spServer : nullptr;
 }
 
+vex::IVexProjectPtr CAssetBrowserView::GetProject() const { return CurrentProject(); }
+
 BOOL CAssetBrowserView::Create(QWidget* pParent, UINT nID, TCWorkspaceWnd* pBar)
 {
-    auto* w = new CBrowserViewWidget(this, pParent);
-    w->hide();
-    if (!Attach(w, TRUE)) {
-        delete w;
+    QWidget* w = CBrowserViewWidget::AttachNew(*this, pParent, nID, [this] {
+        if (!IsInitialized())
+            Initialize();
+    });
+    if (!w)
         return FALSE;
-    }
-    SetDlgCtrlID(int(nID));
     m_pBar = pBar;
 
     m_pCtrl = new CAssetBrowser(w);
-    m_pCtrl->setObjectName(QString::number(IDC_BROWSER));
-    m_pCtrl->setProperty("cwCtrlId", int(IDC_BROWSER));
-    m_pCtrl->setGeometry(w->rect());
+    CBrowserViewWidget::PlaceControl(m_pCtrl, IDC_BROWSER, w);
     m_pCtrl->SetHostApplication(QCoreApplication::instance());
     OnControlCreated();
     m_pCtrl->show();
@@ -224,10 +200,9 @@ void CAssetBrowserView::OnNodeRefresh()
         RefreshKind(kind);
 }
 
-bool CAssetBrowserView::HasAssetRight(const QString& type, int code) const
+bool CAssetBrowserView::UserHasRight(const vex::IVexProjectPtr& project, const QString& type, int code)
 {
     try {
-        const vex::IVexProjectPtr project = GetProject();
         const vex::IVexUserPtr user = project ? project->CurrentUser() : nullptr;
         return user && user->HasRight(type, code);
     } catch (const vex::_com_error&) {
@@ -235,7 +210,8 @@ bool CAssetBrowserView::HasAssetRight(const QString& type, int code) const
     }
 }
 
-void CAssetBrowserView::TrackMenu(UINT nMenuId, const std::function<bool(UINT)>& enabled, int x, int y)
+void TrackBrowserMenu(CWnd& owner, UINT nMenuId, const std::function<bool(UINT)>& enabled, int x, int y,
+                      const std::function<void(UINT, CMenu&, QPoint)>& tracker)
 {
     CMenu menu;
     if (!menu.LoadMenu(nMenuId))
@@ -243,16 +219,24 @@ void CAssetBrowserView::TrackMenu(UINT nMenuId, const std::function<bool(UINT)>&
     CMenu* popup = menu.GetSubMenu(0);
     if (!popup)
         return;
-    popup->SetOwner(m_hWnd);
+    popup->SetOwner(owner.GetSafeHwnd());
     for (int i = 0; i < popup->GetMenuItemCount(); ++i) {
         const UINT id = popup->GetMenuItemID(i);
         if (id != 0 && id != UINT(-1))
             popup->EnableMenuItem(id, MF_BYCOMMAND | (enabled(id) ? MF_ENABLED : MF_GRAYED));
     }
-    if (Tracker())
-        Tracker()(*this, nMenuId, *popup, QPoint(x, y));
+    if (tracker)
+        tracker(nMenuId, *popup, QPoint(x, y));
     else if (QMenu* q = popup->GetQMenu())
         q->exec(QPoint(x, y));
+}
+
+void CAssetBrowserView::TrackMenu(UINT nMenuId, const std::function<bool(UINT)>& enabled, int x, int y)
+{
+    std::function<void(UINT, CMenu&, QPoint)> tracker;
+    if (Tracker())
+        tracker = [this](UINT id, CMenu& popup, QPoint at) { Tracker()(*this, id, popup, at); };
+    TrackBrowserMenu(*this, nMenuId, enabled, x, y, tracker);
 }
 
 void CAssetBrowserView::StaleAssetPrompt(short kind, const QString& name)
@@ -279,3 +263,52 @@ void CAssetBrowserView::AssetErrorPrompt(const vex::_com_error& e, const QString
 void CAssetBrowserView::OnUpdateNewSuite(CCmdUI* pCmdUI) { pCmdUI->Enable(HasAssetRight("Suite", 1)); }
 
 void CAssetBrowserView::OnUpdateAlways(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+
+void CAssetBrowserView::RunExportDialog(const QString& typeName, const QStringList& keys)
+{
+    CVexExportPackageDialog dlg;
+    dlg.SetParent(GetWidget());
+    long result = 0;
+    dlg.Run(GetProject(), typeName, keys, result);
+}
+
+void CAssetBrowserView::NewThroughEditor(short refreshKind, const std::function<void(const vex::IVexProjectPtr&)>& edit)
+{
+    try {
+        const vex::IVexProjectPtr project = GetProject();
+        if (!project)
+            return;
+        edit(project);
+    } catch (const vex::_com_error&) {
+    }
+    RefreshKind(refreshKind);
+}
+
+void CAssetBrowserView::ActOnFreshAsset(short kind, const QString& verb, const std::function<void()>& fetch,
+                                        const std::function<void()>& act)
+{
+    const QString name = m_pCtrl ? m_pCtrl->GetSelectedName() : QString();
+    try {
+        fetch();
+        act();
+    } catch (const vex::_com_error& e) {
+        AssetErrorPrompt(e, verb, kind, name);
+    }
+}
+
+bool CAssetBrowserView::MayDeleteEverySelected() const
+{
+    if (!m_pCtrl)
+        return false;
+    QStringList keys;
+    m_pCtrl->GetSelectedAssets(keys);
+    const vex::IVexProjectPtr project = GetProject();
+    for (const QString& key : keys) {
+        try {
+            if (!HasAssetRight(project->AssetByKey(key)->Type(), vex::right::Delete))
+                return false;
+        } catch (const vex::_com_error&) {
+        }
+    }
+    return true;
+}

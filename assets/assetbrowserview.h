@@ -24,6 +24,11 @@ namespace vex {
 class _com_error;
 }
 
+// Loads menu nMenuId, grays what enabled() refuses and tracks its first
+// sub-menu at (x, y) with owner as its owner (through tracker when given).
+void TrackBrowserMenu(CWnd& owner, UINT nMenuId, const std::function<bool(UINT)>& enabled, int x, int y,
+                      const std::function<void(UINT, CMenu&, QPoint)>& tracker);
+
 class CAssetBrowserView : public CWnd {
 public:
     static constexpr UINT IDC_BROWSER = 35536;
@@ -58,7 +63,13 @@ public:
 
     // The user's right (1 change, 2 delete) on an asset type, asked afresh;
     // a datastore failure counts as not granted.
-    bool HasAssetRight(const QString& type, int code) const;
+    bool HasAssetRight(const QString& type, int code) const { return UserHasRight(GetProject(), type, code); }
+    static bool UserHasRight(const vex::IVexProjectPtr& project, const QString& type, int code);
+    // The delete right on the type of every selected asset (one that is gone
+    // already does not count: the delete itself tells of it).
+    bool MayDeleteEverySelected() const;
+    // The application's current project (null without one).
+    static vex::IVexProjectPtr CurrentProject();
 
     // How a context menu is shown: by default modal at the point; tests
     // install their own to read the items and choose one. Answers the old one.
@@ -93,6 +104,16 @@ protected:
     void AssetErrorPrompt(const vex::_com_error& e, const QString& verb, short kind, const QString& name);
     bool IsOwnTabActive() const;
     void RefreshKind(short kind);
+    // The export package dialog on these assets of one type, the view as parent.
+    void RunExportDialog(const QString& typeName, const QStringList& keys);
+    // An editor that makes a new asset in the project (datastore errors
+    // ignored), then the kind read again whatever it answered.
+    void NewThroughEditor(short refreshKind, const std::function<void(const vex::IVexProjectPtr&)>& edit);
+    // The selected asset fetched afresh by fetch (which throws when it is
+    // gone), then act; a datastore error of either gives the prompt for
+    // the kind with the verb.
+    void ActOnFreshAsset(short kind, const QString& verb, const std::function<void()>& fetch,
+                         const std::function<void()>& act);
 
     void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;

@@ -90,3 +90,21 @@ CAssetNotices::Pause::~Pause()
     } catch (const vex::_com_error&) {
     }
 }
+
+bool CAssetNotices::Registration::Begin(const vex::IVexProjectPtr& project, HWND hWnd)
+{
+    End();
+    if (!Register(project, hWnd))
+        return false;
+    m_project = project;
+    m_hWnd = hWnd;
+    return true;
+}
+
+void CAssetNotices::Registration::End()
+{
+    if (m_project && m_hWnd)
+        Unregister(m_project, m_hWnd);
+    m_project.reset();
+    m_hWnd = nullptr;
+}

@@ -38,6 +38,22 @@ public:
     // order; empty when the datastore cannot give it (the notice is dropped).
     static std::optional<AssetNotice> Read(const vex::IVexProjectPtr& project, LPARAM lParam);
 
+    // A window's registration from its start to its end: Begin registers,
+    // End (or the destructor) unregisters what Begin registered.
+    class Registration {
+    public:
+        Registration() = default;
+        ~Registration() { End(); }
+        Registration(const Registration&) = delete;
+        Registration& operator=(const Registration&) = delete;
+        bool Begin(const vex::IVexProjectPtr& project, HWND hWnd);
+        void End();
+
+    private:
+        vex::IVexProjectPtr m_project;
+        HWND m_hWnd = nullptr;
+    };
+
     // A window's own change: unregistered while it lives, registered again
     // when it ends, also when the change failed with an exception.
     class Pause {

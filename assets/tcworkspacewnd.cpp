@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -26,6 +27,13 @@ TCWorkspaceWnd::TCWorkspaceWnd() = default;
 void TCWorkspaceWnd::RegisterExtraTab(ExtraTab tab) { ExtraTabs().push_back(std::move(tab)); }
 
 void TCWorkspaceWnd::ClearExtraTabs() { ExtraTabs().clear(); }
+
+void TCWorkspaceWnd::UnregisterExtraTab(const QString& name)
+{
+    auto& tabs = ExtraTabs();
+    tabs.erase(std::remove_if(tabs.begin(), tabs.end(), [&name](const ExtraTab& t) { return t.name == name; }),
+               tabs.end());
+}
 
 QStringList TCWorkspaceWnd::TabNames()
 {
@@ -68,13 +76,13 @@ BOOL TCWorkspaceWnd::Create(QWidget* pParent, CCreateContext*)
         delete builds; // the bar works on without its browser
     }
     for (const ExtraTab& t : ExtraTabs()) {
-        CAssetBrowserView* view = t.make ? t.make(m_pTabs, this) : nullptr;
+        CWnd* view = t.make ? t.make(m_pTabs, this) : nullptr;
         if (!view || !view->GetWidget())
             continue;
         m_pTabs->addTab(view->GetWidget(), t.name);
         switch (t.which) {
-        case TestPlans: m_pTestPlansBrowser = view; break;
-        case Suites: m_pSuitesBrowser = view; break;
+        case TestPlans: m_pTestPlansBrowser = dynamic_cast<CAssetBrowserView*>(view); break;
+        case Suites: m_pSuitesBrowser = dynamic_cast<CAssetBrowserView*>(view); break;
         case Reports: m_pReportsBrowser = view; break;
         case Builds: break; // the builds browser is the edition's own
         }
@@ -114,12 +122,17 @@ CAssetBrowserView* TCWorkspaceWnd::GetBrowser(Browser which) const
     case TestPlans: return m_pTestPlansBrowser;
     case Suites: return m_pSuitesBrowser;
     case Builds: return m_pBuildsBrowser;
-    case Reports: return m_pReportsBrowser;
+    case Reports: return dynamic_cast<CAssetBrowserView*>(m_pReportsBrowser);
     }
     return nullptr;
 }
 
-bool TCWorkspaceWnd::IsActiveBrowser(const CAssetBrowserView* pView) const
+CWnd* TCWorkspaceWnd::GetBrowserWnd(Browser which) const
+{
+    return which == Reports ? m_pReportsBrowser : GetBrowser(which);
+}
+
+bool TCWorkspaceWnd::IsActiveBrowser(const CWnd* pView) const
 {
     if (!m_pTabs || !pView || !pView->GetWidget())
         return false;
@@ -130,8 +143,12 @@ bool TCWorkspaceWnd::IsActiveBrowser(const CAssetBrowserView* pView) const
 void TCWorkspaceWnd::RefreshActiveBrowser()
 {
     // The tab's own browser, whichever logical browser sits on it.
-    if (CAssetBrowserView* view = GetBrowserAt(GetActiveTab()))
+    const int tab = GetActiveTab();
+    if (CAssetBrowserView* view = GetBrowserAt(tab))
         view->OnRefresh();
+    else if (QWidget* w = m_pTabs ? m_pTabs->widget(tab) : nullptr)
+        if (CWnd* other = CWnd::FromWidget(w))
+            other->SendMessage(WM_COMMAND, 35441);
 }
 
 void TCWorkspaceWnd::OnSize(UINT, int cx, int cy)

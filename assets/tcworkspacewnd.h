@@ -44,10 +44,14 @@ public:
     struct ExtraTab {
         Browser which;
         QString name;
-        std::function<CAssetBrowserView*(QWidget* tabs, TCWorkspaceWnd* owner)> make;
+        // An asset browser view, or a window of its own (the report browser)
+        // that answers Refresh Workspace (35441) itself.
+        std::function<CWnd*(QWidget* tabs, TCWorkspaceWnd* owner)> make;
     };
     static void RegisterExtraTab(ExtraTab tab);
     static void ClearExtraTabs();
+    // Takes the tabs of that name out again.
+    static void UnregisterExtraTab(const QString& name);
     // The names of the tabs a bar made now would hold, in order.
     static QStringList TabNames();
 
@@ -63,10 +67,12 @@ public:
     CAssetBrowserView* GetBrowserAt(int nPosition) const;
     // The browser by its logical number (null when this edition has none).
     CAssetBrowserView* GetBrowser(Browser which) const;
+    // The window on a logical tab, asset browser or not (null when none).
+    CWnd* GetBrowserWnd(Browser which) const;
     CAssetBrowserBuildView* GetBuildsBrowser() const { return m_pBuildsBrowser; }
     QTabWidget* GetTabWindow() const { return m_pTabs; }
     // True while pView's tab is the active one and the bar can be seen.
-    bool IsActiveBrowser(const CAssetBrowserView* pView) const;
+    bool IsActiveBrowser(const CWnd* pView) const;
     // View > Refresh Workspace: the browser on the active tab.
     void RefreshActiveBrowser();
 
@@ -81,7 +87,7 @@ private:
     CAssetBrowserView* m_pTestPlansBrowser = nullptr; // not made in this edition
     CAssetBrowserView* m_pSuitesBrowser = nullptr;    // not made in this edition
     CAssetBrowserBuildView* m_pBuildsBrowser = nullptr;
-    CAssetBrowserView* m_pReportsBrowser = nullptr;   // not made in this edition
+    CWnd* m_pReportsBrowser = nullptr;                // not made in this edition
     int m_nLastActiveTab = 0;
     QTabWidget* m_pTabs = nullptr;
     bool m_bSaved = false;

@@ -2,6 +2,7 @@
 
 #include "assets/testassetview.h"
 #include "platform/win/mdichildwnd.h"
+#include "platform/win/view.h"
 #include "platform/win/multidoctemplate.h"
 #include "platform/win/stringtable.h"
 
@@ -40,3 +41,19 @@ void CTestAssetDoc::OnFileClose() { OnCloseDocument(); }
 
 CDocTemplate* CreateTestPlanTemplate() { return new CTestPlanTemplate; }
 CDocTemplate* TestPlanTemplate() { return g_pTestPlanTemplate; }
+
+bool ActivateOpenTestPlan(const QString& key)
+{
+    CDocTemplate* tmpl = TestPlanTemplate();
+    if (!tmpl)
+        return false;
+    for (CDocument* doc : tmpl->GetDocuments())
+        for (CView* v : doc->GetViews())
+            if (auto* view = dynamic_cast<CTestAssetView*>(v);
+                view && view->GetTestPlan() && view->GetTestPlan()->Key() == key) {
+                if (auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()))
+                    frame->MDIActivate();
+                return true;
+            }
+    return false;
+}

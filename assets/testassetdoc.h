@@ -6,6 +6,7 @@
 #include "platform/win/messagemap.h"
 
 class CDocTemplate;
+class QString;
 
 class CTestAssetDoc : public CDocument {
 public:
@@ -24,3 +25,7 @@ public:
 // TestPlanTemplate()->OpenDocumentFile(QString()).
 CDocTemplate* CreateTestPlanTemplate();
 CDocTemplate* TestPlanTemplate();
+
+// Brings the window that shows the test plan with this key to the front;
+// false when none shows it (or there is no test plan template).
+bool ActivateOpenTestPlan(const QString& key);

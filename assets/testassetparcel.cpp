@@ -16,6 +16,8 @@ const char* const kRoles[] = {"Iterations", "Configurations", "TestInputs"};
 
 QStringList ChildTypes(const QString& type)
 {
+    if (type == QLatin1String(vex::type::TestPlan))
+        return {QString::fromLatin1(vex::type::CaseFolder)};
     if (type == QLatin1String(vex::type::CaseFolder))
         return {QString::fromLatin1(vex::type::CaseFolder), QString::fromLatin1(vex::type::Case)};
     if (type == QLatin1String(vex::type::Case))
@@ -28,13 +30,22 @@ QStringList ChildTypes(const QString& type)
 void CTestAssetParcel::Export(const vex::IVexProjectPtr& project, const QString& key, const QStringList& types,
                               const QString& path)
 {
+    Export(project, QStringList{key}, types, path);
+}
+
+void CTestAssetParcel::Export(const vex::IVexProjectPtr& project, const QStringList& keys, const QStringList& types,
+                              const QString& path)
+{
     QByteArray out = QJsonDocument(QJsonObject{{"format", kFormat}, {"version", 1}}).toJson(QJsonDocument::Compact) + '\n';
     qint64 nextId = 0;
     struct Item {
         vex::IVexAssetPtr asset;
         qint64 parent;
     };
-    std::vector<Item> stack{{project->AssetByKey(key), 0}};
+    std::vector<Item> stack;
+    // The first key on top of the stack: the parcel lists them in order.
+    for (auto it = keys.crbegin(); it != keys.crend(); ++it)
+        stack.push_back({project->AssetByKey(*it), 0});
     while (!stack.empty()) {
         Item item = stack.back();
         stack.pop_back();
@@ -144,16 +155,35 @@ void CTestAssetParcel::SetEntryName(long index1, const QString& name)
 
 QStringList CTestAssetParcel::ImportUnder(const vex::IVexProjectPtr& project, const QString& targetKey) const
 {
+    return ImportRecords(project, targetKey, 0);
+}
+
+QString CTestAssetParcel::ImportEntry(const vex::IVexProjectPtr& project, long index1) const
+{
+    Entry(index1);
+    const QStringList made = ImportRecords(project, QString(), index1);
+    return made.isEmpty() ? QString() : made.first();
+}
+
+QStringList CTestAssetParcel::ImportRecords(const vex::IVexProjectPtr& project, const QString& targetKey,
+                                            long only) const
+{
     QStringList made;
     project->RunAsOneChange([&] {
-        const vex::IVexAssetPtr target = project->AssetByKey(targetKey);
+        // No target: the top entries go to the project itself.
+        const vex::IVexAssetPtr target = targetKey.isEmpty() ? nullptr : project->AssetByKey(targetKey);
+        const qint64 onlyId = only > 0 ? m_records[m_top[size_t(only - 1)]].value("id").toInteger() : 0;
         QHash<qint64, vex::IVexAssetPtr> assets;
         for (const QJsonObject& o : m_records) {
             const qint64 parent = o.value("parent").toInteger();
-            const vex::IVexAssetPtr under = parent ? assets.value(parent) : target;
-            if (!under)
+            if (!parent && onlyId && o.value("id").toInteger() != onlyId)
                 continue;
-            const auto asset = under->CreateChild(o.value("type").toString(), o.value("name").toString());
+            const vex::IVexAssetPtr under = parent ? assets.value(parent) : target;
+            if (!under && (parent || target))
+                continue;
+            const QString type = o.value("type").toString();
+            const QString name = o.value("name").toString();
+            const auto asset = under ? under->CreateChild(type, name) : project->CreateAsset(type, name);
             const QJsonObject props = o.value("props").toObject();
             for (auto it = props.begin(); it != props.end(); ++it)
                 if (it.key() != QLatin1String("Name"))

@@ -32,6 +32,9 @@ public:
     // written).
     static void Export(const vex::IVexProjectPtr& project, const QString& key, const QStringList& types,
                        const QString& path);
+    // Several assets, each a top entry, in the order of keys.
+    static void Export(const vex::IVexProjectPtr& project, const QStringList& keys, const QStringList& types,
+                       const QString& path);
     // Throws _com_error 9 when the file is missing, 2 when it is damaged.
     static std::unique_ptr<CTestAssetParcel> Open(const QString& path);
 
@@ -45,8 +48,15 @@ public:
     // all or nothing. Associations with assets the project no longer holds
     // are left out. Answers the keys of the new top assets.
     QStringList ImportUnder(const vex::IVexProjectPtr& project, const QString& targetKey) const;
+    // Creates one top entry (a test plan) with everything below it in the
+    // project itself, all or nothing; answers its key.
+    QString ImportEntry(const vex::IVexProjectPtr& project, long index1) const;
 
 private:
+    // All top entries (only 0) or top entry only, under the target (none:
+    // the project).
+    QStringList ImportRecords(const vex::IVexProjectPtr& project, const QString& targetKey, long only) const;
+
     std::vector<QJsonObject> m_records;   // in file order, parents first
     std::vector<size_t> m_top;            // indexes of the top records
 };

@@ -4,6 +4,7 @@
 #include "app/mainframe.h"
 #include "app/testlogopener.h"
 #include "app/zandorapp.h"
+#include "assets/childplacement.h"
 #include "assets/testassetclipboard.h"
 #include "assets/testassetdoc.h"
 #include "assets/testassetparcel.h"
@@ -186,17 +187,7 @@ vex::IVexProjectPtr CTestAssetView::Project() const
     return app ? app->m_spServer : nullptr;
 }
 
-bool CTestAssetView::HasRight(const QString& type, int code)
-{
-    CZandorApp* app = AfxGetZandorApp();
-    if (!app || !app->m_spServer)
-        return false;
-    try {
-        return app->m_spServer->CurrentUser()->HasRight(type, code);
-    } catch (const _com_error&) {
-        return false;
-    }
-}
+bool CTestAssetView::HasRight(const QString& type, int code) { return UserHasRight(type, code); }
 
 CTestAssetView::MenuTracker CTestAssetView::SetMenuTracker(MenuTracker tracker)
 {
@@ -221,10 +212,7 @@ void CTestAssetView::OnInitialUpdate()
     CView::OnInitialUpdate();
     CZandorApp* app = AfxGetZandorApp();
     const vex::IVexProjectPtr project = Project();
-    if (project && CAssetNotices::Register(project, m_hWnd)) {
-        m_hRegistered = m_hWnd;
-        m_spRegisteredWith = project;
-    }
+    m_registration.Begin(project, m_hWnd);
     RestorePlacement();
     if (!app || !project || !m_pTree)
         return;
@@ -258,39 +246,14 @@ void CTestAssetView::Retitle()
 
 void CTestAssetView::RestorePlacement()
 {
-    CFrameWnd* frame = GetParentFrame();
-    auto* child = dynamic_cast<CMDIChildWnd*>(frame);
-    QMdiSubWindow* sub = child ? child->GetSubWindow() : nullptr;
-    CWinApp* app = AfxGetApp();
-    if (!sub || !app)
-        return;
-    QRect rect(0, 0, kDefaultWidth, kDefaultHeight);
-    const auto placement = CWindowPlacement::Parse(
-        app->GetProfileString(QLatin1String(kSettingsSection), QLatin1String(kPlacementEntry)));
-    if (placement)
-        rect = placement->normal;
-    sub->setGeometry(rect);
-    if (placement && placement->showCmd == CWindowPlacement::kShowMaximized)
-        sub->showMaximized();
+    childplacement::Restore(this, kSettingsSection, kPlacementEntry, QRect(0, 0, kDefaultWidth, kDefaultHeight));
 }
 
-void CTestAssetView::SavePlacement()
-{
-    auto* child = dynamic_cast<CMDIChildWnd*>(GetParentFrame());
-    QMdiSubWindow* sub = child ? child->GetSubWindow() : nullptr;
-    CWinApp* app = AfxGetApp();
-    if (!sub || !app)
-        return;
-    app->WriteProfileString(QLatin1String(kSettingsSection), QLatin1String(kPlacementEntry),
-                            CWindowPlacement::Of(sub).Format());
-}
+void CTestAssetView::SavePlacement() { childplacement::Save(this, kSettingsSection, kPlacementEntry); }
 
 void CTestAssetView::OnDestroy()
 {
-    if (m_hRegistered && m_spRegisteredWith)
-        CAssetNotices::Unregister(m_spRegisteredWith, m_hRegistered);
-    m_hRegistered = nullptr;
-    m_spRegisteredWith.reset();
+    m_registration.End();
     SavePlacement();
     CView::OnDestroy();
 }

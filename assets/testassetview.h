@@ -151,8 +151,7 @@ private:
     bool m_bNoNodeSelectedYet = true;
     CTestArtifactTree* m_pTree = nullptr;
     long m_nCopiedPathLength = 0;
-    HWND m_hRegistered = nullptr;
-    vex::IVexProjectPtr m_spRegisteredWith;
+    CAssetNotices::Registration m_registration;
     CProgressDialog* m_pProgress = nullptr;   // while an association runs
 
     DECLARE_MESSAGE_MAP()

@@ -2,7 +2,10 @@
 
 #include "app/doctemplates.h"
 #include "app/mainframe.h"
+#include "assets/browsertabs.h"
+#include "assets/packagebrowserdoc.h"
 #include "assets/tcworkspacewnd.h"
+#include "assets/tconfigdoc.h"
 #include "assets/testassetdoc.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/menu.h"
@@ -17,11 +20,40 @@ namespace {
 
 constexpr unsigned kReportsMenu = 1290;
 constexpr unsigned kPlanningMenu = 1291;
+constexpr unsigned kFileItems = 1292;
+constexpr unsigned kAssetMenu = 1293;
 
 QList<unsigned>& Menus()
 {
     static QList<unsigned> menus;
     return menus;
+}
+
+// The popup of menu whose text is text; null when none.
+QMenu* PopupNamed(QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions())
+        if (a->menu() && a->text() == text)
+            return a->menu();
+    return nullptr;
+}
+
+// Appends the items of from to into; a popup that into has by the same
+// name gets the items of from's popup.
+void MergeInto(QMenu* into, QMenu* from)
+{
+    for (QAction* a : from->actions()) {
+        if (QMenu* sub = a->menu(); sub && PopupNamed(into, a->text())) {
+            MergeInto(PopupNamed(into, a->text()), sub);
+            continue;
+        }
+        from->removeAction(a);
+        if (QMenu* sub = a->menu())
+            sub->setParent(into, sub->windowFlags());
+        else
+            a->setParent(into);
+        into->addAction(a);
+    }
 }
 
 } // namespace
@@ -38,11 +70,19 @@ void RegisterFullClient()
     AfxRegisterHarnessTemplate(CreateTestPlanTemplate);
     // The suite window.
     AfxRegisterHarnessTemplate(CreateSuiteTemplate);
+    // The test asset parcel browser.
+    AfxRegisterHarnessTemplate(CreatePackageBrowserTemplate);
     // Menus: Reports > Run of the test-planning reports, which open the
     // chart output; Suite > Open Suite; Planning > Open Test Plan.
     Menus() << kReportsMenu << kPlanningMenu;
-    // Workspace tabs: none beyond the edition's "Results" is built yet
-    // (TCWorkspaceWnd::RegisterExtraTab).
+    // Workspace tabs: the test plans, suites and report browsers after the
+    // edition's "Results".
+    RegisterWorkspaceBrowserTabs();
+    // The configuration window.
+    AfxRegisterHarnessTemplate(CreateConfigTemplate);
+    // View > Configurations and the asset managers of Tools > Manage, merged
+    // into the main menu's View and Tools.
+    Menus() << kAssetMenu;
 }
 
 void AddFullClientMenus(CMainFrame& frame)
@@ -59,6 +99,10 @@ void AddFullClientMenus(CMainFrame& frame)
             QMenu* popup = top->menu();
             if (!popup)
                 continue;
+            if (QMenu* same = PopupNamed(bar, top->text())) {
+                MergeInto(same, popup);
+                continue;
+            }
             UINT before = UINT(-1);
             const QList<QAction*> items = bar->actions();
             for (int i = 0; i < items.size(); ++i)
@@ -67,6 +111,8 @@ void AddFullClientMenus(CMainFrame& frame)
             main.InsertMenu(before, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), top->text());
         }
     }
+    // File: the test script menus and the run commands.
+    frame.MergeFileMenu(kFileItems);
     main.SetOwner(frame.GetSafeHwnd());
     frame.DrawMenuBar();
 }

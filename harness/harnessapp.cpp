@@ -3,12 +3,10 @@
 #include "app/mainframe.h"
 #include "app/scheduledocumentopener.h"
 #include "assets/testassetdoc.h"
-#include "assets/testassetview.h"
 #include "harness/fullclient.h"
 #include "platform/vex/comerror.h"
 #include "platform/vexui/vexassetselector.h"
 #include "platform/win/doctemplate.h"
-#include "platform/win/mdichildwnd.h"
 #include "platform/win/stringtable.h"
 #include "platform/vex/reportruncodes.h"
 #include "suiteedit/suitetemplate.h"
@@ -49,6 +47,13 @@ BOOL CHarnessApp::InitInstance()
     return TRUE;
 }
 
+BOOL CHarnessApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (m_assetCommands.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return CZandorApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 void CHarnessApp::OnRunDistributionReport() { RunReport(ReportRunCodes::KindDistribution); }
 void CHarnessApp::OnRunResultsDistributionReport() { RunReport(ReportRunCodes::KindResultsDistribution); }
 void CHarnessApp::OnRunTrendReport() { RunReport(ReportRunCodes::KindTrend); }
@@ -79,14 +84,8 @@ void CHarnessApp::OnOpenTestPlan()
             return;
         const QString key = picker.Item(1)->Key();
         // A plan already open is brought to the front.
-        for (CDocument* doc : tmpl->GetDocuments())
-            for (CView* v : doc->GetViews())
-                if (auto* view = dynamic_cast<CTestAssetView*>(v);
-                    view && view->GetTestPlan() && view->GetTestPlan()->Key() == key) {
-                    if (auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()))
-                        frame->MDIActivate();
-                    return;
-                }
+        if (ActivateOpenTestPlan(key))
+            return;
         m_strAssetToOpen = key;
         tmpl->OpenDocumentFile(QString());
     } catch (const _com_error& e) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/zandorapp.h"
+#include "harness/assetcommands.h"
 #include "platform/win/messagemap.h"
 
 class CHarnessApp : public CZandorApp {
@@ -10,6 +11,8 @@ public:
     CHarnessApp();
 
     BOOL InitInstance() override;
+    // The asset commands first, then the application's own.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // Reports > Run of the test-planning reports (kinds 1, 2 and 3).
     void OnRunDistributionReport();
@@ -24,6 +27,7 @@ public:
 private:
     void RunReport(int kind);
 
+    CAssetCommands m_assetCommands;
     // Numbers the report runs, and with them their untitled outputs.
     qint32 m_nReportRuns = 0;
 

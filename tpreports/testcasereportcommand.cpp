@@ -119,9 +119,17 @@ void RunTestCaseReport(int kind, const std::shared_ptr<ITestPlanReportBackend>& 
     COpenReport chooser(kind, false, backend.get(), parent);
     if (chooser.DoModal() != QDialog::Accepted || chooser.m_strReportKey.isEmpty())
         return;
+    RunTestCaseReportByKey(kind, chooser.m_strReportKey, backend, parent, runNumber);
+}
+
+void RunTestCaseReportByKey(int kind, const QString& key, const std::shared_ptr<ITestPlanReportBackend>& backend,
+                            QWidget* parent, int runNumber)
+{
+    if (!backend)
+        return;
     auto asset = std::make_shared<CTestPlanReportAsset>(backend, kind);
     try {
-        asset->LoadByKey(chooser.m_strReportKey);
+        asset->LoadByKey(key);
         if (!PrepareTestCaseReportRun(*asset))
             return;
     } catch (const std::exception&) {

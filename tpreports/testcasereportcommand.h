@@ -5,6 +5,7 @@
 #include <memory>
 
 class CTestPlanReportAsset;
+class QString;
 class QWidget;
 
 // Reports > Run of the three test-planning report kinds: the user chooses a
@@ -13,6 +14,9 @@ class QWidget;
 // chart. runNumber numbers the run's untitled output.
 void RunTestCaseReport(int kind, const std::shared_ptr<ITestPlanReportBackend>& backend, QWidget* parent,
                        int runNumber);
+// The same run of the stored definition with this key, without the chooser.
+void RunTestCaseReportByKey(int kind, const QString& key, const std::shared_ptr<ITestPlanReportBackend>& backend,
+                            QWidget* parent, int runNumber);
 
 // The checks and completions that the Run command makes on a loaded
 // definition before its run, on the definition in memory only: the stored

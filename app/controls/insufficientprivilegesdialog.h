@@ -14,6 +14,7 @@ public:
     explicit CInsufficientPrivilegesDialog(CWnd* pParent = nullptr);
 
     QStringList m_items;
+    void AddRefusedItem(const QString& name) { m_items << name; }
 
 protected:
     BOOL OnInitDialog() override;

@@ -103,6 +103,16 @@ QString KindText(const QString& type)
         return CAssetBrowser::tr("the log folder");
     if (type == QLatin1String(vex::type::Log))
         return CAssetBrowser::tr("the log");
+    if (type == QLatin1String(vex::type::TestPlan))
+        return CAssetBrowser::tr("the test plan");
+    if (type == QLatin1String(vex::type::Iteration))
+        return CAssetBrowser::tr("the iteration");
+    if (type == QLatin1String(vex::type::Computer))
+        return CAssetBrowser::tr("the computer");
+    if (type == QLatin1String(vex::type::ComputerList))
+        return CAssetBrowser::tr("the computer list");
+    if (type == QLatin1String(vex::type::Suite))
+        return CAssetBrowser::tr("the suite");
     return CAssetBrowser::tr("the report output");
 }
 

@@ -200,8 +200,13 @@ void CAssetTreeModel::ReadSources(Node* node) const
                 add(node->asset->Children(assetkind::StoreTypeOf(kind)), kind);
         break;
     case assetkind::TestPlansFolder: case assetkind::IterationsFolder: case assetkind::ComputersFolder:
-    case assetkind::ComputerListsFolder: case assetkind::SuitesFolder:
+    case assetkind::ComputerListsFolder:
         add(m_project->Assets(assetkind::StoreTypeOf(node->kind)), static_cast<short>(node->kind + 1));
+        break;
+    case assetkind::SuitesFolder:
+        // The tree has no suite folders: every suite of the project, also
+        // those kept in a suite folder, is listed here.
+        add(m_project->AllAssets(QLatin1String(vex::type::Suite)), assetkind::Suite);
         break;
     default:
         break;

@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 
 namespace vex {
@@ -22,6 +25,22 @@ IVexAssetPtr make(const IVexServerPtr& s, const IVexAssetPtr& parent, const char
         a->SetProperty(it.key(), it.value());
     a->Create(name);
     return a;
+}
+
+// The manual steps of a demo test case, as the manual test-step grid keeps
+// them: a JSON list of steps with their text, note and kind (1 step, 2
+// verification point).
+QString ManualStepsOf(const QString& caseName)
+{
+    QJsonArray steps;
+    steps.append(QJsonObject{{"text", QStringLiteral("Open the shop in the browser.")}, {"note", QString()}, {"kind", 1}});
+    steps.append(QJsonObject{{"text", caseName + u'.'},
+                             {"note", QStringLiteral("Use the tester account.")},
+                             {"kind", 1}});
+    steps.append(QJsonObject{{"text", QStringLiteral("Check the result:\nthe page shows no error.")},
+                             {"note", QString()},
+                             {"kind", 2}});
+    return QString::fromUtf8(QJsonDocument(steps).toJson(QJsonDocument::Compact));
 }
 
 void writeFile(const QString& path, const QByteArray& text)
@@ -103,9 +122,27 @@ struct Demo
              {{"Type", 4}, {"ExecutionAdapterType", 2}, {"ExecutionAdapterName", QStringLiteral("shell")},
               {"DisplayFormat", QStringLiteral("%1 (command line)")}});
         make(s, nullptr, "TestScriptSource", QStringLiteral("Default"),
-             {{"DataPath", scriptDir}, {"DataPathSpecificity", 0}, {"ScriptType", QStringLiteral("GUI")}});
+             {{"DataPath", scriptDir}, {"DataPathSpecificity", 0}, {"ScriptType", QStringLiteral("GUI")},
+              {"Label", QStringLiteral("GUI - (Veltran Test Datastore)")},
+              {"ConnectionOptions", QVariantMap{{QStringLiteral("Type"), QStringLiteral("Datastore")}}}});
         make(s, nullptr, "TestScriptSource", QStringLiteral("Load scripts"),
-             {{"DataPath", scriptDir + QStringLiteral("/vu")}, {"ScriptType", QStringLiteral("VU")}});
+             {{"DataPath", scriptDir + QStringLiteral("/vu")}, {"ScriptType", QStringLiteral("VU")},
+              {"Label", QStringLiteral("VU  - (Veltran Test Datastore)")}});
+        // What the test script menus offer besides the datastore's own: a
+        // command line source (never under New), a functional-tester source
+        // (under New and Open only with its tools), and one whose adapter
+        // runs scripts but cannot create them.
+        make(s, nullptr, "TestScriptSource", QStringLiteral("Command line"),
+             {{"DataPath", scriptDir}, {"ScriptType", QStringLiteral("Command line")},
+              {"Label", QStringLiteral("Command Line")}});
+        make(s, nullptr, "TestScriptSource", QStringLiteral("Functional Java"),
+             {{"DataPath", scriptDir + QStringLiteral("/java")}, {"ScriptType", QStringLiteral("Kelvy Tester GUI Script")},
+              {"Label", QStringLiteral("Functional - Java")},
+              {"ConnectionOptions", QVariantMap{{QStringLiteral("Type"), QStringLiteral("Kelvy Tester")}}}});
+        make(s, nullptr, "TestScriptSource", QStringLiteral("Shared scripts"),
+             {{"DataPath", scriptDir + QStringLiteral("/shared")}, {"DataPathSpecificity", 1},
+              {"ScriptType", QStringLiteral("GUI")}, {"Label", QStringLiteral("Shared scripts")},
+              {"AdapterOperations", QVariantList{3, 4}}});
         const std::pair<const char*, const char*> list[] = {
             {"Login", "GUI"}, {"Logout", "GUI"}, {"Search catalogue", "GUI"}, {"Checkout", "GUI"},
             {"Browse and buy", "VU"}, {"Nightly smoke", "Command line"}};
@@ -190,6 +227,7 @@ struct Demo
                               {"Custom2", n % 2 ? QStringLiteral("Regression") : QStringLiteral("Acceptance")},
                               {"Custom3", QString()},
                               {"ManualImplementation", QStringLiteral("1. Open the shop.\n2. %1.\n3. Check the result.").arg(QLatin1String(d.name))},
+                              {"ManualSteps", ManualStepsOf(QLatin1String(d.name))},
                               {"PointsAttempted", 3},
                               {"PointsPass", n % 3 == 0 ? 2 : 3},
                               {"PointsFail", n % 3 == 0 ? 1 : 0}};
@@ -591,7 +629,46 @@ struct Demo
         writeFile(dir + QStringLiteral("/all_cases.layout"), "columns=Name,Custom1,Custom2\n");
         make(s, nullptr, "ListingReport", QStringLiteral("All test cases"),
              {{"LayoutFilePath", dir + QStringLiteral("/all_cases.layout")}, {"Extended", 0},
+              {"AssetType", QStringLiteral("TestPlan")},
               {"Description", QStringLiteral("Every test case with its priority")}});
+        // A listing of each family the report browser shows apart: scripts,
+        // computers, logs, and the logs' extended data.
+        writeFile(dir + QStringLiteral("/scripts.layout"), "columns=Name,Type,Source\n");
+        make(s, nullptr, "ListingReport", QStringLiteral("Script catalogue"),
+             {{"LayoutFilePath", dir + QStringLiteral("/scripts.layout")}, {"Extended", 0},
+              {"AssetType", QStringLiteral("Script")}, {"Description", QStringLiteral("Every test script")}});
+        writeFile(dir + QStringLiteral("/computers.layout"), "columns=Name,Address\n");
+        make(s, nullptr, "ListingReport", QStringLiteral("Lab machines"),
+             {{"LayoutFilePath", dir + QStringLiteral("/computers.layout")}, {"Extended", 0},
+              {"AssetType", QStringLiteral("Computer")}, {"Description", QStringLiteral("The computers of the lab")}});
+        writeFile(dir + QStringLiteral("/logs.layout"), "columns=Build,Log Folder,Log\n");
+        make(s, nullptr, "ListingReport", QStringLiteral("Nightly logs"),
+             {{"LayoutFilePath", dir + QStringLiteral("/logs.layout")}, {"Extended", 0},
+              {"AssetType", QStringLiteral("Log")}, {"Description", QStringLiteral("The logs of every build")}});
+        writeFile(dir + QStringLiteral("/events.layout"), "columns=Event,Result,Computer\n");
+        make(s, nullptr, "ListingReport", QStringLiteral("Event details"),
+             {{"LayoutFilePath", dir + QStringLiteral("/events.layout")}, {"Extended", 1},
+              {"AssetType", QStringLiteral("Log")}, {"Description", QStringLiteral("The events of the cached logs")}});
+        make(s, nullptr, "LTStatusReport", QStringLiteral("Command status"),
+             {{"Description", QStringLiteral("Passed and failed commands")}});
+        // One listing of every other listed type, and a definition of every
+        // other load-test report, so that each family of the report browser
+        // holds one.
+        const std::pair<const char*, const char*> listings[] = {
+            {"Suite", "Suites and their scripts"},   {"Session", "Recorded sessions"},
+            {"TestUser", "Testers"},                 {"Build", "Builds by state"},
+            {"ComputerList", "Lab groups"},          {"Configuration", "Configurations in use"},
+            {"Iteration", "Iteration plan"}};
+        for (const auto& [listed, name] : listings)
+            make(s, nullptr, "ListingReport", QLatin1String(name),
+                 {{"Extended", 0}, {"AssetType", QLatin1String(listed)},
+                  {"Description", QStringLiteral("A listing of every %1").arg(QLatin1String(listed))}});
+        const std::pair<const char*, const char*> loadTest[] = {
+            {"LTResponseReport", "Response over the run"}, {"LTUsageReport", "Commands per tester"},
+            {"LTCompareReport", "Before and after"},       {"LTTraceReport", "Command order"},
+            {"LTAnalogReport", "Command data values"},     {"LTPerformanceReport", "Command times"}};
+        for (const auto& [type, name] : loadTest)
+            make(s, nullptr, type, QLatin1String(name), {{"Description", QLatin1String(name)}});
     }
 };
 
@@ -611,6 +688,29 @@ void VexDemo::Fill(const IVexServerPtr& server, const VexDemoOptions& options)
     d.reports();
     if (options.writeMasterLog)
         d.loadTest();
+    if (options.writeParcel) {
+        // A parcel of several kinds, for the parcel browser.
+        d.say(QStringLiteral("Test asset parcel"));
+        QStringList keys;
+        const std::pair<const char*, const char*> assets[] = {
+            {"TestPlan", "Mobile app"}, {"Iteration", nullptr}, {"Configuration", nullptr},
+            {"ComputerList", "Functional lab"}, {"Computer", "lab-linux-01"}, {"TestScriptType", "GUI"},
+            {"TestScriptSource", "Default"}, {"Script", "Login"}, {"Script", "Browse and buy"},
+            {"LogFilter", nullptr}, {"Build", "Build 1"}};
+        for (const auto& [type, name] : assets) {
+            if (name) {
+                keys << server->AssetByName(QLatin1String(type), QLatin1String(name))->Key();
+                continue;
+            }
+            const auto all = server->Assets(QLatin1String(type));
+            if (all->Count() > 0)
+                keys << all->Item(1)->Key();
+        }
+        const QString dir = server->DataFolder() + QStringLiteral("/parcels");
+        QDir().mkpath(dir);
+        if (!options.writeParcel(keys, dir + QStringLiteral("/Demo assets.xpt")))
+            ThrowError(err::General, QStringLiteral("The demo parcel could not be written."), QStringLiteral("VexDemo"));
+    }
     if (options.largeEvents > 0) {
         d.say(QStringLiteral("Large log: %1 events, %2 results").arg(options.largeEvents).arg(options.largeResults));
         auto build = make(server, nullptr, "Build", QStringLiteral("Scale"));

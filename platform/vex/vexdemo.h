@@ -26,6 +26,12 @@ struct VexDemoOptions
     // failure. When set, every demo suite gets its file (the suite file's
     // format belongs to the suite model, so the caller supplies the writer).
     std::function<bool(const QString& suiteName, const QString& path)> writeSuiteFile;
+    // Writes a test asset parcel of the assets with the given keys to path;
+    // answers false on failure. When set, the demo keeps one in
+    // DATA/parcels/Demo assets.xpt for the parcel browser to open (the
+    // parcel's format belongs to the datastore's dialogs, so the caller
+    // supplies the writer).
+    std::function<bool(const QStringList& keys, const QString& path)> writeParcel;
 };
 
 class VexDemo

@@ -78,4 +78,36 @@ QStringList ParentTypesOf(const QString& typeName)
     return parentTable().value(typeName);
 }
 
+QString AssetTypeDisplayName(const QString& typeName)
+{
+    static const std::pair<const char*, const char*> names[] = {
+        {"TestPlan", "Test Plan"},
+        {"CaseF", "Test Case Folder"},
+        {"Case", "Test Case"},
+        {"CCase", "Configured Test Case"},
+        {"Iteration", "Iteration"},
+        {"Configuration", "Configuration"},
+        {"ConfigurationAttribute", "Configuration Attribute"},
+        {"TestInputType", "Test Input Type"},
+        {"TestInputSource", "Test Input Source"},
+        {"TestInput", "Test Input"},
+        {"TestScriptType", "Test Script Type"},
+        {"TestScriptSource", "Test Script Source"},
+        {"Script", "Test Script"},
+        {"Suite", "Suite"},
+        {"Vex_SuiteFolder", "Suite Folder"},
+        {"Computer", "Computer"},
+        {"ComputerList", "Computer List"},
+        {"Build", "Build"},
+        {"LogFolder", "Log Folder"},
+        {"Log", "Test Log"},
+        {"LogFilter", "Log Filter"},
+        {"LogEventPropertyType", "Log Event Property Type"},
+    };
+    for (const auto& [type, name] : names)
+        if (typeName == QLatin1String(type))
+            return QString::fromLatin1(name);
+    return typeName;
+}
+
 } // namespace vex

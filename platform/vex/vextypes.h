@@ -59,6 +59,9 @@ QStringList ParentTypesOf(const QString& typeName);
 // "Iteration" 36. 0 / empty for a type or number without one.
 int AssetTypeCode(const QString& typeName);
 QString AssetTypeOfCode(int code);
+// What the user reads for an asset type ("TestInputSource" -> "Test Input
+// Source"); the type name itself for a type without one.
+QString AssetTypeDisplayName(const QString& typeName);
 
 // Right codes of the current user's right query.
 namespace right {

@@ -1,6 +1,8 @@
 #include "platform/vexui/assetform.h"
 
+#include "platform/controls/errortext.h"
 #include "platform/vexui/assetnamedlg.h"
+#include "platform/vexui/queryeditdlg.h"
 #include "platform/vexui/propertynames.h"
 
 #include <QCoreApplication>
@@ -53,6 +55,46 @@ bool CheckChangeRight(const vex::IVexProjectPtr& project, const vex::IVexAssetPt
         ShowError(error, QCoreApplication::translate("assetform", "You do not have the right to change assets of type %1.")
                              .arg(CVexPropertyNames::AssetTypeLabel(asset->Type())));
     return may;
+}
+
+QString Caption(const QString& caption, const vex::IVexAssetPtr& asset)
+{
+    if (!caption.isEmpty())
+        return caption;
+    const QString label = CVexPropertyNames::AssetTypeLabel(asset->Type());
+    return asset->IsCreated() ? QCoreApplication::translate("assetform", "%1 Properties").arg(label)
+                              : QCoreApplication::translate("assetform", "New %1").arg(label);
+}
+
+bool MayChange(const vex::IVexProjectPtr& project, const vex::IVexAssetPtr& asset)
+{
+    try {
+        return project && project->CurrentUser()->HasRight(asset->Type(), vex::right::Change) != 0;
+    } catch (const vex::_com_error&) {
+        return false;
+    }
+}
+
+bool StoreEdits(const vex::IVexProjectPtr& project, const vex::IVexAssetPtr& asset, const QString& name,
+                QLabel* error, const std::function<bool(bool created)>& stage)
+{
+    if (!CheckName(name, error) || !CheckChangeRight(project, asset, error))
+        return false;
+    try {
+        const bool created = asset->IsCreated();
+        if (created && name != asset->Name())
+            asset->Rename(name);
+        const bool changed = stage(created);
+        if (!created)
+            asset->Create(name);
+        else if (changed)
+            asset->Commit();
+    } catch (const vex::_com_error& e) {
+        DropStaged(asset);
+        ShowError(error, ErrorText(e));
+        return false;
+    }
+    return true;
 }
 
 } // namespace assetform

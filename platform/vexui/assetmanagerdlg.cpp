@@ -1,4 +1,6 @@
 #include "platform/vexui/assetmanagerdlg.h"
+#include "platform/vexui/propertynames.h"
+#include "platform/vexui/vexasseteditor.h"
 
 #include "platform/controls/errortext.h"
 #include "platform/win/messagebox.h"
@@ -19,7 +21,7 @@ CAssetManagerDlg::CAssetManagerDlg(const QString& caption, vex::IVexProjectPtr p
       m_delete(new QPushButton(tr("&Delete"), this)), m_properties(new QPushButton(tr("&Properties..."), this)),
       m_error(new QLabel(this))
 {
-    setWindowTitle(caption.isEmpty() ? tr("Manage %1").arg(m_type) : caption);
+    setWindowTitle(caption.isEmpty() ? tr("Manage %1").arg(CVexPropertyNames::AssetTypeLabel(m_type)) : caption);
     auto* side = new QVBoxLayout;
     for (QPushButton* b : {m_new, m_rename, m_delete, m_properties})
         side->addWidget(b);
@@ -53,8 +55,11 @@ void CAssetManagerDlg::Reload()
     try {
         const auto assets = m_project->Assets(m_type);
         for (long i = 1; i <= assets->Count(); ++i) {
-            m_assets << assets->Item(i);
-            m_list->addItem(m_assets.last()->Name());
+            const auto asset = assets->Item(i);
+            if (!m_queryClass.isEmpty() && asset->Property(QStringLiteral("AssetType")).toString() != m_queryClass)
+                continue;
+            m_assets << asset;
+            m_list->addItem(asset->Name());
         }
     } catch (const _com_error& e) {
         Report(e);
@@ -93,8 +98,23 @@ void CAssetManagerDlg::Report(const _com_error& e)
     m_error->show();
 }
 
+void CAssetManagerDlg::SetQueryClass(const QString& assetClass)
+{
+    m_queryClass = assetClass;
+    Reload();
+}
+
 void CAssetManagerDlg::OnNew()
 {
+    if (!m_queryClass.isEmpty()) {
+        try {
+            if (CVexAssetEditor::EditQuery(this, QString(), m_queryClass, m_project->NewAsset(m_type), m_project) == 1)
+                Reload();
+        } catch (const _com_error& e) {
+            Report(e);
+        }
+        return;
+    }
     CAssetNameDlg dialog(tr("New %1").arg(m_type), tr("&Name:"), QString(),
                          [this](const QString& name) { m_project->CreateAsset(m_type, name); }, this);
     if (dialog.exec() == QDialog::Accepted) {
@@ -137,6 +157,15 @@ void CAssetManagerDlg::OnProperties()
     const auto asset = Current();
     if (!asset)
         return;
+    if (!m_queryClass.isEmpty()) {
+        try {
+            if (CVexAssetEditor::EditQuery(this, QString(), m_queryClass, asset, m_project) == 1)
+                Reload();
+        } catch (const _com_error& e) {
+            Report(e);
+        }
+        return;
+    }
     CAssetPropertiesDlg dialog(QString(), asset, m_project, this);
     if (dialog.exec() == QDialog::Accepted)
         Reload();

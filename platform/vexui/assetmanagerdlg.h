@@ -26,6 +26,10 @@ public:
     QLabel* ErrorLabel() const { return m_error; }
 
     void Reload();
+    // Makes the dialog the manager of the saved queries on one asset class
+    // ("Script", "Session", "Suite", "Case"): it lists only those, and New
+    // and Properties open the query editor.
+    void SetQueryClass(const QString& assetClass);
 
 private:
     vex::IVexAssetPtr Current() const;
@@ -39,6 +43,7 @@ private:
 
     vex::IVexProjectPtr m_project;
     QString m_type;
+    QString m_queryClass;
     QList<vex::IVexAssetPtr> m_assets;
     QListWidget* m_list;
     QPushButton* m_new;

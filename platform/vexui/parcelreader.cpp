@@ -201,11 +201,36 @@ ParcelImport CParcelReader::Import(const vex::IVexProjectPtr& project, const QSt
     ParcelImport summary;
     // A parcel the project refuses part of (a path outside its folders, a
     // right the user lacks) leaves nothing of itself behind.
-    project->RunAsOneChange([&] { summary = ImportAll(project, path); });
+    project->RunAsOneChange([&] { summary = ImportAll(project, path, nullptr); });
     return summary;
 }
 
-ParcelImport CParcelReader::ImportAll(const vex::IVexProjectPtr& project, const QString& path)
+ParcelImport CParcelReader::Import(const vex::IVexProjectPtr& project, const QString& path,
+                                   const ParcelSelection& selection)
+{
+    Check(path);
+    ParcelImport summary;
+    project->RunAsOneChange([&] { summary = ImportAll(project, path, &selection); });
+    return summary;
+}
+
+std::vector<ParcelAsset> CParcelReader::ReadAssets(const QString& path, ParcelHeader* header)
+{
+    const ParcelHeader h = Check(path);
+    if (header)
+        *header = h;
+    std::vector<ParcelAsset> assets;
+    ForEachLine(path, [&](qint64 n, const QJsonObject& o) {
+        if (n == 1 || o.value("rec").toString() != QLatin1String("asset"))
+            return;
+        assets.push_back({Number(n, o, "id"), Number(n, o, "parent"), o.value("type").toString(),
+                          o.value("name").toString(), o.value("props").toObject().toVariantMap()});
+    });
+    return assets;
+}
+
+ParcelImport CParcelReader::ImportAll(const vex::IVexProjectPtr& project, const QString& path,
+                                      const ParcelSelection* selection)
 {
     ParcelImport summary;
     QHash<qint64, vex::IVexAssetPtr> assets;          // parcel id -> asset in the project
@@ -229,9 +254,13 @@ ParcelImport CParcelReader::ImportAll(const vex::IVexProjectPtr& project, const 
             const qint64 parentId = Number(n, o, "parent");
             const QString type = o.value("type").toString();
             const QString name = o.value("name").toString();
+            if (selection && !selection->ids.contains(id))
+                return;
             const vex::IVexAssetPtr parent = parentId ? assets.value(parentId) : nullptr;
             vex::IVexAssetPtr asset = exists(parent, type, name);
-            const bool container = type == QLatin1String(vex::type::Build) || type == QLatin1String(vex::type::LogFolder);
+            const bool container = type == QLatin1String(vex::type::Build) ||
+                                   type == QLatin1String(vex::type::LogFolder) ||
+                                   (selection && selection->places.contains(id));
             if (!asset || !container) {
                 QString unique = name;
                 for (int k = 2; exists(parent, type, unique); ++k)
@@ -250,6 +279,8 @@ ParcelImport CParcelReader::ImportAll(const vex::IVexProjectPtr& project, const 
                 summary.topKeys << asset->Key();
         } else if (rec == QLatin1String("event") || rec == QLatin1String("result")) {
             const qint64 logId = Number(n, o, "asset");
+            if (selection && (!selection->ids.contains(logId) || selection->places.contains(logId)))
+                return;
             if (!writers.contains(logId)) {
                 owned[logId] = project->AsLog(assets.value(logId))->OpenWriter();
                 writers.insert(logId, owned[logId].get());

@@ -6,7 +6,11 @@
 // taken is created as "<name> (2)", "<name> (3)" ...
 #include "platform/vex/vexserver.h"
 
+#include <QSet>
 #include <QStringList>
+#include <QVariantMap>
+
+#include <vector>
 
 struct ParcelHeader
 {
@@ -15,6 +19,26 @@ struct ParcelHeader
     QString project;
     QString filterKey;
     QString created;
+};
+
+// One asset record of a parcel, as the parcel browser lists it.
+struct ParcelAsset
+{
+    qint64 id = 0;
+    qint64 parent = 0;      // 0: at the project level
+    QString type;
+    QString name;
+    QVariantMap props;
+};
+
+// Part of a parcel to import: the asset ids taken with everything of them
+// (a log's events and results), and among them the ancestors that only
+// give the place: an existing counterpart is used as it is, a missing one
+// is created.
+struct ParcelSelection
+{
+    QSet<qint64> ids;
+    QSet<qint64> places;
 };
 
 struct ParcelImport
@@ -32,7 +56,13 @@ public:
     static ParcelHeader Check(const QString& path);
     // Imports the whole parcel as one change of the project: all or nothing.
     static ParcelImport Import(const vex::IVexProjectPtr& project, const QString& path);
+    // Imports the selected part only, as one change of the project.
+    static ParcelImport Import(const vex::IVexProjectPtr& project, const QString& path,
+                               const ParcelSelection& selection);
+    // Checks the parcel, then answers its asset records in file order.
+    static std::vector<ParcelAsset> ReadAssets(const QString& path, ParcelHeader* header = nullptr);
 
 private:
-    static ParcelImport ImportAll(const vex::IVexProjectPtr& project, const QString& path);
+    static ParcelImport ImportAll(const vex::IVexProjectPtr& project, const QString& path,
+                                  const ParcelSelection* selection);
 };

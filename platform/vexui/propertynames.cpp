@@ -103,6 +103,7 @@ QString CVexPropertyNames::AssetTypeLabel(const QString& type)
         {QStringLiteral("ComputerList"), QT_TRANSLATE_NOOP("CVexPropertyNames", "Computer List")},
         {QStringLiteral("LogFilter"), QT_TRANSLATE_NOOP("CVexPropertyNames", "Log Filter")},
         {QStringLiteral("LogEventPropertyType"), QT_TRANSLATE_NOOP("CVexPropertyNames", "Log Event Property Type")},
+        {QStringLiteral("ConfigurationAttribute"), QT_TRANSLATE_NOOP("CVexPropertyNames", "Configuration Attribute")},
     };
     if (const auto it = names.constFind(type); it != names.constEnd())
         return QCoreApplication::translate("CVexPropertyNames", it.value());

@@ -26,10 +26,8 @@ CTestInputEditDlg::CTestInputEditDlg(const QString& caption, vex::IVexAssetPtr a
       m_description(new QPlainTextEdit(this)), m_error(new QLabel(this))
 {
     m_source = m_asset->Type() == QLatin1String(vex::type::TestInputSource);
-    const QString label = CVexPropertyNames::AssetTypeLabel(m_asset->Type());
-    setWindowTitle(caption.isEmpty() ? (m_asset->IsCreated() ? tr("%1 Properties").arg(label) : tr("New %1").arg(label))
-                                     : caption);
-    m_editable = MayChange();
+    setWindowTitle(assetform::Caption(caption, m_asset));
+    m_editable = assetform::MayChange(m_project, m_asset);
     m_name->setText(m_asset->Name());
     m_name->setMaxLength(vex::kMaxNameLength);
     m_description->setPlainText(m_asset->Property(kDescription).toString());
@@ -61,15 +59,6 @@ CTestInputEditDlg::CTestInputEditDlg(const QString& caption, vex::IVexAssetPtr a
     resize(440, m_source ? 320 : 260);
 }
 
-bool CTestInputEditDlg::MayChange() const
-{
-    try {
-        return m_project && m_project->CurrentUser()->HasRight(m_asset->Type(), vex::right::Change) != 0;
-    } catch (const vex::_com_error&) {
-        return false;
-    }
-}
-
 void CTestInputEditDlg::accept()
 {
     if (!m_editable) {
@@ -77,16 +66,7 @@ void CTestInputEditDlg::accept()
         return;
     }
     const QString name = m_name->text().trimmed();
-    if (!assetform::CheckName(name, m_error))
-        return;
-    if (!assetform::CheckChangeRight(m_project, m_asset, m_error))
-        return;
-    try {
-        const QString description = m_description->toPlainText();
-        const bool created = m_asset->IsCreated();
-        // The name first: a refused name leaves nothing staged behind.
-        if (created && name != m_asset->Name())
-            m_asset->Rename(name);
+    const bool stored = assetform::StoreEdits(m_project, m_asset, name, m_error, [&](bool created) {
         bool changed = false;
         auto stage = [&](const QString& key, const QString& value) {
             if (!created || value != m_asset->Property(key).toString()) {
@@ -94,20 +74,14 @@ void CTestInputEditDlg::accept()
                 changed = true;
             }
         };
-        stage(kDescription, description);
+        stage(kDescription, m_description->toPlainText());
         if (m_source) {
             stage(kType, m_type->currentText());
             stage(kDataPath, m_dataPath->text().trimmed());
         }
-        if (!created)
-            m_asset->Create(name);
-        else if (changed)
-            m_asset->Commit();
-    } catch (const vex::_com_error& e) {
-        DropStaged(m_asset);
-        m_error->setText(ErrorText(e));
-        m_error->show();
+        return changed;
+    });
+    if (!stored)
         return;
-    }
     QDialog::accept();
 }

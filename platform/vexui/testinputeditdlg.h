@@ -32,8 +32,6 @@ public:
     void accept() override;
 
 private:
-    bool MayChange() const;
-
     vex::IVexAssetPtr m_asset;
     vex::IVexProjectPtr m_project;
     bool m_source = false;

@@ -3,6 +3,7 @@
 #include "platform/vexui/assetnamedlg.h"
 #include "platform/vexui/assetpropertiesdlg.h"
 #include "platform/vexui/computereditdlg.h"
+#include "platform/vexui/configurationeditdlg.h"
 #include "platform/vexui/computerlisteditdlg.h"
 #include "platform/vexui/eventfinddlg.h"
 #include "platform/vexui/execoptionsdlg.h"
@@ -102,6 +103,47 @@ long CVexAssetEditor::NewLogFolder(QWidget* parent, const vex::IVexAssetPtr& bui
                   made);
 }
 
+long CVexAssetEditor::NewNamed(QWidget* parent, const QString& caption, const QString& type,
+                               const vex::IVexProjectPtr& project, long& result, vex::IVexAssetPtr* made)
+{
+    if (!project)
+        NoObject();
+    return Create(parent, caption, caption,
+                  [&](const QString& name) { return project->CreateAsset(type, name); }, result, made);
+}
+
+long CVexAssetEditor::EditAsset(QWidget* parent, const QString& caption, const vex::IVexAssetPtr& asset,
+                                const vex::IVexProjectPtr& project, long& result)
+{
+    if (!asset)
+        NoObject();
+    return Edit(parent, caption, asset, project, result);
+}
+
+long CVexAssetEditor::NewComputer(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
+                                  vex::IVexAssetPtr* made)
+{
+    if (!project)
+        NoObject();
+    const vex::IVexAssetPtr computer = project->NewAsset(vex::type::Computer);
+    const long answer = EditComputer(owner, caption, computer);
+    if (made && answer == 1)
+        *made = computer;
+    return answer;
+}
+
+long CVexAssetEditor::NewComputerList(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
+                                      vex::IVexAssetPtr* made)
+{
+    if (!project)
+        NoObject();
+    const vex::IVexAssetPtr list = project->NewAsset(vex::type::ComputerList);
+    const long answer = EditComputerList(owner, caption, list, project);
+    if (made && answer == 1)
+        *made = list;
+    return answer;
+}
+
 long CVexAssetEditor::RunFind(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
                               const vex::IVexLogPtr& log)
 {
@@ -140,6 +182,42 @@ long CVexAssetEditor::EditTestInputSource(QWidget* owner, const QString& caption
                                           const vex::IVexProjectPtr& project)
 {
     return EditTestInput(owner, caption, source, project, vex::type::TestInputSource);
+}
+
+long CVexAssetEditor::NewAsset(QWidget* parent, const QString& caption, const vex::IVexAssetPtr& asset,
+                               const vex::IVexProjectPtr& project, long& result)
+{
+    if (!asset || !project)
+        NoObject();
+    const QString label = CVexPropertyNames::AssetTypeLabel(asset->Type());
+    return Create(parent, caption.isEmpty() ? QObject::tr("New %1").arg(label) : caption, QObject::tr("New %1").arg(label),
+                  [&](const QString& name) {
+                      asset->Create(name);
+                      return asset;
+                  },
+                  result, nullptr);
+}
+
+long CVexAssetEditor::EditConfiguration(QWidget* parent, const vex::IVexAssetPtr& configuration,
+                                        const vex::IVexProjectPtr& project, long& result)
+{
+    if (!configuration || !project)
+        NoObject();
+    RequireType(configuration, vex::type::Configuration);
+    CConfigurationEditDlg dialog(QString(), configuration, project, parent);
+    result = dialog.exec() == QDialog::Accepted ? 1 : 0;
+    return 0;
+}
+
+long CVexAssetEditor::EditConfigurationAttribute(QWidget* parent, const vex::IVexAssetPtr& attribute,
+                                                 const vex::IVexProjectPtr& project, long& result)
+{
+    if (!attribute || !project)
+        NoObject();
+    RequireType(attribute, vex::type::ConfigurationAttribute);
+    CConfigurationEditDlg dialog(QString(), attribute, project, parent);
+    result = dialog.exec() == QDialog::Accepted ? 1 : 0;
+    return 0;
 }
 
 long CVexAssetEditor::EditQuery(QWidget* owner, const QString& caption, const QString& assetClass,

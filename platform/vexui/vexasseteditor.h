@@ -21,11 +21,23 @@
 //   EditQuery(owner, caption, assetClass, query, project)   saved query on an
 //       asset class ("Case", "Script" ...): a new one (project->NewAsset
 //       ("Query")), which OK creates, or a stored one of that class
+//   NewAsset(parent, caption, asset, project, result)  a new, unsaved asset
+//       (project->NewAsset(type)) named in the name dialog, which OK creates
+//   EditConfiguration / EditConfigurationAttribute(parent, asset, project,
+//       result)   a configuration (its value of each attribute) or an
+//       attribute (the values it offers), stored or new
+//       (project->NewAsset(type)), which OK creates
 //   EditExecutionOptions(owner, caption, options, server, nameLimit,
 //       valueLimit)   the option pairs of a test script; on 1 options holds
 //       the edited pairs. The session is the caller's; nothing is stored.
 //   FunctionalWizard()   the functional-testing wizard (CVexFunctionalWizard):
 //       SetText, SetParent, Run(server); on 1 ScriptTypes, ScriptNames, TestCases
+//   NewNamed(parent, caption, type, project, result, &made)  a new top-level
+//       asset of the type (suite, test plan, iteration) through the name dialog
+//   EditAsset(parent, caption, asset, project, result)  name and description
+//       of a suite, test plan or iteration
+//   NewComputer / NewComputerList(owner, caption, project, &made)  the
+//       computer (list) editor on a new, unsaved one, which OK creates
 //   RunFind(owner, caption, project, log)            "Search An Event": 1 when
 //       the user chose Find; then CEventSearch::NextMatch walks the matches
 // result is 1 when the user confirmed, 0 otherwise (the editor's out value).
@@ -58,10 +70,24 @@ public:
                                   const vex::IVexProjectPtr& project);
     static long EditTestInputSource(QWidget* owner, const QString& caption, const vex::IVexAssetPtr& source,
                                     const vex::IVexProjectPtr& project);
+    static long NewAsset(QWidget* parent, const QString& caption, const vex::IVexAssetPtr& asset,
+                         const vex::IVexProjectPtr& project, long& result);
+    static long EditConfiguration(QWidget* parent, const vex::IVexAssetPtr& configuration,
+                                  const vex::IVexProjectPtr& project, long& result);
+    static long EditConfigurationAttribute(QWidget* parent, const vex::IVexAssetPtr& attribute,
+                                           const vex::IVexProjectPtr& project, long& result);
     static long EditQuery(QWidget* owner, const QString& caption, const QString& assetClass,
                           const vex::IVexAssetPtr& query, const vex::IVexProjectPtr& project);
     static long EditExecutionOptions(QWidget* owner, const QString& caption, CVexVariantArray& options,
                                      const vex::IVexServerPtr& server, long nameLimit, long valueLimit);
+    static long NewNamed(QWidget* parent, const QString& caption, const QString& type,
+                         const vex::IVexProjectPtr& project, long& result, vex::IVexAssetPtr* made = nullptr);
+    static long EditAsset(QWidget* parent, const QString& caption, const vex::IVexAssetPtr& asset,
+                          const vex::IVexProjectPtr& project, long& result);
+    static long NewComputer(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
+                            vex::IVexAssetPtr* made = nullptr);
+    static long NewComputerList(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
+                                vex::IVexAssetPtr* made = nullptr);
     static CVexFunctionalWizard FunctionalWizard() { return {}; }
     static long RunFind(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
                         const vex::IVexLogPtr& log);

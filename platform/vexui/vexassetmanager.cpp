@@ -10,3 +10,13 @@ long CVexAssetManager::Run(const vex::IVexProjectPtr& project)
     dialog.exec();
     return 1;
 }
+
+long CVexAssetManager::RunQueries(const vex::IVexProjectPtr& project, const QString& kind)
+{
+    if (!vex::IsKnownAssetType(kind))
+        vex::ThrowError(vex::err::InvalidArgument, QObject::tr("No queries on %1").arg(kind), "IVexAssetManager");
+    CAssetManagerDlg dialog(m_caption, project, QStringLiteral("Query"), m_parent);
+    dialog.SetQueryClass(kind);
+    dialog.exec();
+    return 1;
+}

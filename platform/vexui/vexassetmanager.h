@@ -5,6 +5,7 @@
 //   manager.SetCaption("");   // empty: the manager's own caption
 //   manager.SetParent(frame);
 //   manager.Run(project);     // answers 1 when closed
+//   CVexAssetManager("Query").RunQueries(project, "Case");   // the query manager
 #include "platform/vex/vexserver.h"
 
 class QWidget;
@@ -16,6 +17,9 @@ public:
     void SetCaption(const QString& caption) { m_caption = caption; }
     void SetParent(QWidget* parent) { m_parent = parent; }
     long Run(const vex::IVexProjectPtr& project);
+    // The query manager: the saved queries of one kind ("Script", "Session",
+    // "Suite", "Case"), run modally like Run.
+    long RunQueries(const vex::IVexProjectPtr& project, const QString& kind);
 
 private:
     QString m_type;

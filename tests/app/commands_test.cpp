@@ -19,6 +19,9 @@
 #include "platform/win/view.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QListWidget>
+#include <QTimer>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -165,9 +168,10 @@ TEST_F(ShippedCommands, MenuItemsWhoseHandlerIsMissingAreDisabled)
         bool enabled;
     };
     const Case withoutLog[] = {
-        {32806, false}, {35211, false}, {35218, false}, {35219, false}, {32793, false}, {32796, false},
+        {32806, false}, {35219, false}, {32793, false}, {32796, false},
         {35094, false}, {35553, false}, {35403, false}, {33031, false}, {57664, false}, {57667, false},
         {35365, true},  {57665, true},  {32810, true}, // Open Test Log, Exit and Close All are handled
+        {35211, true},  {35218, true},                 // Tools > Manage > Builds, Log Event Property Types
     };
     ShowEveryPopup();
     for (const Case& c : withoutLog) {
@@ -185,11 +189,14 @@ TEST_F(ShippedCommands, MenuItemsWhoseHandlerIsMissingAreDisabled)
     doc->m_bDefectTracking = TRUE;
     ShowEveryPopup();
     app->OnIdle(0);
-    for (UINT id : {35413u, 32806u, 35211u}) {
+    for (UINT id : {35413u, 32806u}) {
         SCOPED_TRACE(id);
         ASSERT_NE(MenuItem(id), nullptr);
         EXPECT_FALSE(MenuItem(id)->isEnabled());
     }
+    // The log window's own Tools > Manage > Builds reaches the frame's manager.
+    ASSERT_NE(MenuItem(35211), nullptr);
+    EXPECT_TRUE(MenuItem(35211)->isEnabled());
     EXPECT_TRUE(MenuItem(35366)->isEnabled()); // Close Test Log
     EXPECT_FALSE(Button(35352)->isEnabled());
 }
@@ -271,3 +278,65 @@ TEST_F(AppFixture, CloseAllStopsAtTheLogWhoseSaveQuestionIsCancelled)
 }
 
 } // namespace
+
+// Tools > Manage > Builds and Log Event Property Types, chosen with the
+// mouse through Tools and Manage, open the manager of their type with the
+// manager's own caption, listing the project's assets of that type.
+TEST_F(ShippedCommands, ToolsManageOpensTheManagerOfEachTypeWithItsOwnCaption)
+{
+    app->m_spServer->CreateAsset(vex::type::Build, "Build 7");
+    app->m_spServer->CreateAsset("LogEventPropertyType", "Severity");
+    struct Case {
+        UINT id;
+        const char* title;
+        const char* listed;
+    };
+    const Case cases[] = {
+        {35211, "Manage Build", "Build 7"},
+        {35218, "Manage Log Event Property Type", "Severity"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        QString title;
+        QStringList listed;
+        bool seen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dlg || seen)
+                return;
+            seen = true;
+            title = dlg->windowTitle();
+            if (auto* list = dlg->findChild<QListWidget*>())
+                for (int i = 0; i < list->count(); ++i)
+                    listed << list->item(i)->text();
+            dlg->reject();
+        });
+        poll.start(20);
+        // Tools, then Manage, then the item, each by a click.
+        QMenuBar* bar = MenuBar();
+        QAction* tools = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->text() == "&Tools")
+                tools = a;
+        ASSERT_NE(tools, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tools).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tools->menu()->isVisible(); }));
+        QAction* manage = nullptr;
+        for (QAction* a : tools->menu()->actions())
+            if (a->text() == "&Manage")
+                manage = a;
+        ASSERT_NE(manage, nullptr);
+        QTest::mouseClick(tools->menu(), Qt::LeftButton, {}, tools->menu()->actionGeometry(manage).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return manage->menu()->isVisible(); }));
+        QAction* item = MenuItem(c.id);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        QTest::mouseClick(manage->menu(), Qt::LeftButton, {}, manage->menu()->actionGeometry(item).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen; }, 10000));
+        QTest::qWait(20);
+        EXPECT_EQ(title, c.title);
+        EXPECT_TRUE(listed.contains(c.listed)) << listed.join(", ").toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}

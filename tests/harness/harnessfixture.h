@@ -10,6 +10,7 @@
 #include "platform/vex/vexprojectfile.h"
 #include "platform/vex/vexserver.h"
 #include "suite/demosuite.h"
+#include "tests/platform/vex/testproject.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -33,9 +34,9 @@ protected:
     {
         setenv("CASEWRIGHT_PWHASH", "min", 1);
         ASSERT_TRUE(m_dir.isValid());
-        m_project = m_dir.filePath(QStringLiteral("Shop.cwp"));
-        vex::VexAdmin::CreateProject(vex::VexProjectFile::ForSqlite(m_project, QStringLiteral("Shop")),
-                                     QStringLiteral("admin"), kPassword);
+        m_project = CreateProject();
+        if (m_project.isEmpty())
+            return;
         m_server = vex::CreateVexServer();
         m_server->Login(false, m_project, QStringLiteral("admin"), kPassword, 1);
         vex::VexDemoOptions demo;
@@ -49,6 +50,16 @@ protected:
         ASSERT_NE(m_frame, nullptr);
         Main()->activateWindow();
         QApplication::processEvents();
+    }
+
+    // The project file the test runs on, with the user admin (kPassword);
+    // empty skips the test. A SQLite project by default.
+    virtual QString CreateProject()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("Shop.cwp"));
+        vex::VexAdmin::CreateProject(vex::VexProjectFile::ForSqlite(path, QStringLiteral("Shop")),
+                                     QStringLiteral("admin"), kPassword);
+        return path;
     }
 
     // Ends the program's session and logs it in again as user.
@@ -155,4 +166,37 @@ protected:
     vex::IVexServerPtr m_server;
     std::unique_ptr<CHarnessApp> m_app;
     CMainFrame* m_frame = nullptr;
+};
+
+// The same on either datastore: the PostgreSQL cases run when
+// CASEWRIGHT_PG_TEST names a server and are skipped otherwise.
+class BackendHarnessTest : public HarnessTest, public ::testing::WithParamInterface<vextest::Kind> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == vextest::Kind::Postgres && vextest::pgBase().isEmpty())
+            GTEST_SKIP() << "CASEWRIGHT_PG_TEST is not set";
+        HarnessTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        if (m_app)
+            HarnessTest::TearDown();
+    }
+
+    QString CreateProject() override
+    {
+        m_store = std::make_unique<vextest::TestProject>(GetParam());
+        vex::VexAdmin(m_store->path).SetPassword(QStringLiteral("admin"), kPassword);
+        return m_store->path;
+    }
+
+    std::unique_ptr<vextest::TestProject> m_store;
+
+public:
+    static std::string BackendName(const ::testing::TestParamInfo<vextest::Kind>& info)
+    {
+        return info.param == vextest::Kind::Sqlite ? "Sqlite" : "Postgres";
+    }
 };

@@ -73,8 +73,11 @@ TEST_F(HarnessTest, MainWindowShowsTheFullClientMenusAndTheBuildsOnTheResultsTab
 
     auto* tabs = Main()->findChild<QTabWidget*>(QString::number(TCWorkspaceWnd::IDC_TABS));
     ASSERT_NE(tabs, nullptr);
-    ASSERT_EQ(tabs->count(), 1);
+    // The edition's Results tab first, then the full client's browsers.
+    ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tabs->tabText(0), "Results");
+    EXPECT_EQ((QStringList{tabs->tabText(1), tabs->tabText(2), tabs->tabText(3)}),
+              (QStringList{"Planning", "Execution", "Analysis"}));
     auto* browser = tabs->widget(0)->findChild<CAssetBrowser*>();
     if (!browser)
         browser = qobject_cast<CAssetBrowser*>(tabs->widget(0));
@@ -323,23 +326,28 @@ protected:
     void TearDown() override
     {
         HarnessTest::TearDown();
-        TCWorkspaceWnd::ClearExtraTabs();
+        // Only this test's tab: the full client's own stay registered.
+        TCWorkspaceWnd::UnregisterExtraTab(QStringLiteral("Reports"));
     }
 };
 
 TEST_F(ExtraTabTest, RegisteredTabIsOnTheBarAfterResults)
 {
-    EXPECT_EQ(TCWorkspaceWnd::TabNames(), (QStringList{"Results", "Reports"}));
+    const QStringList names = TCWorkspaceWnd::TabNames();
+    ASSERT_GE(names.size(), 2);
+    EXPECT_EQ(names.first(), "Results");
+    EXPECT_EQ(names.last(), "Reports");
     TCWorkspaceWnd* ws = m_frame->GetWorkspace();
     ASSERT_NE(ws, nullptr);
     QTabWidget* tabs = ws->GetTabWindow();
-    ASSERT_EQ(tabs->count(), 2);
-    EXPECT_EQ(tabs->tabText(1), "Reports");
+    ASSERT_EQ(tabs->count(), names.size());
+    const int last = tabs->count() - 1;
+    EXPECT_EQ(tabs->tabText(last), "Reports");
     EXPECT_NE(ws->GetBrowser(TCWorkspaceWnd::Reports), nullptr);
-    EXPECT_EQ(ws->GetBrowserAt(1), ws->GetBrowser(TCWorkspaceWnd::Reports));
+    EXPECT_EQ(ws->GetBrowserAt(last), ws->GetBrowser(TCWorkspaceWnd::Reports));
     // Chosen with a click, the tab shows its browser.
-    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
-    EXPECT_EQ(ws->GetActiveTab(), 1);
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(last).center());
+    EXPECT_EQ(ws->GetActiveTab(), last);
     EXPECT_TRUE(ws->IsActiveBrowser(ws->GetBrowser(TCWorkspaceWnd::Reports)));
 }
 

@@ -41,7 +41,12 @@ TEST_F(Programs, HarnessListsEveryTemplateAndWorkspaceTabAndEnds)
                          "template\t3022\t\\n\\n\\n\\n\\n\\n",
                          "template\t1182\t\\n\\n\\n\\n\\n\\n",
                          "template\t20470\t\\n\\n\\n\\n\\n\\n",
+                         "template\t3032\t\\n\\n\\n\\n\\n\\n",
+                         "template\t1193\t\\n\\n\\n\\n\\n\\n",
                          "tab\tResults",
+                         "tab\tPlanning",
+                         "tab\tExecution",
+                         "tab\tAnalysis",
                      }));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/vex/vexdemo.h"
 #include "suite/demosuite.h"
 #include "platform/vex/vexserver.h"
+#include "platform/vexui/parcelwriter.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -225,6 +226,15 @@ int run(const Args& a)
         };
         options.writeSuiteFile = [](const QString& name, const QString& file) { return demosuite::WriteFile(name, file); };
         auto server = login(path, user);
+        options.writeParcel = [server](const QStringList& keys, const QString& file) {
+            try {
+                CParcelWriter(server).Write(QStringLiteral("TestPlan"), keys, file);
+                return true;
+            } catch (const vex::_com_error& e) {
+                std::fprintf(stderr, "%s\n", qPrintable(e.Description()));
+                return false;
+            }
+        };
         vex::VexDemo::Fill(server, options);
         server->Logout();
         std::printf("demo project ready: %s\n", qPrintable(QFileInfo(path).absoluteFilePath()));

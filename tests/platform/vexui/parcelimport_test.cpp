@@ -77,3 +77,37 @@ TEST_P(ParcelImportTest, ExportOfADamagedTreeEndsWithAnError)
 }
 
 } // namespace
+
+#include "platform/vex/vexdemo.h"
+#include "platform/vexui/vexparcel.h"
+
+namespace {
+
+TEST_P(ParcelImportTest, TheDemoKeepsAParcelOfManyKindsThatOpensWhole)
+{
+    vex::VexDemoOptions options;
+    options.writeParcel = [&](const QStringList& keys, const QString& file) {
+        CParcelWriter(server).Write(QStringLiteral("TestPlan"), keys, file);
+        return true;
+    };
+    vex::VexDemo::Fill(server, options);
+    const auto parcel = CVexParcel::Open(server->DataFolder() + QStringLiteral("/parcels/Demo assets.xpt"));
+    QStringList top;
+    for (long i = 1; i <= parcel->Count(); ++i)
+        top << parcel->Item(i)->AssetType();
+    for (const char* type : {"TestPlan", "Iteration", "Configuration", "ComputerList", "Computer", "TestScriptType",
+                             "TestScriptSource", "Script", "LogFilter", "Build"})
+        EXPECT_TRUE(top.contains(QLatin1String(type))) << type;
+    // Every entry is in the project it came from, the ones below others too.
+    std::function<void(const CVexParcelEntryPtr&)> check = [&](const CVexParcelEntryPtr& e) {
+        EXPECT_TRUE(e->LookUpCounterpart(server, {})) << e->Name().toStdString();
+        for (long i = 1; i <= e->ChildCount(); ++i)
+            check(e->ChildItem(i));
+    };
+    for (long i = 1; i <= parcel->Count(); ++i)
+        check(parcel->Item(i));
+    EXPECT_TRUE(parcel->Types().contains(QStringLiteral("Case")));
+    EXPECT_TRUE(parcel->Types().contains(QStringLiteral("LogFolder")));
+}
+
+} // namespace

@@ -1,0 +1,558 @@
+// The main frame's test script menus (File > New, Open and Run Test Script
+// of the full client), the functional-tester commands, and the run commands
+// up to the run entry, which launches nothing in this edition.
+#include "app/mainframe.h"
+
+#include "app/doctemplates.h"
+#include "app/zandorapp.h"
+#include "launch/launchstate.h"
+#include "launch/schedulecomponent.h"
+#include "platform/vex/comerror.h"
+#include "platform/vex/vextypes.h"
+#include "platform/vexui/vexassetselector.h"
+#include "platform/vexui/vexscriptsource.h"
+#include "platform/win/cmdui.h"
+#include "platform/win/menu.h"
+#include "platform/win/messagebox.h"
+#include "platform/win/multidocdelayloadtemplate.h"
+#include "platform/win/stringtable.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+constexpr UINT IDS_FILE = 35559, IDS_NEW_SCRIPT = 35560, IDS_OPEN_SCRIPT = 35561, IDS_RUN_SCRIPT = 35562;
+constexpr UINT IDS_ENTRY = 33032;
+constexpr UINT IDS_KELVY_JAVA = 35725, IDS_KELVY_NET = 35726, IDS_ORRIS_JAVA = 35727, IDS_ORRIS_NET = 35728;
+constexpr UINT IDS_NO_CREATE = 59420, IDS_NO_RUN = 59421, IDS_RUNNING = 59422, IDS_NO_LOG_RIGHT = 59423;
+constexpr UINT IDS_ADAPTER_ERROR = 5349, IDS_NO_SOURCE = 35717, IDS_SELECT_ITERATION = 59395;
+
+constexpr quint16 kJavaTools = 0x001, kNetTools = 0x002, kKelvy = 0x100, kOrris = 0x200;
+
+CMainFrame::RunEntry& Entry()
+{
+    static CMainFrame::RunEntry entry;
+    return entry;
+}
+CMainFrame::RunDialog& Dialog()
+{
+    static CMainFrame::RunDialog dialog;
+    return dialog;
+}
+
+// The run dialog of this edition: where the run's log goes and on which
+// machines it runs. Nothing is launched afterwards.
+bool DefaultRunDialog(const QString& caption, const QString& what, CMainFrame::RunRequest& r)
+{
+    QDialog dialog(AfxGetMainWnd() ? AfxGetMainWnd()->GetWidget() : nullptr);
+    dialog.setWindowTitle(caption);
+    auto* form = new QFormLayout(&dialog);
+    auto* build = new QLineEdit(r.build.isEmpty() ? AfxLoadString(867) : r.build, &dialog);
+    auto* folder = new QLineEdit(r.logFolder.isEmpty() ? AfxLoadString(868) : r.logFolder, &dialog);
+    auto* log = new QLineEdit(r.log, &dialog);
+    auto* machines = new QLineEdit(r.computers.join(QStringLiteral(", ")), &dialog);
+    form->addRow(QObject::tr("Run:"), new QLineEdit(what, &dialog));
+    form->addRow(QObject::tr("&Build:"), build);
+    form->addRow(QObject::tr("Log &folder:"), folder);
+    form->addRow(QObject::tr("&Log:"), log);
+    form->addRow(QObject::tr("&Computers:"), machines);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    r.build = build->text().trimmed();
+    r.logFolder = folder->text().trimmed();
+    r.log = log->text().trimmed();
+    r.computers.clear();
+    for (const QString& m : machines->text().split(u',', Qt::SkipEmptyParts))
+        if (!m.trimmed().isEmpty())
+            r.computers << m.trimmed();
+    return true;
+}
+
+QString Formatted(QChar mnemonic, const QString& label)
+{
+    return AfxFormatString2(IDS_ENTRY, QString(mnemonic), label);
+}
+
+void InformAdapterError(const _com_error& e)
+{
+    const QString text = e.Description().isEmpty() ? AfxLoadString(IDS_ADAPTER_ERROR) : e.Description();
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+// Scripts open in the program's text file viewer.
+const bool kOpenerInstalled = [] {
+    CVexScriptSource::SetFileOpener([](const QString& path, int) {
+        if (g_pTextTemplate)
+            g_pTextTemplate->OpenDocumentFile(path);
+    });
+    return true;
+}();
+
+} // namespace
+
+QChar CMainFrame::NextScriptMnemonic(QChar c)
+{
+    if (c == u'9')
+        return u'A';
+    if (c == u'Z')
+        return u'1';
+    return QChar(c.unicode() + 1);
+}
+
+QString CMainFrame::GetMenuItemText(CMenu* pMenu, UINT nItem, UINT nFlags)
+{
+    return pMenu ? pMenu->GetMenuString(nItem, nFlags) : QString();
+}
+
+void CMainFrame::MergeFileMenu(UINT nMenuResource)
+{
+    CMenu extra;
+    if (!extra.LoadMenu(nMenuResource) || !extra.GetSubMenu(0))
+        return;
+    CMenu& main = m_pMenuShown ? *m_pMenuShown : GetDefaultMenu();
+    const QString fileTitle = AfxLoadString(IDS_FILE);
+    CMenu* file = nullptr;
+    for (int i = 0; i < main.GetMenuItemCount() && !file; ++i)
+        if (GetMenuItemText(&main, UINT(i), MF_BYPOSITION) == fileTitle)
+            file = main.GetSubMenu(i);
+    if (!file || !file->GetQMenu())
+        return;
+    QMenu* target = file->GetQMenu();
+    // Before the separator that closes the menu with Exit.
+    QList<QAction*> items = target->actions();
+    QAction* before = nullptr;
+    for (int i = items.size() - 1; i >= 0 && !before; --i)
+        if (items[i]->isSeparator())
+            before = items[i];
+    QMenu* source = extra.GetSubMenu(0)->GetQMenu();
+    if (!items.isEmpty())
+        target->insertSeparator(before);
+    for (QAction* a : source->actions()) {
+        source->removeAction(a);
+        if (QMenu* sub = a->menu())
+            sub->setParent(target, sub->windowFlags());
+        a->setParent(target);
+        target->insertAction(before, a);
+    }
+    main.SetOwner(GetSafeHwnd());
+}
+
+void CMainFrame::RefreshScriptTypeMenus(UINT nBase)
+{
+    QString title;
+    QStringList* names = nullptr;
+    if (nBase == kNewScriptFirst) {
+        title = AfxLoadString(IDS_NEW_SCRIPT);
+        names = &m_newSourceNames;
+    } else if (nBase == kOpenScriptFirst) {
+        title = AfxLoadString(IDS_OPEN_SCRIPT);
+        names = &m_openSourceNames;
+    } else if (nBase == kRunScriptFirst) {
+        title = AfxLoadString(IDS_RUN_SCRIPT);
+        names = &m_runSourceNames;
+    } else {
+        return;
+    }
+    CMenu* bar = m_pMenuShown ? m_pMenuShown : &GetDefaultMenu();
+    const QString fileTitle = AfxLoadString(IDS_FILE);
+    CMenu* file = nullptr;
+    for (int i = 0; i < bar->GetMenuItemCount() && !file; ++i)
+        if (GetMenuItemText(bar, UINT(i), MF_BYPOSITION) == fileTitle)
+            file = bar->GetSubMenu(i);
+    if (!file)
+        return;
+    int position = -1;
+    for (int i = 0; i < file->GetMenuItemCount() && position < 0; ++i)
+        if (GetMenuItemText(file, UINT(i), MF_BYPOSITION) == title)
+            position = i;
+    CMenu* submenu = position >= 0 ? file->GetSubMenu(position) : nullptr;
+    if (!submenu || !m_spProject)
+        return;
+
+    CZandorApp* app = AfxGetZandorApp();
+    const quint16 flags = app ? app->m_wScriptToolFlags : 0;
+    bool allowed = false;
+    try {
+        allowed = nBase == kRunScriptFirst ? (app && app->GetLogRight() != 0)
+                                           : m_spProject->CurrentUser()->HasRight(vex::type::Script, vex::right::Change) != 0;
+    } catch (const _com_error&) {
+        allowed = false;
+    }
+    if (!allowed) {
+        file->EnableMenuItem(UINT(position), MF_BYPOSITION | MF_GRAYED);
+        return;
+    }
+    file->EnableMenuItem(UINT(position), MF_BYPOSITION | MF_ENABLED);
+    for (int i = submenu->GetMenuItemCount() - 1; i >= 0; --i)
+        submenu->RemoveMenu(UINT(i), MF_BYPOSITION);
+
+    names->clear();
+    QChar mnemonic = u'1';
+    int count = 0;
+    auto list = [&](const QString& name, const QString& label) {
+        // The id range holds 64 entries: a source past them is not listed,
+        // so that its id never reaches into the next range.
+        const UINT id = ScriptCommandId(nBase == kNewScriptFirst    ? ScriptRange::New
+                                        : nBase == kOpenScriptFirst ? ScriptRange::Open
+                                                                    : ScriptRange::Run,
+                                        count);
+        if (!id)
+            return;
+        names->append(name);
+        submenu->AppendMenu(MF_STRING, id, Formatted(mnemonic, label));
+        ++count;
+        mnemonic = NextScriptMnemonic(mnemonic);
+    };
+    try {
+        if (!m_spScriptSources)
+            m_spScriptSources = m_spProject->Assets(vex::type::TestScriptSource);
+        for (long j = 1; j <= m_spScriptSources->Count(); ++j) {
+            const vex::IVexAssetPtr item = m_spScriptSources->Item(j);
+            if (!item)
+                continue;
+            CVexScriptSource source(m_spProject, item);
+            const QString label = source.Label();
+            const QString name = source.Name();
+            if (source.Scalar(QStringLiteral("DataPathSpecificity")).toInt() == 1 &&
+                source.Scalar(QStringLiteral("DataPath")).toString().isEmpty())
+                continue;
+            if (nBase == kNewScriptFirst) {
+                if (m_newPlainSources.count(label)) {
+                    list(name, label);
+                    continue;
+                }
+                if (m_newExclusions.count(label))
+                    continue;
+                const QString type = source.ScriptTypeName();
+                if (type.compare(QLatin1String("Kelvy Tester GUI Script"), Qt::CaseInsensitive) != 0 &&
+                    type.compare(QLatin1String("VOF GUI Script"), Qt::CaseInsensitive) != 0) {
+                    m_newPlainSources[label] = label;
+                    list(name, label);
+                    continue;
+                }
+                m_newExclusions[label] = label;
+                QString tool;
+                for (const auto& [option, value] : source.ConnectionOptions())
+                    if (option == QLatin1String("Type")) {
+                        tool = value;
+                        break;
+                    }
+                bool missing;
+                if (tool == QLatin1String("Kelvy Tester"))
+                    missing = !(flags & kJavaTools);
+                else if (tool == QLatin1String("VOF"))
+                    missing = !(flags & kJavaTools) || !(flags & kOrris);
+                else if (tool == QLatin1String("Kelvy Tester .NET"))
+                    missing = !(flags & kNetTools);
+                else
+                    missing = !(flags & kNetTools) || !(flags & kOrris);
+                if (missing)
+                    m_openExclusions[label] = label;
+            } else if (nBase == kOpenScriptFirst) {
+                if (!m_openExclusions.count(label))
+                    list(name, label);
+            } else {
+                list(name, label);
+            }
+        }
+        if (nBase == kNewScriptFirst) {
+            auto add = [&](UINT textId, UINT id) {
+                submenu->AppendMenu(MF_STRING, id, Formatted(mnemonic, AfxLoadString(textId)));
+                mnemonic = NextScriptMnemonic(mnemonic);
+            };
+            if ((flags & kKelvy) && (flags & kJavaTools))
+                add(IDS_KELVY_JAVA, ID_NEW_FT_JAVA);
+            if ((flags & kOrris) && (flags & kJavaTools))
+                add(IDS_ORRIS_JAVA, ID_NEW_FT_JAVA);
+            if ((flags & kKelvy) && (flags & kNetTools))
+                add(IDS_KELVY_NET, ID_NEW_FT_NET);
+            if ((flags & kOrris) && (flags & kNetTools))
+                add(IDS_ORRIS_NET, ID_NEW_FT_NET);
+        }
+    } catch (const _com_error&) {
+        // What was built so far stays.
+    }
+    submenu->SetOwner(GetSafeHwnd());
+}
+
+void CMainFrame::OnNewScriptOfType(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= m_newSourceNames.size() || !m_spProject)
+        return;
+    try {
+        const auto source = CVexScriptSource::Find(m_spProject, m_newSourceNames[nIndex]);
+        if (!source->Supports(CVexScriptSource::OpCreate)) {
+            AfxMessageBox(IDS_NO_CREATE, MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+        source->Create(GetWidget(), nullptr, nullptr, nullptr);
+    } catch (const _com_error& e) {
+        InformAdapterError(e);
+    }
+}
+
+void CMainFrame::OnOpenScriptOfType(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= m_openSourceNames.size() || !m_spProject)
+        return;
+    try {
+        const auto source = CVexScriptSource::Find(m_spProject, m_openSourceNames[nIndex]);
+        if (!source->Supports(CVexScriptSource::OpSelect) || !source->Supports(CVexScriptSource::OpOpen)) {
+            AfxMessageBox(IDS_NO_CREATE, MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+        QString name;
+        source->Select(GetWidget(), &name, nullptr, nullptr);
+        if (!name.isEmpty())
+            source->Open(name, 0, GetWidget());
+    } catch (const _com_error& e) {
+        InformAdapterError(e);
+    }
+}
+
+CMainFrame::RunEntry CMainFrame::SetRunEntry(RunEntry entry)
+{
+    RunEntry old = std::move(Entry());
+    Entry() = std::move(entry);
+    return old;
+}
+
+CMainFrame::RunDialog CMainFrame::SetRunDialog(RunDialog dialog)
+{
+    RunDialog old = std::move(Dialog());
+    Dialog() = std::move(dialog);
+    return old;
+}
+
+bool CMainFrame::LaunchInProgress() const { return GetLaunchState() != 0 || m_nLaunching != 0; }
+
+void CMainFrame::RunThroughTemporarySuite(RunRequest& request)
+{
+    if (Entry()) {
+        Entry()(request);
+        return;
+    }
+    // The temporary suite component hands the run to the run entry, which
+    // launches nothing in this edition; the component lives for this call.
+    CScheduleComponent component;
+    auto find = [&](const QString& type, const QString& name) -> vex::IVexAssetPtr {
+        try {
+            return name.isEmpty() ? nullptr : m_spProject->AssetByName(type, name);
+        } catch (const _com_error&) {
+            return nullptr;
+        }
+    };
+    const vex::IVexAssetPtr build = find(vex::type::Build, request.build);
+    vex::IVexAssetPtr folder;
+    try {
+        if (build && !request.logFolder.isEmpty())
+            folder = build->ChildByName(vex::type::LogFolder, request.logFolder);
+    } catch (const _com_error&) {
+    }
+    component.RunSuite(nullptr, build, folder, nullptr, request.computers, request.computerLists, true, false, 0, 0);
+}
+
+void CMainFrame::OnRunScriptOfType(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= m_runSourceNames.size() || !m_spProject)
+        return;
+    CVexScriptSourcePtr source;
+    try {
+        source = CVexScriptSource::Find(m_spProject, m_runSourceNames[nIndex]);
+    } catch (const _com_error&) {
+        AfxMessageBox(IDS_NO_SOURCE, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    try {
+        if (!source->Supports(CVexScriptSource::OpSelect) || !source->Supports(CVexScriptSource::OpOpen)) {
+            AfxMessageBox(IDS_NO_RUN, MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+        QString name, second;
+        vex::IVexAssetPtr script;
+        source->Select(GetWidget(), &name, &second, &script);
+        if (name.isEmpty())
+            return;
+        RunRequest request;
+        request.sourceNames << m_runSourceNames[nIndex];
+        request.secondNames << second;
+        request.script = script;
+        if (Dialog() ? Dialog()(QObject::tr("Run Test Script"), name, request)
+                     : DefaultRunDialog(QObject::tr("Run Test Script"), name, request))
+            RunThroughTemporarySuite(request);
+    } catch (const _com_error& e) {
+        if (CZandorApp* app = AfxGetZandorApp())
+            app->DisplayComError(e);
+    }
+}
+
+void CMainFrame::RunTestScript(const vex::IVexAssetPtr& spSource, const QString& strScript, const QString& strSecond)
+{
+    if (LaunchInProgress()) {
+        AfxMessageBox(IDS_RUNNING, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    CZandorApp* app = AfxGetZandorApp();
+    if (!app || !app->GetLogRight()) {
+        AfxMessageBox(IDS_NO_LOG_RIGHT, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    try {
+        RunRequest request;
+        request.sourceNames << (spSource ? spSource->Name() : QString());
+        request.secondNames << strSecond;
+        if (Dialog() ? Dialog()(QObject::tr("Run Test Script"), strScript, request)
+                     : DefaultRunDialog(QObject::tr("Run Test Script"), strScript, request))
+            RunThroughTemporarySuite(request);
+    } catch (const _com_error& e) {
+        app->DisplayComError(e);
+    }
+}
+
+void CMainFrame::OnRunTestCase()
+{
+    if (!m_spProject)
+        return;
+    try {
+        CVexAssetSelector picker;
+        picker.SetParent(GetWidget());
+        picker.SetAssetType(vex::type::Case);
+        picker.SetMultipleSelection(false);
+        if (picker.Show(m_spProject) != 1 || picker.Count() < 1)
+            return;
+        RunRequest request;
+        request.caseNames << picker.Item(1)->Name();
+        if (Dialog() ? Dialog()(QObject::tr("Run Test Case"), request.caseNames.first(), request)
+                     : DefaultRunDialog(QObject::tr("Run Test Case"), request.caseNames.first(), request))
+            RunThroughTemporarySuite(request);
+    } catch (const _com_error& e) {
+        ShowDatastoreError(e);
+    }
+}
+
+void CMainFrame::OnRunIteration()
+{
+    if (!m_spProject)
+        return;
+    try {
+        CVexAssetSelector picker;
+        picker.SetCaption(AfxLoadString(IDS_SELECT_ITERATION));
+        picker.SetParent(GetWidget());
+        picker.SetAssetType(vex::type::Iteration);
+        picker.SetMultipleSelection(false);
+        if (picker.Show(m_spProject) != 1)
+            return;
+        QString iteration;
+        for (long i = 1; i <= picker.Count(); ++i)
+            iteration = picker.Item(i)->Name();   // the last one read is kept
+        RunRequest request;
+        if (!(Dialog() ? Dialog()(QObject::tr("Run Test Cases for Iteration"), iteration, request)
+                       : DefaultRunDialog(QObject::tr("Run Test Cases for Iteration"), iteration, request)))
+            return;
+        RunThroughTemporarySuite(request);
+        // The build and log folder chosen, for the next run dialog.
+        auto keyOf = [&](const QString& type, const QString& name, const vex::IVexAssetPtr& parent) {
+            try {
+                const auto a = parent ? parent->ChildByName(type, name) : m_spProject->AssetByName(type, name);
+                return a ? a->Key() : QString();
+            } catch (const _com_error&) {
+                return QString();
+            }
+        };
+        if (CWinApp* app = AfxGetApp()) {
+            const QString buildKey = keyOf(vex::type::Build, request.build, nullptr);
+            app->WriteProfileString("Run Info", "Last Build  UID", buildKey);
+            vex::IVexAssetPtr build;
+            try {
+                build = buildKey.isEmpty() ? nullptr : m_spProject->AssetByKey(buildKey);
+            } catch (const _com_error&) {
+            }
+            app->WriteProfileString("Run Info", "Last Log Folder UID",
+                                    build ? keyOf(vex::type::LogFolder, request.logFolder, build) : QString());
+        }
+    } catch (const _com_error& e) {
+        ShowDatastoreError(e);
+    }
+}
+
+void CMainFrame::OnUpdateRunTestCase(CCmdUI* pCmdUI)
+{
+    try {
+        RefreshScriptTypeMenus(kNewScriptFirst);
+        RefreshScriptTypeMenus(kOpenScriptFirst);
+        RefreshScriptTypeMenus(kRunScriptFirst);
+    } catch (...) {
+        // The rest of the rebuild is skipped.
+    }
+    CZandorApp* app = AfxGetZandorApp();
+    pCmdUI->Enable(app && app->GetSuiteRight() && app->GetLogRight());
+}
+
+void CMainFrame::OnUpdateRunCommands(CCmdUI* pCmdUI)
+{
+    CZandorApp* app = AfxGetZandorApp();
+    const UINT id = pCmdUI->m_nID;
+    // A command that nothing here carries out stays grayed.
+    if (id != ID_RUN_ITERATION && !HasCommandHandler(id)) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    const bool launching = LaunchInProgress();
+    switch (id) {
+    case 32780:   // File > Run Suite
+    case ID_RUN_ITERATION:
+    case 33000:   // File > New Suite
+        pCmdUI->Enable(!launching && app && app->GetLogRight());
+        break;
+    case 32840:   // Run > Check Suite
+    case 32856:   // Run > Check Agents
+        pCmdUI->Enable(!launching);
+        break;
+    case 32827:   // File > Record > GUI
+    case 32877:   // File > Record > Session (no platform of this program lacks sessions)
+        pCmdUI->Enable(app && app->GetScriptRight() && app->m_bRecorderAvailable);
+        break;
+    default:      // Reports > Run > load-test reports
+        pCmdUI->Enable(app && app->GetLoadTestCompareReadRight() != 0);
+        break;
+    }
+}
+
+void CMainFrame::OnNewFunctionalScript(UINT nID)
+{
+    m_executionEngine.m_nScriptKind = nID == ID_NEW_FT_JAVA ? 1 : 2;
+    m_executionEngine.CreateNewVOFScript(0);
+}
+
+void CMainFrame::OnRecordFunctionalScript(UINT nID)
+{
+    ShowWindow(SW_SHOWMINIMIZED);
+    m_executionEngine.m_nScriptKind = nID == ID_RECORD_FT_JAVA ? 1 : 2;
+    m_executionEngine.RecordNewVOFScript(0, 0);
+}
+
+void CMainFrame::OnUpdateRecordFunctional(CCmdUI* pCmdUI)
+{
+    CZandorApp* app = AfxGetZandorApp();
+    const quint16 flags = app ? app->m_wScriptToolFlags : 0;
+    const bool java = pCmdUI->m_nID == ID_RECORD_FT_JAVA;
+    pCmdUI->Enable(app && app->GetScriptRight() && (flags & (java ? kJavaTools : kNetTools)));
+    const UINT text = java ? ((flags & kKelvy) ? IDS_KELVY_JAVA : IDS_ORRIS_JAVA)
+                           : ((flags & kKelvy) ? IDS_KELVY_NET : IDS_ORRIS_NET);
+    pCmdUI->SetText(AfxLoadString(text) + (java ? QStringLiteral("...\tCtrl+Shift+J") : QStringLiteral("...\tCtrl+Shift+N")));
+}
+
+void CMainFrame::OnUpdateNewFunctional(CCmdUI* pCmdUI)
+{
+    CZandorApp* app = AfxGetZandorApp();
+    pCmdUI->Enable(app && app->GetScriptRight());
+}
