@@ -121,6 +121,7 @@ BEGIN_MESSAGE_MAP(CLogDetailView, CView)
     ON_UPDATE_COMMAND_UI(ID_FIND_NEXT, OnUpdateFindNext)
     ON_UPDATE_COMMAND_UI(ID_FIND_NEXT_F3, OnUpdateFindNext)
     ON_UPDATE_COMMAND_UI(ID_SUBMIT_DEFECT, OnUpdateSubmitDefect)
+    ON_COMMAND(ID_SUBMIT_DEFECT, OnSubmitDefect)
     ON_COMMAND(ID_OPEN_SCRIPT, OnOpenScript)
     ON_UPDATE_COMMAND_UI(ID_OPEN_SCRIPT, OnUpdateOpenScript)
     ON_COMMAND(ID_VIEW_VP, OnViewVerificationPoint)
@@ -178,6 +179,7 @@ void CLogDetailView::OnInitialUpdate()
         m_pTree->SetColumn(position++, short(key), short(m_columns[key].width));
     m_pTree->SetColumn(position, kEventIdColumnKey, 0);
     try {
+        m_pTree->SetDefectLookup([doc](const vex::IVexLogEventPtr& e) { return doc->DefectLinksText(e); });
         m_pTree->LoadLog(doc->IsLogBound() ? doc->GetLog() : nullptr, doc->GetProject());
         FitColumns();
     } catch (const vex::_com_error&) {
@@ -451,6 +453,22 @@ void CLogDetailView::OnUpdateSubmitDefect(CCmdUI* pCmdUI)
     // Enabled only once the view can carry the command out.
     pCmdUI->Enable(m_pTree && m_pTree->GetSelectedEvent() && doc && doc->HasDefectTracking() && app &&
                    app->m_bDefectToolAvailable && HasCommandHandler(ID_SUBMIT_DEFECT));
+}
+
+void CLogDetailView::OnSubmitDefect()
+{
+    CLogDoc* doc = GetLogDoc();
+    const vex::IVexLogEventPtr event = m_pTree ? m_pTree->GetSelectedEvent() : nullptr;
+    if (!doc || !event)
+        return;
+    if (doc->SubmitDefect(event))
+        doc->RefreshViews();
+}
+
+void CLogDetailView::RefreshSelectedEvent()
+{
+    if (m_pTree)
+        m_pTree->RefreshEvent(0);
 }
 
 UINT CLogDetailView::MenuForEvent(const vex::IVexLogEventPtr& event)

@@ -97,6 +97,10 @@ protected:
     QWidget* CreateViewWidget(QWidget* pParent) override;
     void OnDestroy() override;
 
+public:
+    // Shows the selected event again as the log now has it (its defects).
+    void RefreshSelectedEvent();
+
 private:
     void OnEventSelChanged(const vex::IVexLogEventPtr& event);
     // Widens each shown column whose width the user has not saved to its
@@ -111,6 +115,7 @@ private:
     void OnUpdateFind(CCmdUI* pCmdUI);
     void OnUpdateFindNext(CCmdUI* pCmdUI);
     void OnUpdateSubmitDefect(CCmdUI* pCmdUI);
+    void OnSubmitDefect();
     void OnUpdateOpenScript(CCmdUI* pCmdUI);
     void OnUpdateViewVerificationPoint(CCmdUI* pCmdUI);
     void OnUpdateViewUaw(CCmdUI* pCmdUI);

@@ -75,7 +75,10 @@ BOOL CLogDoc::OnNewDocument()
 
         // A project the administration server keeps no record of has no
         // defect tracker; that is not a reason to refuse the log.
-        const std::optional<CVAProject> record = CVAServer().GetProject(m_spProject->ProjectPath());
+        // (kept by the project file's path as given, or made absolute).
+        std::optional<CVAProject> record = CVAServer().GetProject(m_spProject->ProjectPath());
+        if (!record)
+            record = CVAServer().GetProject(QFileInfo(m_spProject->ProjectPath()).absoluteFilePath());
         m_bDefectTracking = record && !record->defectDatabase.isEmpty();
         m_bLogBound = 1;
     } catch (const vex::_com_error&) {

@@ -9,6 +9,11 @@
 #include "platform/win/document.h"
 #include "platform/win/messagemap.h"
 
+namespace defects {
+class DefectSession;
+class DefectRecordWrapper;
+} // namespace defects
+
 class CLogDetailView;
 class CLogSummaryView;
 class CCmdUI;
@@ -41,6 +46,30 @@ public:
     // exists, else empty.
     static QString FindBaselineFiles(const QString& path);
 
+    // ---- defects (logdocdefects.cpp)
+    // The plain-text report of one event that a new defect's note receives:
+    // header, General, Results and Recorded Configuration; never fails.
+    QString BuildDefectDescription(const vex::IVexLogEventPtr& event);
+    // The value of the event's first property with exactly this key; empty
+    // when there is none or it cannot be read.
+    static QString GetEventProperty(const vex::IVexLogEventPtr& event, const QString& key);
+    // "\t" + label + ":  " + value + "\r\n", the label from the string table
+    // or given.
+    static QString FormatPropertyLine(UINT labelId, const QString& value);
+    static QString FormatSectionLine(const QString& label, const QString& value);
+    // Submits a new defect from the event, or opens one linked to it for
+    // editing. TRUE once the record was saved by the user; FALSE when the
+    // user cancelled, left the record unsaved, or the flow failed (after
+    // its message).
+    BOOL SubmitDefect(const vex::IVexLogEventPtr& event);
+    // Copies the event's verification point files into the project's
+    // defect attachment folder as "<defect>.<file name>".
+    void CollectDefectAttachments(const vex::IVexLogEventPtr& event, const QString& defectName);
+    // Shows the log again in both views after a defect was submitted.
+    void RefreshViews();
+    // The defects linked to the event, joined for the event tree's column.
+    QString DefectLinksText(const vex::IVexLogEventPtr& event) const;
+
     const QString& GetBuildName() const { return m_strBuildName; }
     const QString& GetLogFolderName() const { return m_strLogFolderName; }
     const QString& GetLogName() const { return m_strLogName; }
@@ -67,6 +96,10 @@ public:
     CLogSummaryView* m_pSummaryView = nullptr;
 
 private:
+    // The test inputs of the test case, added to a new defect's list; FALSE
+    // when a new test input record was refused (the flow then ends).
+    BOOL AddTestInputs(defects::DefectSession& session, defects::DefectRecordWrapper& record, const QString& testCaseId);
+
     // The test case (or configured test case) with this key.
     vex::IVexAssetPtr LookUpTestCase(const QString& testCaseId) const;
 

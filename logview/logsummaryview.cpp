@@ -41,6 +41,7 @@ constexpr UINT IDS_TEST_CASE_DELETED = 59416;
 constexpr UINT IDS_TEST_CASE_SERVER_ERROR = 59417;
 constexpr UINT IDS_NO_TEST_CASE_PROPERTIES = 2007;
 constexpr UINT IDS_NO_DETAILS = 35495;
+constexpr UINT IDS_CANNOT_SUBMIT_DEFECT = 35494;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CLogSummaryView, CView)
@@ -62,6 +63,7 @@ BEGIN_MESSAGE_MAP(CLogSummaryView, CView)
     ON_UPDATE_COMMAND_UI(ID_PROMOTE, OnUpdatePromote)
     ON_UPDATE_COMMAND_UI(ID_UNPROMOTE, OnUpdateUnpromote)
     ON_UPDATE_COMMAND_UI(ID_SUBMIT_DEFECT, OnUpdateSubmitDefect)
+    ON_COMMAND(ID_SUBMIT_DEFECT, OnSubmitDefect)
 END_MESSAGE_MAP()
 
 CLogSummaryView::CLogSummaryView() = default;
@@ -300,6 +302,30 @@ void CLogSummaryView::OnTestCaseProperties()
     } catch (const vex::_com_error&) {
         AfxMessageBox(IDS_NO_TEST_CASE_PROPERTIES);
     }
+}
+
+void CLogSummaryView::OnSubmitDefect()
+{
+    CLogDoc* doc = GetLogDoc();
+    if (!doc)
+        return;
+    vex::IVexLogEventPtr event;
+    try {
+        event = SelectedResultEvent();
+    } catch (const vex::_com_error&) {
+    }
+    if (!event) {
+        AfxMessageBox(IDS_CANNOT_SUBMIT_DEFECT);
+        return;
+    }
+    doc->SubmitDefect(event);
+    doc->RefreshViews();
+}
+
+void CLogSummaryView::RefreshResults()
+{
+    if (m_pGrid && m_pGrid->View())
+        m_pGrid->View()->viewport()->update();
 }
 
 void CLogSummaryView::OnEventDetails()

@@ -47,6 +47,9 @@ public:
 
     void OnTestCaseProperties();
     void OnEventDetails();
+    void OnSubmitDefect();
+    // Draws the results again as the log now has them.
+    void RefreshResults();
 
 protected:
     QWidget* CreateViewWidget(QWidget* pParent) override;

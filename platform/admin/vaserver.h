@@ -2,6 +2,7 @@
 // The administration server: its project records, looked up by the
 // project's path.
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -20,4 +21,12 @@ public:
     // the server keeps none. A project without a record has no defect
     // database.
     std::optional<CVAProject> GetProject(const QString& projectPath) const;
+
+    // Associates the project at path with a defect database (empty: none),
+    // adding the project's record when the server keeps none. The settings
+    // file is rewritten whole through the durable writer; false with *error
+    // set when that fails (the old file stays).
+    bool SetDefectDatabase(const QString& projectPath, const QString& database, QString* error = nullptr) const;
+    // Every project record the server keeps, in file order.
+    QList<CVAProject> Projects() const;
 };

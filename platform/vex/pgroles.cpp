@@ -33,6 +33,7 @@ const TableEntry kTableKinds[] = {
     {"vex_result", TableKind::OfResults, "log_id"},
     {"vex_log_case", TableKind::OfResults, "log_id"},
     {"vex_log_tree_order", TableKind::OfLog, "log_id"},
+    {"vex_defect_link", TableKind::OfLog, "log_id"},
     {"vex_token", TableKind::Tokens, nullptr},
     {"vex_log_cache", TableKind::OfLog, "log_id"},
     {"vex_log_cache_property", TableKind::OfLog, "log_id"},

@@ -79,6 +79,24 @@ public:
     // "UAWPath", "PerformanceDataPath", "AgentLogFilesPath" and
     // "MasterLogFilePath" lie inside it.
     virtual QString FilesFolder() = 0;
+
+    // The defects linked to an event of this log (display names, in the
+    // order they were linked).
+    virtual QStringList DefectLinks(const IVexLogEventPtr& event) const
+    {
+        Q_UNUSED(event);
+        return {};
+    }
+    // Links a defect to an event (right "Log" change needed); stored at once.
+    virtual void AddDefectLink(const IVexLogEventPtr& event, const QString& defect)
+    {
+        Q_UNUSED(event);
+        Q_UNUSED(defect);
+        ThrowError(err::NotSupported, QStringLiteral("This store keeps no defect links."), QStringLiteral("IVexLog"));
+    }
+    // Commits the log's pending changes; every change of this store is
+    // stored when made, so there is nothing left to do.
+    virtual void CommitChanges() {}
 };
 
 } // namespace vex

@@ -37,6 +37,9 @@ public:
 
     // Null for a top-level event.
     virtual IVexLogEventPtr Parent() const = 0;
+    // The event this one was run for: the nearest event above it that stands
+    // for a run (this store keeps no other upward link, so its parent).
+    virtual IVexLogEventPtr OwnerEvent() const { return Parent(); }
     virtual long ChildCount() const = 0;
     // Whether ChildCount() is above 0; cheaper where the store can tell from
     // the event's own row.

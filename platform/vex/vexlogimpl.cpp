@@ -50,6 +50,20 @@ void VexLogImpl::ClearFromCache()
     m_store->ClearLogFromCache(requireId());
 }
 
+QStringList VexLogImpl::DefectLinks(const IVexLogEventPtr& event) const
+{
+    if (!event)
+        ThrowError(err::InvalidArgument, QStringLiteral("No log event."), kIface);
+    return m_store->DefectLinks(requireId(), event->Id());
+}
+
+void VexLogImpl::AddDefectLink(const IVexLogEventPtr& event, const QString& defect)
+{
+    if (!event)
+        ThrowError(err::InvalidArgument, QStringLiteral("No log event."), kIface);
+    m_store->AddDefectLink(requireId(), event->Id(), defect);
+}
+
 void VexLogImpl::Close()
 {
     if (!m_open)

@@ -31,6 +31,8 @@ public:
     QString FilesFolder() override;
     void Extract() override;
     void ClearFromCache() override;
+    QStringList DefectLinks(const IVexLogEventPtr& event) const override;
+    void AddDefectLink(const IVexLogEventPtr& event, const QString& defect) override;
 
 private:
     // FindNextEvent by type or result in a log whose ids do not follow its tree.

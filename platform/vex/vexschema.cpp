@@ -121,6 +121,13 @@ DELETE FROM vex_property WHERE name = 'Cached' AND asset_id IN (SELECT id FROM v
         // enter vex_log_tree_order (listLogsInTreeOrder), so that they are
         // read the fast way too. No change of the tables.
         QString(),
+        // 8: the defects linked to log events, by display name, in the order
+        // they were linked.
+        QStringLiteral(R"SQL(
+CREATE TABLE vex_defect_link (log_id BIGINT NOT NULL REFERENCES vex_asset(id) ON DELETE CASCADE,
+  event_id BIGINT NOT NULL, ordinal INTEGER NOT NULL, defect TEXT NOT NULL,
+  PRIMARY KEY (log_id, event_id, ordinal)){NOROWID};
+)SQL"),
     };
     return steps;
 }

@@ -28,12 +28,15 @@
 //   vex_log_cache_property(log_id, event_id, ordinal, name, vtype, value)
 //                                               cached event properties of the chosen types
 //   vex_log_extract_type(name)                  the property types extraction takes (their names)
+//   vex_defect_link(log_id, event_id, ordinal, defect)
+//                                               defects linked to log events (display names)
 //
 // Version 2 adds the index vex_result(case_key, log_id, id, interpreted),
 // version 3 the table vex_log_case, version 4 the table vex_token and the
 // column vex_user.role, version 5 the event indexes for filters and Find and
 // vex_log_tree_order, version 6 the log cache; version 7 lists the older
-// logs whose ids follow the tree in vex_log_tree_order.
+// logs whose ids follow the tree in vex_log_tree_order; version 8 the table
+// vex_defect_link.
 //
 // Times are milliseconds since 1970 UTC. Property values are text with a
 // type tag (see vexvalue.h). sort_name is the case-folded name the results
@@ -45,7 +48,7 @@
 
 namespace vex {
 
-inline constexpr int kSchemaVersion = 7;
+inline constexpr int kSchemaVersion = 8;
 
 // Creates the tables of a new datastore or brings an older one up to
 // kSchemaVersion, in one transaction. A datastore newer than this program

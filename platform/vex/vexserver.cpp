@@ -23,6 +23,16 @@ void RequireRight(const IVexServer& server, const QString& typeName, int code)
                    QStringLiteral("IVexServer"));
 }
 
+QStringList IVexServer::VerificationPointTypeNames() const
+{
+    return {QStringLiteral("Object data"),      QStringLiteral("Object properties"), QStringLiteral("Grid"),
+            QStringLiteral("Menu"),             QStringLiteral("Text"),              QStringLiteral("Image"),
+            QStringLiteral("Clipboard"),        QStringLiteral("File comparison"),   QStringLiteral("File existence"),
+            QStringLiteral("Window existence"), QStringLiteral("Web site"),          QStringLiteral("Functional"),
+            QStringLiteral("Region image"),     QStringLiteral("Module existence"),  QStringLiteral("Number or text"),
+            QStringLiteral("Manual check")};
+}
+
 QList<TreeEntry> IVexServer::TreeChildren(const QString& parentKey, const QStringList& types) const
 {
     QList<TreeEntry> out;

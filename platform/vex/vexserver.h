@@ -108,6 +108,13 @@ public:
                 QStringLiteral("Informational")};
     }
 
+    // Names of the verification point types, the type numbered n (0-based,
+    // as log events record it in "_Vex37") at position n + 1 of the list
+    // (index n).
+    virtual QStringList VerificationPointTypeNames() const;
+    // The folder where files attached to defects are collected.
+    virtual QString DefectAttachmentFolder() const { return DataFolder() + QStringLiteral("/DefectAttachments"); }
+
     // ---- assets
     // Any asset by key (9 when there is none).
     virtual IVexAssetPtr AssetByKey(const QString& key) const = 0;

@@ -1,4 +1,5 @@
 #include "platform/vex/vexserverimpl.h"
+#include "platform/vex/vexconnection.h"
 
 #include "platform/secret/secret.h"
 
@@ -85,6 +86,22 @@ void VexServerImpl::Logout()
         m_store->Close();
         m_store.reset();
     }
+}
+
+VexDb& ProjectConnection(const IVexServer& server)
+{
+    const auto* impl = dynamic_cast<const VexServerImpl*>(&server);
+    if (!impl)
+        ThrowError(err::NotSupported, QStringLiteral("Not a datastore server."), kIface);
+    return impl->Store().Db();
+}
+
+const VexProjectFile& ProjectFileOf(const IVexServer& server)
+{
+    const auto* impl = dynamic_cast<const VexServerImpl*>(&server);
+    if (!impl)
+        ThrowError(err::NotSupported, QStringLiteral("Not a datastore server."), kIface);
+    return impl->Store().Project();
 }
 
 const VexStorePtr& VexServerImpl::store() const

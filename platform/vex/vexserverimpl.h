@@ -52,6 +52,9 @@ public:
     IVexNotifierPtr ChangeNotifier() const override;
     void RunAsOneChange(const std::function<void()>& work) override;
 
+    // The logged-in store (3 when not logged in).
+    VexStore& Store() const { return *store(); }
+
 private:
     const VexStorePtr& store() const;
     VexStorePtr m_store;

@@ -1319,6 +1319,40 @@ void VexStore::SaveResult(qint64 id, int interpreted, bool promoted, const QStri
     tx.Commit();
 }
 
+QStringList VexStore::DefectLinks(qint64 logId, qint64 eventId) const
+{
+    QStringList out;
+    VexQuery q(Db(), QStringLiteral("SELECT defect FROM vex_defect_link WHERE log_id = ? AND event_id = ? ORDER BY ordinal"));
+    q.BindInt64(logId).BindInt64(eventId);
+    while (q.Next())
+        out << q.Text(0);
+    return out;
+}
+
+void VexStore::AddDefectLink(qint64 logId, qint64 eventId, const QString& defect)
+{
+    Require(QStringLiteral("Log"), right::Change);
+    if (defect.isEmpty())
+        ThrowError(err::InvalidArgument, QStringLiteral("A defect link needs the defect's name."), QStringLiteral("IVexLog"));
+    CheckStoredText(defect, kMaxNameLength, QStringLiteral("defect name"), QStringLiteral("IVexLog"));
+    VexDb& db = Db();
+    VexTransaction tx(db);
+    if (!Event(logId, eventId))
+        ThrowError(err::NotFound, QStringLiteral("The log has no event %1.").arg(eventId), QStringLiteral("IVexLog"));
+    qint64 ordinal = 1;
+    {
+        VexQuery q(db, QStringLiteral("SELECT COALESCE(MAX(ordinal), 0) + 1 FROM vex_defect_link WHERE log_id = ? AND event_id = ?"));
+        q.BindInt64(logId).BindInt64(eventId);
+        if (q.Next())
+            ordinal = q.Int64(0);
+    }
+    VexQuery i(db, QStringLiteral("INSERT INTO vex_defect_link (log_id, event_id, ordinal, defect) VALUES (?, ?, ?, ?)"));
+    i.BindInt64(logId).BindInt64(eventId).BindInt64(ordinal).BindText(defect).Run();
+    const AssetRow log = Row(logId);
+    Notify(int(ChangeKind::Changed), QStringLiteral("Log"), log.name, logId);
+    tx.Commit();
+}
+
 void VexStore::ExtractLog(qint64 logId)
 {
     VexDb& db = Db();

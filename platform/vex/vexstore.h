@@ -186,6 +186,9 @@ public:
     QList<ResultRow> Results(qint64 logId, const CaseResultQuery& q, qint64 offset, qint64 count) const;
     std::optional<ResultRow> Result(qint64 id) const;
     void SaveResult(qint64 id, int interpreted, bool promoted, const QString& comments);
+    // Defects linked to log events (the right "Log" change to add one).
+    QStringList DefectLinks(qint64 logId, qint64 eventId) const;
+    void AddDefectLink(qint64 logId, qint64 eventId, const QString& defect);
     // Recomputes name_rank and actual_rank of a log's results.
     void RankResults(qint64 logId);
 

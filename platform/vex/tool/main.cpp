@@ -2,7 +2,10 @@
 //
 // Passwords are never taken from the command line: they come from the
 // environment variable CASEWRIGHT_PASSWORD or are asked on the terminal.
+#include "platform/admin/vaserver.h"
 #include "platform/analyzer/masterlog.h"
+#include "platform/defects/defectdemo.h"
+#include "platform/defects/defectstore.h"
 #include "platform/secret/secret.h"
 #include "platform/vex/vexadmin.h"
 #include "platform/vex/vexdemo.h"
@@ -36,7 +39,10 @@ const char* kUsage =
     "  grant       set rights: --user NAME --type TYPE|* --rights change,delete,customize|none\n"
     "  users       list the users\n"
     "  list        list assets: [--type TYPE] [--user NAME]\n"
-    "  demo        create (when missing) and fill a demo project: [--user NAME] [--postgres CONNINFO]\n"
+    "  defects     associate the project with a defect database, made when missing:\n"
+    "              --database NAME (letters, digits, underscores), or --database none\n"
+    "  demo        create (when missing) and fill a demo project, associated with the defect\n"
+    "              database Demo_Defects: [--user NAME] [--postgres CONNINFO]\n"
     "              [--large] (1,000,000 events and 100,000 results) [--events N] [--results N]\n"
     "\n"
     "Passwords come from CASEWRIGHT_PASSWORD or are asked on the terminal.\n"
@@ -166,6 +172,25 @@ vex::IVexServerPtr login(const QString& path, const QString& user)
     return server;
 }
 
+// Associates the project with a defect database (made when missing) or, for
+// "none", with none.
+void associateDefects(const QString& path, const QString& database)
+{
+    QString error;
+    if (database == QLatin1String("none")) {
+        if (!CVAServer().SetDefectDatabase(QFileInfo(path).absoluteFilePath(), QString(), &error))
+            vex::ThrowError(vex::err::General, error);
+        std::printf("%s has no defect database\n", qPrintable(path));
+        return;
+    }
+    defects::DefectStore::CheckDatabaseName(database);
+    vex::VexAdmin admin(path);
+    defects::CreateProjectDefectDatabase(admin.Project(), admin.Db(), database);
+    if (!CVAServer().SetDefectDatabase(admin.Project().path, database, &error))
+        vex::ThrowError(vex::err::General, error);
+    std::printf("%s uses the defect database %s\n", qPrintable(path), qPrintable(database));
+}
+
 int run(const Args& a)
 {
     const QString path = a.value("project");
@@ -210,6 +235,12 @@ int run(const Args& a)
                 std::printf("%-22s %8s  %s\n", qPrintable(type), qPrintable(asset->Key()), qPrintable(asset->FullPath()));
             }
         }
+    } else if (a.command == QLatin1String("defects")) {
+        if (a.value("database").isEmpty()) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        associateDefects(path, a.value("database"));
     } else if (a.command == QLatin1String("demo")) {
         if (!QFileInfo::exists(path))
             createProject(a, path);
@@ -236,6 +267,13 @@ int run(const Args& a)
             }
         };
         vex::VexDemo::Fill(server, options);
+        {
+            // The demo's defect database, with a defect linked in the log.
+            vex::VexAdmin admin(path);
+            QString error;
+            if (!defects::FillDemoDefects(server, admin.Db(), &error))
+                vex::ThrowError(vex::err::General, error);
+        }
         server->Logout();
         std::printf("demo project ready: %s\n", qPrintable(QFileInfo(path).absoluteFilePath()));
     } else {
