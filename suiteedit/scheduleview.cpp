@@ -140,6 +140,18 @@ ON_COMMAND(ID_FILE_EXPORT, OnFileExportToFile)
 ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 ON_COMMAND(ID_RUN_SUITE, OnRunSuite)
+ON_COMMAND(ID_INSERT_USER_GROUP, OnInsertUserGroup)
+ON_COMMAND(ID_INSERT_COMPUTER_GROUP, OnInsertComputerGroup)
+ON_COMMAND(ID_INSERT_SCENARIO, OnInsertScenario)
+ON_COMMAND(ID_INSERT_TEST_SCRIPT, OnInsertTestScript)
+ON_COMMAND(ID_INSERT_SUITE, OnInsertSuite)
+ON_COMMAND(ID_INSERT_TEST_CASE, OnInsertTestCase)
+ON_COMMAND(ID_INSERT_DELAY, OnInsertDelay)
+ON_COMMAND(ID_INSERT_SYNC_POINT, OnInsertSyncPoint)
+ON_COMMAND(ID_INSERT_SELECTOR, OnInsertSelector)
+ON_COMMAND(ID_INSERT_TRANSACTOR, OnInsertTransactor)
+ON_COMMAND(ID_INSERT_EXECUTABLE, OnInsertExecutable)
+ON_COMMAND(ID_EDIT_RUN_PROPERTIES, OnEditRunProperties)
 ON_UPDATE_COMMAND_UI(ID_EDIT_DELETE, OnUpdateCommand)
 ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateCommand)
 ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateCommand)
@@ -150,6 +162,18 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_PROPERTIES, OnUpdateCommand)
 ON_UPDATE_COMMAND_UI(ID_EDIT_OPEN_SCRIPT, OnUpdateCommand)
 ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateCommand)
 ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_INSERT_USER_GROUP, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_INSERT_COMPUTER_GROUP, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_INSERT_SCENARIO, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_INSERT_TEST_SCRIPT, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_INSERT_SUITE, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_INSERT_TEST_CASE, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_INSERT_DELAY, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_INSERT_SYNC_POINT, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_INSERT_SELECTOR, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_INSERT_TRANSACTOR, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_INSERT_EXECUTABLE, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_EDIT_RUN_PROPERTIES, OnUpdateCommand)
 ON_MESSAGE(vex::kWmAssetChanged, OnAssetChangedMessage)
 END_MESSAGE_MAP()
 
@@ -587,6 +611,25 @@ bool CScheduleView::IsCommandEnabled(UINT id) const
     switch (id) {
     case ID_EDIT_RUN_PROPERTIES:
         return !multi && !AnyRootSelected();
+    case ID_INSERT_USER_GROUP:
+        return !multi && !IsReadOnly() && Suite().GetMode() == CSuite::ModeUserGroups;
+    case ID_INSERT_COMPUTER_GROUP:
+        return !multi && !IsReadOnly() && Suite().GetMode() == CSuite::ModeComputerGroups &&
+               (Suite().runOptions.promptForComputers == 0 || !tree.ItemHasChildren(FirstRoot(tree)));
+    case ID_INSERT_SCENARIO:
+        return !multi && !IsReadOnly();
+    case ID_INSERT_TEST_SCRIPT:
+    case ID_INSERT_SUITE:
+    case ID_INSERT_TEST_CASE:
+    case ID_INSERT_DELAY:
+    case ID_INSERT_SELECTOR:
+    case ID_INSERT_EXECUTABLE:
+        return !multi && first && !AnyRootSelected() && !IsReadOnly();
+    case ID_INSERT_SYNC_POINT:
+        return !multi && first && !AnyRootSelected() && !IsReadOnly() && AllowsSyncPoint(tree, tree.GetSelectedItem());
+    case ID_INSERT_TRANSACTOR:
+        return !multi && first && !AnyRootSelected() && !IsReadOnly() &&
+               CanInsertTransactor(tree, tree.GetSelectedItem());
     case ID_EDIT_OPEN_SCRIPT:
         return !multi && first && IsScriptKind(firstKind);
     case ID_EDIT_PROPERTIES:
@@ -635,9 +678,16 @@ void CScheduleView::ShowContextMenu(const QPoint& globalPos)
         return;
     CMenu* popup = menu.GetSubMenu(0);
     popup->SetOwner(m_hWnd);
-    for (QAction* a : popup->GetQMenu()->actions())
-        if (!a->isSeparator())
-            a->setEnabled(IsCommandEnabled(a->data().toUInt()));
+    // The Insert submenu follows the same rules as the commands around it.
+    std::function<void(QMenu*)> apply = [&](QMenu* m) {
+        for (QAction* a : m->actions()) {
+            if (a->menu())
+                apply(a->menu());
+            else if (!a->isSeparator())
+                a->setEnabled(IsCommandEnabled(a->data().toUInt()));
+        }
+    };
+    apply(popup->GetQMenu());
     popup->GetQMenu()->exec(globalPos);
 }
 

@@ -21,6 +21,11 @@
 #include <vector>
 
 class CCmdUI;
+class CDlgInsertTransactor;
+class GroupItemData;
+class TransactorItemData;
+struct CSyncPoint;
+struct CTransactor;
 class CMonitorTree;
 class CSchedDoc;
 class CSuite;
@@ -53,6 +58,17 @@ class CScheduleView : public CView, public CSuiteViewTag, public CItemTree::List
         ID_FILE_PROPERTIES = 32808,
         ID_FILE_EXPORT = 32968,
         ID_RUN_SUITE = 32973,
+        ID_INSERT_USER_GROUP = 32812,
+        ID_INSERT_COMPUTER_GROUP = 35172,
+        ID_INSERT_SCENARIO = 32813,
+        ID_INSERT_TEST_SCRIPT = 32815,
+        ID_INSERT_SUITE = 35174,
+        ID_INSERT_TEST_CASE = 35177,
+        ID_INSERT_DELAY = 32818,
+        ID_INSERT_SYNC_POINT = 32819,
+        ID_INSERT_SELECTOR = 32814,
+        ID_INSERT_TRANSACTOR = 35098,
+        ID_INSERT_EXECUTABLE = 32990,
     };
 
     CScheduleView();
@@ -141,6 +157,25 @@ class CScheduleView : public CView, public CSuiteViewTag, public CItemTree::List
     void OnFilePrint();
     void OnFilePrintPreview();
 
+    // Insert commands: one item (or one per chosen script, suite or test
+    // case) at the selected place, through the kind's dialog unless
+    // "SchedOpts" "InsertPrompt" is 0.
+    void OnInsertUserGroup();
+    void OnInsertComputerGroup();
+    void OnInsertScenario();
+    void OnInsertTestScript();
+    void OnInsertSuite();
+    void OnInsertTestCase();
+    void OnInsertDelay();
+    void OnInsertSyncPoint();
+    void OnInsertSelector();
+    void OnInsertTransactor();
+    void OnInsertExecutable();
+    // Edit > Run Properties: the dialog of the selected item's kind.
+    void OnEditRunProperties();
+    // Whether a scenario made (insert) or edited at item is a definition.
+    bool IsScenarioDefinitionContext(TreeItem item, bool forInsert) const;
+
     // Change notices of the datastore.
     void OnAssetNotice(int kind, const QString& type, const QString& name, const QString& key);
 
@@ -164,6 +199,35 @@ class CScheduleView : public CView, public CSuiteViewTag, public CItemTree::List
 
   private:
     friend class CScheduleReport;
+    // Insert and Run Properties (scheduleinsert.cpp).
+    TreeItem InsertTarget() const;
+    bool InsertsIntoRandomSelector(TreeItem target) const;
+    bool ParentIsRandomSelector(TreeItem item) const;
+    bool AllowsPrecondition(TreeItem container) const;
+    TreeItem PlaceNewItem(TreeItem target, int kind, const QString& name, std::unique_ptr<CTreeItemData> record);
+    void RebuildCaption(TreeItem item, const QString& name);
+    QString NextGroupName(int kind);
+    bool RunUserGroupInsertDialog(GroupItemData& record, const QString& proposed);
+    bool RunComputerGroupInsertDialog(GroupItemData& record);
+    bool RunSyncPointDialog(CSyncPoint& point);
+    bool RunTransactorDialog(CDlgInsertTransactor& dlg, TreeItem item, bool inserting, TransactorItemData& record,
+                             CTransactor& settings);
+    // A changed group name that another top-level group has is refused with
+    // the message refusal; otherwise its references follow.
+    bool RenameGroup(TreeItem item, const QString& oldName, const QString& newName, int refusal);
+    void ReleaseResourceUses(const GroupItemData& record);
+    void EditScenarioProperties(TreeItem item);
+    void EditUserGroupProperties(TreeItem item);
+    void EditSyncPointProperties(TreeItem item);
+    void EditDelayProperties(TreeItem item);
+    void EditSelectorProperties(TreeItem item);
+    void EditExecutableProperties(TreeItem item);
+    void EditTransactorProperties(TreeItem item);
+    void EditComputerGroupProperties(TreeItem item);
+    void EditSuiteItemProperties(TreeItem item);
+    void EditTestCaseProperties(TreeItem item);
+    void EditScriptProperties(TreeItem item);
+
     void RebuildWidget();
     QTreeWidgetItem* MakeWidgetItem(TreeItem item);
     void UpdateWidgetItem(QTreeWidgetItem* w, TreeItem item);

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QListWidget>
 
 #include <algorithm>
@@ -124,8 +125,18 @@ void CVexQuery::Refresh()
                         QStringLiteral("CVexQuery"));
     std::vector<Row> rows;
     const auto assets = m_project->AllAssets(m_assetType);
+    // Scripts are also narrowed by the kinds of the filter: a script passes
+    // when the type value of its script type is among them.
+    QHash<QString, long> typeValues;
+    const bool byKind = m_filter != 0 && m_assetType == QLatin1String("Script");
+    if (byKind)
+        if (const auto types = m_project->AllAssets(QStringLiteral("TestScriptType")))
+            for (long i = 1; i <= types->Count(); ++i)
+                typeValues.insert(types->Item(i)->Name(), types->Item(i)->Property(QStringLiteral("Type")).toLongLong());
     for (long i = 1; assets && i <= assets->Count(); ++i) {
         const auto a = assets->Item(i);
+        if (byKind && (typeValues.value(a->Property(QStringLiteral("Type")).toString()) & m_filter) == 0)
+            continue;
         if (!m_conditionProperty.isEmpty() && a && a->Property(m_conditionProperty) != m_conditionValue)
             continue;
         if (a && Matches(a, m_query))

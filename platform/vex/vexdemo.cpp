@@ -112,7 +112,11 @@ struct Demo
     {
         say(QStringLiteral("Script types, sources, scripts and test inputs"));
         const QString scriptDir = s->DataFolder() + QStringLiteral("/scripts");
-        make(s, nullptr, "TestScriptType", QStringLiteral("GUI"), {{"Type", 1}, {"ExecutionMethod", 1}});
+        // GUI scripts are kept in the datastore: the test script dialogs pick
+        // them from a query list.
+        make(s, nullptr, "TestScriptType", QStringLiteral("GUI"),
+             {{"Type", 1}, {"ExecutionMethod", 1},
+              {"ConnectionOptions", QVariantMap{{QStringLiteral("Default Datastore"), true}}}});
         make(s, nullptr, "TestScriptType", QStringLiteral("VU"), {{"Type", 2}, {"ExecutionMethod", 2}});
         make(s, nullptr, "TestScriptType", QStringLiteral("Command line"),
              {{"Type", 4}, {"ExecutionAdapterType", 2}, {"ExecutionAdapterName", QStringLiteral("shell")},
