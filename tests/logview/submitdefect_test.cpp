@@ -193,10 +193,14 @@ protected:
         for (const char* empty : {"Test_Script", "Test_Script_ID", "Custom3"})
             EXPECT_FALSE(t.fields.contains(empty)) << empty;
     
-        // The note, byte for byte (the date as this machine's settings show it).
         QString golden = ReadText(QStringLiteral(CW_TEST_DATA_DIR "/demo-defect-note.txt"));
         ASSERT_FALSE(golden.isEmpty());
-        golden.replace("\n", "\r\n").replace("{START}", QLocale().toString(vp->StartTime().toLocalTime(), QLocale::ShortFormat));
+        // The note, byte for byte; the date as this machine's settings show it
+        // and the demo's keys as this demo made them.
+        golden.replace("\n", "\r\n")
+            .replace("{START}", QLocale().toString(vp->StartTime().toLocalTime(), QLocale::ShortFormat))
+            .replace("{SCRIPT_ID}", script->Property("_Vex15").toString())
+            .replace("{TEST_CASE_ID}", testCase);
         EXPECT_EQ(t.fields.value("NOTE_ENTRY"), golden);
     
         // One test input record per input of the test case, listed on the defect.
