@@ -70,12 +70,7 @@ constexpr UINT WM_MDIICONARRANGE = 0x0228;
 constexpr UINT kAwaitingHandler[] = {
     32806, // File > Save All
     35219, // Tools > Manage > Log Filters
-    32793, // Tools > GUI Recorder
-    32796, // Tools > Administrator
-    35094, // Tools > Defect Tracker
-    35553, // Tools > Modeler
     35403, // Help > Extended Help
-    33031, // Help > on the Web
     57664, // Help > About
     32810, // Window > Close All
     35352, // Submit Defect
@@ -180,6 +175,19 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_HELP_DEFAULT, OnHelp)
     ON_COMMAND(ID_HELP_CONTENTS, OnHelpFinder)
     ON_COMMAND(ID_HELP_FINDER_CMD, OnHelpFinder)
+    // Tools and Help commands (mainframetools.cpp).
+    ON_COMMAND(32793, OnToolsGuiRecorder)
+    ON_COMMAND(35440, OnToolsManualTester)
+    ON_COMMAND(35349, OnToolsManualTester)
+    ON_COMMAND(32796, OnToolsAdministrator)
+    ON_COMMAND(35094, OnToolsDefectTracker)
+    ON_COMMAND(35553, OnToolsModeler)
+    ON_COMMAND(33031, OnHelpWeb)
+    ON_COMMAND(35077, OnHelpNewFeatures)
+    ON_UPDATE_COMMAND_UI(32793, OnUpdateToolsGuiRecorder)
+    ON_UPDATE_COMMAND_UI(32796, OnUpdateToolsAdministrator)
+    ON_UPDATE_COMMAND_UI(35094, OnUpdateToolsDefectTracker)
+    ON_UPDATE_COMMAND_UI(35553, OnUpdateToolsModeler)
     // Taken with no effect (the run monitor supplies the update rules of the
     // last three).
     ON_COMMAND(32773, OnEmptyCommand)
@@ -582,8 +590,16 @@ void CMainFrame::OnHelpFinder()
 
 void CMainFrame::OnHelp()
 {
-    if (CWinApp* app = AfxGetApp())
-        app->WinHelp(0, HELP_CONTEXT);
+    // The help of the window in front: 0x30000 plus the resource id of the
+    // active document's window, else of this frame.
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    UINT resource = IDR_MAINFRAME;
+    if (CDocument* doc = GetActiveDocument())
+        if (CDocTemplate* docTemplate = doc->GetDocTemplate())
+            resource = docTemplate->GetResourceId();
+    app->WinHelp(0x30000 + resource, HELP_CONTEXT);
 }
 
 void CMainFrame::OnReportBarCommand(UINT nID) { m_wndReportBar.HandleCommand(nID); }

@@ -168,6 +168,14 @@ public:
     void OnManageBuilds();
     void OnManageLogEventPropertyTypes();
 
+    // Tools > defect tracker: starts the defect tracker logged on to the
+    // project's defect database (StartDefectTracker); answers 0 started,
+    // 13224 the datastore's error 13224, any other value another failure.
+    // Tests replace it.
+    static std::function<long(const vex::IVexServerPtr&)>& DefectTrackerStarter();
+    // The page of the manual that new-features help (35077) opens.
+    static QString NewFeaturesPage();
+
     CToolBarManager* GetToolBarManager() const { return m_pToolBarManager.get(); }
     CToolBar* GetToolBar(UINT nID) const;
     CDockControlBar& GetWorkspaceBar() { return m_wndWorkspace; }
@@ -269,6 +277,19 @@ protected:
     void OnReportBarCommand(UINT nID);
     void OnHelpFinder();
     void OnHelp();
+    // Tools and Help commands (mainframetools.cpp).
+    static void BringComponentToTop(int componentId, const QStringList& startArguments = {});
+    void OnToolsGuiRecorder();
+    void OnToolsManualTester();
+    void OnToolsAdministrator();
+    void OnToolsDefectTracker();
+    void OnToolsModeler();
+    void OnHelpWeb();
+    void OnHelpNewFeatures();
+    void OnUpdateToolsGuiRecorder(CCmdUI* pCmdUI);
+    void OnUpdateToolsAdministrator(CCmdUI* pCmdUI);
+    void OnUpdateToolsDefectTracker(CCmdUI* pCmdUI);
+    void OnUpdateToolsModeler(CCmdUI* pCmdUI);
 
 private:
     static UINT BarIdOfCommand(UINT nCommand);

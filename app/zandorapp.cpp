@@ -14,6 +14,7 @@
 #include "platform/vxsys/pelksys.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/document.h"
+#include "platform/win/helpviewer.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/stringtable.h"
 #include "platform/win/waitcursor.h"
@@ -55,10 +56,13 @@ END_MESSAGE_MAP()
 CZandorApp::CZandorApp() : CWinApp(QString()), m_pComponent(std::make_unique<CPelkComponent>(CPelkComponent::Casewright))
 {
     m_serverFactory = [] { return vex::CreateVexServer(); };
+    // Closing help windows (new-features help does) closes the manual's viewer.
+    SetKillWinHelpHandler([] { CHelpViewer::CloseAll(); });
 }
 
 CZandorApp::~CZandorApp()
 {
+    SetKillWinHelpHandler({});
     if (!m_templates.empty())
         ForgetDocTemplates();
     m_extLogData = {};
@@ -85,10 +89,9 @@ BOOL CZandorApp::InitInstance()
     // 4. The grid kit needs no start-up here. 5. The profile root.
     SetRegistryKey("Veltran Software\\Veltran Test\\8");
     // 6. Control hosting: nothing to enable.
-    // 7. The help file beside the maker's executables.
-    const QString help = PelkExecutablesDir() + "/perusa.hlp";
-    if (QFileInfo(help).isFile())
-        m_strHelpFilePath = help + ">w95sec";
+    // 7. The help file: the program's own manual, its contents page (the
+    //    pages are compiled in).
+    m_strHelpFilePath = QStringLiteral(":/manual/index.html");
     // 8. The help library registers the help file when it is installed in
     //    the program's folder; there is none in this build.
     // 9. The report print engine, from the program's folder only.

@@ -7,6 +7,7 @@ static void InitCompiledResources()
 {
     Q_INIT_RESOURCE(cwrc);
     Q_INIT_RESOURCE(icons);
+    Q_INIT_RESOURCE(manual);
 }
 
 const CResourceStore& CResourceStore::Instance()

@@ -3,8 +3,9 @@
 // named by CASEWRIGHT_ADMIN_INI, else "casewright/admin.ini" in the user's
 // configuration folder.
 //
-//   [Tools]      DefectTracker, RequirementsTool, GuiRecorder, Value12,
-//                ModelTool (all default true / 1), RequirementsProgram,
+//   [Tools]      DefectTracker (default true), RequirementsTool, ModelTool
+//                (default: their program is set), GuiRecorder (default
+//                false), Value12 (default 1), RequirementsProgram,
 //                ModelProgram
 //   [Projects]   an array (size, 1\Path, 1\DefectDatabase, 1\Requirements, ...)
 

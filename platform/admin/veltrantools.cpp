@@ -9,13 +9,16 @@ CVeltranTools::CVeltranTools()
 {
     QSettings settings(CVeltranAdminSettings::Path(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Tools"));
-    m_defectTool = settings.value(QStringLiteral("DefectTracker"), true).toBool();
-    m_requirementsTool = settings.value(QStringLiteral("RequirementsTool"), true).toBool();
-    m_recorder = settings.value(QStringLiteral("GuiRecorder"), true).toBool();
-    m_value12 = settings.value(QStringLiteral("Value12"), 1).toInt();
-    m_modelTool = settings.value(QStringLiteral("ModelTool"), true).toBool();
     m_requirementsProgram = settings.value(QStringLiteral("RequirementsProgram")).toString();
     m_modelProgram = settings.value(QStringLiteral("ModelProgram")).toString();
+    // The defect tracker is our own program, always installed with the
+    // client. The GUI recorder has no program here; the requirements and
+    // modelling tools are there only when a program is named for them.
+    m_defectTool = settings.value(QStringLiteral("DefectTracker"), true).toBool();
+    m_requirementsTool = settings.value(QStringLiteral("RequirementsTool"), !m_requirementsProgram.isEmpty()).toBool();
+    m_recorder = settings.value(QStringLiteral("GuiRecorder"), false).toBool();
+    m_value12 = settings.value(QStringLiteral("Value12"), 1).toInt();
+    m_modelTool = settings.value(QStringLiteral("ModelTool"), !m_modelProgram.isEmpty()).toBool();
 }
 
 bool CVeltranTools::StartRequirementsTool(const QString& requirementsValue, QString* error) const

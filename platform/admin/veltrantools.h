@@ -3,7 +3,10 @@
 // available, and the start of the requirements and modelling tools.
 //
 // Values come from the administration settings file (see
-// CVeltranAdminSettings), section "Tools"; every value defaults to available.
+// CVeltranAdminSettings), section "Tools". Without a value: the defect
+// tracker is available, the GUI recorder is not (nothing stands in for it),
+// and the requirements and modelling tools are available when their program
+// is configured.
 
 #include <QString>
 #include <QStringList>

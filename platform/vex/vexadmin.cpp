@@ -157,6 +157,26 @@ QStringList VexAdmin::Users()
     return out;
 }
 
+bool VexAdmin::IsAdministrator(const QString& user)
+{
+    VexQuery q(*m_db, QStringLiteral("SELECT admin FROM vex_user WHERE name = ?"));
+    q.Bind(user);
+    if (!q.Next())
+        ThrowError(err::NotFound, QStringLiteral("There is no user %1.").arg(user), kIface);
+    return q.Int64(0) != 0;
+}
+
+QMap<QString, int> VexAdmin::Rights(const QString& user)
+{
+    const qint64 id = userId(user);
+    QMap<QString, int> out;
+    VexQuery q(*m_db, QStringLiteral("SELECT asset_type, rights FROM vex_right WHERE user_id = ? ORDER BY asset_type"));
+    q.Bind(id);
+    while (q.Next())
+        out.insert(q.Text(0), int(q.Int64(1)));
+    return out;
+}
+
 void VexAdmin::SetProjectValue(const QString& name, const QVariant& value)
 {
     const StoredValue sv = EncodeValue(value);

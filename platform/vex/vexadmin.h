@@ -5,6 +5,7 @@
 #include "platform/vex/vexdb.h"
 #include "platform/vex/vexprojectfile.h"
 
+#include <QMap>
 #include <QStringList>
 
 #include <memory>
@@ -31,6 +32,10 @@ public:
     // asset type; "*" stands for every type without a row of its own.
     void Grant(const QString& user, const QString& assetType, int rights);
     QStringList Users();
+    // Whether user is an administrator of the project (NotFound: no such user).
+    bool IsAdministrator(const QString& user);
+    // The rights masks of user by asset type ("*" for the rest), as granted.
+    QMap<QString, int> Rights(const QString& user);
     void SetProjectValue(const QString& name, const QVariant& value);
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/vxsys/pelkipcserver.h"
 #include "platform/vxsys/pelksys.h"
 
+#include <QFileInfo>
 #include <QLockFile>
 #include <QMap>
 #include <QMutex>
@@ -33,7 +34,7 @@ CPelkComponent::~CPelkComponent()
     UnRegister();
 }
 
-bool CPelkComponent::BringWindowToTop(bool start)
+bool CPelkComponent::BringWindowToTop(bool start, const QStringList& startArguments)
 {
     PelkIpcFrame frame;
     frame.kind = PelkIpcFrame::BringToTop;
@@ -42,7 +43,7 @@ bool CPelkComponent::BringWindowToTop(bool start)
     if (!start || !IsAvailable(m_id))
         return false;
     const QString program = ProgramOf(m_id);
-    return !program.isEmpty() && ExecApplication(program, {}, 1, 0, nullptr);
+    return !program.isEmpty() && ExecApplication(program, startArguments, 1, 0, nullptr);
 }
 
 bool CPelkComponent::Register(int flags1, int flags2)
@@ -120,16 +121,33 @@ void CPelkComponent::UnRegister()
         Registry().erase(it);
 }
 
+namespace {
+
+// The programs of ours installed beside the client that stand in for a
+// component: the component is available when its program is there.
+QString InstalledProgramOf(int id)
+{
+    static const QMap<int, QString> programs{{CPelkComponent::AdminTool, QStringLiteral("casewright-adminui")}};
+    const QString name = programs.value(id);
+    if (name.isEmpty())
+        return {};
+    const QFileInfo file(PelkExecutablesDir() + u'/' + name);
+    return file.isFile() && file.isExecutable() ? file.absoluteFilePath() : QString();
+}
+
+} // namespace
+
 bool CPelkComponent::IsAvailable(int id)
 {
     QSettings settings(PelkSettingsPath(), QSettings::IniFormat);
-    return settings.value(QStringLiteral("Components/%1").arg(id), id == Casewright).toBool();
+    return settings.value(QStringLiteral("Components/%1").arg(id), id == Casewright || !InstalledProgramOf(id).isEmpty())
+        .toBool();
 }
 
 QString CPelkComponent::ProgramOf(int id)
 {
     QSettings settings(PelkSettingsPath(), QSettings::IniFormat);
-    return settings.value(QStringLiteral("Programs/%1").arg(id)).toString();
+    return settings.value(QStringLiteral("Programs/%1").arg(id), InstalledProgramOf(id)).toString();
 }
 
 void PelkSys_UnRegisterComponent(int id)

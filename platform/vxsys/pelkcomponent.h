@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "platform/vxsys/pelkipcframe.h"
 
@@ -37,9 +38,9 @@ public:
 
     // Answers true when an instance of this component runs for this user and
     // has been asked to bring its window to the top. With start true and no
-    // running instance, starts the component's program when it is installed
-    // (answers true when it started).
-    bool BringWindowToTop(bool start);
+    // running instance, starts the component's program when it is installed,
+    // with startArguments (answers true when it started).
+    bool BringWindowToTop(bool start, const QStringList& startArguments = {});
 
     // Registers this process as the component's running instance: opens its
     // channel. False when another instance holds it or it cannot be opened.
@@ -61,9 +62,12 @@ public:
     static std::optional<quint32> Send(int id, const PelkIpcFrame& frame, int timeoutMs = 3000);
 
     // Whether the component with id is installed: the "Components/<id>"
-    // setting, default true only for this program.
+    // setting, default true for this program and for a component whose
+    // program of ours lies in PelkExecutablesDir() (the administration
+    // tool: casewright-adminui).
     static bool IsAvailable(int id);
-    // The program that starts component id ("Programs/<id>"), or empty.
+    // The program that starts component id ("Programs/<id>", default that
+    // program of ours), or empty.
     static QString ProgramOf(int id);
 
 private:

@@ -140,7 +140,21 @@ bool PelkShellOpen(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(absolute));
 }
 
-void PelkKillWinHelp() {}
+namespace {
+std::function<void()>& KillWinHelpHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+} // namespace
+
+void SetKillWinHelpHandler(std::function<void()> handler) { KillWinHelpHandler() = std::move(handler); }
+
+void PelkKillWinHelp()
+{
+    if (KillWinHelpHandler())
+        KillWinHelpHandler()();
+}
 
 bool VeltranOnTheWeb(int page)
 {

@@ -45,8 +45,10 @@ bool PelkFI_FileExists(const QString& path);
 bool PelkShellOpen(const QString& path);
 void SetShellOpenHandler(std::function<bool(const QString& path)> handler);
 
-// Closes the help viewer's windows. There is no such viewer here.
+// Closes the help viewer's windows: the viewer registers how with
+// SetKillWinHelpHandler (nothing happens while none is registered).
 void PelkKillWinHelp();
+void SetKillWinHelpHandler(std::function<void()> handler);
 
 // Opens the maker's web page ("Web/Url" in the settings). False when no page
 // is configured or it could not be opened.

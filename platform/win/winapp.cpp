@@ -5,6 +5,7 @@
 #include "platform/win/commandlineinfo.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/framewnd.h"
+#include "platform/win/helpviewer.h"
 #include "platform/win/stringtable.h"
 #include "platform/win/waitcursor.h"
 #include "platform/win/winapi.h"
@@ -110,6 +111,7 @@ CWinApp::CWinApp(const QString& appName) : m_strAppName(appName)
 CWinApp::~CWinApp()
 {
     m_pIdle.reset();
+    CHelpViewer::CloseAll();
     if (g_pApp == this)
         g_pApp = nullptr;
 }
@@ -156,9 +158,13 @@ void CWinApp::RunIdleNow()
 
 void CWinApp::WinHelp(DWORD dwData, UINT nCmd)
 {
-    // No help viewer is installed: requests are recorded, nothing opens.
+    // Every request is recorded; the viewer shows those of a manual it can show.
     m_helpRequests.push_back(HelpRequest{dwData, nCmd, m_strHelpFilePath});
+    if (HasHelpViewer() || nCmd == HELP_QUIT)
+        CHelpViewer::Show(m_strHelpFilePath, dwData, nCmd);
 }
+
+bool CWinApp::HasHelpViewer() const { return CHelpViewer::CanShow(m_strHelpFilePath); }
 
 void CWinApp::DispatchThreadMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {

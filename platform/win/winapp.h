@@ -93,16 +93,17 @@ public:
     int m_nCmdShow = SW_SHOWNORMAL;
     int m_nExitCode = 0;
 
-    // The last request WinHelp was asked to show (help viewer stand-in).
+    // The requests WinHelp was asked to show, in order.
     struct HelpRequest {
         DWORD data = 0;
         UINT command = 0;
         QString file;
     };
     std::vector<HelpRequest> m_helpRequests;
-    // Whether WinHelp shows anything: no help viewer is installed yet, so
-    // the commands that only open it are disabled.
-    virtual bool HasHelpViewer() const { return false; }
+    // Whether WinHelp shows anything: the help file names a manual the help
+    // viewer shows (CHelpViewer); without one the commands that only open it
+    // are disabled.
+    virtual bool HasHelpViewer() const;
 
 protected:
     void OnAppExit();

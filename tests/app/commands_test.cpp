@@ -6,10 +6,14 @@
 
 #include "app/mainframe.h"
 #include "app/testlogopener.h"
+#include "platform/admin/vaserver.h"
+#include "platform/defects/defectsession.h"
+#include "platform/vex/vexadmin.h"
 #include "logview/logdoc.h"
 #include "platform/vex/vexserver.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/doctemplate.h"
+#include "platform/win/helpviewer.h"
 #include "platform/win/mdichildwnd.h"
 #include "platform/win/mdiframewnd.h"
 #include "platform/win/menu.h"
@@ -18,7 +22,16 @@
 #include "platform/win/toolbar.h"
 #include "platform/win/view.h"
 
+#include "tests/common/executablescript.h"
+#include "tests/common/screenshot.h"
+
 #include <QAction>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QDialog>
 #include <QListWidget>
 #include <QTimer>
@@ -33,6 +46,16 @@
 #include <QToolButton>
 
 namespace {
+
+// Receives the pages the desktop is asked to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void Open(const QUrl& url) { urls << url; }
+};
 
 struct ShippedCommands : AppFixture {
     CMainFrame* frame = nullptr;
@@ -168,8 +191,8 @@ TEST_F(ShippedCommands, MenuItemsWhoseHandlerIsMissingAreDisabled)
         bool enabled;
     };
     const Case withoutLog[] = {
-        {32806, false}, {35219, false}, {32793, false}, {32796, false},
-        {35094, false}, {35553, false}, {35403, false}, {33031, false}, {57664, false}, {57667, false},
+        {32806, false}, {35219, false},
+        {35403, false}, {57664, false},
         {35365, true},  {57665, true},  {32810, true}, // Open Test Log, Exit and Close All are handled
         {35211, true},  {35218, true},                 // Tools > Manage > Builds, Log Event Property Types
     };
@@ -277,6 +300,228 @@ TEST_F(AppFixture, CloseAllStopsAtTheLogWhoseSaveQuestionIsCancelled)
     logs->CloseAllDocuments(FALSE);
 }
 
+
+// Tools commands follow the tool availability that start-up read from the
+// administration server; the manual tester is gray whatever it says.
+TEST_F(ShippedCommands, ToolCommandsFollowTheToolAvailability)
+{
+    struct Case {
+        const char* what;
+        BOOL recorder, admin, defects, modeler;
+    };
+    // Without settings only our defect tracker is there: no recorder or
+    // modeler stands in here, and the administration program is not in the
+    // test's executables folder.
+    const Case asRead = {"as start-up read them", FALSE, FALSE, TRUE, FALSE};
+    EXPECT_EQ(app->m_bRecorderAvailable, asRead.recorder);
+    EXPECT_EQ(app->m_bAdminToolAvailable, asRead.admin);
+    EXPECT_EQ(app->m_bDefectToolAvailable, asRead.defects);
+    EXPECT_EQ(app->m_bModelToolAvailable, asRead.modeler);
+    const Case cases[] = {
+        asRead,
+        {"none", FALSE, FALSE, FALSE, FALSE},
+        {"all", TRUE, TRUE, TRUE, TRUE},
+        {"administrator and modeler", FALSE, TRUE, FALSE, TRUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->m_bRecorderAvailable = c.recorder;
+        app->m_bAdminToolAvailable = c.admin;
+        app->m_bDefectToolAvailable = c.defects;
+        app->m_bModelToolAvailable = c.modeler;
+        ShowEveryPopup();
+        EXPECT_EQ(MenuItem(32793)->isEnabled(), bool(c.recorder));
+        EXPECT_EQ(MenuItem(32796)->isEnabled(), bool(c.admin));
+        EXPECT_EQ(MenuItem(35094)->isEnabled(), bool(c.defects));
+        EXPECT_EQ(MenuItem(35553)->isEnabled(), bool(c.modeler));
+        EXPECT_FALSE(MenuItem(35440)->isEnabled());
+        app->OnIdle(0);
+        EXPECT_EQ(Button(32796)->isEnabled(), bool(c.admin));
+        EXPECT_EQ(Button(35094)->isEnabled(), bool(c.defects));
+    }
+}
+
+// Tools > defect tracker starts it for the logged-in project; a start that
+// finds no defect database says so with message 503, any other failure 504.
+TEST_F(ShippedCommands, DefectTrackerStartFailuresShowTheirMessage)
+{
+    struct Case {
+        long code;
+        QString message; // empty: none
+    };
+    const Case cases[] = {
+        {0, QString()},
+        {13224, "\"Unable to start the Fennick Application.  You must create a master database first.\"\n"},
+        {1, "\"Unable to start Fennick.\""},
+        {5, "\"Unable to start Fennick.\""},
+    };
+    auto& starter = CMainFrame::DefectTrackerStarter();
+    const auto saved = starter;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        vex::IVexServerPtr given;
+        int calls = 0;
+        starter = [&](const vex::IVexServerPtr& server) {
+            given = server;
+            ++calls;
+            return c.code;
+        };
+        CScriptedMessageBoxes boxes;
+        if (!c.message.isEmpty())
+            boxes.Expect(c.message);
+        ClickMenuItem("&Tools", 35094);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 1 && boxes.AllShown(); }));
+        EXPECT_EQ(given, app->m_spServer);
+    }
+    starter = saved;
+}
+
+// Tools > administrator starts our administration program on the open
+// project (it finds its own window when it runs already).
+TEST_F(ShippedCommands, AdministratorStartsTheAdministrationProgramOnTheProject)
+{
+    QTemporaryDir home;
+    const QString out = home.filePath("arguments");
+    const QString program = home.filePath("casewright-adminui");
+    ASSERT_TRUE(WriteExecutableScript(
+        program,
+        QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(out).toUtf8()));
+    qputenv("VELT_VXHOME", QFile::encodeName(home.path()));
+    app->m_bAdminToolAvailable = TRUE;
+    ClickMenuItem("&Tools", 32796);
+    const bool started = QTest::qWaitFor([&] { return QFile::exists(out); }, 10000);
+    qunsetenv("VELT_VXHOME");
+    ASSERT_TRUE(started);
+    QFile arguments(out);
+    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(arguments.readAll()), "--project\n" + projectPath + "\n");
+}
+
+// The modeler is started through the administration server's tools object;
+// when that cannot start it, the datastore error box says why.
+TEST_F(ShippedCommands, ModelerThatCannotStartShowsTheDatastoreErrorBox)
+{
+    app->m_bModelToolAvailable = TRUE;
+    CScriptedMessageBoxes boxes;
+    boxes.ExpectContaining("The tool is not installed.");
+    ClickMenuItem("&Tools", 35553);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.AllShown(); }));
+}
+
+// Help > Contents and Index opens the program's manual at its contents; the
+// viewer goes back and forth between the pages read, and Escape closes it.
+TEST_F(ShippedCommands, HelpContentsOpensTheManualWhichEscapeCloses)
+{
+    ShowEveryPopup();
+    ClickMenuItem("&Help", 57667);
+    ASSERT_TRUE(QTest::qWaitFor([] { return CHelpViewer::Window() && CHelpViewer::Window()->isVisible(); }));
+    QWidget* viewer = CHelpViewer::Window();
+    QTextBrowser* page = CHelpViewer::Browser();
+    EXPECT_EQ(CHelpViewer::CurrentPage(), QUrl("qrc:/manual/index.html"));
+    EXPECT_TRUE(page->toPlainText().contains("Logging on to a project"));
+    EXPECT_EQ(viewer->windowTitle(), "Casewright Help - Contents");
+
+    // What the window shows: the page's text drawn in the browser.
+    const QImage shot = viewer->grab().toImage();
+    EXPECT_TRUE(shot.save(QStringLiteral(CW_BINARY_DIR "/tests/app/helpviewer.png")));
+    EXPECT_TRUE(ShotShowsChild(shot, viewer, page));
+
+    page->setSource(QUrl("qrc:/manual/resultsgrid.html"));
+    EXPECT_EQ(viewer->windowTitle(), "Casewright Help - The test case results grid");
+    auto* back = viewer->findChild<QToolBar*>("HelpBar");
+    ASSERT_NE(back, nullptr);
+    QAction* backAction = viewer->findChild<QAction*>("HelpBack");
+    ASSERT_TRUE(backAction->isEnabled());
+    QTest::mouseClick(back->widgetForAction(backAction), Qt::LeftButton);
+    EXPECT_EQ(CHelpViewer::CurrentPage(), QUrl("qrc:/manual/index.html"));
+
+    viewer->activateWindow();
+    QTest::keyClick(viewer, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([] { return CHelpViewer::Window() == nullptr; }));
+}
+
+// Help asked from a window opens that window's topic; a context the manual
+// does not name opens its contents; new-features help closes the open help
+// first and shows what is new.
+TEST_F(ShippedCommands, HelpOpensAtTheTopicAskedFor)
+{
+    ASSERT_NE(OpenLog("Nightly"), nullptr);
+    frame->SendMessage(WM_COMMAND, ID_HELP);
+    ASSERT_NE(CHelpViewer::Window(), nullptr);
+    EXPECT_EQ(CHelpViewer::CurrentPage(), QUrl("qrc:/manual/openlog.html"));
+    EXPECT_EQ(app->m_helpRequests.back().data, 0x30000u + CMainFrame::IDR_LOGTYPE);
+
+    app->WinHelp(0x20000 + 4999, HELP_CONTEXT);
+    EXPECT_EQ(CHelpViewer::CurrentPage(), QUrl("qrc:/manual/index.html"));
+
+    QPointer<QWidget> before = CHelpViewer::Window();
+    frame->SendMessage(WM_COMMAND, 35077);
+    EXPECT_TRUE(before.isNull()) << "the open help window was closed";
+    ASSERT_NE(CHelpViewer::Window(), nullptr);
+    EXPECT_EQ(CHelpViewer::CurrentPage(), QUrl("qrc:/manual/newfeatures.html"));
+    EXPECT_TRUE(CHelpViewer::Browser()->toPlainText().contains("What is new"));
+
+    app->WinHelp(0, HELP_QUIT);
+    EXPECT_EQ(CHelpViewer::Window(), nullptr);
+}
+
+// Help > on the Web opens the page the settings name.
+TEST_F(ShippedCommands, WebCommandOpensTheConfiguredPage)
+{
+    QTemporaryDir settings;
+    const QString ini = settings.filePath("vxsys.ini");
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Web]\nUrl=https://casewright.invalid/start\n");
+    }
+    qputenv("CASEWRIGHT_VXSYS_INI", QFile::encodeName(ini));
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "Open");
+    ClickMenuItem("&Help", 33031);
+    const bool opened = QTest::qWaitFor([&] { return !catcher.urls.isEmpty(); });
+    QDesktopServices::unsetUrlHandler("https");
+    qunsetenv("CASEWRIGHT_VXSYS_INI");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl("https://casewright.invalid/start")});
+}
+
+
+// Tools > defect tracker, the whole road: our defect tracker program starts,
+// logged on as the user to the project's defect database with the token it
+// got on its standard input, and lists the project's defects.
+TEST_F(ShippedCommands, DefectTrackerStartsOurProgramLoggedOnToTheProjectsDefects)
+{
+    const QString program = QStringLiteral(CW_BINARY_DIR "/app/casewright-defects");
+    if (!QFile::exists(program))
+        GTEST_SKIP() << "not built";
+    QTemporaryDir scratch;
+    qputenv("CASEWRIGHT_ADMIN_INI", QFile::encodeName(scratch.filePath("admin.ini")));
+    const QString full = QFileInfo(projectPath).absoluteFilePath();
+    ASSERT_TRUE(CVAServer().SetDefectDatabase(full, "Proj_Defects"));
+    {
+        vex::VexAdmin admin(full);
+        defects::CreateProjectDefectDatabase(admin.Project(), admin.Db(), "Proj_Defects");
+    }
+    auto session = defects::DefectSession::Logon(app->m_spServer);
+    auto record = session->BuildEntity(session->DefaultEntityDefName());
+    ASSERT_EQ(record->SetFieldValue(defects::names::Headline, "Totals are off by one"), QString());
+    ASSERT_EQ(record->Commit(), QString());
+
+    const QString report = scratch.filePath("report");
+    qputenv("CASEWRIGHT_DEFECTS", QFile::encodeName(program));
+    qputenv("CASEWRIGHT_DEFECTS_REPORT", QFile::encodeName(report));
+    ClickMenuItem("&Tools", 35094);
+    const bool written = QTest::qWaitFor([&] { return QFile::exists(report); }, 20000);
+    for (const char* v : {"CASEWRIGHT_DEFECTS", "CASEWRIGHT_DEFECTS_REPORT", "CASEWRIGHT_ADMIN_INI"})
+        qunsetenv(v);
+    ASSERT_TRUE(written);
+    QFile shown(report);
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(shown.readAll()),
+              "Defect database Proj_Defects, user admin: 1 record(s)\n" + record->GetDisplayName() + "\n");
+}
+
 } // namespace
 
 // Tools > Manage > Builds and Log Event Property Types, chosen with the
@@ -340,3 +585,5 @@ TEST_F(ShippedCommands, ToolsManageOpensTheManagerOfEachTypeWithItsOwnCaption)
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }
+
+#include "commands_test.moc"

@@ -306,49 +306,22 @@ TEST_F(HarnessTest, FileOpenTestLogShowsTheLogsResultsInItsWindow)
 
 namespace {
 
-// A browser tab registered for the full client is on every bar made after
-// it, behind "Results", and in the list of tabs.
-class ExtraTabTest : public HarnessTest {
-protected:
-    void SetUp() override
-    {
-        TCWorkspaceWnd::RegisterExtraTab({TCWorkspaceWnd::Reports, QStringLiteral("Reports"),
-                                          [](QWidget* tabs, TCWorkspaceWnd* owner) -> CAssetBrowserView* {
-                                              auto* view = new CAssetBrowserBuildView;
-                                              if (!view->Create(tabs, 35541, owner)) {
-                                                  delete view;
-                                                  return nullptr;
-                                              }
-                                              return view;
-                                          }});
-        HarnessTest::SetUp();
-    }
-    void TearDown() override
-    {
-        HarnessTest::TearDown();
-        // Only this test's tab: the full client's own stay registered.
-        TCWorkspaceWnd::UnregisterExtraTab(QStringLiteral("Reports"));
-    }
-};
-
-TEST_F(ExtraTabTest, RegisteredTabIsOnTheBarAfterResults)
+// The full client's registered tabs come after "Results", in the order they
+// were registered, and a click on the last one shows its browser.
+TEST_F(HarnessTest, RegisteredTabsAreOnTheBarAfterResults)
 {
     const QStringList names = TCWorkspaceWnd::TabNames();
-    ASSERT_GE(names.size(), 2);
-    EXPECT_EQ(names.first(), "Results");
-    EXPECT_EQ(names.last(), "Reports");
+    EXPECT_EQ(names, (QStringList{"Results", "Planning", "Execution", "Analysis"}));
     TCWorkspaceWnd* ws = m_frame->GetWorkspace();
     ASSERT_NE(ws, nullptr);
     QTabWidget* tabs = ws->GetTabWindow();
     ASSERT_EQ(tabs->count(), names.size());
     const int last = tabs->count() - 1;
-    EXPECT_EQ(tabs->tabText(last), "Reports");
-    EXPECT_NE(ws->GetBrowser(TCWorkspaceWnd::Reports), nullptr);
-    EXPECT_EQ(ws->GetBrowserAt(last), ws->GetBrowser(TCWorkspaceWnd::Reports));
-    // Chosen with a click, the tab shows its browser.
+    EXPECT_EQ(tabs->tabText(last), "Analysis");
+    ASSERT_NE(ws->GetBrowserWnd(TCWorkspaceWnd::Reports), nullptr);
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(last).center());
     EXPECT_EQ(ws->GetActiveTab(), last);
-    EXPECT_TRUE(ws->IsActiveBrowser(ws->GetBrowser(TCWorkspaceWnd::Reports)));
+    EXPECT_TRUE(ws->IsActiveBrowser(ws->GetBrowserWnd(TCWorkspaceWnd::Reports)));
 }
 
 // The text window: a virtual tester's output file of the demo log, opened

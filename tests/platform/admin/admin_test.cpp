@@ -29,14 +29,14 @@ protected:
 
 } // namespace
 
-TEST_F(AdminSettings, ToolsAreAllAvailableWithoutSettings)
+TEST_F(AdminSettings, WithoutSettingsOnlyToolsThatHaveAProgramAreAvailable)
 {
     const CVeltranTools tools;
-    EXPECT_TRUE(tools.IsDefectToolAvailable());
-    EXPECT_TRUE(tools.IsRequirementsToolAvailable());
-    EXPECT_TRUE(tools.IsRecorderAvailable());
+    EXPECT_TRUE(tools.IsDefectToolAvailable()) << "our own tracker ships with the client";
+    EXPECT_FALSE(tools.IsRequirementsToolAvailable());
+    EXPECT_FALSE(tools.IsRecorderAvailable()) << "nothing stands in for the GUI recorder";
     EXPECT_EQ(tools.GetValue12(), 1);
-    EXPECT_TRUE(tools.IsModelToolAvailable());
+    EXPECT_FALSE(tools.IsModelToolAvailable());
     QString error;
     EXPECT_FALSE(tools.StartModelTool(&error)) << "no program configured";
     EXPECT_FALSE(error.isEmpty());
@@ -44,13 +44,21 @@ TEST_F(AdminSettings, ToolsAreAllAvailableWithoutSettings)
 
 TEST_F(AdminSettings, EachToolValueIsReadFromItsOwnKey)
 {
-    Write("[Tools]\nDefectTracker=false\nRecorder=false\nGuiRecorder=false\nValue12=7\n");
+    Write("[Tools]\nDefectTracker=false\nRecorder=false\nGuiRecorder=false\nValue12=7\nModelTool=true\n");
     const CVeltranTools tools;
     EXPECT_FALSE(tools.IsDefectToolAvailable());
-    EXPECT_TRUE(tools.IsRequirementsToolAvailable());
+    EXPECT_FALSE(tools.IsRequirementsToolAvailable());
     EXPECT_FALSE(tools.IsRecorderAvailable());
     EXPECT_EQ(tools.GetValue12(), 7);
     EXPECT_TRUE(tools.IsModelToolAvailable());
+}
+
+TEST_F(AdminSettings, AConfiguredProgramMakesItsToolAvailableUnlessSwitchedOff)
+{
+    Write("[Tools]\nModelProgram=/opt/model/bin/model\nRequirementsProgram=/opt/req/bin/req\nRequirementsTool=false\n");
+    const CVeltranTools tools;
+    EXPECT_TRUE(tools.IsModelToolAvailable());
+    EXPECT_FALSE(tools.IsRequirementsToolAvailable());
 }
 
 TEST_F(AdminSettings, ProjectRecordIsFoundByItsExactPath)

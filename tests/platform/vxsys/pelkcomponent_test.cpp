@@ -6,6 +6,7 @@
 #include "platform/vxsys/pelksys.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -207,4 +208,37 @@ TEST(PelkComponent, CasewrightSendDeliversARequestBlock)
     EXPECT_EQ(RunServing(CW_SEND_PROGRAM, {"--component", "45", "204", "/p"}), 2) << "nobody listens";
     EXPECT_EQ(RunServing(CW_SEND_PROGRAM, {"--component", "44", "204", QString(261, 'x')}), 64);
     EXPECT_EQ(RunServing(CW_SEND_PROGRAM, {"open"}), 64);
+}
+
+// The administration tool is our own program: it is installed when it lies
+// in the executables folder, and that is what starts it; the settings still
+// decide over both.
+TEST(PelkComponent, AdminToolIsAvailableWhenItsProgramIsInstalled)
+{
+    QTemporaryDir home, settings;
+    const QString ini = settings.filePath("vxsys.ini");
+    qputenv("CASEWRIGHT_VXSYS_INI", QFile::encodeName(ini));
+    qputenv("VELT_VXHOME", QFile::encodeName(home.path()));
+    EXPECT_FALSE(CPelkComponent::IsAvailable(CPelkComponent::AdminTool));
+    EXPECT_TRUE(CPelkComponent::ProgramOf(CPelkComponent::AdminTool).isEmpty());
+
+    const QString program = home.filePath("casewright-adminui");
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.close();
+    EXPECT_FALSE(CPelkComponent::IsAvailable(CPelkComponent::AdminTool)) << "not executable";
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(CPelkComponent::IsAvailable(CPelkComponent::AdminTool));
+    EXPECT_EQ(CPelkComponent::ProgramOf(CPelkComponent::AdminTool), QFileInfo(program).absoluteFilePath());
+    EXPECT_FALSE(CPelkComponent::IsAvailable(CPelkComponent::GuiRecorder));
+
+    QFile settingsFile(ini);
+    ASSERT_TRUE(settingsFile.open(QIODevice::WriteOnly));
+    settingsFile.write("[Components]\n7=false\n[Programs]\n7=/opt/other/admin\n");
+    settingsFile.close();
+    EXPECT_FALSE(CPelkComponent::IsAvailable(CPelkComponent::AdminTool));
+    EXPECT_EQ(CPelkComponent::ProgramOf(CPelkComponent::AdminTool), "/opt/other/admin");
+    qunsetenv("VELT_VXHOME");
+    qunsetenv("CASEWRIGHT_VXSYS_INI");
 }
