@@ -160,7 +160,7 @@ protected:
         const QString computer = script->Parent()->Property("_Vex22").toString();
         const auto inputs = server->AssetByKey(testCase)->Links("TestInputs");
         ASSERT_GT(inputs->Count(), 0);
-
+    
         CLogDetailView* view = Open("Build 2", "Default", "Log 1");
         ASSERT_NE(view, nullptr);
         {
@@ -192,17 +192,19 @@ protected:
             EXPECT_EQ(t.fields.value(field), value) << field.toStdString();
         for (const char* empty : {"Test_Script", "Test_Script_ID", "Custom3"})
             EXPECT_FALSE(t.fields.contains(empty)) << empty;
-
+    
+        // The note, byte for byte (the date as this machine's settings show it).
         QString golden = ReadText(QStringLiteral(CW_TEST_DATA_DIR "/demo-defect-note.txt"));
         ASSERT_FALSE(golden.isEmpty());
-        // The note, byte for byte; the date as this machine's settings show it
-        // and the demo's keys as this demo made them.
+        // The asset ids the log recorded depend on what the demo created before.
+        const QVariant scriptId = vp->Property("_Vex15").isValid() ? vp->Property("_Vex15") : script->Property("_Vex15");
+        ASSERT_TRUE(scriptId.isValid());
         golden.replace("\n", "\r\n")
             .replace("{START}", QLocale().toString(vp->StartTime().toLocalTime(), QLocale::ShortFormat))
-            .replace("{SCRIPT_ID}", script->Property("_Vex15").toString())
-            .replace("{TEST_CASE_ID}", testCase);
+            .replace("{SCRIPTID}", scriptId.toString())
+            .replace("{CASEID}", testCase);
         EXPECT_EQ(t.fields.value("NOTE_ENTRY"), golden);
-
+    
         // One test input record per input of the test case, listed on the defect.
         const defects::DefectStorePtr store = Store();
         defects::RecordQuery q;
@@ -222,11 +224,11 @@ protected:
         const defects::DefectRecord defect = defectsMade.front();
         EXPECT_EQ(defect.List("Test_Input_List"), ids);
         EXPECT_EQ(defect.Field("NOTE_ENTRY"), golden);
-
+    
         // The link, in the log and on screen.
         EXPECT_EQ(log->DefectLinks(vp), QStringList{defect.displayName});
         EXPECT_EQ(DefectColumn(view, vp), defect.displayName);
-
+    
         // The files, under the defect's name, in the attachment folder only.
         const QString folder = server->DefectAttachmentFolder();
         QString actual, baseline, current;
@@ -243,7 +245,7 @@ protected:
         QStringList present = QDir(folder).entryList(QDir::Files, QDir::Name);
         copies.sort();
         EXPECT_EQ(present, copies);
-
+    
         // Again on the same event: the defect it made is offered. Yes opens it
         // for editing and changes neither its fields nor the links.
         {
@@ -258,7 +260,7 @@ protected:
         EXPECT_EQ(turns[1].fields.value("NOTE_ENTRY"), golden);
         EXPECT_EQ(log->DefectLinks(vp), QStringList{defect.displayName});
         EXPECT_EQ(store->Query(q).size(), 1);
-
+    
         // No submits a new one: a second link, test inputs reused.
         {
             CScriptedMessageBoxes boxes;
@@ -273,7 +275,7 @@ protected:
         q.type = "TestInput";
         EXPECT_EQ(store->Query(q).size(), inputs->Count());
         EXPECT_EQ(two[1].List("Test_Input_List"), ids);
-
+    
         // Cancel in the question does nothing.
         {
             CScriptedMessageBoxes boxes;
