@@ -144,8 +144,9 @@ TEST_F(UserGroupDialogTest, RefusalsKeepTheDialogOpen)
             QWidget* focus = QApplication::focusWidget();
             QWidget* expected = Ctrl<QWidget>(dlg, c.focus);
             EXPECT_TRUE(focus == expected || (focus && expected->isAncestorOf(focus))) << "focus on the field";
-            if (c.focus == U::IDC_PERCENT)
+            if (c.focus == U::IDC_PERCENT) {
                 EXPECT_EQ(Ctrl<QLineEdit>(dlg, U::IDC_PERCENT)->selectedText(), c.percent);
+            }
             Click(dlg, IDCANCEL);
         }));
         EXPECT_EQ(record, before);
