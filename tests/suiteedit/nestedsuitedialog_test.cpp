@@ -109,8 +109,9 @@ TEST_F(NestedSuiteDialogTest, ANameOffTheListIsRefusedOrMade)
         EXPECT_EQ(dlg.DoModal(), c.closes ? IDOK : IDCANCEL);
         EXPECT_TRUE(boxes.AllShown());
         EXPECT_EQ(made, c.closes);
-        if (c.closes)
+        if (c.closes) {
             EXPECT_EQ(dlg.m_suiteNames, QStringList{c.typed});
+        }
     }
 }
 
