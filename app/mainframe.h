@@ -156,6 +156,11 @@ public:
     // when cancelled (tests replace it).
     using RunDialog = std::function<bool(const QString& caption, const QString& what, RunRequest& request)>;
     static RunDialog SetRunDialog(RunDialog dialog);
+    // Run Test Cases for Iteration after the iteration is chosen: the run
+    // dialog, then the run entry. False when the dialog was cancelled; then
+    // nothing runs. The frame's command and the test plans browser's both
+    // come here.
+    bool RunIteration(const QString& iteration, RunRequest& request);
 
     // View > Toolbars: the user toolbars listed after the fixed items.
     void RefreshToolbarsMenu();
