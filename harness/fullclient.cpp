@@ -117,11 +117,11 @@ void AddFullClientMenus(CMainFrame& frame)
             main.InsertMenu(before, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), top->text());
         }
     }
-    // File: Import from Test Asset Parcel, then a group of the test script
-    // menus and the run commands, then Change Password.
+    // File: Change Password, Import from Test Asset Parcel, then a group of
+    // the test script menus and the run commands just before Exit.
+    frame.MergeFileMenu(kPasswordMenu);
     frame.MergeFileMenu(kImportMenu);
     frame.MergeFileMenu(kFileItems);
-    frame.MergeFileMenu(kPasswordMenu);
     main.SetOwner(frame.GetSafeHwnd());
     frame.DrawMenuBar();
 }
