@@ -217,7 +217,9 @@ public:
     int m_nMonitorCommandWords[3] = {0, 0, 0};
     QStringList m_newSourceNames, m_openSourceNames, m_runSourceNames;
     vex::IVexAssetCollectionPtr m_spScriptSources;
-    using ManageInterfacesFn = int (*)();
+    // The manage-interfaces entry point (called with 0 and the frame); null
+    // while there is none, which keeps Tools > Manage > Interfaces gray.
+    using ManageInterfacesFn = int (*)(int, CWnd*);
     ManageInterfacesFn m_pfnManageInterfaces = nullptr;
     int m_nReportTool = 0;
     QString m_strReportToolText;
