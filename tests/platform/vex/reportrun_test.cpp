@@ -517,13 +517,13 @@ TEST(ReportRunSums, FindsEveryIdReadAndNoOther)
         SCOPED_TRACE(c.what);
         vex::SummedResults sums;
         for (qint64 id : c.ids)
-            sums.Add(id, id % 1000 + 1, id * 3);
+            sums.Add(id, id % 1000 + 1, id / 3);
         sums.Index();
         for (qint64 id : c.ids) {
             const auto* row = sums.Find(id);
             ASSERT_NE(row, nullptr) << id;
             EXPECT_EQ(row->n, id % 1000 + 1);
-            EXPECT_EQ(row->latest, id * 3);
+            EXPECT_EQ(row->latest, id / 3);
         }
         for (qint64 id : c.absent)
             EXPECT_EQ(sums.Find(id), nullptr) << id;
