@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -69,9 +70,19 @@ void CPropertySheet::BuildControls(QDialog* dlg)
     m_pTabs = new QTabWidget(dlg);
     m_pTabs->setObjectName(QStringLiteral("12320"));
     layout->addWidget(m_pTabs);
+    // Every tab shows at once, and the sheet is as large as its largest
+    // page (dialog units: a quarter of the average character width, an
+    // eighth of the character height).
+    m_pTabs->setUsesScrollButtons(false);
+    const QFontMetrics fm(dlg->font());
+    QSize largest;
+    for (CPropertyPage* page : m_pages)
+        if (const CDialogDef* def = page->GetTemplateId() ? CResourceStore::Instance().FindDialog(page->GetTemplateId()) : nullptr)
+            largest = largest.expandedTo(QSize(def->rect.width() * fm.averageCharWidth() / 4, def->rect.height() * fm.height() / 8));
     // Every tab gets a placeholder; a page is built into it when first shown.
     for (CPropertyPage* page : m_pages) {
         auto* host = new QWidget(m_pTabs);
+        host->setMinimumSize(largest);
         auto* hostLayout = new QVBoxLayout(host);
         hostLayout->setContentsMargins(0, 0, 0, 0);
         m_pTabs->addTab(host, page->GetCaption());
@@ -128,6 +139,12 @@ BOOL CPropertySheet::SetActivePage(int nPage)
         host->layout()->addWidget(page->GetWidget());
         const QSize size = page->GetWidget()->size();
         page->GetWidget()->setMinimumSize(size);
+        // A page larger than the ones before grows the sheet at once.
+        if (QDialog* dlg = GetDialog(); dlg && dlg->layout()) {
+            host->layout()->activate();
+            dlg->layout()->activate();
+            dlg->resize(dlg->size().expandedTo(dlg->minimumSizeHint()));
+        }
     }
     m_nShown = nPage;
     if (m_pTabs->currentIndex() != nPage) {
