@@ -5,6 +5,7 @@
 #include "app/doctemplates.h"
 #include "app/mainframe.h"
 #include "app/zandorapp.h"
+#include "suiteedit/toolsoptscheduler.h"
 #include "platform/win/menu.h"
 #include "platform/win/multidocdelayloadtemplate.h"
 #include "platform/win/propertysheet.h"
@@ -284,6 +285,30 @@ TEST_F(ToolsOptions, ScreenshotShowsTheSheetAndItsPage)
         EXPECT_TRUE(ShotShowsChild(shot, root, sheet.GetDlgItemWidget(IDOK)));
         ClickButton(sheet, IDCANCEL);
     });
+}
+
+} // namespace
+
+namespace {
+
+// The Create Suite page's delay as a clock time and back.
+TEST(CreateSuiteDelay, SecondsAsClockTime)
+{
+    const struct {
+        int seconds;
+        QTime shown;
+        int back;
+    } cases[] = {
+        {0, QTime(0, 0, 0), 0},
+        {65, QTime(0, 1, 5), 65},
+        {90, QTime(0, 1, 30), 90},
+        {86399, QTime(23, 59, 59), 86399},
+        {90000, QTime(23, 59, 59), 86399},   // a day or more shows the last second of the day
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CToolsOptScheduler::DelayToTime(c.seconds), c.shown) << c.seconds;
+        EXPECT_EQ(CToolsOptScheduler::TimeToDelay(c.shown), c.back) << c.seconds;
+    }
 }
 
 } // namespace
