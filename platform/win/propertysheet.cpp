@@ -13,6 +13,16 @@
 
 CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption) : CDialog(nIDTemplate), m_nIDCaption(nIDCaption) {}
 
+CPropertyPage::~CPropertyPage()
+{
+    // A page often dies before its sheet (both members of one dialog
+    // class): the sheet must not reach it afterwards.
+    if (m_pSheet)
+        m_pSheet->m_pages.removeAll(this);
+    if (GetWidget())
+        DestroyWindow();
+}
+
 QString CPropertyPage::GetCaption() const
 {
     if (m_nIDCaption)
@@ -49,12 +59,18 @@ CPropertySheet::~CPropertySheet()
 {
     // The pages' widgets live in the sheet's window: take them down first,
     // while the pages still exist.
-    for (CPropertyPage* page : m_pages)
+    for (CPropertyPage* page : m_pages) {
         if (page->GetWidget())
             page->DestroyWindow();
+        page->m_pSheet = nullptr;
+    }
 }
 
-void CPropertySheet::AddPage(CPropertyPage* pPage) { m_pages.append(pPage); }
+void CPropertySheet::AddPage(CPropertyPage* pPage)
+{
+    pPage->m_pSheet = this;
+    m_pages.append(pPage);
+}
 
 CPropertyPage* CPropertySheet::GetPage(int nPage) const
 {

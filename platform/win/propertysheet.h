@@ -25,6 +25,7 @@ public:
     // nIDCaption names a string for the tab when the page has no resource
     // caption.
     explicit CPropertyPage(UINT nIDTemplate, UINT nIDCaption = 0);
+    ~CPropertyPage() override;
 
     QString GetCaption() const;
     BOOL IsCreated() const { return GetWidget() != nullptr; }
@@ -82,6 +83,7 @@ protected:
     BOOL ApplyPages();
 
 private:
+    friend class CPropertyPage;
     void OnTabChanged(int nIndex);
 
     QString m_strCaption;
