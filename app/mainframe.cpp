@@ -144,6 +144,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_VIEW_WORKSPACE, OnViewWorkspace)
     ON_COMMAND(ID_MANAGE_BUILDS, OnManageBuilds)
     ON_COMMAND(ID_MANAGE_LOG_EVENT_PROPERTY_TYPES, OnManageLogEventPropertyTypes)
+    ON_COMMAND(32798, OnToolsOptions)
     ON_UPDATE_COMMAND_UI(ID_VIEW_STANDARD, OnUpdateBar)
     ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLS, OnUpdateBar)
     ON_UPDATE_COMMAND_UI(ID_VIEW_SUITE, OnUpdateBar)
@@ -324,6 +325,9 @@ BOOL CMainFrame::OnCreate(CCreateContext* pContext)
     auto* main = qobject_cast<QMainWindow*>(GetWidget());
     if (!main)
         return FALSE;
+    // The run options' "Automatically Open Test Log" (Tools > Options, Run).
+    if (CWinApp* app = AfxGetApp())
+        m_nAutoOpenTestLog = std::clamp(app->GetProfileInt(QStringLiteral("ZeroClickReports"), QStringLiteral("PerusaState"), 1), 1, kAutoOpenNever);
 
     // Status bar: 300, 125 and the rest.
     static const UINT indicators[] = {ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR};

@@ -172,6 +172,10 @@ public:
     // of the type, with its own caption, over this window.
     void OnManageBuilds();
     void OnManageLogEventPropertyTypes();
+    // Tools > Options (32798): the options sheet; after OK the suite display
+    // settings go to the open suite windows and the "Suite" toolbar.
+    void OnToolsOptions();
+    void ApplySuiteDisplayOptions(int bShowNumericValues);
 
     // Tools > defect tracker: starts the defect tracker logged on to the
     // project's defect database (StartDefectTracker); answers 0 started,

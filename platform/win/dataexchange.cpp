@@ -71,6 +71,25 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
     }
 }
 
+void DDX_RadioGroup(CDataExchange* pDX, std::initializer_list<int> ids, int& value)
+{
+    if (ids.size() == 0)
+        return;
+    pDX->PrepareCtrl(*ids.begin());
+    if (pDX->m_bSaveAndValidate)
+        value = -1;
+    int index = 0;
+    for (int id : ids) {
+        if (auto* radio = qobject_cast<QRadioButton*>(pDX->m_pDlgWnd->GetDlgItemWidget(id))) {
+            if (!pDX->m_bSaveAndValidate)
+                radio->setChecked(index == value);
+            else if (radio->isChecked())
+                value = index;
+        }
+        ++index;
+    }
+}
+
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index)
 {
     pDX->PrepareCtrl(nIDC);

@@ -4,6 +4,8 @@
 // check that fails shows its message, focuses the control and Fail()s.
 #pragma once
 
+#include <initializer_list>
+
 #include "platform/win/wintypes.h"
 
 #include <QString>
@@ -28,6 +30,8 @@ void DDX_Text(CDataExchange* pDX, int nIDC, QString& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value);   // a bad number fails with a message
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value);  // 0, 1, 2
 void DDX_Radio(CDataExchange* pDX, int nIDC, int& value);  // index in the group that starts at nIDC
+// A radio group whose ids are not consecutive: the index in the list given.
+void DDX_RadioGroup(CDataExchange* pDX, std::initializer_list<int> ids, int& value);
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
 void DDX_CBString(CDataExchange* pDX, int nIDC, QString& value);
 void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index);

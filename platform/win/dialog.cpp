@@ -213,6 +213,20 @@ int CDialog::DoModal()
     return result;
 }
 
+BOOL CDialog::CreateEmbedded(QWidget* pHost)
+{
+    auto* dlg = new CDialogWidget(this, pHost);
+    dlg->setWindowFlags(Qt::Widget);
+    if (!Attach(dlg, TRUE)) {
+        delete dlg;
+        return FALSE;
+    }
+    BuildControls(dlg);
+    m_bModal = FALSE;
+    OnInitDialog();
+    return TRUE;
+}
+
 BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
 {
     if (!BuildWindow(nIDTemplate, pParentWnd))

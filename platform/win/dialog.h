@@ -47,6 +47,9 @@ protected:
     // dialog without a resource overrides this or adds controls in
     // OnInitDialog.
     virtual void BuildControls(QDialog* pDialog);
+    // Builds the dialog as a child widget of pHost (a property page in its
+    // sheet) and runs OnInitDialog; it is neither modal nor shown.
+    BOOL CreateEmbedded(QWidget* pHost);
 
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;

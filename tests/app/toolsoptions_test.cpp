@@ -1,0 +1,314 @@
+// Tools > Options in the shipped program: opened from a text window's menu,
+// driven by mouse and keys, and what OK and Cancel leave in the profile.
+#include "tests/app/apptestfixture.h"
+
+#include "app/doctemplates.h"
+#include "app/mainframe.h"
+#include "app/zandorapp.h"
+#include "suiteedit/toolsoptscheduler.h"
+#include "platform/win/menu.h"
+#include "platform/win/multidocdelayloadtemplate.h"
+#include "platform/win/propertysheet.h"
+#include "platform/win/scriptedmessageboxes.h"
+#include "platform/vex/vextypes.h"
+
+#include "tests/common/screenshot.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+struct ToolsOptions : AppFixture {
+    CMainFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        app->m_argv = {"/user", "admin", "/password", "secret", "/project", projectPath};
+        ASSERT_TRUE(app->InitInstance());
+        frame = app->GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        QWidget* w = frame->GetWidget();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        // A text window brings its own menu, which carries Tools > Options.
+        const QString text = dir.filePath("notes.txt");
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("some text\n");
+        f.close();
+        ASSERT_NE(g_pTextTemplate, nullptr);
+        ASSERT_NE(g_pTextTemplate->OpenDocumentFile(text), nullptr);
+    }
+    void TearDown() override
+    {
+        for (CDocTemplate* t : app->GetDocTemplates())
+            t->CloseAllDocuments(FALSE);
+        AppFixture::TearDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QMenuBar* MenuBar() const { return static_cast<QMainWindow*>(frame->GetWidget())->menuBar(); }
+
+    // Opens Tools > Options with the mouse and runs `inside` on the sheet
+    // while it is up; `inside` ends it.
+    void WithOptions(const std::function<void(CPropertySheet&)>& inside)
+    {
+        bool ran = false;
+        std::function<void()> poll = [&] {
+            auto* sheet = dynamic_cast<CPropertySheet*>(CDialog::ActiveModal());
+            if (!sheet) {
+                QTimer::singleShot(20, poll);
+                return;
+            }
+            ran = true;
+            inside(*sheet);
+        };
+        QTimer::singleShot(20, poll);
+        QMenuBar* bar = MenuBar();
+        QAction* tools = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->text() == "&Tools")
+                tools = a;
+        ASSERT_NE(tools, nullptr) << "the text window's menu has Tools";
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tools).center());
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QAction* item = nullptr;
+        for (QAction* a : popup->actions())
+            if (CMenu::CommandIdOf(a) == 32798)
+                item = a;
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ran && !CDialog::ActiveModal(); }));
+    }
+
+    // Shows a page by clicking its tab.
+    static void ShowTab(CPropertySheet& sheet, int index)
+    {
+        QTabBar* tabs = sheet.GetTabControl()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        ASSERT_EQ(sheet.GetActiveIndex(), index);
+    }
+    template <class W>
+    static W* Control(CPropertySheet& sheet, int index, int id)
+    {
+        CPropertyPage* page = sheet.GetPage(index);
+        return page && page->IsCreated() ? qobject_cast<W*>(page->GetDlgItemWidget(id)) : nullptr;
+    }
+    static void Click(QAbstractButton* b)
+    {
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    }
+    static void ClickButton(CPropertySheet& sheet, int id)
+    {
+        Click(qobject_cast<QAbstractButton*>(sheet.GetDlgItemWidget(id)));
+    }
+
+    QByteArray ProfileText() const
+    {
+        QFile f(dir.filePath("profile.ini"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    int Value(const char* section, const char* key) { return app->GetProfileInt(section, key, -12345); }
+};
+
+constexpr int kCreateSuite = 0, kMonitor = 1, kRun = 3, kLogExtraction = 5;
+
+TEST_F(ToolsOptions, TextWindowMenuShowsTheSevenPagesInOrderAndCancelWritesNothing)
+{
+    const QByteArray before = ProfileText();
+    WithOptions([&](CPropertySheet& sheet) {
+        EXPECT_EQ(sheet.GetDialog()->windowTitle(), "Options");
+        QStringList tabs;
+        for (int i = 0; i < sheet.GetTabControl()->count(); ++i)
+            tabs << sheet.GetTabControl()->tabText(i);
+        EXPECT_EQ(tabs, QStringList({"Create Suite", "Monitor", "Reports", "Run", "VU Compilation",
+                                     "Log Extraction Properties", "View Options"}));
+        EXPECT_EQ(sheet.GetDlgItemWidget(int(ID_APPLY_NOW)), nullptr) << "no Apply button";
+        EXPECT_NE(sheet.GetDlgItemWidget(IDHELP), nullptr) << "a Help button";
+        // Edit on several pages, then leave with Escape.
+        Click(Control<QCheckBox>(sheet, kCreateSuite, 1095));
+        Click(Control<QRadioButton>(sheet, kCreateSuite, 107));
+        ShowTab(sheet, kRun);
+        Click(Control<QRadioButton>(sheet, kRun, 1053));
+        ShowTab(sheet, kLogExtraction);
+        Click(Control<QCheckBox>(sheet, kLogExtraction, 6518));
+        ShowTab(sheet, 6);
+        QTest::keyClick(sheet.GetTabControl()->tabBar(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(ProfileText(), before) << "Cancel changes no profile value";
+    EXPECT_EQ(frame->m_nAutoOpenTestLog, 1);
+}
+
+// OK stores what the user changed and nothing else.
+TEST_F(ToolsOptions, OkWritesExactlyWhatChanged)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CPropertySheet&)> edit;
+        std::vector<std::tuple<const char*, const char*, int>> stored;   // everything written
+    } cases[] = {
+        {"horizontal lines", [](CPropertySheet& s) { Click(Control<QCheckBox>(s, kCreateSuite, 1095)); },
+         {{"SchedOpts", "Horz Lines", 1}}},
+        {"clock time 00:01:30",
+         [](CPropertySheet& s) {
+             Click(Control<QRadioButton>(s, kCreateSuite, 107));
+             auto* time = s.GetPage(kCreateSuite)->GetWidget()->findChild<QTimeEdit*>();
+             ASSERT_NE(time, nullptr);
+             ASSERT_TRUE(time->isVisible());
+             EXPECT_EQ(time->time(), QTime(0, 0, 5)) << "the 5 seconds as a clock time";
+             time->setTime(QTime(0, 1, 30));
+         },
+         {{"SchedOpts", "Default Delay", 90}, {"SchedOpts", "Delay Format", 1}}},
+        {"run page Never",
+         [](CPropertySheet& s) {
+             ShowTab(s, kRun);
+             Click(Control<QRadioButton>(s, kRun, 1053));
+         },
+         {{"ZeroClickReports", "PerusaState", 3}}},
+        {"log extraction: no warning on clearing logs",
+         [](CPropertySheet& s) {
+             ShowTab(s, kLogExtraction);
+             auto* clearing = Control<QCheckBox>(s, kLogExtraction, 6518);
+             ASSERT_NE(clearing, nullptr);
+             EXPECT_TRUE(clearing->isChecked()) << "a fresh profile warns";
+             EXPECT_TRUE(Control<QRadioButton>(s, kLogExtraction, 6516)->isChecked()) << "Always Prompt User";
+             Click(clearing);
+         },
+         {{"LogExtractionOptions", "NoWarnOnDelete", 1}}},
+    };
+    const char* const keys[][2] = {
+        {"SchedOpts", "NewType"}, {"SchedOpts", "InsertPrompt"}, {"SchedOpts", "Horz Lines"},
+        {"SchedOpts", "Vert Lines"}, {"SchedOpts", "Tree Lines"}, {"SchedOpts", "Show Numeric Values"},
+        {"SchedOpts", "Show Insert Toolbar"}, {"SchedOpts", "Verify Schedule"}, {"SchedOpts", "Default Delay"},
+        {"SchedOpts", "Delay Format"}, {"ViewOptions", "Show Test Case States"},
+        {"ZeroClickReports", "PerusaState"}, {"LogExtractionOptions", "AlwaysOverwrite"},
+        {"LogExtractionOptions", "AlwaysExtract"}, {"LogExtractionOptions", "NoWarnOnMany"},
+        {"LogExtractionOptions", "NoWarnOnUnSuccesful"}, {"LogExtractionOptions", "NoWarnOnDelete"},
+        {"LogExtractionOptions", "NoWarnOnSucces"}, {"General", "update_rate"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& k : keys)
+            app->GetProfile().Delete(k[0], k[1]);
+        WithOptions([&](CPropertySheet& sheet) {
+            c.edit(sheet);
+            ClickButton(sheet, IDOK);
+        });
+        for (const auto& k : keys) {
+            int expected = -12345;
+            for (const auto& [section, key, value] : c.stored)
+                if (QString(section) == k[0] && QString(key) == k[1])
+                    expected = value;
+            EXPECT_EQ(Value(k[0], k[1]), expected) << k[0] << "/" << k[1];
+        }
+    }
+    EXPECT_EQ(frame->m_nAutoOpenTestLog, 3) << "the Run page sets the frame's state at once";
+}
+
+TEST_F(ToolsOptions, RefusedValueKeepsTheSheetOpenWithAMessage)
+{
+    CScriptedMessageBoxes boxes;
+    boxes.Expect("Please enter an integer between 2 and 86400.", IDOK);
+    WithOptions([&](CPropertySheet& sheet) {
+        Click(Control<QCheckBox>(sheet, kCreateSuite, 1095));
+        ShowTab(sheet, kMonitor);
+        auto* rate = Control<QLineEdit>(sheet, kMonitor, 1070);
+        ASSERT_NE(rate, nullptr);
+        rate->setText("1");
+        ClickButton(sheet, IDOK);
+        EXPECT_TRUE(boxes.AllShown());
+        EXPECT_EQ(CDialog::ActiveModal(), &sheet) << "still open";
+        EXPECT_EQ(sheet.GetActiveIndex(), kMonitor);
+        rate->setText("5");
+        ClickButton(sheet, IDOK);
+    });
+    EXPECT_EQ(Value("General", "update_rate"), 5);
+    EXPECT_EQ(Value("SchedOpts", "Horz Lines"), 1);
+}
+
+TEST_F(ToolsOptions, LogExtractionPageStoresTheServersChoiceOfPropertyTypes)
+{
+    const vex::IVexServerPtr server = app->m_spServer;
+    for (const char* name : {"Tester", "Virtual tester", "Computer", "Line"})
+        server->CreateAsset("LogEventPropertyType", name);
+    server->SetExtractedPropertyTypes({"Line", "Missing"});
+    WithOptions([&](CPropertySheet& sheet) {
+        ShowTab(sheet, kLogExtraction);
+        auto* list = Control<QListWidget>(sheet, kLogExtraction, 10046);
+        ASSERT_NE(list, nullptr);
+        QStringList shown, checked;
+        for (int i = 0; i < list->count(); ++i) {
+            shown << list->item(i)->text();
+            if (list->item(i)->checkState() == Qt::Checked)
+                checked << list->item(i)->text();
+        }
+        EXPECT_EQ(shown, QStringList({"Computer", "Line", "Tester"})) << "sorted, without the Virtual type";
+        EXPECT_EQ(checked, QStringList({"Line"}));
+        ClickButton(sheet, 10041);   // Deselect All
+        list->item(0)->setCheckState(Qt::Checked);
+        list->item(2)->setCheckState(Qt::Checked);
+        ClickButton(sheet, IDOK);
+    });
+    EXPECT_EQ(server->ExtractedPropertyTypes(), QStringList({"Computer", "Tester"}));
+}
+
+TEST_F(ToolsOptions, ScreenshotShowsTheSheetAndItsPage)
+{
+    WithOptions([&](CPropertySheet& sheet) {
+        ShowTab(sheet, kLogExtraction);
+        QWidget* root = sheet.GetDialog();
+        const QImage shot = root->grab().toImage();
+        shot.save(QString(CW_BINARY_DIR) + "/tests/app/tools-options.png");
+        CPropertyPage* page = sheet.GetPage(kLogExtraction);
+        for (int id : {6513, 6516, 6518, 10040})
+            EXPECT_TRUE(ShotShowsChild(shot, root, page->GetDlgItemWidget(id))) << id;
+        EXPECT_TRUE(ShotShowsChild(shot, root, sheet.GetTabControl()->tabBar()));
+        EXPECT_TRUE(ShotShowsChild(shot, root, sheet.GetDlgItemWidget(IDOK)));
+        ClickButton(sheet, IDCANCEL);
+    });
+}
+
+} // namespace
+
+namespace {
+
+// The Create Suite page's delay as a clock time and back.
+TEST(CreateSuiteDelay, SecondsAsClockTime)
+{
+    const struct {
+        int seconds;
+        QTime shown;
+        int back;
+    } cases[] = {
+        {0, QTime(0, 0, 0), 0},
+        {65, QTime(0, 1, 5), 65},
+        {90, QTime(0, 1, 30), 90},
+        {86399, QTime(23, 59, 59), 86399},
+        {90000, QTime(23, 59, 59), 86399},   // a day or more shows the last second of the day
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CToolsOptScheduler::DelayToTime(c.seconds), c.shown) << c.seconds;
+        EXPECT_EQ(CToolsOptScheduler::TimeToDelay(c.shown), c.back) << c.seconds;
+    }
+}
+
+} // namespace
