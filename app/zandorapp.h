@@ -17,6 +17,7 @@ class CPelkComponent;
 class CScheduleComponent;
 class CVexParcel;
 class CMainFrame;
+class CCmdUI;
 
 class CZandorApp : public CWinApp, public CMonitorState {
 public:
@@ -172,6 +173,23 @@ protected:
     // Window > Close All: the test logs in order, each asked to save its
     // changes first; a cancelled question keeps that log and the rest open.
     void OnWindowCloseAll();
+    // File > Save: the active window's document, when the window itself
+    // does not save.
+    void OnFileSave();
+    // File > Save All: every open document saves itself, test logs included;
+    // read-only text windows are skipped.
+    void OnFileSaveAll();
+    // Help > About and Help > Extended Help.
+    void OnAppAbout();
+    void OnExtendedHelp();
+    void OnUpdateExtendedHelp(CCmdUI* pCmdUI);
+
+public:
+    // The table-driven application commands: Tools > Manage's managers,
+    // the listing report commands, the load-test report New commands.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+protected:
 
     DECLARE_MESSAGE_MAP()
 
