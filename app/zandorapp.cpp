@@ -15,6 +15,8 @@
 #include "platform/vxsys/pelkcomponent.h"
 #include "platform/vxsys/pelksys.h"
 #include "platform/vexui/vexassetmanager.h"
+#include "tpreports/openreport.h"
+#include "tpreports/vexreportbackend.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/mdichildwnd.h"
@@ -675,10 +677,70 @@ constexpr UINT kListingRuns[] = {35204, 35205, 35428, 35206, 35207, 35429, 35203
 // Reports > New of the load-test reports, kinds 1 to 7.
 constexpr UINT kLoadTestNew[] = {32789, 35035, 35063, 32786, 35036, 35037, 32787};
 constexpr UINT IDS_NO_PRINT_ENGINE = 6510;
+// Reports > New and Open of the test-planning reports.
+struct PlanningReportCommand {
+    int kind;
+    UINT newId, openId;
+    const char* rightType;
+};
+constexpr PlanningReportCommand kPlanningReports[] = {
+    {1, 35194, 35209, "TCDistReport"},
+    {3, 35230, 35238, "TCResDistReport"},
+    {2, 35231, 35239, "TCTrendReport"},
+};
 } // namespace
+
+BOOL CZandorApp::OnPlanningReportCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    for (const PlanningReportCommand& r : kPlanningReports) {
+        if (nID != r.newId && nID != r.openId)
+            continue;
+        if (pHandlerInfo)
+            return TRUE;
+        BYTE& openExisting = r.kind == 1 ? m_bOpenDistReport : r.kind == 3 ? m_bOpenResDistReport : m_bOpenTrendReport;
+        QString& key = r.kind == 1 ? m_strDistReportKey : r.kind == 3 ? m_strResDistReportKey : m_strTrendReportKey;
+        if (nCode == CN_UPDATE_COMMAND_UI) {
+            BOOL enable = TRUE;
+            if (nID == r.newId) {
+                enable = FALSE;
+                try {
+                    enable = m_spServer && m_spServer->CurrentUser() &&
+                             m_spServer->CurrentUser()->HasRight(QString::fromLatin1(r.rightType), 1) != 0;
+                } catch (const _com_error&) {
+                }
+            }
+            static_cast<CCmdUI*>(pExtra)->Enable(enable);
+            return TRUE;
+        }
+        if (nID == r.newId) {
+            openExisting = 0;
+            // The report templates are not registered in this edition.
+            return TRUE;
+        }
+        if (!m_spServer)
+            return TRUE;
+        m_bOpenReportMode = 1;
+        try {
+            CVexReportBackend backend(m_spServer);
+            COpenReport chooser(r.kind, true, &backend, m_pMainWnd ? m_pMainWnd->GetWidget() : nullptr);
+            if (chooser.DoModal() != QDialog::Accepted)
+                return TRUE;
+            key = chooser.m_strReportKey;
+            openExisting = 1;
+            m_strOpenReportName = chooser.m_strReportName;
+        } catch (const _com_error& e) {
+            DisplayComError(e);
+        }
+        // The report templates are not registered in this edition.
+        return TRUE;
+    }
+    return FALSE;
+}
 
 BOOL CZandorApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
+    if ((nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI) && OnPlanningReportCommand(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
     if (nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI) {
         auto* ui = static_cast<CCmdUI*>(pExtra);
         for (const ManagerCommand& m : kManagers) {

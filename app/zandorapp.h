@@ -132,6 +132,9 @@ public:
     BOOL m_bHarness = FALSE;
 
 protected:
+    // Reports > New and Open of the test-planning reports (New: right 1 on
+    // the kind's report type; Open: the chooser, then the hand-off slots).
+    BOOL OnPlanningReportCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     // Stand-ins of the socket and OLE start-up (both always succeed here).
     virtual BOOL InitSockets() { return TRUE; }
     virtual BOOL InitOle() { return TRUE; }
