@@ -13,6 +13,7 @@
 #include "platform/admin/veltrantools.h"
 #include "platform/secret/secret.h"
 #include "platform/vxsys/pelkcomponent.h"
+#include "platform/vxsys/pelkdravikcomponent.h"
 #include "platform/vxsys/pelksys.h"
 #include "platform/vexui/vexassetmanager.h"
 #include "tpreports/openreport.h"
@@ -65,6 +66,8 @@ BEGIN_MESSAGE_MAP(CZandorApp, CWinApp)
     ON_COMMAND(57664, OnAppAbout)
     ON_COMMAND(35403, OnExtendedHelp)
     ON_UPDATE_COMMAND_UI(35403, OnUpdateExtendedHelp)
+    ON_COMMAND(32827, OnRecordGui)
+    ON_COMMAND(32877, OnRecordSession)
 END_MESSAGE_MAP()
 
 CZandorApp::CZandorApp() : CWinApp(QString()), m_pComponent(std::make_unique<CPelkComponent>(CPelkComponent::Casewright))
@@ -799,4 +802,17 @@ BOOL CZandorApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         }
     }
     return CWinApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CZandorApp::OnRecordGui() { Record(106); }
+void CZandorApp::OnRecordSession() { Record(107); }
+
+void CZandorApp::Record(int scriptCommand)
+{
+    if (m_pMainWnd)
+        m_pMainWnd->ShowWindow(SW_SHOWMINIMIZED);
+    const QString project = m_spServer ? m_spServer->ProjectName() : QString();
+    CPelkDravikComponent recorder;
+    recorder.BringWindowToTop(true);
+    recorder.ScriptCommand(scriptCommand, project, QString(), QString(), 0);
 }

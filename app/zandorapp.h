@@ -186,6 +186,11 @@ protected:
     void OnAppAbout();
     void OnExtendedHelp();
     void OnUpdateExtendedHelp(CCmdUI* pCmdUI);
+    // File > Record > GUI and Session: the recorder, brought to the top,
+    // records a new GUI script (106) or session (107) in this project.
+    void OnRecordGui();
+    void OnRecordSession();
+    void Record(int scriptCommand);
 
 public:
     // The table-driven application commands: Tools > Manage's managers,
