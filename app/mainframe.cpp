@@ -68,10 +68,6 @@ constexpr UINT WM_MDIICONARRANGE = 0x0228;
 // written. Each stays disabled while nothing in the routing handles it, so
 // it comes alive by itself once its handler is there.
 constexpr UINT kAwaitingHandler[] = {
-    32806, // File > Save All
-    35219, // Tools > Manage > Log Filters
-    35403, // Help > Extended Help
-    57664, // Help > About
     32810, // Window > Close All
     35352, // Submit Defect
 };

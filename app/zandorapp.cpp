@@ -1,7 +1,9 @@
 #include "app/zandorapp.h"
 #include "app/subsystemservices.h"
 
+#include "app/aboutdlg.h"
 #include "app/commandlinehelpdlg.h"
+#include "app/pointproduct.h"
 #include "app/doctemplates.h"
 #include "app/logindlg.h"
 #include "app/mainframe.h"
@@ -11,8 +13,15 @@
 #include "platform/admin/veltrantools.h"
 #include "platform/secret/secret.h"
 #include "platform/vxsys/pelkcomponent.h"
+#include "platform/vxsys/pelkdravikcomponent.h"
 #include "platform/vxsys/pelksys.h"
+#include "platform/vexui/vexassetmanager.h"
+#include "tpreports/openreport.h"
+#include "tpreports/vexreportbackend.h"
+#include "platform/win/cmdui.h"
 #include "platform/win/doctemplate.h"
+#include "platform/win/mdichildwnd.h"
+#include "platform/win/mdiframewnd.h"
 #include "platform/win/document.h"
 #include "platform/win/helpviewer.h"
 #include "platform/win/messagebox.h"
@@ -42,6 +51,7 @@ constexpr UINT IDS_NO_LOG = 2016;
 constexpr int kLoginCancelled = 172;
 constexpr int kNoSuchObject = 9;
 constexpr int kInUse = 157;
+constexpr UINT kTextTemplateId = 1213; // the read-only text file windows
 // Exit code of a start-up that failed with a message (the quiet ends of
 // start-up exit with 0).
 constexpr int kExitFailed = 1;
@@ -51,6 +61,13 @@ CZandorApp* AfxGetZandorApp() { return dynamic_cast<CZandorApp*>(AfxGetApp()); }
 
 BEGIN_MESSAGE_MAP(CZandorApp, CWinApp)
     ON_COMMAND(32810, OnWindowCloseAll)
+    ON_COMMAND(57603, OnFileSave)
+    ON_COMMAND(32806, OnFileSaveAll)
+    ON_COMMAND(57664, OnAppAbout)
+    ON_COMMAND(35403, OnExtendedHelp)
+    ON_UPDATE_COMMAND_UI(35403, OnUpdateExtendedHelp)
+    ON_COMMAND(32827, OnRecordGui)
+    ON_COMMAND(32877, OnRecordSession)
 END_MESSAGE_MAP()
 
 CZandorApp::CZandorApp() : CWinApp(QString()), m_pComponent(std::make_unique<CPelkComponent>(CPelkComponent::Casewright))
@@ -451,7 +468,13 @@ BOOL CZandorApp::ProcessCommandLine(CCasewrightCommandLineInfo& cmd)
     vex::IVexAssetPtr build;
     try {
         build = m_spServer->AssetByName("Build", cmd.m_strBuild);
-    } catch (const _com_error&) {
+    } catch (const _com_error& e) {
+        // Only a build that is not there is made; any other error (a lost
+        // connection, a refused right) must not leave a second build behind.
+        if (e.Number() != kNoSuchObject) {
+            AfxMessageBox(IDS_NO_BUILD, MB_ICONINFORMATION);
+            return FALSE;
+        }
         try {
             build = m_spServer->CreateAsset("Build", cmd.m_strBuild);
         } catch (const _com_error&) {
@@ -462,7 +485,11 @@ BOOL CZandorApp::ProcessCommandLine(CCasewrightCommandLineInfo& cmd)
     vex::IVexAssetPtr folder;
     try {
         folder = build->ChildByName("LogFolder", cmd.m_strLogFolder);
-    } catch (const _com_error&) {
+    } catch (const _com_error& e) {
+        if (e.Number() != kNoSuchObject) {
+            AfxMessageBox(IDS_NO_LOG_FOLDER, MB_ICONINFORMATION);
+            return FALSE;
+        }
         try {
             folder = build->CreateChild("LogFolder", cmd.m_strLogFolder);
         } catch (const _com_error&) {
@@ -596,4 +623,196 @@ void CZandorApp::OnWindowCloseAll()
             doc->OnCloseDocument();
         }
     }
+}
+
+void CZandorApp::OnFileSave()
+{
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(m_pMainWnd);
+    CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
+    if (CDocument* doc = child ? child->GetActiveDocument() : nullptr)
+        doc->DoFileSave();
+}
+
+void CZandorApp::OnFileSaveAll()
+{
+    for (CDocTemplate* t : GetDocTemplates()) {
+        // Text windows are read-only views of files: nothing to save.
+        if (!t || t->GetResourceId() == kTextTemplateId)
+            continue;
+        const std::vector<CDocument*> docs = t->GetDocuments();
+        for (CDocument* doc : docs)
+            doc->DoFileSave();
+    }
+}
+
+void CZandorApp::OnAppAbout()
+{
+    CAboutDlg dlg(m_pMainWnd);
+    dlg.DoModal();
+}
+
+void CZandorApp::OnExtendedHelp()
+{
+    try {
+        GetSuiteServices().InvokeExtendedHelp();
+    } catch (const _com_error& e) {
+        VeltranSuite::DisplayError(e);
+    } catch (...) {
+        AfxMessageBox(AfxLoadString(35496));
+    }
+}
+
+void CZandorApp::OnUpdateExtendedHelp(CCmdUI* pCmdUI) { pCmdUI->Enable(GetSuiteServices().IsExtendedHelpAvailable()); }
+
+namespace {
+struct ManagerCommand {
+    UINT id;
+    const char* type;
+    UINT caption;
+};
+constexpr ManagerCommand kManagers[] = {
+    {35217, "Iteration", 140},     {35214, "Configuration", 141}, {35250, "ConfigurationAttribute", 142},
+    {35181, "TestInputType", 143}, {35219, "LogFilter", 128},
+};
+// Reports > Run of the listing reports, by asset type (Extended Log Data last).
+constexpr UINT kListingRuns[] = {35204, 35205, 35428, 35206, 35207, 35429, 35203,
+                                 35427, 35426, 35430, 35431, 35202, 35729};
+// Reports > New of the load-test reports, kinds 1 to 7.
+constexpr UINT kLoadTestNew[] = {32789, 35035, 35063, 32786, 35036, 35037, 32787};
+constexpr UINT IDS_NO_PRINT_ENGINE = 6510;
+// Reports > New and Open of the test-planning reports.
+struct PlanningReportCommand {
+    int kind;
+    UINT newId, openId;
+    const char* rightType;
+};
+constexpr PlanningReportCommand kPlanningReports[] = {
+    {1, 35194, 35209, "TCDistReport"},
+    {3, 35230, 35238, "TCResDistReport"},
+    {2, 35231, 35239, "TCTrendReport"},
+};
+} // namespace
+
+BOOL CZandorApp::OnPlanningReportCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    for (const PlanningReportCommand& r : kPlanningReports) {
+        if (nID != r.newId && nID != r.openId)
+            continue;
+        if (pHandlerInfo)
+            return TRUE;
+        BYTE& openExisting = r.kind == 1 ? m_bOpenDistReport : r.kind == 3 ? m_bOpenResDistReport : m_bOpenTrendReport;
+        QString& key = r.kind == 1 ? m_strDistReportKey : r.kind == 3 ? m_strResDistReportKey : m_strTrendReportKey;
+        if (nCode == CN_UPDATE_COMMAND_UI) {
+            BOOL enable = TRUE;
+            if (nID == r.newId) {
+                enable = FALSE;
+                try {
+                    enable = m_spServer && m_spServer->CurrentUser() &&
+                             m_spServer->CurrentUser()->HasRight(QString::fromLatin1(r.rightType), 1) != 0;
+                } catch (const _com_error&) {
+                }
+            }
+            static_cast<CCmdUI*>(pExtra)->Enable(enable);
+            return TRUE;
+        }
+        if (nID == r.newId) {
+            openExisting = 0;
+            // The report templates are not registered in this edition.
+            return TRUE;
+        }
+        if (!m_spServer)
+            return TRUE;
+        m_bOpenReportMode = 1;
+        try {
+            CVexReportBackend backend(m_spServer);
+            COpenReport chooser(r.kind, true, &backend, m_pMainWnd ? m_pMainWnd->GetWidget() : nullptr);
+            if (chooser.DoModal() != QDialog::Accepted)
+                return TRUE;
+            key = chooser.m_strReportKey;
+            openExisting = 1;
+            m_strOpenReportName = chooser.m_strReportName;
+        } catch (const _com_error& e) {
+            DisplayComError(e);
+        }
+        // The report templates are not registered in this edition.
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CZandorApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if ((nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI) && OnPlanningReportCommand(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI) {
+        auto* ui = static_cast<CCmdUI*>(pExtra);
+        for (const ManagerCommand& m : kManagers) {
+            if (m.id != nID)
+                continue;
+            if (pHandlerInfo)
+                return TRUE;
+            if (nCode == CN_UPDATE_COMMAND_UI) {
+                ui->Enable(TRUE);
+                return TRUE;
+            }
+            if (!m_spServer)
+                return TRUE;
+            // A datastore error ends the command without a message.
+            try {
+                CVexAssetManager manager(QString::fromLatin1(m.type));
+                manager.SetParent(m_pMainWnd ? m_pMainWnd->GetWidget() : nullptr);
+                manager.SetCaption(AfxLoadString(m.caption));
+                manager.Run(m_spServer);
+            } catch (const _com_error&) {
+            }
+            return TRUE;
+        }
+        for (UINT run : kListingRuns) {
+            if (run != nID)
+                continue;
+            if (pHandlerInfo)
+                return TRUE;
+            if (nCode == CN_UPDATE_COMMAND_UI) {
+                ui->Enable(nID == 35729 ? (m_spServer && m_spServer->HasFeature(1) != 0) : TRUE);
+                return TRUE;
+            }
+            if (!m_bCrystalEngineBound) {
+                AfxMessageBox(IDS_NO_PRINT_ENGINE, MB_ICONEXCLAMATION);
+                return TRUE;
+            }
+            // The listing-report template is not registered in this
+            // edition: with the engine bound the command opens nothing.
+            return TRUE;
+        }
+        for (int k = 0; k < 7; ++k) {
+            if (kLoadTestNew[k] != nID)
+                continue;
+            if (pHandlerInfo)
+                return TRUE;
+            if (nCode == CN_UPDATE_COMMAND_UI) {
+                ui->Enable(GetLoadTestCompareRight() != 0);
+                return TRUE;
+            }
+            m_nPendingReportKind = static_cast<qint16>(k + 1);
+            m_strPendingReportName.clear();
+            m_strPendingReportStoredName.clear();
+            // The load-test report templates are not registered in this
+            // edition: the command ends here.
+            return TRUE;
+        }
+    }
+    return CWinApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CZandorApp::OnRecordGui() { Record(106); }
+void CZandorApp::OnRecordSession() { Record(107); }
+
+void CZandorApp::Record(int scriptCommand)
+{
+    if (m_pMainWnd)
+        m_pMainWnd->ShowWindow(SW_SHOWMINIMIZED);
+    const QString project = m_spServer ? m_spServer->ProjectName() : QString();
+    CPelkDravikComponent recorder;
+    recorder.BringWindowToTop(true);
+    recorder.ScriptCommand(scriptCommand, project, QString(), QString(), 0);
 }

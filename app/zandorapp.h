@@ -17,6 +17,7 @@ class CPelkComponent;
 class CScheduleComponent;
 class CVexParcel;
 class CMainFrame;
+class CCmdUI;
 
 class CZandorApp : public CWinApp, public CMonitorState {
 public:
@@ -131,6 +132,9 @@ public:
     BOOL m_bHarness = FALSE;
 
 protected:
+    // Reports > New and Open of the test-planning reports (New: right 1 on
+    // the kind's report type; Open: the chooser, then the hand-off slots).
+    BOOL OnPlanningReportCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     // Stand-ins of the socket and OLE start-up (both always succeed here).
     virtual BOOL InitSockets() { return TRUE; }
     virtual BOOL InitOle() { return TRUE; }
@@ -172,6 +176,28 @@ protected:
     // Window > Close All: the test logs in order, each asked to save its
     // changes first; a cancelled question keeps that log and the rest open.
     void OnWindowCloseAll();
+    // File > Save: the active window's document, when the window itself
+    // does not save.
+    void OnFileSave();
+    // File > Save All: every open document saves itself, test logs included;
+    // read-only text windows are skipped.
+    void OnFileSaveAll();
+    // Help > About and Help > Extended Help.
+    void OnAppAbout();
+    void OnExtendedHelp();
+    void OnUpdateExtendedHelp(CCmdUI* pCmdUI);
+    // File > Record > GUI and Session: the recorder, brought to the top,
+    // records a new GUI script (106) or session (107) in this project.
+    void OnRecordGui();
+    void OnRecordSession();
+    void Record(int scriptCommand);
+
+public:
+    // The table-driven application commands: Tools > Manage's managers,
+    // the listing report commands, the load-test report New commands.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+protected:
 
     DECLARE_MESSAGE_MAP()
 

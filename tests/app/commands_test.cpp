@@ -191,8 +191,8 @@ TEST_F(ShippedCommands, MenuItemsWhoseHandlerIsMissingAreDisabled)
         bool enabled;
     };
     const Case withoutLog[] = {
-        {32806, false}, {35219, false},
-        {35403, false}, {57664, false},
+        {32806, true},  {35219, true},  // Save All, Tools > Manage > Log Filters
+        {35403, true},  {57664, true},  // Extended Help, About
         {35365, true},  {57665, true},  {32810, true}, // Open Test Log, Exit and Close All are handled
         {35211, true},  {35218, true},                 // Tools > Manage > Builds, Log Event Property Types
     };
@@ -212,11 +212,13 @@ TEST_F(ShippedCommands, MenuItemsWhoseHandlerIsMissingAreDisabled)
     doc->m_bDefectTracking = TRUE;
     ShowEveryPopup();
     app->OnIdle(0);
-    for (UINT id : {35413u, 32806u}) {
+    for (UINT id : {35413u}) {
         SCOPED_TRACE(id);
         ASSERT_NE(MenuItem(id), nullptr);
         EXPECT_FALSE(MenuItem(id)->isEnabled());
     }
+    ASSERT_NE(MenuItem(32806), nullptr);
+    EXPECT_TRUE(MenuItem(32806)->isEnabled()) << "Save All saves the open log";
     // The log window's own Tools > Manage > Builds reaches the frame's manager.
     ASSERT_NE(MenuItem(35211), nullptr);
     EXPECT_TRUE(MenuItem(35211)->isEnabled());
@@ -584,6 +586,124 @@ TEST_F(ShippedCommands, ToolsManageOpensTheManagerOfEachTypeWithItsOwnCaption)
         EXPECT_TRUE(listed.contains(c.listed)) << listed.join(", ").toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
+}
+
+// Documents that count their saves and ask before closing when modified:
+// they stand in for test logs (under the test log template's id) and for
+// text windows (under the text file template's id).
+class CCountingDoc : public CDocument {
+public:
+    int saves = 0;
+    BOOL OnSaveDocument(const QString&) override
+    {
+        ++saves;
+        return TRUE;
+    }
+};
+
+// Window > Close All by keys with three logs, the second modified and its
+// question cancelled: the first closes, the second and third stay, and so
+// does the text window. File > Save All by mouse then saves the logs that
+// are left and not the text window.
+TEST_F(ShippedCommands, CloseAllByKeysStopsAtTheCancelledLogAndSaveAllSkipsTextWindows)
+{
+    auto* logs = new CMultiDocTemplate(CMainFrame::IDR_LOGTYPE, RUNTIME_CLASS(CCountingDoc),
+                                       RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CView));
+    auto* texts = new CMultiDocTemplate(1213, RUNTIME_CLASS(CCountingDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                        RUNTIME_CLASS(CView));
+    app->GetDocManager()->AddDocTemplate(logs, TRUE);
+    app->GetDocManager()->AddDocTemplate(texts, TRUE);
+    std::vector<CCountingDoc*> docs;
+    for (const char* title : {"First", "Second", "Third"}) {
+        docs.push_back(static_cast<CCountingDoc*>(logs->OpenDocumentFile(QString())));
+        ASSERT_NE(docs.back(), nullptr);
+        docs.back()->SetTitle(title);
+    }
+    docs[1]->SetModifiedFlag(TRUE);
+    auto* text = static_cast<CCountingDoc*>(texts->OpenDocumentFile(QString()));
+    ASSERT_NE(text, nullptr);
+    app->OnIdle(0);
+
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.Expect("Save changes to Second?", IDCANCEL);
+        // Alt+W opens Window, A is Close All.
+        QTest::keyClick(frame->GetWidget(), Qt::Key_W, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_A);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logs->GetDocuments().size() == 2; }));
+        EXPECT_TRUE(boxes.AllShown());
+    }
+    EXPECT_EQ(logs->GetDocuments()[0], docs[1]);
+    EXPECT_EQ(logs->GetDocuments()[1], docs[2]);
+    EXPECT_EQ(texts->GetDocuments().size(), 1u) << "text windows stay open";
+
+    ClickMenuItem("&File", 32806);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return docs[2]->saves == 1; }));
+    EXPECT_EQ(docs[1]->saves, 1);
+    EXPECT_EQ(text->saves, 0) << "text windows are not saved";
+
+    docs[1]->SetModifiedFlag(FALSE);
+    texts->CloseAllDocuments(FALSE);
+    logs->CloseAllDocuments(FALSE);
+}
+
+// Help > About by mouse: the caption, the installed version and an enabled
+// "More...", all drawn; "More..." shows the suite's About.
+TEST_F(ShippedCommands, AboutShowsCaptionVersionAndMore)
+{
+    QString caption, version;
+    bool moreEnabled = false, drawn = false, seen = false;
+    QTimer poll;
+    CScriptedMessageBoxes boxes;
+    boxes.ExpectContaining("VeltranTest");
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dlg || seen)
+            return;
+        seen = true;
+        caption = dlg->windowTitle();
+        CWnd* wnd = CWnd::FromWidget(dlg);
+        QWidget* versionLine = wnd ? wnd->GetDlgItemWidget(35547) : nullptr;
+        QWidget* more = wnd ? wnd->GetDlgItemWidget(123) : nullptr;
+        if (versionLine && more) {
+            version = wnd->GetDlgItemText(35547);
+            moreEnabled = more->isEnabled();
+            const QImage shot = dlg->grab().toImage();
+            drawn = ShotShowsChild(shot, dlg, versionLine) && ShotShowsChild(shot, dlg, more);
+            QTest::mouseClick(more, Qt::LeftButton);
+        }
+        dlg->reject();
+    });
+    poll.start(20);
+    ClickMenuItem("&Help", 57664);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen; }, 10000));
+    QTest::qWait(20);
+    EXPECT_EQ(caption, "About Orvane Veltran Casewright (Perusa Edition)");
+    EXPECT_EQ(version, QStringLiteral(CW_PROJECT_VERSION));
+    EXPECT_TRUE(moreEnabled);
+    EXPECT_TRUE(drawn);
+    EXPECT_TRUE(boxes.AllShown());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The listing reports' Run without a print engine says so and does nothing
+// else; a load-test New notes its kind and opens nothing.
+TEST_F(ShippedCommands, ListingRunWithoutEngineAndLoadTestNew)
+{
+    app->m_bCrystalEngineBound = 0;
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.ExpectContaining("Function not available.");
+        frame->SendMessage(WM_COMMAND, 35204, 0);
+        EXPECT_TRUE(boxes.AllShown());
+        EXPECT_EQ(boxes.Shown().at(0).Icon(), UINT(MB_ICONEXCLAMATION));
+    }
+    app->m_strPendingReportName = "old";
+    frame->SendMessage(WM_COMMAND, 35035, 0);
+    EXPECT_EQ(app->m_nPendingReportKind, 2);
+    EXPECT_TRUE(app->m_strPendingReportName.isEmpty());
+    EXPECT_EQ(frame->MDIGetActive(), nullptr);
 }
 
 #include "commands_test.moc"

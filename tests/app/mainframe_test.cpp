@@ -136,7 +136,7 @@ TEST_F(FrameTest, UpdateRules)
         {57634, false}, {57635, false}, {57637, false}, // Copy, Cut, Paste
         {35440, false},                                 // manual-testing tool
         {32807, false},                                 // Delete
-        {32806, false},                                 // Save All: nothing handles it yet
+        {32806, true},                                  // Save All: the application saves the open logs
         {57603, false},                                 // Save: not on menu 1217
         {35037, false},                                 // no compare-report right
         {35441, true},                                  // workspace bar visible

@@ -4,6 +4,8 @@
 #include "apptestfixture.h"
 
 #include "platform/win/scriptedmessageboxes.h"
+#include "stubserver.h"
+#include "platform/vex/vexerror.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -163,3 +165,50 @@ TEST_F(CommandLineRun, ComputerNamesFromTheCollection)
 }
 
 } // namespace
+
+namespace {
+// A project whose build lookup fails with a chosen error; the suite is the
+// real one. It counts the builds it is asked to create (and makes none).
+class CBuildLookupServer : public CStubServer {
+public:
+    vex::IVexAssetPtr suite;
+    int buildLookupError = 9;
+    mutable int creates = 0;
+    vex::IVexAssetPtr AssetByName(const QString& type, const QString&) const override
+    {
+        if (type == "Suite")
+            return suite;
+        vex::ThrowError(buildLookupError);
+        return {};
+    }
+    vex::IVexAssetPtr CreateAsset(const QString&, const QString&) override
+    {
+        ++creates;
+        vex::ThrowError(203);
+        return {};
+    }
+};
+} // namespace
+
+// Only "not found" makes a new build; any other lookup error ends the run
+// with the build message and creates nothing.
+TEST_F(CommandLineRun, OnlyAMissingBuildIsCreated)
+{
+    struct Case {
+        int error;
+        int creates;
+    };
+    for (const Case c : {Case{9, 1}, Case{157, 0}, Case{203, 0}}) {
+        SCOPED_TRACE(c.error);
+        auto stub = std::make_shared<CBuildLookupServer>();
+        stub->suite = suite;
+        stub->buildLookupError = c.error;
+        app->m_spServer = stub;
+        CScriptedMessageBoxes boxes;
+        boxes.Expect("Unable to create Build.");
+        EXPECT_FALSE(Run({"Smoke", "/runsuite", "/build", "B1", "/logfolder", "F1"}));
+        EXPECT_TRUE(boxes.AllShown());
+        EXPECT_EQ(stub->creates, c.creates);
+    }
+    app->m_spServer = server;
+}

@@ -411,9 +411,13 @@ TEST_F(ScriptMenusTest, RunUpdateRulesFollowTheLaunchStateAndTheRights)
     frame->m_nLaunching = 1;
     EXPECT_FALSE(enabled(CMainFrame::ID_RUN_ITERATION));
     frame->m_nLaunching = 0;
-    // Commands nothing here carries out (Run Suite, New Suite, Record) stay grayed.
-    for (UINT id : {32780u, 33000u, 32827u, 32877u, 33005u})
+    // Commands nothing here carries out (Run Suite, New Suite) stay grayed.
+    for (UINT id : {32780u, 33000u, 33005u})
         EXPECT_FALSE(enabled(id)) << id;
+    // Record is the application's, and follows the script right and the
+    // recorder's availability.
+    for (UINT id : {32827u, 32877u})
+        EXPECT_TRUE(enabled(id)) << id;
     // The functional-tester record commands: the bridge's tools decide.
     CCmdUI record;
     record.m_nID = CMainFrame::ID_RECORD_FT_JAVA;

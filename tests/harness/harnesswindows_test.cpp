@@ -21,6 +21,8 @@
 #include "tpreports/reporttcanalview.h"
 
 #include <QAbstractItemModel>
+#include "platform/win/cmdui.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QContextMenuEvent>
@@ -107,6 +109,41 @@ TEST_F(HarnessTest, MainWindowShowsTheFullClientMenusAndTheBuildsOnTheResultsTab
     EXPECT_TRUE(ShotShowsChild(shot, Main(), tabs->tabBar()));
     EXPECT_TRUE(ShotShowsChild(shot, Main(), browser->View()->viewport()));
     EXPECT_TRUE(ShotShowsChild(shot, Main(), Main()->menuBar()));
+}
+
+// Reports > Open of a test-planning report: the chooser, captioned for
+// Open, hands the chosen definition to the kind's window; New clears that
+// hand-off again and follows the user's right on the report type.
+TEST_F(HarnessTest, ReportsOpenHandsTheChosenDistributionOverAndNewClearsIt)
+{
+    bool seen = false;
+    AnswerModal<COpenReport>(
+        [](COpenReport* dlg) {
+            EXPECT_EQ(dlg->windowTitle(), "Open Test Case Distribution Report");
+            QListWidget* list = dlg->ReportList();
+            const QList<QListWidgetItem*> found = list->findItems("Test cases per plan", Qt::MatchExactly);
+            if (found.isEmpty()) {
+                dlg->reject();
+                return;
+            }
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+            QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        },
+        &seen);
+    m_frame->SendMessage(WM_COMMAND, 35209, 0);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(m_app->m_bOpenReportMode, 1);
+    EXPECT_EQ(m_app->m_bOpenDistReport, 1);
+    EXPECT_EQ(m_app->m_strOpenReportName, "Test cases per plan");
+    EXPECT_FALSE(m_app->m_strDistReportKey.isEmpty());
+    EXPECT_EQ(m_app->m_bOpenTrendReport, 0) << "only the chosen kind's slot";
+
+    CCmdUI ui;
+    ui.m_nID = 35194;
+    ui.DoUpdate(m_frame, FALSE);
+    EXPECT_TRUE(ui.m_bEnabled) << "the administrator may make reports";
+    m_frame->SendMessage(WM_COMMAND, 35194, 0);
+    EXPECT_EQ(m_app->m_bOpenDistReport, 0);
 }
 
 // Reports > Run > Test Case Distribution: the chooser lists the stored
