@@ -156,6 +156,11 @@ public:
     // when cancelled (tests replace it).
     using RunDialog = std::function<bool(const QString& caption, const QString& what, RunRequest& request)>;
     static RunDialog SetRunDialog(RunDialog dialog);
+    // Run Test Cases for Iteration after the iteration is chosen: the run
+    // dialog, then the run entry. False when the dialog was cancelled; then
+    // nothing runs. The frame's command and the test plans browser's both
+    // come here.
+    bool RunIteration(const QString& iteration, RunRequest& request);
 
     // View > Toolbars: the user toolbars listed after the fixed items.
     void RefreshToolbarsMenu();
@@ -212,7 +217,9 @@ public:
     int m_nMonitorCommandWords[3] = {0, 0, 0};
     QStringList m_newSourceNames, m_openSourceNames, m_runSourceNames;
     vex::IVexAssetCollectionPtr m_spScriptSources;
-    using ManageInterfacesFn = int (*)();
+    // The manage-interfaces entry point (called with 0 and the frame); null
+    // while there is none, which keeps Tools > Manage > Interfaces gray.
+    using ManageInterfacesFn = int (*)(int, CWnd*);
     ManageInterfacesFn m_pfnManageInterfaces = nullptr;
     int m_nReportTool = 0;
     QString m_strReportToolText;

@@ -5,6 +5,7 @@
 
 #include "app/doctemplates.h"
 #include "app/zandorapp.h"
+#include "assets/assetbrowsertestplanview.h"
 #include "launch/launchstate.h"
 #include "launch/schedulecomponent.h"
 #include "platform/vex/comerror.h"
@@ -94,6 +95,50 @@ const bool kOpenerInstalled = [] {
         if (g_pTextTemplate)
             g_pTextTemplate->OpenDocumentFile(path);
     });
+    return true;
+}();
+
+// Run Test Cases for Iteration of the test plans browser takes the frame's
+// road: the same run dialog and run entry. The browser remembers the build
+// and log folder from the keys handed back.
+const bool kRunTestCasesInstalled = [] {
+    CAssetBrowserTestPlanView::SetRunTestCasesDialog(
+        [](QWidget*, const RunTestCasesRequest& in, RunTestCasesChoice& choice) {
+            auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+            if (!frame || !in.project)
+                return false;
+            const vex::IVexAssetPtr iteration = in.project->AssetByKey(vex::type::Iteration, in.iterationKey);
+            if (!iteration)
+                return false;
+            CMainFrame::RunRequest request;
+            if (!frame->RunIteration(iteration->Name(), request))
+                return false;
+            auto keyOf = [](const vex::IVexAssetPtr& a) { return a ? a->Key() : QString(); };
+            vex::IVexAssetPtr build;
+            try {
+                build = request.build.isEmpty() ? nullptr : in.project->AssetByName(vex::type::Build, request.build);
+                choice.buildKey = keyOf(build);
+                choice.logFolderKey =
+                    build && !request.logFolder.isEmpty() ? keyOf(build->ChildByName(vex::type::LogFolder, request.logFolder))
+                                                          : QString();
+            } catch (const _com_error&) {
+                // A build or log folder that is not stored is not remembered.
+            }
+            choice.logName = request.log;
+            // The machines by key; a name that is not stored is left out.
+            auto addMachines = [&](const QStringList& names, const char* type) {
+                for (const QString& name : names) {
+                    try {
+                        if (const QString key = keyOf(in.project->AssetByName(type, name)); !key.isEmpty())
+                            choice.computers.append({key, QLatin1String(type)});
+                    } catch (const _com_error&) {
+                    }
+                }
+            };
+            addMachines(request.computers, vex::type::Computer);
+            addMachines(request.computerLists, vex::type::ComputerList);
+            return true;
+        });
     return true;
 }();
 
@@ -439,6 +484,15 @@ void CMainFrame::OnRunTestCase()
     }
 }
 
+bool CMainFrame::RunIteration(const QString& iteration, RunRequest& request)
+{
+    if (!(Dialog() ? Dialog()(QObject::tr("Run Test Cases for Iteration"), iteration, request)
+                   : DefaultRunDialog(QObject::tr("Run Test Cases for Iteration"), iteration, request)))
+        return false;
+    RunThroughTemporarySuite(request);
+    return true;
+}
+
 void CMainFrame::OnRunIteration()
 {
     if (!m_spProject)
@@ -455,10 +509,8 @@ void CMainFrame::OnRunIteration()
         for (long i = 1; i <= picker.Count(); ++i)
             iteration = picker.Item(i)->Name();   // the last one read is kept
         RunRequest request;
-        if (!(Dialog() ? Dialog()(QObject::tr("Run Test Cases for Iteration"), iteration, request)
-                       : DefaultRunDialog(QObject::tr("Run Test Cases for Iteration"), iteration, request)))
+        if (!RunIteration(iteration, request))
             return;
-        RunThroughTemporarySuite(request);
         // The build and log folder chosen, for the next run dialog.
         auto keyOf = [&](const QString& type, const QString& name, const vex::IVexAssetPtr& parent) {
             try {

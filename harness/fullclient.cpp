@@ -23,6 +23,8 @@ constexpr unsigned kPlanningMenu = 1291;
 constexpr unsigned kFileItems = 1292;
 constexpr unsigned kAssetMenu = 1293;
 constexpr unsigned kImportMenu = 1294;
+constexpr unsigned kToolMenu = 1295;
+constexpr unsigned kPasswordMenu = 1296;
 
 QList<unsigned>& Menus()
 {
@@ -84,6 +86,9 @@ void RegisterFullClient()
     // View > Configurations and the asset managers of Tools > Manage, merged
     // into the main menu's View and Tools.
     Menus() << kAssetMenu;
+    // Tools > Requirements Tool and Manage > Interfaces, Reports > Document
+    // Generation Report, File > Change Password.
+    Menus() << kToolMenu;
 }
 
 void AddFullClientMenus(CMainFrame& frame)
@@ -112,8 +117,9 @@ void AddFullClientMenus(CMainFrame& frame)
             main.InsertMenu(before, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), top->text());
         }
     }
-    // File: Import from Test Asset Parcel, then a group of the test script
-    // menus and the run commands.
+    // File: Change Password, Import from Test Asset Parcel, then a group of
+    // the test script menus and the run commands just before Exit.
+    frame.MergeFileMenu(kPasswordMenu);
     frame.MergeFileMenu(kImportMenu);
     frame.MergeFileMenu(kFileItems);
     main.SetOwner(frame.GetSafeHwnd());

@@ -51,6 +51,8 @@ BOOL CHarnessApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
 {
     if (m_assetCommands.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
+    if (m_toolCommands.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
     return CZandorApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/zandorapp.h"
 #include "harness/assetcommands.h"
+#include "harness/toolcommands.h"
 #include "platform/win/messagemap.h"
 
 class CHarnessApp : public CZandorApp {
@@ -11,7 +12,7 @@ public:
     CHarnessApp();
 
     BOOL InitInstance() override;
-    // The asset commands first, then the application's own.
+    // The asset and tool commands first, then the application's own.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // Reports > Run of the test-planning reports (kinds 1, 2 and 3).
@@ -28,6 +29,7 @@ private:
     void RunReport(int kind);
 
     CAssetCommands m_assetCommands;
+    CToolCommands m_toolCommands;
     // Numbers the report runs, and with them their untitled outputs.
     qint32 m_nReportRuns = 0;
 

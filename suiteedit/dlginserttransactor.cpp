@@ -2,6 +2,7 @@
 
 #include "platform/win/dataexchange.h"
 #include "platform/win/messagebox.h"
+#include "suite/itemrecords.h"
 #include "suite/suite.h"
 #include "suite/suitetree.h"
 #include "suiteedit/dlginsscenario.h"
@@ -131,8 +132,15 @@ void CDlgInsertTransactor::OnOK()
     if (!CheckUniqueEvent(m_strEvent, m_strOldEvent))
         return;
     CSuite* suite = Suite();
-    if (suite && !FindScenarioByName(suite->Tree(), m_strScenario) &&
-        AfxMessageBox(String(kCreateScenario), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
+    if (suite) {
+        // A definition is found in any letter case; the item names it as
+        // the definition is spelt, so that the file reads back the same.
+        if (TreeItem def = FindScenarioByName(suite->Tree(), m_strScenario)) {
+            if (auto* r = dynamic_cast<ScenarioItemData*>(suite->Tree().GetItemData(def)))
+                m_strScenario = r->name;
+        } else if (AfxMessageBox(String(kCreateScenario), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            return;
+        }
+    }
     EndDialog(IDOK);
 }

@@ -17,6 +17,12 @@
 #include "platform/controls/assetbrowser.h"
 #include "platform/controls/reportbrowser.h"
 
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
@@ -166,6 +172,112 @@ TEST_F(BrowserTabs, DoubleClickOnATestPlanOpensItsWindowOnce)
         ASSERT_TRUE(PumpUntil([&] { return views().size() == 1; }));
         ASSERT_TRUE(views()[0]->GetTestPlan());
         EXPECT_EQ(views()[0]->GetTestPlan()->Name(), "Web shop");
+    }
+}
+
+// Run Test Cases for Iteration from an iteration's menu in the Planning tab
+// shows the frame's run dialog for that iteration. Cancel starts nothing;
+// OK hands the run to the run entry once and the chosen build and log
+// folder are remembered for the next run.
+TEST_F(BrowserTabs, RunTestCasesForIterationShowsTheRunDialog)
+{
+    struct Case {
+        const char* label;
+        bool ok;
+    };
+    for (const Case& c : {Case{"cancel", false}, Case{"ok", true}}) {
+        SCOPED_TRACE(c.label);
+        int runs = 0;
+        CMainFrame::RunRequest ran;
+        const auto oldEntry = CMainFrame::SetRunEntry([&](const CMainFrame::RunRequest& r) {
+            ++runs;
+            ran = r;
+        });
+        AfxGetApp()->WriteProfileString("Run Info", "Last Build  UID", QString());
+
+        QWidget* page = ChooseTab(1);
+        auto* browser = page->findChild<CAssetBrowser*>();
+        ASSERT_NE(browser, nullptr);
+        QTreeView* tree = browser->View();
+        QAbstractItemModel* model = tree->model();
+        ASSERT_TRUE(PumpUntil([&] { return model->rowCount() == 2; }));
+        const QModelIndex folder = model->index(1, 0);
+        ASSERT_EQ(folder.data().toString(), "Iterations");
+        tree->expand(folder);
+        ASSERT_TRUE(PumpUntil([&] { return !model->canFetchMore(folder) && model->rowCount(folder) > 0; }));
+        QModelIndex iteration;
+        for (int r = 0; r < model->rowCount(folder); ++r)
+            if (model->index(r, 0, folder).data().toString() == "Iteration 1")
+                iteration = model->index(r, 0, folder);
+        ASSERT_TRUE(iteration.isValid());
+        tree->scrollTo(iteration);
+        const QPoint at = tree->visualRect(iteration).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        bool seen = false;
+        QString title, what;
+        AnswerModal<QDialog>(
+            [&](QDialog* dlg) {
+                title = dlg->windowTitle();
+                // The fields by their labels: Run, Build, Log folder.
+                auto* form = qobject_cast<QFormLayout*>(dlg->layout());
+                auto field = [form](int row) -> QLineEdit* {
+                    QLayoutItem* it = form ? form->itemAt(row, QFormLayout::FieldRole) : nullptr;
+                    return it ? qobject_cast<QLineEdit*>(it->widget()) : nullptr;
+                };
+                if (QLineEdit* run = field(0))
+                    what = run->text();
+                if (c.ok && field(1) && field(2)) {
+                    field(1)->setText("Build 1");
+                    field(2)->setText("Default");
+                }
+                auto* buttons = dlg->findChild<QDialogButtonBox*>();
+                QPushButton* button =
+                    buttons ? buttons->button(c.ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel) : nullptr;
+                if (button)
+                    QTest::mouseClick(button, Qt::LeftButton);
+                else
+                    dlg->reject();
+            },
+            &seen);
+        // The menu runs modally inside the right click: its item is clicked
+        // by a timer started before.
+        auto enabled = std::make_shared<int>(-1);
+        auto* poll = new QTimer(QCoreApplication::instance());
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, enabled] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!popup)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            QAction* item = ActionNamed(popup->actions(), "Run &Test Cases for Iteration...");
+            *enabled = item && item->isEnabled() ? 1 : 0;
+            if (*enabled == 1) {
+                QTest::mouseMove(popup, popup->actionGeometry(item).center());
+                QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+            } else {
+                popup->close();
+            }
+        });
+        poll->start(20);
+        QContextMenuEvent right(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &right);
+        ASSERT_TRUE(PumpUntil([&] { return *enabled != -1; })) << "no menu showed";
+        ASSERT_EQ(*enabled, 1) << "Run Test Cases for Iteration is missing or grayed";
+        ASSERT_TRUE(PumpUntil([&] { return seen && !QApplication::activeModalWidget(); }));
+        QApplication::processEvents();
+
+        EXPECT_EQ(title, "Run Test Cases for Iteration");
+        EXPECT_EQ(what, "Iteration 1");
+        EXPECT_EQ(runs, c.ok ? 1 : 0);
+        const QString remembered = AfxGetApp()->GetProfileString("Run Info", "Last Build  UID");
+        if (c.ok) {
+            EXPECT_EQ(ran.build, "Build 1");
+            EXPECT_EQ(ran.logFolder, "Default");
+            EXPECT_EQ(remembered, m_server->AssetByName("Build", "Build 1")->Key());
+        } else {
+            EXPECT_TRUE(remembered.isEmpty());
+        }
+        CMainFrame::SetRunEntry(oldEntry);
     }
 }
 

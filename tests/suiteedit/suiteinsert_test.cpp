@@ -600,6 +600,8 @@ TEST_F(SuiteInsertTest, TransactorTypesRatesAndItsScenario)
     EXPECT_EQ(Suite().FindTransactor(QStringLiteral("Transactor1")), nullptr);
     ASSERT_NE(Suite().FindTransactor(QStringLiteral("Refunds")), nullptr);
     EXPECT_EQ(Suite().FindTransactor(QStringLiteral("Refunds"))->rate, 12);
+    EXPECT_EQ(Suite().FindTransactor(QStringLiteral("Refunds"))->scenarioName, QStringLiteral("Checkout"))
+        << "a scenario typed in another case is named as it is spelt";
 
     // Inside a random selector only the independent type is offered.
     m_app->WriteProfileInt(QStringLiteral("SchedOpts"), QStringLiteral("InsertPrompt"), 1);

@@ -141,9 +141,12 @@ TEST_F(UserGroupDialogTest, RefusalsKeepTheDialogOpen)
             EXPECT_TRUE(dlg->isVisible());
             EXPECT_TRUE(boxes.AllShown());
             EXPECT_EQ(Ctrl<QLineEdit>(dlg, U::IDC_NAME)->text(), c.groupName);
-            QWidget* focus = QApplication::focusWidget();
             QWidget* expected = Ctrl<QWidget>(dlg, c.focus);
-            EXPECT_TRUE(focus == expected || (focus && expected->isAncestorOf(focus))) << "focus on the field";
+            // The focus comes back to the field once the message has closed.
+            EXPECT_TRUE(PumpUntil([&] {
+                QWidget* focus = QApplication::focusWidget();
+                return focus == expected || (focus && expected->isAncestorOf(focus));
+            }, 2000)) << "focus on the field";
             if (c.focus == U::IDC_PERCENT) {
                 EXPECT_EQ(Ctrl<QLineEdit>(dlg, U::IDC_PERCENT)->selectedText(), c.percent);
             }
