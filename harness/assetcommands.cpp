@@ -8,6 +8,8 @@
 #include "assets/tconfigdoc.h"
 #include "assets/testassetdoc.h"
 #include "assets/tconfigwnd.h"
+#include "assets/assetbrowserview.h"
+#include "assets/tcworkspacewnd.h"
 #include "platform/vex/comerror.h"
 #include "platform/vexui/vexasseteditor.h"
 #include "platform/vexui/vexassetmanager.h"
@@ -32,6 +34,13 @@ BEGIN_MESSAGE_MAP(CAssetCommands, CCmdTarget)
     ON_COMMAND_RANGE(ID_QUERIES_SCRIPT, ID_QUERIES_SESSION, OnManageQueries)   // 35345-35347
     ON_COMMAND_RANGE(ID_QUERIES_CASE, ID_QUERIES_CASE, OnManageQueries)
     ON_COMMAND(ID_EDIT_MANUAL_STEPS, OnEditManualSteps)
+    ON_COMMAND_RANGE(ID_CUSTOMIZE_TEST_CASE, ID_CUSTOMIZE_SUITE, OnCustomize)   // 35225-35228
+    ON_COMMAND_RANGE(ID_CUSTOMIZE_BUILD, ID_CUSTOMIZE_BUILD, OnCustomize)
+    ON_COMMAND_RANGE(ID_CUSTOMIZE_SESSION, ID_CUSTOMIZE_SESSION, OnCustomize)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_CUSTOMIZE_TEST_CASE, ID_CUSTOMIZE_SUITE, OnUpdateCustomize)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_CUSTOMIZE_BUILD, ID_CUSTOMIZE_BUILD, OnUpdateCustomize)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_CUSTOMIZE_SESSION, ID_CUSTOMIZE_SESSION, OnUpdateCustomize)
+    ON_COMMAND(ID_TEST_ASSET_BUILDER, OnTestAssetBuilder)
     ON_COMMAND(ID_NEW_TESTPLAN, OnNewTestPlan)
     ON_UPDATE_COMMAND_UI(ID_NEW_TESTPLAN, OnUpdateNewTestPlan)
     ON_UPDATE_COMMAND_UI(ID_VIEW_CONFIGURATIONS, OnUpdateViewConfigurations)
@@ -239,4 +248,77 @@ void CAssetCommands::OnUpdateDeleteAttribute(CCmdUI* pCmdUI)
     if (grid)
         grid->GetSelectedCell(row, column);
     pCmdUI->Enable(grid && column >= 1 && HasRight(QLatin1String(CTConfigWnd::kAttribute), 1));
+}
+
+bool CAssetCommands::CustomizeJob(UINT nID, QString& type, UINT& nCaption)
+{
+    struct Job {
+        UINT id;
+        const char* type;
+        UINT caption;
+    };
+    static const Job jobs[] = {{ID_CUSTOMIZE_BUILD, "Build", 59407},   {ID_CUSTOMIZE_SESSION, "Session", 59409},
+                               {ID_CUSTOMIZE_TEST_CASE, "Case", 59405}, {ID_CUSTOMIZE_TEST_PLAN, "TestPlan", 59404},
+                               {ID_CUSTOMIZE_SUITE, "Suite", 59406},    {ID_CUSTOMIZE_TEST_SCRIPT, "Script", 59408}};
+    for (const Job& j : jobs) {
+        if (j.id == nID) {
+            type = QLatin1String(j.type);
+            nCaption = j.caption;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CAssetCommands::OnCustomize(UINT nID)
+{
+    CZandorApp* app = AfxGetZandorApp();
+    QString type;
+    UINT caption = 0;
+    if (!app || !app->m_spServer || !CustomizeJob(nID, type, caption))
+        return;
+    try {
+        CVexAssetEditor::Customize(app->m_pMainWnd ? app->m_pMainWnd->GetWidget() : nullptr, AfxLoadString(caption),
+                                   app->m_spServer, type);
+    } catch (const _com_error& e) {
+        CMainFrame::ShowDatastoreError(e);
+    }
+}
+
+void CAssetCommands::OnUpdateCustomize(CCmdUI* pCmdUI)
+{
+    CZandorApp* app = AfxGetZandorApp();
+    QString type;
+    UINT caption = 0;
+    bool allowed = false;
+    try {
+        allowed = app && app->m_spServer && CustomizeJob(pCmdUI->m_nID, type, caption) &&
+                  app->m_spServer->CurrentUser()->HasRight(type, vex::right::Customize);
+    } catch (const _com_error&) {
+        // Disabled, and not told: see OnUpdateNewTestPlan.
+    }
+    pCmdUI->Enable(allowed);
+}
+
+void CAssetCommands::OnTestAssetBuilder()
+{
+    CZandorApp* app = AfxGetZandorApp();
+    if (!app || !app->m_spServer)
+        return;
+    auto* frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    long built = 0;
+    try {
+        // A refused build is told with the datastore error box; the builder
+        // stays open with what was typed.
+        built = CVexAssetEditor::BuildTestAssets(
+            frame ? frame->GetWidget() : nullptr, app->m_spServer, CVexAssetEditor::kBuildTestCases,
+            [](const _com_error& e) { CMainFrame::ShowDatastoreError(e); });
+    } catch (const _com_error& e) {
+        CMainFrame::ShowDatastoreError(e);
+        return;
+    }
+    if (built != 1 || !frame || !frame->GetWorkspace())
+        return;
+    if (CAssetBrowserView* plans = frame->GetWorkspace()->GetBrowser(TCWorkspaceWnd::TestPlans))
+        plans->OnRefresh();
 }

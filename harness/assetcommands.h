@@ -2,7 +2,7 @@
 // Tools > Manage (test script types, computers, computer lists, data types,
 // datapools, test input types), View > Configurations, and the enable rules
 // of the configuration commands; Planning > New Test Plan and Edit Manual
-// Steps; File > Import from Test Asset Parcel. Tools > Manage > Builds and Log Event
+// Steps; Tools > Customize and Test Asset Builder; File > Import from Test Asset Parcel. Tools > Manage > Builds and Log Event
 // Property Types are the edition's own (CMainFrame). The harness routes
 // commands here before its application object's own map.
 #pragma once
@@ -23,6 +23,9 @@ public:
         ID_INSERT_ATTRIBUTE = 35165, ID_INSERT_CONFIGURATION = 35166,
         ID_DELETE_CONFIGURATION = 35170, ID_DELETE_ATTRIBUTE = 35171,
         ID_EDIT_MANUAL_STEPS = 35901, ID_NEW_TESTPLAN = 35182,
+        ID_CUSTOMIZE_BUILD = 35348, ID_CUSTOMIZE_SESSION = 35391, ID_CUSTOMIZE_TEST_CASE = 35225,
+        ID_CUSTOMIZE_TEST_PLAN = 35226, ID_CUSTOMIZE_TEST_SCRIPT = 35227, ID_CUSTOMIZE_SUITE = 35228,
+        ID_TEST_ASSET_BUILDER = 32799,
         ID_IMPORT_PARCEL = 35611, ID_VIEW_REFRESH_WORKSPACE = 35441, ID_QUERIES_SCRIPT = 35345, ID_QUERIES_SESSION = 35347, ID_QUERIES_SUITE = 35346, ID_QUERIES_CASE = 35432
     };
     static constexpr UINT IDS_MANAGE_TEST_SCRIPT_TYPES = 138, IDS_MANAGE_COMPUTERS = 139;
@@ -50,6 +53,15 @@ public:
     void OnNewTestPlan();
     // Planning > Edit Manual Steps: picks a test case and edits its steps.
     void OnEditManualSteps();
+    // Tools > Customize > <type>: the custom properties of that asset type.
+    void OnCustomize(UINT nID);
+    // Tools > Test Asset Builder: builds test cases, then refreshes the test
+    // plans browser.
+    void OnTestAssetBuilder();
+
+    // The asset type and caption of a Tools > Customize command; false when
+    // nID is none.
+    static bool CustomizeJob(UINT nID, QString& type, UINT& nCaption);
 
 private:
     void OnUpdateViewConfigurations(CCmdUI* pCmdUI);
@@ -58,6 +70,7 @@ private:
     void OnUpdateInsertAttribute(CCmdUI* pCmdUI);
     void OnUpdateDeleteConfiguration(CCmdUI* pCmdUI);
     void OnUpdateDeleteAttribute(CCmdUI* pCmdUI);
+    void OnUpdateCustomize(CCmdUI* pCmdUI);
     // The right test of the current user; a datastore error counts as refused.
     static bool HasRight(const QString& type, int code);
 

@@ -38,6 +38,7 @@ const TableEntry kTableKinds[] = {
     {"vex_log_cache", TableKind::OfLog, "log_id"},
     {"vex_log_cache_property", TableKind::OfLog, "log_id"},
     {"vex_log_extract_type", TableKind::LogSettings, nullptr},
+    {"vex_property_def", TableKind::TypeSettings, "asset_type"},
 };
 
 // The functions the policies call. They run as their owner (the
@@ -155,6 +156,10 @@ BEGIN
     EXECUTE format('CREATE POLICY vex_change ON %I FOR UPDATE USING ((SELECT vex_may(''Log'', 4))) '
                    'WITH CHECK ((SELECT vex_may(''Log'', 4)))', tbl);
     EXECUTE format('CREATE POLICY vex_remove ON %I FOR DELETE USING ((SELECT vex_may(''Log'', 4)))', tbl);
+  ELSIF kind = 'typesettings' THEN
+    EXECUTE format('CREATE POLICY vex_add ON %I FOR INSERT WITH CHECK (vex_may(%I, 4))', tbl, col);
+    EXECUTE format('CREATE POLICY vex_change ON %I FOR UPDATE USING (vex_may(%I, 4)) WITH CHECK (vex_may(%I, 4))', tbl, col, col);
+    EXECUTE format('CREATE POLICY vex_remove ON %I FOR DELETE USING (vex_may(%I, 4))', tbl, col);
   ELSE
     -- One answer per statement (an InitPlan), not one per row of a large log.
     DECLARE
@@ -182,6 +187,7 @@ const char* kindName(TableKind kind)
     case TableKind::OfResults: return "ofresults";
     case TableKind::Tokens: return "tokens";
     case TableKind::LogSettings: return "logsettings";
+    case TableKind::TypeSettings: return "typesettings";
     }
     return "readonly";
 }

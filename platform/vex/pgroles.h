@@ -28,6 +28,7 @@ enum class TableKind {
     OfResults,    // result rows of a log: writes need the right on logs or on test-case results
     Tokens,       // login tokens: a user sees only its own, issues them only through vex_issue_token
     LogSettings,  // project settings of logs: writes need the customise right on logs
+    TypeSettings, // rows of one asset type's definition (asset_type): writes need the customise right on it
 };
 
 // Creates or refreshes the group role, the policy functions, the grants and

@@ -28,6 +28,7 @@
 //   vex_log_cache_property(log_id, event_id, ordinal, name, vtype, value)
 //                                               cached event properties of the chosen types
 //   vex_log_extract_type(name)                  the property types extraction takes (their names)
+//   vex_property_def(asset_type, name, kind, default_value, choices, ordinal)   custom properties of a type
 //   vex_defect_link(log_id, event_id, ordinal, defect)
 //                                               defects linked to log events (display names)
 //
@@ -48,7 +49,7 @@
 
 namespace vex {
 
-inline constexpr int kSchemaVersion = 9;
+inline constexpr int kSchemaVersion = 12;
 
 // Creates the tables of a new datastore or brings an older one up to
 // kSchemaVersion, in one transaction. A datastore newer than this program

@@ -97,6 +97,21 @@ public:
     {
         ThrowError(err::NotSupported, QStringLiteral("This store has no log cache."), QStringLiteral("IVexServer"));
     }
+    // The custom properties defined for an asset type, in their order.
+    virtual QList<PropertyDefinition> PropertyDefinitions(const QString& typeName) const
+    {
+        Q_UNUSED(typeName);
+        return {};
+    }
+    // Replaces the type's definitions in one change; needs the customise
+    // right on the type (5), a known type (2) and valid, distinct names (2).
+    virtual void SetPropertyDefinitions(const QString& typeName, const QList<PropertyDefinition>& definitions)
+    {
+        Q_UNUSED(typeName);
+        Q_UNUSED(definitions);
+        ThrowError(err::NotSupported, QStringLiteral("This store has no custom properties."),
+                   QStringLiteral("IVexServer"));
+    }
     // Named project values ("DatabaseType" ...); invalid when not set.
     virtual QVariant ProjectProperty(const QString& name) const = 0;
     virtual QString LocalComputerName() const = 0;

@@ -152,6 +152,16 @@ void VexServerImpl::SetExtractedPropertyTypes(const QStringList& names)
     store()->SetExtractedPropertyTypes(names);
 }
 
+QList<PropertyDefinition> VexServerImpl::PropertyDefinitions(const QString& typeName) const
+{
+    return store()->PropertyDefinitions(typeName);
+}
+
+void VexServerImpl::SetPropertyDefinitions(const QString& typeName, const QList<PropertyDefinition>& definitions)
+{
+    store()->SetPropertyDefinitions(typeName, definitions);
+}
+
 QVariant VexServerImpl::ProjectProperty(const QString& name) const
 {
     return store()->ProjectValue(name);

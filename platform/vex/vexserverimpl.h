@@ -29,6 +29,8 @@ public:
     long HasFeature(int feature) const override;
     QStringList ExtractedPropertyTypes() const override;
     void SetExtractedPropertyTypes(const QStringList& names) override;
+    QList<PropertyDefinition> PropertyDefinitions(const QString& typeName) const override;
+    void SetPropertyDefinitions(const QString& typeName, const QList<PropertyDefinition>& definitions) override;
     QVariant ProjectProperty(const QString& name) const override;
     QString LocalComputerName() const override;
 

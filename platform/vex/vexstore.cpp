@@ -21,6 +21,8 @@
 #include <QSysInfo>
 #include <QSet>
 
+#include <algorithm>
+
 #include <sodium.h>
 
 #include <cerrno>
@@ -1390,6 +1392,66 @@ void VexStore::SetExtractedPropertyTypes(const QStringList& names)
     // The choice is part of the "Log" type's definition: customising it.
     Require(QStringLiteral("Log"), right::Customize);
     vex::SetExtractedPropertyTypes(Db(), names);
+}
+
+QList<PropertyDefinition> VexStore::PropertyDefinitions(const QString& typeName) const
+{
+    QList<PropertyDefinition> out;
+    VexQuery q(Db(), QStringLiteral("SELECT name, kind, default_value, choices FROM vex_property_def "
+                                    "WHERE asset_type = ? ORDER BY ordinal"));
+    q.BindText(typeName);
+    while (q.Next()) {
+        PropertyDefinition d;
+        d.name = q.Text(0);
+        d.kind = int(q.Int64(1));
+        d.defaultValue = q.Text(2);
+        d.choices = q.Text(3).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        out << d;
+    }
+    return out;
+}
+
+void VexStore::SetPropertyDefinitions(const QString& typeName, const QList<PropertyDefinition>& definitions)
+{
+    if (!IsKnownAssetType(typeName))
+        ThrowError(err::InvalidArgument, QStringLiteral("Unknown asset type \"%1\".").arg(typeName),
+                   QStringLiteral("IVexServer"));
+    // What a type's assets hold is part of its definition: customising it.
+    Require(typeName, right::Customize);
+    QStringList seen;
+    for (const PropertyDefinition& d : definitions) {
+        const QString name = d.name.trimmed();
+        const bool control = std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+        if (name.isEmpty() || control || name != d.name)
+            ThrowError(err::InvalidArgument, QStringLiteral("\"%1\" is not a valid property name.").arg(d.name),
+                       QStringLiteral("IVexServer"));
+        if (name.size() > kMaxNameLength)
+            ThrowError(err::TooLong, QStringLiteral("The property name \"%1\" is too long.").arg(name),
+                       QStringLiteral("IVexServer"));
+        // The asset's own values keep their meaning.
+        if (name.compare(QLatin1String("Description"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+            ThrowError(err::InvalidArgument, QStringLiteral("\"%1\" is a property every asset has.").arg(name),
+                       QStringLiteral("IVexServer"));
+        if (seen.contains(name, Qt::CaseInsensitive))
+            ThrowError(err::InvalidArgument, QStringLiteral("The property \"%1\" is defined twice.").arg(name),
+                       QStringLiteral("IVexServer"));
+        if (d.kind < PropertyDefinition::Text || d.kind > PropertyDefinition::Choice)
+            ThrowError(err::InvalidArgument, QStringLiteral("The property \"%1\" has no valid kind.").arg(name),
+                       QStringLiteral("IVexServer"));
+        seen << name;
+    }
+    VexTransaction tx(Db());
+    VexQuery del(Db(), QStringLiteral("DELETE FROM vex_property_def WHERE asset_type = ?"));
+    del.BindText(typeName).Run();
+    long ordinal = 0;
+    for (const PropertyDefinition& d : definitions) {
+        VexQuery ins(Db(), QStringLiteral("INSERT INTO vex_property_def (asset_type, name, kind, default_value, "
+                                          "choices, ordinal) VALUES (?, ?, ?, ?, ?, ?)"));
+        ins.BindText(typeName).BindText(d.name).BindInt64(d.kind).BindText(d.defaultValue)
+            .BindText(d.choices.join(QLatin1Char('\n'))).BindInt64(++ordinal).Run();
+    }
+    tx.Commit();
 }
 
 void VexStore::RankResults(qint64 logId)

@@ -101,6 +101,9 @@ public:
     // Names of the log event property types extraction takes.
     QStringList ExtractedPropertyTypes() const;
     void SetExtractedPropertyTypes(const QStringList& names);
+    // Custom properties of an asset type; setting them needs its customise right.
+    QList<PropertyDefinition> PropertyDefinitions(const QString& typeName) const;
+    void SetPropertyDefinitions(const QString& typeName, const QList<PropertyDefinition>& definitions);
 
     // Assets
     std::optional<AssetRow> FindRow(qint64 id) const;

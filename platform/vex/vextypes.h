@@ -2,10 +2,24 @@
 // Shared vocabulary of the datastore: asset type names, right codes,
 // feature numbers, change kinds and result codes.
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
 namespace vex {
+
+// A custom property defined for an asset type: every asset of the type
+// shows it and keeps its value as a property of that name.
+struct PropertyDefinition
+{
+    enum Kind { Text = 0, Number = 1, Choice = 2 };
+    QString name;
+    int kind = Text;
+    QString defaultValue;
+    QStringList choices;   // the offered values of a Choice
+    bool operator==(const PropertyDefinition&) const = default;
+};
+
 
 // Asset type names as the program compares them (exact, case-sensitive).
 namespace type {

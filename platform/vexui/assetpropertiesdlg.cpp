@@ -13,7 +13,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleValidator>
+#include <QLocale>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -59,6 +62,41 @@ CAssetPropertiesDlg::CAssetPropertiesDlg(const QString& caption, vex::IVexAssetP
 
     QStringList keys = m_asset->PropertyNames();
     keys.removeAll(kDescription);
+    QList<vex::PropertyDefinition> definitions;
+    try {
+        definitions = project ? project->PropertyDefinitions(m_asset->Type()) : QList<vex::PropertyDefinition>{};
+    } catch (const _com_error&) {
+        // Shown without them.
+    }
+    for (const vex::PropertyDefinition& d : definitions) {
+        keys.removeAll(d.name);
+        const QVariant stored = m_asset->Property(d.name);
+        const QString value = stored.isValid() ? stored.toString() : d.defaultValue;
+        QWidget* editor = nullptr;
+        if (d.kind == vex::PropertyDefinition::Choice) {
+            auto* box = new QComboBox(this);
+            box->addItem(QString());
+            box->addItems(d.choices);
+            if (!value.isEmpty() && !d.choices.contains(value))
+                box->addItem(value);   // a value stored before the choices changed
+            box->setCurrentIndex(std::max(0, box->findText(value)));
+            box->setEnabled(m_editable);
+            editor = box;
+        } else {
+            auto* line = new QLineEdit(value, this);
+            line->setReadOnly(!m_editable);
+            line->setMaxLength(vex::kMaxNameLength * 8);
+            if (d.kind == vex::PropertyDefinition::Number) {
+                auto* number = new QDoubleValidator(line);
+                number->setLocale(QLocale::c());
+                line->setValidator(number);
+            }
+            editor = line;
+        }
+        editor->setObjectName(d.name);
+        form->addRow(d.name + QLatin1Char(':'), editor);
+        m_custom << qMakePair(d, editor);
+    }
     QList<QPair<QString, QString>> rows;
     for (const QString& key : keys) {
         const QVariant value = m_asset->Property(key);
@@ -115,16 +153,39 @@ void CAssetPropertiesDlg::accept()
     const QString name = m_name->text().trimmed();
     if (!assetform::CheckName(name, m_error))
         return;
+    for (const auto& [definition, editor] : m_custom) {
+        const QString text = EditorText(editor).trimmed();
+        bool ok = true;
+        if (definition.kind == vex::PropertyDefinition::Number && !text.isEmpty())
+            text.toDouble(&ok);
+        if (!ok) {
+            assetform::ShowError(m_error, tr("\"%1\" must be a number.").arg(definition.name));
+            editor->setFocus();
+            return;
+        }
+    }
     try {
         if (!assetform::CheckChangeRight(m_project, m_asset, m_error))
             return;
         if (name != m_asset->Name())
             m_asset->Rename(name);
+        bool changed = false;
         const QString description = m_description->toPlainText();
         if (description != m_asset->Property(kDescription).toString()) {
             m_asset->SetProperty(kDescription, description);
-            m_asset->Commit();
+            changed = true;
         }
+        for (const auto& [definition, editor] : m_custom) {
+            const QString text = EditorText(editor).trimmed();
+            const QVariant stored = m_asset->Property(definition.name);
+            // An untouched default stays a default until someone sets it.
+            if (stored.isValid() ? text == stored.toString() : text == definition.defaultValue)
+                continue;
+            m_asset->SetProperty(definition.name, text);
+            changed = true;
+        }
+        if (changed)
+            m_asset->Commit();
     } catch (const _com_error& e) {
         DropStaged(m_asset);
         // The dialog stays open with what was typed.
@@ -133,4 +194,21 @@ void CAssetPropertiesDlg::accept()
         return;
     }
     QDialog::accept();
+}
+
+QWidget* CAssetPropertiesDlg::CustomEditor(const QString& name) const
+{
+    for (const auto& entry : m_custom)
+        if (entry.first.name == name)
+            return entry.second;
+    return nullptr;
+}
+
+QString CAssetPropertiesDlg::EditorText(const QWidget* editor)
+{
+    if (auto* box = qobject_cast<const QComboBox*>(editor))
+        return box->currentText();
+    if (auto* line = qobject_cast<const QLineEdit*>(editor))
+        return line->text();
+    return {};
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The properties of one asset: its name (editable when the user may change
 // assets of its type), its type, place and key, its description and its other
-// stored values (read only). OK stores a changed name and description.
+// stored values (read only), and the custom properties defined for its type,
+// each with an editor by its kind (an asset without a value shows the
+// default). OK stores a changed name, description and custom values.
 #include "platform/vex/vexserver.h"
 
 #include <QDialog>
@@ -23,6 +25,11 @@ public:
     QPlainTextEdit* DescriptionEdit() const { return m_description; }
     QTableWidget* Values() const { return m_values; }
     QLabel* ErrorLabel() const { return m_error; }
+    // The editor of a custom property (QLineEdit or QComboBox); null when
+    // the type defines none of that name.
+    QWidget* CustomEditor(const QString& name) const;
+    // The text a custom property's editor holds.
+    static QString EditorText(const QWidget* editor);
 
     void accept() override;
 
@@ -36,4 +43,5 @@ private:
     QPlainTextEdit* m_description;
     QTableWidget* m_values;
     QLabel* m_error;
+    QList<QPair<vex::PropertyDefinition, QWidget*>> m_custom;
 };

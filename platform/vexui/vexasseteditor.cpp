@@ -1,5 +1,7 @@
 #include "platform/vexui/vexasseteditor.h"
 
+#include "platform/vexui/customizedlg.h"
+
 #include "platform/vexui/assetnamedlg.h"
 #include "platform/vexui/assetpropertiesdlg.h"
 #include "platform/vexui/computereditdlg.h"
@@ -196,6 +198,37 @@ long CVexAssetEditor::NewAsset(QWidget* parent, const QString& caption, const ve
                       return asset;
                   },
                   result, nullptr);
+}
+
+long CVexAssetEditor::Customize(QWidget* parent, const QString& caption, const vex::IVexProjectPtr& project,
+                                const QString& typeName)
+{
+    if (!project)
+        NoObject();
+    if (!vex::IsKnownAssetType(typeName))
+        vex::ThrowError(vex::err::InvalidArgument, QObject::tr("Unknown asset type \"%1\".").arg(typeName),
+                        QStringLiteral("IVexAssetEditor"));
+    CCustomizeDlg dialog(caption, typeName, project, parent);
+    return dialog.exec() == QDialog::Accepted ? 1 : 0;
+}
+
+long CVexAssetEditor::BuildTestAssets(QWidget* parent, const vex::IVexProjectPtr& project, long kind,
+                                      const CTestAssetBuilderDlg::ErrorReporter& reporter,
+                                      QList<vex::IVexAssetPtr>* built)
+{
+    if (!project)
+        NoObject();
+    if (kind != kBuildTestCases)
+        vex::ThrowError(vex::err::InvalidArgument, QObject::tr("The builder builds test cases only."),
+                        QStringLiteral("IVexAssetEditor"));
+    CTestAssetBuilderDlg dialog(QString(), project, parent);
+    if (reporter)
+        dialog.SetErrorReporter(reporter);
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    if (built)
+        *built = dialog.Built();
+    return 1;
 }
 
 long CVexAssetEditor::EditConfiguration(QWidget* parent, const vex::IVexAssetPtr& configuration,

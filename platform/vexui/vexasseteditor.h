@@ -40,11 +40,18 @@
 //       computer (list) editor on a new, unsaved one, which OK creates
 //   RunFind(owner, caption, project, log)            "Search An Event": 1 when
 //       the user chose Find; then CEventSearch::NextMatch walks the matches
+//   Customize(parent, caption, project, type)   the custom properties of an
+//       asset type (CCustomizeDlg), editable with its customise right
+//   BuildTestAssets(parent, project, kind, reporter, &built)   the test asset
+//       builder (CTestAssetBuilderDlg); kind 2 builds test cases, the only
+//       kind there is (2 otherwise). reporter tells a refused build; the
+//       dialog stays open.
 // result is 1 when the user confirmed, 0 otherwise (the editor's out value).
 // The event-properties object is CVexEventProperties.
 #include "platform/vex/vexserver.h"
 #include "platform/vex/vexvariantarray.h"
 #include "platform/vexui/functionalwizard.h"
+#include "platform/vexui/testassetbuilderdlg.h"
 
 class QWidget;
 
@@ -88,6 +95,12 @@ public:
                             vex::IVexAssetPtr* made = nullptr);
     static long NewComputerList(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
                                 vex::IVexAssetPtr* made = nullptr);
+    static long Customize(QWidget* parent, const QString& caption, const vex::IVexProjectPtr& project,
+                          const QString& typeName);
+    static constexpr long kBuildTestCases = 2;
+    static long BuildTestAssets(QWidget* parent, const vex::IVexProjectPtr& project, long kind,
+                                const CTestAssetBuilderDlg::ErrorReporter& reporter = {},
+                                QList<vex::IVexAssetPtr>* built = nullptr);
     static CVexFunctionalWizard FunctionalWizard() { return {}; }
     static long RunFind(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
                         const vex::IVexLogPtr& log);
