@@ -133,10 +133,7 @@ CREATE TABLE vex_defect_link (log_id BIGINT NOT NULL REFERENCES vex_asset(id) ON
         // are one walk of an index with no grouping table. SQLite keeps the
         // table itself in that order.
         QString(),
-        // 10, 11: held for steps of other branches.
-        QString(),
-        QString(),
-        // 12: the custom properties defined for an asset type: name, kind
+        // 10: the custom properties defined for an asset type: name, kind
         // (0 text, 1 number, 2 list of choices), default, the choices one a
         // line, in the order they are listed.
         QStringLiteral(R"SQL(

@@ -49,7 +49,7 @@
 
 namespace vex {
 
-inline constexpr int kSchemaVersion = 12;
+inline constexpr int kSchemaVersion = 10;
 
 // Creates the tables of a new datastore or brings an older one up to
 // kSchemaVersion, in one transaction. A datastore newer than this program
