@@ -198,6 +198,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND_RANGE(4018, 4024, OnReportBarCommand)
     ON_COMMAND_RANGE(1159, 1159, OnReportBarCommand)
     ON_COMMAND_RANGE(32988, 32988, OnReportBarCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(4018, 4024, OnUpdateReportBarCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(1159, 1159, OnUpdateReportBarCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(32988, 32988, OnUpdateReportBarCommand)
+    ON_MESSAGE(WM_USER + 102, OnSetReportBarLog)
     // Messages.
     ON_MESSAGE(CMainFrameThread::WM_HEARTBEAT_TOOLBAR, OnHeartbeatToolbar)
     ON_MESSAGE(CMainFrameThread::WM_HEARTBEAT_MONITOR, OnHeartbeatMonitor)
@@ -603,6 +607,19 @@ void CMainFrame::OnHelp()
 }
 
 void CMainFrame::OnReportBarCommand(UINT nID) { m_wndReportBar.HandleCommand(nID); }
+
+void CMainFrame::OnUpdateReportBarCommand(CCmdUI* pCmdUI)
+{
+    // Without the bar's window its commands stay as the class library leaves them.
+    if (m_wndReportBar.GetWidget())
+        m_wndReportBar.UpdateCommand(pCmdUI);
+}
+
+LRESULT CMainFrame::OnSetReportBarLog(WPARAM wParam, LPARAM)
+{
+    m_wndReportBar.OnSetTestLog(reinterpret_cast<const char*>(wParam));
+    return 0;
+}
 
 LRESULT CMainFrame::OnReportProgressDone(WPARAM wParam, LPARAM)
 {

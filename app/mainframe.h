@@ -13,9 +13,9 @@
 //   frame->ShowWindow(CMainFrame::InitialShowCommand());
 #pragma once
 
-#include "app/anareportoptions.h"
 #include "app/monitorgeneralbar.h"
 #include "app/reportbar.h"
+#include "ltanalysis/anareportoptions.h"
 #include "app/statusindicator.h"
 #include "app/suiteclipboard.h"
 #include "launch/kestrinexecutionengine.h"
@@ -59,6 +59,7 @@ public:
     static constexpr UINT ID_BAR_SOURCECONTROL = 59402;
     static constexpr UINT ID_BAR_WORKSPACE = 49999;
     static constexpr UINT ID_BAR_MONITOR = 3842;
+    static constexpr UINT ID_BAR_REPORT = 3843;
 
     // Dynamic test script command ranges (64 ids each; 2112 and 2177 are
     // gaps that reach no handler).
@@ -286,6 +287,8 @@ protected:
     void OnUpdateCompareReport(CCmdUI* pCmdUI);
     void OnEmptyCommand() {}
     void OnReportBarCommand(UINT nID);
+    void OnUpdateReportBarCommand(CCmdUI* pCmdUI);
+    LRESULT OnSetReportBarLog(WPARAM wParam, LPARAM);
     void OnHelpFinder();
     void OnHelp();
     // Tools and Help commands (mainframetools.cpp).

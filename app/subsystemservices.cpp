@@ -9,6 +9,7 @@
 #include "platform/vxsys/pelkcomponent.h"
 #include "ltanalysis/framereportrunhost.h"
 #include "ltanalysis/loadtestrepository.h"
+#include "ltanalysis/reportrundlg.h"
 #include "ltanalysis/reportrunhost.h"
 #include "suite/suiteenvironment.h"
 #include "suite/vexsuitedatastore.h"
@@ -92,6 +93,19 @@ void BindSubsystemServices(CMainFrame* frame, const vex::IVexServerPtr& server)
         bound->reportRunHost = std::make_unique<CFrameReportRunHost>(
             frame, [frame]() -> int& { return frame->m_nReportsFlag; });
         SetReportRunHost(bound->reportRunHost.get());
+        // An interactive run leaves its log on the report bar, which the run
+        // and log dialogs start from.
+        bound->reportRunHost->setReportBarLog = [frame](const QString& b, const QString& f, const QString& l) {
+            frame->m_wndReportBar.SetLog(b, f, l);
+            frame->m_wndReportBar.SaveLog();
+        };
+        SetReportBarLogSource([frame] {
+            CReportBar& bar = frame->m_wndReportBar;
+            return ReportBarLogNames{bar.m_strBuild, bar.m_strLogFolder, bar.m_strLog,
+                                     frame->GetWidget() != nullptr && bar.GetWidget() != nullptr};
+        });
+        frame->m_reportOptions.Load();
+        frame->m_wndReportBar.LoadLog();
     }
     if (CZandorApp* app = AfxGetZandorApp()) {
         bound->interToolHandler = std::make_unique<CFrameInterToolHandler>(server);
@@ -109,6 +123,7 @@ void UnbindSubsystemServices()
     if (bound->interToolDispatcher)
         if (CZandorApp* app = AfxGetZandorApp())
             app->GetComponent().SetRequestHandler({});
+    SetReportBarLogSource(nullptr);
     SetReportRunHost(nullptr);
     SetLoadTestRepository(nullptr);
     CSuiteEnvironment::SetDatastore(nullptr);

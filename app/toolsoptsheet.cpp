@@ -1,5 +1,6 @@
 #include "app/toolsoptsheet.h"
 
+#include "app/mainframe.h"
 #include "app/viewoptions.h"
 #include "launch/launchoptions.h"
 #include "logview/logextractionoptions.h"
@@ -70,6 +71,9 @@ int RunToolsOptions(CWnd* pParent, int* pLogViewerState, ToolsOptionValues* pRes
     CLogExtractionOptions extraction;
     CViewOptions view;
     sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW | PSH_HASHELP;
+    // The Reports page edits the main frame's report options.
+    if (auto* frame = dynamic_cast<CMainFrame*>(pParent))
+        sheet.m_pageAnalysis.SetOptions(&frame->m_reportOptions);
     sheet.AddPage(&sheet.m_pageScheduler);
     sheet.AddPage(&monitor);
     sheet.AddPage(&sheet.m_pageAnalysis);

@@ -744,6 +744,8 @@ BOOL CZandorApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
 {
     if ((nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI) && OnPlanningReportCommand(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
+    if ((nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI) && OnLoadTestReportCommand(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
     if (nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI) {
         auto* ui = static_cast<CCmdUI*>(pExtra);
         for (const ManagerCommand& m : kManagers) {

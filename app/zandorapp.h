@@ -130,11 +130,30 @@ public:
     // and whether the test harness's extra templates are registered.
     std::function<vex::IVexServerPtr()> m_serverFactory;
     BOOL m_bHarness = FALSE;
+    // The load-test report definition templates (kinds 2-7, and Compare
+    // Performance); none is registered in this edition.
+    CDocTemplate* m_pLoadTestReportTemplate = nullptr;
+    CDocTemplate* m_pCompareReportTemplate = nullptr;
 
 protected:
     // Reports > New and Open of the test-planning reports (New: right 1 on
     // the kind's report type; Open: the chooser, then the hand-off slots).
     BOOL OnPlanningReportCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    // Reports > Open and Run of the load-test reports (32993-33010) and
+    // File > Report Output... (32771).
+    BOOL OnLoadTestReportCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    void OnOpenLoadTestReport(int kind);
+    void OnRunLoadTestReport(int kind);
+    void OnRunComparePerformance();
+    void OnOpenReportOutput();
+
+public:
+    // The first document of the template whose report definition has that
+    // name (exact) and the pending kind comes to the front; FALSE when none
+    // does or the template is absent.
+    BOOL ActivateOpenReport(CDocTemplate* pTemplate, const QString& name, int kind);
+
+protected:
     // Stand-ins of the socket and OLE start-up (both always succeed here).
     virtual BOOL InitSockets() { return TRUE; }
     virtual BOOL InitOle() { return TRUE; }

@@ -8,6 +8,7 @@
 #include "logview/logdoc.h"
 #include "ltanalysis/analyzerrun.h"
 #include "ltanalysis/loadtestrepository.h"
+#include "ltanalysis/reportopendlg.h"
 #include "ltanalysis/reportoutputstore.h"
 #include "ltanalysis/reportrunhost.h"
 #include "platform/analyzer/reportkinds.h"
@@ -23,7 +24,6 @@
 #include "platform/win/waitcursor.h"
 #include "platform/win/winapp.h"
 
-#include <QInputDialog>
 #include <QTreeView>
 
 namespace {
@@ -657,15 +657,19 @@ void CAssetBrowserBuildView::OnOpenReportOutput()
 
 bool CAssetBrowserBuildView::ChooseReportDefinition(int reportKind, QString& name)
 {
-    QStringList names;
-    const vex::IVexAssetCollectionPtr defs = GetProject()->Assets(CLoadTestRepository::DefinitionAssetType(reportKind));
-    for (long i = 1; defs && i <= defs->Count(); ++i)
-        names << defs->Item(i)->Name();
-    if (Picker())
+    if (Picker()) {
+        QStringList names;
+        const vex::IVexAssetCollectionPtr defs =
+            GetProject()->Assets(CLoadTestRepository::DefinitionAssetType(reportKind));
+        for (long i = 1; defs && i <= defs->Count(); ++i)
+            names << defs->Item(i)->Name();
         return Picker()(GetWidget(), reportKind, names, name);
-    bool ok = false;
-    name = QInputDialog::getItem(GetWidget(), QObject::tr("Run Report"), QObject::tr("Report:"), names, 0, false, &ok);
-    return ok;
+    }
+    CReportOpenDlg dlg(reportKind, this, GetProject());
+    if (dlg.DoModal() != IDOK)
+        return false;
+    name = dlg.m_strName;
+    return true;
 }
 
 void CAssetBrowserBuildView::OnCompare()

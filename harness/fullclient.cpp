@@ -25,6 +25,8 @@ constexpr unsigned kAssetMenu = 1293;
 constexpr unsigned kImportMenu = 1294;
 constexpr unsigned kToolMenu = 1295;
 constexpr unsigned kPasswordMenu = 1296;
+constexpr unsigned kLoadTestMenu = 1297;
+constexpr unsigned kReportOutputItem = 1298;
 
 QList<unsigned>& Menus()
 {
@@ -89,6 +91,8 @@ void RegisterFullClient()
     // Tools > Requirements Tool and Manage > Interfaces, Reports > Document
     // Generation Report, File > Change Password.
     Menus() << kToolMenu;
+    // Reports > Open and Run of the load-test reports, View > Report Bar.
+    Menus() << kLoadTestMenu;
 }
 
 void AddFullClientMenus(CMainFrame& frame)
@@ -122,6 +126,9 @@ void AddFullClientMenus(CMainFrame& frame)
     frame.MergeFileMenu(kPasswordMenu);
     frame.MergeFileMenu(kImportMenu);
     frame.MergeFileMenu(kFileItems);
+    frame.MergeFileMenu(kReportOutputItem);
+    // The load-test report bar, hidden until View > Report Bar.
+    frame.m_wndReportBar.Create(&frame, CMainFrame::ID_BAR_REPORT, &frame.m_reportOptions);
     main.SetOwner(frame.GetSafeHwnd());
     frame.DrawMenuBar();
 }
