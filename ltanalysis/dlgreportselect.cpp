@@ -64,7 +64,7 @@ void CDlgReportSelect::OnReportChanged()
     auto* list = qobject_cast<QListWidget*>(GetDlgItemWidget(IDC_REPORTS));
     QListWidgetItem* line = list ? list->currentItem() : nullptr;
     if (QWidget* ok = GetDlgItemWidget(IDOK))
-        ok->setEnabled(line && line->isSelected());
+        ok->setEnabled(line);
 }
 
 void CDlgReportSelect::OnDblClk() { OnOK(); }
@@ -75,7 +75,7 @@ void CDlgReportSelect::OnOK()
 {
     auto* list = qobject_cast<QListWidget*>(GetDlgItemWidget(IDC_REPORTS));
     QListWidgetItem* line = list ? list->currentItem() : nullptr;
-    if (!line || !line->isSelected())
+    if (!line)
         return;
     auto* kinds = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_KIND));
     m_nKindIndex = kinds ? kinds->currentIndex() : m_nKindIndex;

@@ -91,7 +91,7 @@ void CReportOpenDlg::OnSelChange()
 {
     auto* list = qobject_cast<QListWidget*>(GetDlgItemWidget(IDC_REPORTS));
     QListWidgetItem* line = list ? list->currentItem() : nullptr;
-    if (line && line->isSelected()) {
+    if (line) {
         m_strName = line->text();
         const int at = line->data(Qt::UserRole).toInt();
         m_strKey = at >= 0 && size_t(at) < m_keys.size() ? m_keys[size_t(at)] : QString();
@@ -100,7 +100,7 @@ void CReportOpenDlg::OnSelChange()
         m_strKey.clear();
     }
     if (QWidget* ok = GetDlgItemWidget(IDOK))
-        ok->setEnabled(line && line->isSelected());
+        ok->setEnabled(line);
 }
 
 void CReportOpenDlg::OnDblClk()

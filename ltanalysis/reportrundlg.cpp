@@ -231,7 +231,7 @@ void CReportRunDlg::UpdateOk()
 {
     auto* list = qobject_cast<QListWidget*>(GetDlgItemWidget(IDC_REPORTS));
     QListWidgetItem* line = list ? list->currentItem() : nullptr;
-    m_strReportName = line && line->isSelected() ? line->text() : QString();
+    m_strReportName = line ? line->text() : QString();
     m_strBuild = m_cascade.Build();
     m_strLogFolder = m_cascade.Folder();
     m_strLog = m_cascade.Log();

@@ -412,8 +412,11 @@ TEST_F(ScriptMenusTest, RunUpdateRulesFollowTheLaunchStateAndTheRights)
     EXPECT_FALSE(enabled(CMainFrame::ID_RUN_ITERATION));
     frame->m_nLaunching = 0;
     // Commands nothing here carries out (Run Suite, New Suite) stay grayed.
-    for (UINT id : {32780u, 33000u, 33005u})
+    for (UINT id : {32780u, 33000u})
         EXPECT_FALSE(enabled(id)) << id;
+    // Run Performance is the application's: it follows the read right on
+    // Compare Performance outputs.
+    EXPECT_EQ(enabled(33005u), app->GetLoadTestCompareReadRight() != 0);
     // Record is the application's, and follows the script right and the
     // recorder's availability.
     for (UINT id : {32827u, 32877u})
