@@ -5,6 +5,8 @@
 #include "app/doctemplates.h"
 #include "app/mainframe.h"
 #include "app/zandorapp.h"
+#include "ltanalysis/dlgreportselect.h"
+#include "ltanalysis/pageanaoptions.h"
 #include "suiteedit/toolsoptscheduler.h"
 #include "platform/win/menu.h"
 #include "platform/win/multidocdelayloadtemplate.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -23,6 +26,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -31,6 +35,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -269,6 +274,123 @@ TEST_F(ToolsOptions, LogExtractionPageStoresTheServersChoiceOfPropertyTypes)
         ClickButton(sheet, IDOK);
     });
     EXPECT_EQ(server->ExtractedPropertyTypes(), QStringList({"Computer", "Tester"}));
+}
+
+// Answers the next modal dialog of type D with inside (which ends it).
+template <class D>
+void PollForDialog(std::shared_ptr<std::function<void(D&)>> inside)
+{
+    QTimer::singleShot(10, [inside] {
+        if (auto* d = dynamic_cast<D*>(CDialog::ActiveModal()))
+            (*inside)(*d);
+        else
+            PollForDialog<D>(inside);
+    });
+}
+template <class D>
+void AnswerNextDialog(std::function<void(D&)> inside)
+{
+    PollForDialog<D>(std::make_shared<std::function<void(D&)>>(std::move(inside)));
+}
+
+constexpr int kReports = 2;
+
+QStringList ListLines(QListWidget* list)
+{
+    QStringList lines;
+    for (int i = 0; list && i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
+}
+
+TEST_F(ToolsOptions, ReportsPageEditsTheReportSettingsAndKeepsThem)
+{
+    const vex::IVexServerPtr server = app->m_spServer;
+    const QString nightlyKey = server->CreateAsset("LTPerformanceReport", "Nightly")->Key();
+    EXPECT_EQ(Value("ZeroClickReports", "Number"), 2) << "a first start stores the two defaults";
+    CScriptedMessageBoxes boxes;
+    boxes.Expect("This will reset the default reports for all projects. Are you sure you want to continue?", IDYES);
+    WithOptions([&](CPropertySheet& sheet) {
+        ShowTab(sheet, kReports);
+        auto* list = Control<QListWidget>(sheet, kReports, CPageAnaOptions::IDC_ZERO_CLICK);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(ListLines(list), QStringList({"Performance         \tDefault Performance Report",
+                                                "Command Status      \tDefault Command Status Report"}));
+        auto* slot2 = Control<QLineEdit>(sheet, kReports, CPageAnaOptions::IDC_SLOT_NAME + 1);
+        ASSERT_NE(slot2, nullptr);
+        EXPECT_EQ(slot2->text(), "Default Performance Report");
+        EXPECT_FALSE(Control<QPushButton>(sheet, kReports, CPageAnaOptions::IDC_DELETE)->isEnabled());
+
+        // Add... picks a Performance report; Change... of slot 2 too.
+        AnswerNextDialog<CDlgReportSelect>([](CDlgReportSelect& d) {
+            auto* kinds = qobject_cast<QComboBox*>(d.GetDlgItemWidget(CDlgReportSelect::IDC_KIND));
+            EXPECT_TRUE(kinds->isEnabled());
+            kinds->setFocus();
+            QTest::keyClick(kinds, Qt::Key_Down);
+            EXPECT_EQ(kinds->currentText(), "Performance");
+            QTest::mouseClick(d.GetDlgItemWidget(IDOK), Qt::LeftButton, {}, QPoint(6, 6));
+        });
+        Click(Control<QPushButton>(sheet, kReports, CPageAnaOptions::IDC_ADD));
+        EXPECT_EQ(list->count(), 3);
+        EXPECT_EQ(list->item(2)->text(), "Performance         \tNightly");
+        AnswerNextDialog<CDlgReportSelect>([](CDlgReportSelect& d) {
+            auto* kinds = qobject_cast<QComboBox*>(d.GetDlgItemWidget(CDlgReportSelect::IDC_KIND));
+            EXPECT_FALSE(kinds->isEnabled()) << "the slot's kind only";
+            EXPECT_EQ(kinds->currentText(), "Performance");
+            QTest::mouseClick(d.GetDlgItemWidget(IDOK), Qt::LeftButton, {}, QPoint(6, 6));
+        });
+        Click(Control<QPushButton>(sheet, kReports, CPageAnaOptions::IDC_SLOT_CHANGE + 1));
+        EXPECT_EQ(slot2->text(), "Nightly");
+
+        // Delete the first line.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        Click(Control<QPushButton>(sheet, kReports, CPageAnaOptions::IDC_DELETE));
+        EXPECT_EQ(list->count(), 2);
+        EXPECT_FALSE(Control<QPushButton>(sheet, kReports, CPageAnaOptions::IDC_DELETE)->isEnabled());
+
+        Click(Control<QCheckBox>(sheet, kReports, CPageAnaOptions::IDC_NO_SAVE_ON_CLOSE));
+        Click(Control<QPushButton>(sheet, kReports, CPageAnaOptions::IDC_RESTORE_DEFAULTS));
+        EXPECT_TRUE(boxes.AllShown());
+
+        const QImage shot = sheet.GetDialog()->grab().toImage();
+        shot.save(QString(CW_BINARY_DIR) + "/tests/app/tools-options-reports.png");
+        CPropertyPage* page = sheet.GetPage(kReports);
+        for (int id : {CPageAnaOptions::IDC_ZERO_CLICK, CPageAnaOptions::IDC_RESTORE_DEFAULTS,
+                       CPageAnaOptions::IDC_SLOT_NAME + 1, CPageAnaOptions::IDC_SLOT_CHANGE + 5})
+            EXPECT_TRUE(ShotShowsChild(shot, sheet.GetDialog(), page->GetDlgItemWidget(id))) << id;
+        // The chooser's window goes on the next turn of the event loop;
+        // until then its OK would answer to the id too.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ClickButton(sheet, IDOK);
+    });
+    EXPECT_EQ(Value("ZeroClickReports", "Number"), 2);
+    EXPECT_EQ(app->GetProfileString("ZeroClickReports", "ZeroClickName2", ""), "Nightly");
+    EXPECT_EQ(app->GetProfileString("ZeroClickReports", "ZeroClickUID2", ""), nightlyKey);
+    EXPECT_EQ(app->GetProfileString("ReportBarButtons", "ReportBarName2", ""), "Nightly");
+    EXPECT_EQ(app->GetProfileString("ReportBarButtons", "ReportBarUID2", ""), nightlyKey);
+    EXPECT_EQ(app->GetProfileString("ReportBarButtons", "ReportBarName1", ""), "Default Command Data Report");
+    EXPECT_EQ(Value("ReportOutputOptions", "DisableSaveOnClose"), 1);
+    EXPECT_EQ(Value("ZeroClickReports", "AutoReportBarDisplay"), 1);
+    EXPECT_EQ(frame->m_reportOptions.m_buttons[1].m_strName, "Nightly") << "the frame's options follow";
+    for (const char* type : {"LTAnalogReport", "LTPerformanceReport", "LTResponseReport", "LTStatusReport",
+                             "LTTraceReport", "LTUsageReport", "LTCompareReport"})
+        EXPECT_GE(server->Assets(type)->Count(), 1) << type << ": Restore Defaults wrote its default";
+
+    // Opened again, the page shows what was stored; Reset Report Bar puts
+    // the default names back, and Cancel keeps the stored ones.
+    const QByteArray before = ProfileText();
+    WithOptions([&](CPropertySheet& sheet) {
+        ShowTab(sheet, kReports);
+        EXPECT_TRUE(Control<QCheckBox>(sheet, kReports, CPageAnaOptions::IDC_NO_SAVE_ON_CLOSE)->isChecked());
+        EXPECT_EQ(Control<QListWidget>(sheet, kReports, CPageAnaOptions::IDC_ZERO_CLICK)->count(), 2);
+        auto* slot2 = Control<QLineEdit>(sheet, kReports, CPageAnaOptions::IDC_SLOT_NAME + 1);
+        EXPECT_EQ(slot2->text(), "Nightly");
+        Click(Control<QPushButton>(sheet, kReports, CPageAnaOptions::IDC_RESET_BAR));
+        EXPECT_EQ(slot2->text(), "Default Performance Report");
+        ClickButton(sheet, IDCANCEL);
+    });
+    EXPECT_EQ(ProfileText(), before) << "Cancel writes nothing";
+    EXPECT_EQ(frame->m_reportOptions.m_buttons[1].m_strName, "Nightly");
 }
 
 TEST_F(ToolsOptions, ScreenshotShowsTheSheetAndItsPage)
