@@ -14,6 +14,7 @@
 
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -80,10 +81,15 @@ BOOL CReportBar::Create(CFrameWnd* pFrame, UINT nID, CAnaReportOptions* options)
         delete host;
         return FALSE;
     }
-    host->setMinimumSize(content->GetWidget()->size());
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget* controls = content->GetWidget();
+    controls->setMinimumSize(controls->size());
+    layout->addWidget(controls, 0, Qt::AlignLeft | Qt::AlignTop);
+    controls->show();
     SetContent(host);
     m_pContent = std::move(content);
-    DockOn(AFX_IDW_DOCKBAR_TOP, host->minimumHeight());
+    DockOn(AFX_IDW_DOCKBAR_TOP, controls->height());
     ShowWindow(SW_HIDE);
     ShowTexts();
     return TRUE;

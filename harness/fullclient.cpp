@@ -121,12 +121,13 @@ void AddFullClientMenus(CMainFrame& frame)
             main.InsertMenu(before, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), top->text());
         }
     }
-    // File: Change Password, Import from Test Asset Parcel, then a group of
-    // the test script menus and the run commands just before Exit.
+    // File: Change Password, Import from Test Asset Parcel, Report Output,
+    // then a group of the test script menus and the run commands just
+    // before Exit.
     frame.MergeFileMenu(kPasswordMenu);
     frame.MergeFileMenu(kImportMenu);
-    frame.MergeFileMenu(kFileItems);
     frame.MergeFileMenu(kReportOutputItem);
+    frame.MergeFileMenu(kFileItems);
     // The load-test report bar, hidden until View > Report Bar.
     frame.m_wndReportBar.Create(&frame, CMainFrame::ID_BAR_REPORT, &frame.m_reportOptions);
     main.SetOwner(frame.GetSafeHwnd());

@@ -1,0 +1,170 @@
+// Through the full client: the load-test report bar and the Reports >
+// Open, Run and File > Report Output commands, with the mouse and keys.
+#include "tests/harness/harnessfixture.h"
+
+#include "app/reportbar.h"
+#include "ltanalysis/dlgopenreportoutput.h"
+#include "ltanalysis/reportopendlg.h"
+#include "ltanalysis/reportrundlg.h"
+#include "platform/win/scriptedmessageboxes.h"
+#include "tests/common/screenshot.h"
+
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+// Runs inside on the next modal dialog of type D once it is up.
+template <class D>
+void OnNextDialog(std::shared_ptr<std::function<void(D&)>> inside, int tries = 1000)
+{
+    QTimer::singleShot(20, [inside, tries] {
+        if (auto* d = dynamic_cast<D*>(CDialog::ActiveModal()))
+            (*inside)(*d);
+        else if (tries > 0)
+            OnNextDialog<D>(inside, tries - 1);
+    });
+}
+template <class D>
+void OnNextDialog(std::function<void(D&)> inside)
+{
+    OnNextDialog<D>(std::make_shared<std::function<void(D&)>>(std::move(inside)));
+}
+
+void ClickId(CDialog& d, int id)
+{
+    QWidget* w = d.GetDlgItemWidget(id);
+    ASSERT_NE(w, nullptr) << id;
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// What the run says of a log without a master log file.
+const QString kNoMasterLog = QStringLiteral("This test log belongs to a failed/aborted run.");
+
+class LoadTestReports : public HarnessTest {
+protected:
+    void SetUp() override
+    {
+        HarnessTest::SetUp();
+        auto build = m_server->CreateAsset("Build", "Load tests");
+        auto folder = build->CreateChild("LogFolder", "Performance");
+        folder->CreateChild("Log", "Run 1");
+        m_server->CreateAsset("LTPerformanceReport", "Nightly");
+    }
+    CReportBar& Bar() { return m_frame->m_wndReportBar; }
+    QWidget* BarItem(int id) { return Bar().GetContent() ? Bar().GetContent()->GetDlgItemWidget(id) : nullptr; }
+};
+
+TEST_F(LoadTestReports, ReportBarTakesAChosenLogAndItsButtonsRunOnIt)
+{
+    ASSERT_NE(Bar().GetWidget(), nullptr) << "the full client has the bar";
+    EXPECT_FALSE(Bar().IsShown()) << "hidden until asked for";
+    ChooseFromMenu({"&View", "Re&port Bar"});
+    ASSERT_TRUE(PumpUntil([&] { return Bar().IsShown(); }));
+    EXPECT_EQ(m_app->GetProfileInt("ReportBar", "Visibility", -1), 1);
+    for (int id : {1159, 4019, 4020, 4021, 4022, 4023, 4024})
+        EXPECT_FALSE(BarItem(id)->isEnabled()) << id << " without a log";
+    EXPECT_TRUE(BarItem(4018)->isEnabled());
+
+    bool chosen = false;
+    OnNextDialog<CDlgChooseLog>([&](CDlgChooseLog& d) {
+        auto* build = qobject_cast<QComboBox*>(d.GetDlgItemWidget(CDlgChooseLog::IDC_BUILD));
+        build->setFocus();
+        while (build->currentText() != "Load tests" && build->currentIndex() + 1 < build->count())
+            QTest::keyClick(build, Qt::Key_Down);
+        EXPECT_EQ(qobject_cast<QComboBox*>(d.GetDlgItemWidget(CDlgChooseLog::IDC_LOG))->currentText(), "Run 1");
+        chosen = true;
+        ClickId(d, IDOK);
+    });
+    QTest::mouseClick(BarItem(4018), Qt::LeftButton, {}, BarItem(4018)->rect().center());
+    ASSERT_TRUE(PumpUntil([&] { return chosen && !CDialog::ActiveModal(); }));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(BarItem(CReportBar::IDC_BUILD))->text(), "Load tests");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(BarItem(CReportBar::IDC_FOLDER))->text(), "Performance");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(BarItem(CReportBar::IDC_LOG))->text(), "Run 1");
+    for (int id : {1159, 4019, 4020, 4021, 4022, 4023, 4024})
+        EXPECT_TRUE(BarItem(id)->isEnabled()) << id;
+    EXPECT_EQ(m_app->GetProfileString("ReportBarLog", "RptBarBuild", "<none>"), "<none>")
+        << "a chosen log is not stored";
+
+    QWidget* bar = Bar().GetDockWidget();
+    const QImage shot = bar->grab().toImage();
+    shot.save(QString(CW_BINARY_DIR) + "/tests/harness/report-bar.png");
+    for (int id : {CReportBar::IDC_BUILD, CReportBar::IDC_LOG, 4018, 4021, 4020})
+        EXPECT_TRUE(ShotShowsChild(shot, bar, BarItem(id))) << id;
+
+    // "Perf" runs the slot's default report on the bar's log, which has no
+    // master log here.
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.AnswerAll(IDOK);
+        QTest::mouseClick(BarItem(4021), Qt::LeftButton, {}, BarItem(4021)->rect().center());
+        ASSERT_TRUE(PumpUntil([&] {
+            for (const auto& r : boxes.Shown())
+                if (r.text.contains(kNoMasterLog))
+                    return true;
+            return false;
+        })) << "the run reached the bar's log";
+    }
+
+    ChooseFromMenu({"&View", "Re&port Bar"});
+    ASSERT_TRUE(PumpUntil([&] { return !Bar().IsShown(); }));
+    EXPECT_EQ(m_app->GetProfileInt("ReportBar", "Visibility", -1), 0);
+}
+
+TEST_F(LoadTestReports, OpenRunAndReportOutputCommandsShowTheirDialogs)
+{
+    bool seen = false;
+    OnNextDialog<CReportOpenDlg>([&](CReportOpenDlg& d) {
+        seen = true;
+        EXPECT_EQ(d.GetDialog()->windowTitle(), "Open Performance Report");
+        auto* list = qobject_cast<QListWidget*>(d.GetDlgItemWidget(CReportOpenDlg::IDC_REPORTS));
+        const auto found = list->findItems("Nightly", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        const QPoint at = list->visualItemRect(found.first()).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    });
+    ChooseFromMenu({"&Reports", "Open &Load Test", "&Performance..."});
+    ASSERT_TRUE(PumpUntil([&] { return seen && !CDialog::ActiveModal(); }));
+    EXPECT_EQ(m_app->m_nPendingReportKind, 2);
+    EXPECT_EQ(m_app->m_strPendingReportName, "Nightly");
+    EXPECT_EQ(m_app->m_strPendingReportStoredName, m_server->AssetByName("LTPerformanceReport", "Nightly")->Key());
+
+    seen = false;
+    OnNextDialog<CDlgOpenReportOutput>([&](CDlgOpenReportOutput& d) {
+        seen = true;
+        EXPECT_EQ(d.GetDialog()->windowTitle(), "Open Report Output");
+        EXPECT_FALSE(d.GetDlgItemWidget(IDOK)->isEnabled());
+        ClickId(d, IDCANCEL);
+    });
+    ChooseFromMenu({"&File", "Report &Output..."});
+    ASSERT_TRUE(PumpUntil([&] { return seen && !CDialog::ActiveModal(); }));
+
+    // Run: the chosen report on the chosen log (no master log here).
+    CScriptedMessageBoxes boxes;
+    boxes.AnswerAll(IDOK);
+    seen = false;
+    OnNextDialog<CReportRunDlg>([&](CReportRunDlg& d) {
+        seen = true;
+        EXPECT_EQ(d.GetDialog()->windowTitle(), "Run Performance Report");
+        auto* build = qobject_cast<QComboBox*>(d.GetDlgItemWidget(CReportRunDlg::IDC_BUILD));
+        build->setFocus();
+        while (build->currentText() != "Load tests" && build->currentIndex() + 1 < build->count())
+            QTest::keyClick(build, Qt::Key_Down);
+        EXPECT_EQ(qobject_cast<QComboBox*>(d.GetDlgItemWidget(CReportRunDlg::IDC_LOG))->currentText(), "Run 1");
+        ClickId(d, IDOK);
+    });
+    ChooseFromMenu({"&Reports", "Run Load &Test", "&Performance..."});
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const auto& r : boxes.Shown())
+            if (r.text.contains(kNoMasterLog))
+                return true;
+        return false;
+    })) << "the run reached the chosen log";
+    EXPECT_TRUE(seen);
+}
+
+} // namespace
