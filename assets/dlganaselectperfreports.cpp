@@ -53,11 +53,7 @@ void CDlgAnaSelectPerfReports::BuildControls(QDialog* pDialog)
 {
     CDialog::BuildControls(pDialog);
     // The resource holds a placeholder where the browser goes.
-    if (QWidget* place = GetDlgItemWidget(IDC_BROWSER)) {
-        auto* browser = new CAssetBrowser(pDialog);
-        browser->setGeometry(place->geometry());
-        delete place;
-        AddControl(IDC_BROWSER, browser);
+    if (CAssetBrowser* browser = CAssetBrowser::ReplacePlaceholder(*this, IDC_BROWSER)) {
         QObject::connect(browser, &CAssetBrowser::selectionChanged, pDialog,
                          [this](short kind, const QString& name, const QString&) { OnBrowserSelection(kind, name); });
         QObject::connect(browser, &CAssetBrowser::activated, pDialog,

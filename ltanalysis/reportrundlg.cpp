@@ -188,19 +188,44 @@ void CTestLogCascade::OnLogChanged()
     }
 }
 
+// ---- the two dialogs ----
+
+CTestLogDialog::CTestLogDialog(UINT nIDTemplate, CWnd* pParent, vex::IVexServerPtr project, int buildId,
+                               int folderId, int logId)
+    : CDialog(nIDTemplate, pParent), m_project(std::move(project)), m_cascade(this, buildId, folderId, logId),
+      m_buildId(buildId), m_folderId(folderId), m_logId(logId)
+{
+}
+
+BOOL CTestLogDialog::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int id = int(LOWORD(wParam));
+    const UINT code = HIWORD(wParam);
+    if (code == CBN_SELCHANGE && (id == m_buildId || id == m_folderId || id == m_logId)) {
+        if (id == m_buildId)
+            m_cascade.OnBuildChanged();
+        else if (id == m_folderId)
+            m_cascade.OnFolderChanged();
+        else
+            m_cascade.OnLogChanged();
+        UpdateOk();
+        return TRUE;
+    }
+    if (code == 0 && id == IDC_HELP) {
+        ShowReportDialogHelp(GetTemplateId());
+        return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
 // ---- Run Report ----
 
-BEGIN_MESSAGE_MAP(CReportRunDlg, CDialog)
+BEGIN_MESSAGE_MAP(CReportRunDlg, CTestLogDialog)
     ON_LBN_SELCHANGE(IDC_REPORTS, OnReportChanged)
-    ON_CBN_SELCHANGE(IDC_BUILD, OnBuildChanged)
-    ON_CBN_SELCHANGE(IDC_FOLDER, OnFolderChanged)
-    ON_CBN_SELCHANGE(IDC_LOG, OnLogChanged)
-    ON_BN_CLICKED(IDC_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 CReportRunDlg::CReportRunDlg(int reportKind, CWnd* pParent, vex::IVexServerPtr project)
-    : CDialog(IDD, pParent), m_nKind(reportKind), m_project(std::move(project)),
-      m_cascade(this, IDC_BUILD, IDC_FOLDER, IDC_LOG)
+    : CTestLogDialog(IDD, pParent, std::move(project), IDC_BUILD, IDC_FOLDER, IDC_LOG), m_nKind(reportKind)
 {
 }
 
@@ -221,7 +246,6 @@ BOOL CReportRunDlg::OnInitDialog()
     SetWindowText(AfxFormatString(IDS_CAPTION, {QString::fromStdString(ReportKindDisplayName(m_nKind))}));
     auto* list = qobject_cast<QListWidget*>(GetDlgItemWidget(IDC_REPORTS));
     FillReportDefinitionList(list, m_project, m_nKind, nullptr);
-    m_strReportName = list && list->currentItem() ? list->currentItem()->text() : QString();
     m_cascade.FillBuilds(m_project);
     UpdateOk();
     return TRUE;
@@ -240,26 +264,6 @@ void CReportRunDlg::UpdateOk()
 }
 
 void CReportRunDlg::OnReportChanged() { UpdateOk(); }
-
-void CReportRunDlg::OnBuildChanged()
-{
-    m_cascade.OnBuildChanged();
-    UpdateOk();
-}
-
-void CReportRunDlg::OnFolderChanged()
-{
-    m_cascade.OnFolderChanged();
-    UpdateOk();
-}
-
-void CReportRunDlg::OnLogChanged()
-{
-    m_cascade.OnLogChanged();
-    UpdateOk();
-}
-
-void CReportRunDlg::OnHelp() { ShowReportDialogHelp(IDD); }
 
 void CReportRunDlg::OnOK()
 {
@@ -286,15 +290,8 @@ void CReportRunDlg::OnOK()
 
 // ---- Select a Test Log ----
 
-BEGIN_MESSAGE_MAP(CDlgChooseLog, CDialog)
-    ON_CBN_SELCHANGE(IDC_BUILD, OnBuildChanged)
-    ON_CBN_SELCHANGE(IDC_FOLDER, OnFolderChanged)
-    ON_CBN_SELCHANGE(IDC_LOG, OnLogChanged)
-    ON_BN_CLICKED(IDC_HELP, OnHelp)
-END_MESSAGE_MAP()
-
 CDlgChooseLog::CDlgChooseLog(CWnd* pParent, vex::IVexServerPtr project)
-    : CDialog(IDD, pParent), m_project(std::move(project)), m_cascade(this, IDC_BUILD, IDC_FOLDER, IDC_LOG)
+    : CTestLogDialog(IDD, pParent, std::move(project), IDC_BUILD, IDC_FOLDER, IDC_LOG)
 {
 }
 
@@ -317,26 +314,6 @@ void CDlgChooseLog::UpdateOk()
     if (QWidget* ok = GetDlgItemWidget(IDOK))
         ok->setEnabled(m_cascade.Complete());
 }
-
-void CDlgChooseLog::OnBuildChanged()
-{
-    m_cascade.OnBuildChanged();
-    UpdateOk();
-}
-
-void CDlgChooseLog::OnFolderChanged()
-{
-    m_cascade.OnFolderChanged();
-    UpdateOk();
-}
-
-void CDlgChooseLog::OnLogChanged()
-{
-    m_cascade.OnLogChanged();
-    UpdateOk();
-}
-
-void CDlgChooseLog::OnHelp() { ShowReportDialogHelp(IDD); }
 
 void CDlgChooseLog::OnOK()
 {

@@ -58,14 +58,33 @@ private:
     bool m_bFilling = false;
 };
 
-class CReportRunDlg : public CDialog {
+// What both log dialogs share: the cascade over their three drop-down
+// lists, the OK rule after each change, and Help.
+class CTestLogDialog : public CDialog {
+public:
+    static constexpr int IDC_HELP = 9;
+
+protected:
+    CTestLogDialog(UINT nIDTemplate, CWnd* pParent, vex::IVexServerPtr project, int buildId, int folderId,
+                   int logId);
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // Enables OK by the dialog's own rule.
+    virtual void UpdateOk() = 0;
+
+    vex::IVexServerPtr m_project;
+    CTestLogCascade m_cascade;
+
+private:
+    int m_buildId, m_folderId, m_logId;
+};
+
+class CReportRunDlg : public CTestLogDialog {
 public:
     static constexpr UINT IDD = 4114;
     static constexpr int IDC_REPORTS = 4042;
     static constexpr int IDC_BUILD = 206;
     static constexpr int IDC_FOLDER = 237;
     static constexpr int IDC_LOG = 238;
-    static constexpr int IDC_HELP = 9;
     static constexpr UINT IDS_CAPTION = 3311;
 
     explicit CReportRunDlg(int reportKind, CWnd* pParent = nullptr, vex::IVexServerPtr project = nullptr);
@@ -81,29 +100,21 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
+    void UpdateOk() override;
     void OnReportChanged();
-    void OnBuildChanged();
-    void OnFolderChanged();
-    void OnLogChanged();
-    void OnHelp();
 
 private:
-    void UpdateOk();
-
     int m_nKind;
-    vex::IVexServerPtr m_project;
-    CTestLogCascade m_cascade;
 
     DECLARE_MESSAGE_MAP()
 };
 
-class CDlgChooseLog : public CDialog {
+class CDlgChooseLog : public CTestLogDialog {
 public:
     static constexpr UINT IDD = 4078;
     static constexpr int IDC_BUILD = 1056;
     static constexpr int IDC_FOLDER = 1054;
     static constexpr int IDC_LOG = 1055;
-    static constexpr int IDC_HELP = 9;
 
     explicit CDlgChooseLog(CWnd* pParent = nullptr, vex::IVexServerPtr project = nullptr);
 
@@ -112,16 +123,5 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
-    void OnBuildChanged();
-    void OnFolderChanged();
-    void OnLogChanged();
-    void OnHelp();
-
-private:
-    void UpdateOk();
-
-    vex::IVexServerPtr m_project;
-    CTestLogCascade m_cascade;
-
-    DECLARE_MESSAGE_MAP()
+    void UpdateOk() override;
 };

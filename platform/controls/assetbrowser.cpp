@@ -2,6 +2,7 @@
 
 #include "platform/controls/errortext.h"
 #include "platform/vex/vextypes.h"
+#include "platform/win/dialog.h"
 #include "platform/win/messagebox.h"
 
 #include <QContextMenuEvent>
@@ -396,4 +397,16 @@ bool CAssetBrowser::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+CAssetBrowser* CAssetBrowser::ReplacePlaceholder(CDialog& dlg, int nID)
+{
+    QWidget* place = dlg.GetDlgItemWidget(nID);
+    if (!place)
+        return nullptr;
+    auto* browser = new CAssetBrowser(place->parentWidget());
+    browser->setGeometry(place->geometry());
+    delete place;
+    dlg.AddControl(nID, browser);
+    return browser;
 }

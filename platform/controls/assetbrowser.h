@@ -44,6 +44,7 @@
 #include <functional>
 
 class QTreeView;
+class CDialog;
 
 class CAssetBrowser : public QWidget
 {
@@ -60,6 +61,9 @@ public:
     long DeleteSelected();
     // The question DeleteSelected asks.
     static QString DeleteQuestion(const QList<vex::IVexAssetPtr>& assets);
+    // Puts a browser where a dialog resource holds the placeholder control
+    // nID (same place, same id); null when the dialog has no such control.
+    static CAssetBrowser* ReplacePlaceholder(CDialog& dlg, int nID);
     long RenameSelected();
     long CopySelected();
     long ShowAssetTypes(quint32 mask, bool show);

@@ -9,6 +9,7 @@
 #include "platform/analyzer/loadtestreportdef.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/scriptedmessageboxes.h"
+#include "tests/common/assetbrowserpath.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,30 +24,10 @@ const QString kTooMany =
     QStringLiteral("Only the Base Report Output and up to 6 other report outputs can be compared.");
 const QString kCannotOpen = QStringLiteral("Failed to open the selected report");
 
-// The child of parent named name in a browser (reads every batch).
-QModelIndex ChildIn(CAssetBrowser* b, const QModelIndex& parent, const QString& name)
-{
-    CAssetTreeModel* m = b->Model();
-    b->View()->expand(parent);
-    while (m->canFetchMore(parent))
-        m->fetchMore(parent);
-    for (int r = 0; r < m->rowCount(parent); ++r)
-        if (m->NameAt(m->index(r, 0, parent)) == name)
-            return m->index(r, 0, parent);
-    return {};
-}
-
 // Selects build/folder/log[/output] in a browser; true when selected.
 bool SelectPath(CAssetBrowser* b, const QStringList& path)
 {
-    CAssetTreeModel* m = b->Model();
-    QModelIndex at;
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->KindAt(m->index(r, 0)) == 25)
-            at = m->index(r, 0);
-    for (const QString& name : path)
-        if (at.isValid())
-            at = ChildIn(b, at, name);
+    const QModelIndex at = BrowserBuildsPath(b, path);
     if (!at.isValid())
         return false;
     b->View()->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);

@@ -44,6 +44,17 @@ void ClickId(CDialog& d, int id)
 // What the run says of a log without a master log file.
 const QString kNoMasterLog = QStringLiteral("This test log belongs to a failed/aborted run.");
 
+// Waits until a box saying that a log has no master log was shown.
+bool SaidNoMasterLog(const CScriptedMessageBoxes& boxes)
+{
+    return PumpUntil([&] {
+        for (const auto& r : boxes.Shown())
+            if (r.text.contains(kNoMasterLog))
+                return true;
+        return false;
+    });
+}
+
 class LoadTestReports : public HarnessTest {
 protected:
     void SetUp() override
@@ -101,12 +112,7 @@ TEST_F(LoadTestReports, ReportBarTakesAChosenLogAndItsButtonsRunOnIt)
         CScriptedMessageBoxes boxes;
         boxes.AnswerAll(IDOK);
         QTest::mouseClick(BarItem(4021), Qt::LeftButton, {}, BarItem(4021)->rect().center());
-        ASSERT_TRUE(PumpUntil([&] {
-            for (const auto& r : boxes.Shown())
-                if (r.text.contains(kNoMasterLog))
-                    return true;
-            return false;
-        })) << "the run reached the bar's log";
+        ASSERT_TRUE(SaidNoMasterLog(boxes)) << "the run reached the bar's log";
     }
 
     ChooseFromMenu({"&View", "Re&port Bar"});
@@ -158,12 +164,7 @@ TEST_F(LoadTestReports, OpenRunAndReportOutputCommandsShowTheirDialogs)
         ClickId(d, IDOK);
     });
     ChooseFromMenu({"&Reports", "Run Load &Test", "&Performance..."});
-    ASSERT_TRUE(PumpUntil([&] {
-        for (const auto& r : boxes.Shown())
-            if (r.text.contains(kNoMasterLog))
-                return true;
-        return false;
-    })) << "the run reached the chosen log";
+    ASSERT_TRUE(SaidNoMasterLog(boxes)) << "the run reached the chosen log";
     EXPECT_TRUE(seen);
 }
 

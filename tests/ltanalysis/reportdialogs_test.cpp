@@ -12,6 +12,7 @@
 #include "platform/vex/vexprojectfile.h"
 #include "platform/win/scriptedmessageboxes.h"
 #include "platform/win/winapp.h"
+#include "tests/common/assetbrowserpath.h"
 #include "tests/common/pumpuntil.h"
 #include "tests/common/screenshot.h"
 
@@ -340,30 +341,10 @@ TEST_F(ReportDialogs, SelectATestLogAlwaysStartsFromTheBarsTexts)
     EXPECT_EQ(QStringList({dlg.m_strBuild, dlg.m_strLogFolder, dlg.m_strLog}), QStringList({"B1", "Night", "N1"}));
 }
 
-// The browser's node named name under parent (reads every batch).
-QModelIndex ChildIn(CAssetBrowser* b, const QModelIndex& parent, const QString& name)
-{
-    CAssetTreeModel* m = b->Model();
-    b->View()->expand(parent);
-    while (m->canFetchMore(parent))
-        m->fetchMore(parent);
-    for (int r = 0; r < m->rowCount(parent); ++r)
-        if (m->NameAt(m->index(r, 0, parent)) == name)
-            return m->index(r, 0, parent);
-    return {};
-}
-
 // Clicks build/folder/log[/output] in the browser; the node's index.
 QModelIndex ClickPath(CAssetBrowser* b, const QStringList& path)
 {
-    CAssetTreeModel* m = b->Model();
-    QModelIndex at;
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->KindAt(m->index(r, 0)) == 25)
-            at = m->index(r, 0);
-    for (const QString& name : path)
-        if (at.isValid())
-            at = ChildIn(b, at, name);
+    const QModelIndex at = BrowserBuildsPath(b, path);
     if (!at.isValid())
         return at;
     b->View()->scrollTo(at);
