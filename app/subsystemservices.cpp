@@ -7,6 +7,7 @@
 #include "app/testlogopener.h"
 #include "app/zandorapp.h"
 #include "platform/vxsys/pelkcomponent.h"
+#include "ltanalysis/anareportoptions.h"
 #include "ltanalysis/framereportrunhost.h"
 #include "ltanalysis/loadtestrepository.h"
 #include "ltanalysis/reportrundlg.h"
@@ -96,9 +97,16 @@ void BindSubsystemServices(CMainFrame* frame, const vex::IVexServerPtr& server)
         // An interactive run leaves its log on the report bar, which the run
         // and log dialogs start from.
         bound->reportRunHost->setReportBarLog = [frame](const QString& b, const QString& f, const QString& l) {
+            if (!frame->GetWidget() || !frame->m_wndReportBar.GetWidget())
+                return;
             frame->m_wndReportBar.SetLog(b, f, l);
             frame->m_wndReportBar.SaveLog();
         };
+        SetShowReportBarAfterOpen([frame] {
+            CReportBar& bar = frame->m_wndReportBar;
+            if (frame->m_reportOptions.m_nAutoReportBarDisplay && bar.GetWidget() && !bar.IsShown())
+                bar.HandleCommand(CReportBar::ID_VIEW_REPORT_BAR);
+        });
         SetReportBarLogSource([frame] {
             CReportBar& bar = frame->m_wndReportBar;
             return ReportBarLogNames{bar.m_strBuild, bar.m_strLogFolder, bar.m_strLog,
@@ -124,6 +132,7 @@ void UnbindSubsystemServices()
         if (CZandorApp* app = AfxGetZandorApp())
             app->GetComponent().SetRequestHandler({});
     SetReportBarLogSource(nullptr);
+    SetShowReportBarAfterOpen(nullptr);
     SetReportRunHost(nullptr);
     SetLoadTestRepository(nullptr);
     CSuiteEnvironment::SetDatastore(nullptr);

@@ -158,3 +158,19 @@ QString ZeroClickLine(const CAnaReportName& report)
     line[20] = QLatin1Char('\t');
     return line;
 }
+
+namespace {
+std::function<void()>& ShowBarAction()
+{
+    static std::function<void()> action;
+    return action;
+}
+} // namespace
+
+void ShowReportBarAfterOpen()
+{
+    if (ShowBarAction())
+        ShowBarAction()();
+}
+
+void SetShowReportBarAfterOpen(std::function<void()> action) { ShowBarAction() = std::move(action); }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 // One report definition: its name, the identifier of its asset and the
@@ -68,3 +69,9 @@ public:
 
 // The zero-click list's line: the type padded to 20 characters, a tab, the name.
 QString ZeroClickLine(const CAnaReportName& report);
+
+// What a graph output document calls at the end of a successful open: the
+// main frame shows its report bar when the AutoReportBarDisplay option is
+// on and the bar has a window but is hidden. The frame installs the action.
+void ShowReportBarAfterOpen();
+void SetShowReportBarAfterOpen(std::function<void()> action);

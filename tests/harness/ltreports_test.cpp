@@ -3,6 +3,7 @@
 #include "tests/harness/harnessfixture.h"
 
 #include "app/reportbar.h"
+#include "ltanalysis/anareportoptions.h"
 #include "ltanalysis/dlgopenreportoutput.h"
 #include "ltanalysis/reportopendlg.h"
 #include "ltanalysis/reportrundlg.h"
@@ -166,6 +167,20 @@ TEST_F(LoadTestReports, OpenRunAndReportOutputCommandsShowTheirDialogs)
     ChooseFromMenu({"&Reports", "Run Load &Test", "&Performance..."});
     ASSERT_TRUE(SaidNoMasterLog(boxes)) << "the run reached the chosen log";
     EXPECT_TRUE(seen);
+}
+
+TEST_F(LoadTestReports, AnOpenedOutputShowsTheHiddenBarWhenTheOptionSaysSo)
+{
+    ASSERT_FALSE(Bar().IsShown());
+    m_frame->m_reportOptions.m_nAutoReportBarDisplay = 0;
+    ShowReportBarAfterOpen();
+    EXPECT_FALSE(Bar().IsShown());
+    m_frame->m_reportOptions.m_nAutoReportBarDisplay = 1;
+    ShowReportBarAfterOpen();
+    EXPECT_TRUE(Bar().IsShown());
+    EXPECT_EQ(m_app->GetProfileInt("ReportBar", "Visibility", -1), 1);
+    ShowReportBarAfterOpen();
+    EXPECT_TRUE(Bar().IsShown()) << "a shown bar stays";
 }
 
 } // namespace
