@@ -4,6 +4,8 @@
 
 #include "app/reportbar.h"
 #include "ltanalysis/anareportoptions.h"
+#include "ltanalysis/pageanaoptions.h"
+#include "platform/win/propertysheet.h"
 #include "ltanalysis/dlgopenreportoutput.h"
 #include "ltanalysis/reportopendlg.h"
 #include "ltanalysis/reportrundlg.h"
@@ -15,6 +17,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QCheckBox>
 
 namespace {
 
@@ -181,6 +186,38 @@ TEST_F(LoadTestReports, AnOpenedOutputShowsTheHiddenBarWhenTheOptionSaysSo)
     EXPECT_EQ(m_app->GetProfileInt("ReportBar", "Visibility", -1), 1);
     ShowReportBarAfterOpen();
     EXPECT_TRUE(Bar().IsShown()) << "a shown bar stays";
+}
+
+// Tools > Options in the full client: the Reports page keeps what OK stored.
+TEST_F(LoadTestReports, ReportsOptionsPageKeepsItsValues)
+{
+    auto withReportsPage = [&](const std::function<void(CPropertySheet&, CPropertyPage&)>& inside) {
+        bool seen = false;
+        OnNextDialog<CPropertySheet>([&](CPropertySheet& sheet) {
+            QTabBar* tabs = sheet.GetTabControl()->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+            CPropertyPage* page = sheet.GetPage(2);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->GetCaption(), "Reports");
+            seen = true;
+            inside(sheet, *page);
+        });
+        ChooseFromMenu({QStringLiteral("&Tools"), QStringLiteral("&Options...")});
+        ASSERT_TRUE(PumpUntil([&] { return seen && !CDialog::ActiveModal(); }));
+    };
+    withReportsPage([](CPropertySheet& sheet, CPropertyPage& page) {
+        auto* autoBar = qobject_cast<QCheckBox*>(page.GetDlgItemWidget(CPageAnaOptions::IDC_AUTO_BAR));
+        ASSERT_NE(autoBar, nullptr);
+        EXPECT_TRUE(autoBar->isChecked());
+        QTest::mouseClick(autoBar, Qt::LeftButton, {}, QPoint(6, autoBar->height() / 2));
+        ClickId(sheet, IDOK);
+    });
+    EXPECT_EQ(m_app->GetProfileInt("ZeroClickReports", "AutoReportBarDisplay", -1), 0);
+    EXPECT_EQ(m_frame->m_reportOptions.m_nAutoReportBarDisplay, 0);
+    withReportsPage([](CPropertySheet& sheet, CPropertyPage& page) {
+        EXPECT_FALSE(qobject_cast<QCheckBox*>(page.GetDlgItemWidget(CPageAnaOptions::IDC_AUTO_BAR))->isChecked());
+        ClickId(sheet, IDCANCEL);
+    });
 }
 
 } // namespace
