@@ -25,7 +25,7 @@ constexpr unsigned kAssetMenu = 1293;
 constexpr unsigned kImportMenu = 1294;
 constexpr unsigned kToolMenu = 1295;
 constexpr unsigned kPasswordMenu = 1296;
-constexpr unsigned kLoadTestMenu = 1297;
+constexpr unsigned kLoadTestMenu = 1299;
 constexpr unsigned kReportOutputItem = 1298;
 
 QList<unsigned>& Menus()
