@@ -47,6 +47,9 @@ void ClickId(CDialog& d, int id)
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
+// A generous wait: a loaded machine under the sanitizers is slow.
+constexpr int kLimitMs = 30000;
+
 // What the run says of a log without a master log file.
 const QString kNoMasterLog = QStringLiteral("This test log belongs to a failed/aborted run.");
 
@@ -58,7 +61,7 @@ bool SaidNoMasterLog(const CScriptedMessageBoxes& boxes)
             if (r.text.contains(kNoMasterLog))
                 return true;
         return false;
-    });
+    }, kLimitMs);
 }
 
 class LoadTestReports : public HarnessTest {
@@ -80,7 +83,7 @@ TEST_F(LoadTestReports, ReportBarTakesAChosenLogAndItsButtonsRunOnIt)
     ASSERT_NE(Bar().GetWidget(), nullptr) << "the full client has the bar";
     EXPECT_FALSE(Bar().IsShown()) << "hidden until asked for";
     ChooseFromMenu({"&View", "Re&port Bar"});
-    ASSERT_TRUE(PumpUntil([&] { return Bar().IsShown(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Bar().IsShown(); }, kLimitMs));
     EXPECT_EQ(m_app->GetProfileInt("ReportBar", "Visibility", -1), 1);
     for (int id : {1159, 4019, 4020, 4021, 4022, 4023, 4024})
         EXPECT_FALSE(BarItem(id)->isEnabled()) << id << " without a log";
@@ -97,7 +100,7 @@ TEST_F(LoadTestReports, ReportBarTakesAChosenLogAndItsButtonsRunOnIt)
         ClickId(d, IDOK);
     });
     QTest::mouseClick(BarItem(4018), Qt::LeftButton, {}, BarItem(4018)->rect().center());
-    ASSERT_TRUE(PumpUntil([&] { return chosen && !CDialog::ActiveModal(); }));
+    ASSERT_TRUE(PumpUntil([&] { return chosen && !CDialog::ActiveModal(); }, kLimitMs));
     EXPECT_EQ(qobject_cast<QLineEdit*>(BarItem(CReportBar::IDC_BUILD))->text(), "Load tests");
     EXPECT_EQ(qobject_cast<QLineEdit*>(BarItem(CReportBar::IDC_FOLDER))->text(), "Performance");
     EXPECT_EQ(qobject_cast<QLineEdit*>(BarItem(CReportBar::IDC_LOG))->text(), "Run 1");
@@ -122,7 +125,7 @@ TEST_F(LoadTestReports, ReportBarTakesAChosenLogAndItsButtonsRunOnIt)
     }
 
     ChooseFromMenu({"&View", "Re&port Bar"});
-    ASSERT_TRUE(PumpUntil([&] { return !Bar().IsShown(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !Bar().IsShown(); }, kLimitMs));
     EXPECT_EQ(m_app->GetProfileInt("ReportBar", "Visibility", -1), 0);
 }
 
@@ -140,7 +143,7 @@ TEST_F(LoadTestReports, OpenRunAndReportOutputCommandsShowTheirDialogs)
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     });
     ChooseFromMenu({"&Reports", "Open &Load Test", "&Performance..."});
-    ASSERT_TRUE(PumpUntil([&] { return seen && !CDialog::ActiveModal(); }));
+    ASSERT_TRUE(PumpUntil([&] { return seen && !CDialog::ActiveModal(); }, kLimitMs));
     EXPECT_EQ(m_app->m_nPendingReportKind, 2);
     EXPECT_EQ(m_app->m_strPendingReportName, "Nightly");
     EXPECT_EQ(m_app->m_strPendingReportStoredName, m_server->AssetByName("LTPerformanceReport", "Nightly")->Key());
@@ -153,7 +156,7 @@ TEST_F(LoadTestReports, OpenRunAndReportOutputCommandsShowTheirDialogs)
         ClickId(d, IDCANCEL);
     });
     ChooseFromMenu({"&File", "Report &Output..."});
-    ASSERT_TRUE(PumpUntil([&] { return seen && !CDialog::ActiveModal(); }));
+    ASSERT_TRUE(PumpUntil([&] { return seen && !CDialog::ActiveModal(); }, kLimitMs));
 
     // Run: the chosen report on the chosen log (no master log here).
     CScriptedMessageBoxes boxes;
@@ -203,7 +206,7 @@ TEST_F(LoadTestReports, ReportsOptionsPageKeepsItsValues)
             inside(sheet, *page);
         });
         ChooseFromMenu({QStringLiteral("&Tools"), QStringLiteral("&Options...")});
-        ASSERT_TRUE(PumpUntil([&] { return seen && !CDialog::ActiveModal(); }));
+        ASSERT_TRUE(PumpUntil([&] { return seen && !CDialog::ActiveModal(); }, kLimitMs));
     };
     withReportsPage([](CPropertySheet& sheet, CPropertyPage& page) {
         auto* autoBar = qobject_cast<QCheckBox*>(page.GetDlgItemWidget(CPageAnaOptions::IDC_AUTO_BAR));
