@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QEvent>
 
 namespace
 {
@@ -329,8 +330,13 @@ QString CGridEditUserData::ValidateCell(int column, const QString& text)
 bool CGridEditUserData::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     const bool started = CExtGrid::edit(index, trigger, event);
-    if (started)
+    // Only the number cells have editors of their own; the other cells'
+    // widgets stay in place.
+    if (started && IsNumberColumn(index.column()) && !m_editIndex.isValid()) {
         m_editIndex = index;
+        if (QWidget* editor = indexWidget(index))
+            editor->installEventFilter(this);
+    }
     return started;
 }
 
@@ -342,8 +348,15 @@ void CGridEditUserData::commitData(QWidget* editor)
         return;
     }
     const QModelIndex index = m_editIndex;
-    const QString refusal = ValidateCell(index.column(), EditorText(editor));
+    const QString text = EditorText(editor);
+    const QString refusal = ValidateCell(index.column(), text);
     if (!refusal.isEmpty()) {
+        // The focus left the cell (for OK, which validates the cell again
+        // and says why, or for Cancel): the cell stays in editing.
+        if (m_bFocusLeaving && !m_bEnding) {
+            m_bRefuseClose = true;
+            return;
+        }
         m_bValidating = true;
         AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
         m_bValidating = false;
@@ -357,8 +370,17 @@ void CGridEditUserData::commitData(QWidget* editor)
         StoreRow(index.row());
 }
 
+bool CGridEditUserData::eventFilter(QObject* watched, QEvent* event)
+{
+    // Runs before the delegate's own filter, which ends the editing.
+    if (event->type() == QEvent::FocusOut && watched == indexWidget(m_editIndex))
+        m_bFocusLeaving = true;
+    return CExtGrid::eventFilter(watched, event);
+}
+
 void CGridEditUserData::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    m_bFocusLeaving = false;
     if (m_bRefuseClose) {
         m_bRefuseClose = false;
         editor->setFocus();
@@ -375,7 +397,9 @@ bool CGridEditUserData::EndEditing()
     QWidget* editor = indexWidget(m_editIndex);
     if (!editor)
         return true;
+    m_bEnding = true;
     commitData(editor);
+    m_bEnding = false;
     if (m_bRefuseClose) {
         m_bRefuseClose = false;
         return false;

@@ -56,6 +56,7 @@ class CGridEditUserData : public CExtGrid
     // Ends the editing of the current cell; false (the cell stays in
     // editing) when its text is refused.
     bool EndEditing();
+    bool IsEditing() const { return state() == EditingState; }
     void ResetToInherited(int row, int column);
     void EditEnvironment(int row);
     void EditVariables(int row);
@@ -71,6 +72,7 @@ class CGridEditUserData : public CExtGrid
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     int InsertRow(int at, const QString& name, const QString& mark);
@@ -94,4 +96,6 @@ class CGridEditUserData : public CExtGrid
     QPersistentModelIndex m_editIndex;
     bool m_bRefuseClose = false;
     bool m_bValidating = false;
+    bool m_bEnding = false;
+    bool m_bFocusLeaving = false;
 };
