@@ -200,19 +200,35 @@ void ClickSheetOk(QDialog* sheet)
     ClickSheetButton(sheet, QStringLiteral("OK"));
 }
 
-// A check-list cell: opens its list and clicks one item.
+// A check-list cell: opens its list and clicks one item. The list runs
+// its own event loop, so the item is clicked from a timer.
 void ToggleCheckListItem(QToolButton* cell, const QString& itemText)
 {
-    QTest::mouseClick(cell, Qt::LeftButton);
     QMenu* menu = cell->menu();
-    ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); })) << "the list did not open";
-    for (QAction* a : menu->actions())
-        if (a->text() == itemText) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-            ASSERT_TRUE(PumpUntil([&] { return !menu->isVisible(); }));
-            return;
+    ASSERT_NE(menu, nullptr);
+    bool clicked = false;
+    auto* poll = new QTimer(menu);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(poll, &QTimer::timeout, menu, [=, &clicked] {
+        if (menu->isVisible()) {
+            poll->stop();
+            for (QAction* a : menu->actions())
+                if (a->text() == itemText) {
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                    clicked = true;
+                }
+            if (menu->isVisible())
+                menu->close();
+        } else if (started->elapsed() > 5000) {
+            poll->stop();
         }
-    FAIL() << "no item " << itemText.toStdString();
+    });
+    poll->start(20);
+    QTest::mouseClick(cell, Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return !poll->isActive(); }));
+    delete poll;
+    EXPECT_TRUE(clicked) << "no item " << itemText.toStdString();
 }
 
 // The fields of the run-options block as 32-bit words (the last words hold
@@ -780,6 +796,10 @@ TEST_F(SuiteSettingsTest, ComputerSettingsStoreTheRowsIntoTheEntries)
     suite.AddComputer(keys[0]);
     suite.AddComputer(keys[1]);
     ASSERT_EQ(suite.computers.size(), 2u);
+    // The rows find their entries by display name.
+    for (int i = 0; i < 2; ++i)
+        if (suite.computers[size_t(i)]->displayName.isEmpty())
+            suite.computers[size_t(i)]->displayName = keys[i];
     suite.computers[0]->returnMask = 15;
     suite.computers[0]->removeMask = 0;
     suite.computers[1]->returnMask = 8;
@@ -817,8 +837,7 @@ TEST_F(SuiteSettingsTest, ComputerSettingsStoreTheRowsIntoTheEntries)
         ClickCell(grid, 0, CGridEditComputers::COL_UPDATE);
         QTest::keyClick(grid, Qt::Key_Space);
         EXPECT_EQ(grid->CellValue(0, CGridEditComputers::COL_UPDATE), QStringLiteral("0"));
-        ClickCell(grid, 1, CGridEditComputers::COL_DIRECTORY);
-        QTest::keyClicks(grid, QStringLiteral("/srv/run"));
+        TypeIntoCell(grid, 1, CGridEditComputers::COL_DIRECTORY, QStringLiteral("/srv/run"));
         Click(dlg, IDOK);
     });
     EXPECT_TRUE(m_doc->IsModified());
