@@ -1,9 +1,7 @@
 #include "suiteedit/dlgeditruntime.h"
 
-#include "app/controls/customspin.h"
 #include "platform/win/dataexchange.h"
 #include "platform/win/messagebox.h"
-#include "platform/win/winapp.h"
 #include "suite/itemrecords.h"
 #include "suite/suite.h"
 #include "suite/suitefileformat.h"
@@ -18,17 +16,16 @@ namespace
 constexpr int kMaxInt = 2147483647;
 } // namespace
 
-BEGIN_MESSAGE_MAP(CDlgEditRunTime, CItemPropertiesDialog)
+BEGIN_MESSAGE_MAP(CDlgEditRunTime, CRunOptionsDialog)
 ON_BN_CLICKED(IDC_ALL_AT_ONCE, OnAllAtOnce)
 ON_BN_CLICKED(IDC_IN_GROUPS, OnInGroups)
 ON_BN_CLICKED(IDC_SEQUENTIAL, OnOrderFixed)
 ON_BN_CLICKED(IDC_BALANCED, OnOrderFixed)
 ON_BN_CLICKED(IDC_CUSTOM, OnCustom)
 ON_BN_CLICKED(IDC_DEFINE, OnDefine)
-ON_COMMAND(IDC_HELP, OnHelp)
 END_MESSAGE_MAP()
 
-CDlgEditRunTime::CDlgEditRunTime(CWnd* pParent) : CItemPropertiesDialog(IDD, pParent) {}
+CDlgEditRunTime::CDlgEditRunTime(CWnd* pParent) : CRunOptionsDialog(IDD, pParent) {}
 
 void CDlgEditRunTime::ReadRunOptions(const SuiteRunOptions& b)
 {
@@ -72,10 +69,7 @@ void CDlgEditRunTime::DoDataExchange(CDataExchange* pDX)
 {
     // The exchange stops at the first field that fails, which keeps the focus.
     const auto number = [pDX](int id, int& value, int minVal, int maxVal) {
-        DDX_Text(pDX, id, value);
-        if (!pDX->m_bFailed)
-            DDV_MinMaxInt(pDX, value, minVal, maxVal);
-        return !pDX->m_bFailed;
+        return ExchangeNumber(pDX, id, value, minVal, maxVal);
     };
     DDX_Check(pDX, IDC_PASS_COMPLETION, m_nPassCompletion);
     if (!number(IDC_DURATION, m_nDuration, 0, kMaxInt) || !number(IDC_INIT_TIME, m_nInitTime, 3, 65535))
@@ -98,17 +92,11 @@ void CDlgEditRunTime::DoDataExchange(CDataExchange* pDX)
 
 BOOL CDlgEditRunTime::OnInitDialog()
 {
-    CItemPropertiesDialog::OnInitDialog();
-    const auto attach = [this](int spinId, int minVal, int maxVal, int value) {
-        if (auto* spin = qobject_cast<CCustomSpin*>(GetDlgItemWidget(spinId))) {
-            spin->SetRange(minVal, maxVal);
-            spin->SetPos(value);
-        }
-    };
-    attach(IDC_START_SIZE_SPIN, 1, 65535, m_nStartGroupSize);
-    attach(IDC_INIT_TIME_SPIN, 3, 65535, m_nInitTime);
-    attach(IDC_SEED_SPIN, 1, 65535, m_nSeed);
-    attach(IDC_DURATION_SPIN, 0, kMaxInt, m_nDuration);
+    CRunOptionsDialog::OnInitDialog();
+    AttachSpin(IDC_START_SIZE_SPIN, 1, 65535, m_nStartGroupSize);
+    AttachSpin(IDC_INIT_TIME_SPIN, 3, 65535, m_nInitTime);
+    AttachSpin(IDC_SEED_SPIN, 1, 65535, m_nSeed);
+    AttachSpin(IDC_DURATION_SPIN, 0, kMaxInt, m_nDuration);
     const bool custom = m_nExecutionOrder == 2;
     EnableControl(IDC_FIXED_FIRST, !custom);
     EnableControl(IDC_DEFINE, custom);
@@ -175,4 +163,3 @@ void CDlgEditRunTime::OnOK()
     EndDialog(IDOK);
 }
 
-void CDlgEditRunTime::OnHelp() { AfxGetApp()->WinHelp(IDD); }

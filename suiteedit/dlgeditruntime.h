@@ -5,7 +5,7 @@
 // The suite view copies the run-options block into the members and back.
 
 #include "platform/win/messagemap.h"
-#include "suiteedit/itempropdlg.h"
+#include "suiteedit/runoptionsdialog.h"
 
 #include <QStringList>
 
@@ -13,7 +13,7 @@
 
 struct SuiteRunOptions;
 
-class CDlgEditRunTime : public CItemPropertiesDialog
+class CDlgEditRunTime : public CRunOptionsDialog
 {
   public:
     static constexpr UINT IDD = 20437;
@@ -81,7 +81,6 @@ class CDlgEditRunTime : public CItemPropertiesDialog
     void OnOrderFixed();
     void OnCustom();
     void OnDefine();
-    void OnHelp();
     void EnableStartSize(bool enable);
     int CountFixedGroups() const;
 

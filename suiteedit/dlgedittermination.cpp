@@ -1,8 +1,6 @@
 #include "suiteedit/dlgedittermination.h"
 
-#include "app/controls/customspin.h"
 #include "platform/win/dataexchange.h"
-#include "platform/win/winapp.h"
 #include "suite/suitefileformat.h"
 
 namespace
@@ -29,12 +27,11 @@ void ReadCount(int field, int& count, int& useMax)
 }
 } // namespace
 
-BEGIN_MESSAGE_MAP(CDlgEditTermination, CItemPropertiesDialog)
+BEGIN_MESSAGE_MAP(CDlgEditTermination, CRunOptionsDialog)
 ON_COMMAND_RANGE(IDC_TOTAL_MAX, IDC_NORMAL_MAX, OnUseMaximum)
-ON_COMMAND(IDC_HELP, OnHelp)
 END_MESSAGE_MAP()
 
-CDlgEditTermination::CDlgEditTermination(CWnd* pParent) : CItemPropertiesDialog(IDD, pParent) {}
+CDlgEditTermination::CDlgEditTermination(CWnd* pParent) : CRunOptionsDialog(IDD, pParent) {}
 
 void CDlgEditTermination::ReadRunOptions(const SuiteRunOptions& b)
 {
@@ -59,10 +56,7 @@ void CDlgEditTermination::WriteRunOptions(SuiteRunOptions& b) const
 void CDlgEditTermination::DoDataExchange(CDataExchange* pDX)
 {
     const auto number = [pDX](int id, int& value, int minVal, int maxVal) {
-        DDX_Text(pDX, id, value);
-        if (!pDX->m_bFailed)
-            DDV_MinMaxInt(pDX, value, minVal, maxVal);
-        return !pDX->m_bFailed;
+        return ExchangeNumber(pDX, id, value, minVal, maxVal);
     };
     if (!number(IDC_ABNORMAL, m_nAbnormal, 1, kMaxInt) || !number(IDC_NORMAL, m_nNormal, 1, kMaxInt) ||
         !number(IDC_CLEANUP, m_nCleanup, 30, 65535))
@@ -78,20 +72,14 @@ void CDlgEditTermination::DoDataExchange(CDataExchange* pDX)
 
 BOOL CDlgEditTermination::OnInitDialog()
 {
-    CItemPropertiesDialog::OnInitDialog();
+    CRunOptionsDialog::OnInitDialog();
     for (const CountControls& c : kCounts)
         EnableCount(c.check);
-    const auto attach = [this](int spinId, int minVal, int maxVal, int value) {
-        if (auto* spin = qobject_cast<CCustomSpin*>(GetDlgItemWidget(spinId))) {
-            spin->SetRange(minVal, maxVal);
-            spin->SetPos(value);
-        }
-    };
-    attach(IDC_CLEANUP_SPIN, 30, 65535, m_nCleanup);
-    attach(IDC_TOTAL_SPIN, 1, kMaxInt, m_nTotal);
-    attach(IDC_NORMAL_SPIN, 1, kMaxInt, m_nNormal);
-    attach(IDC_ABNORMAL_SPIN, 1, kMaxInt, m_nAbnormal);
-    attach(IDC_SCRIPTS_SPIN, 0, 65535, m_nScripts);
+    AttachSpin(IDC_CLEANUP_SPIN, 30, 65535, m_nCleanup);
+    AttachSpin(IDC_TOTAL_SPIN, 1, kMaxInt, m_nTotal);
+    AttachSpin(IDC_NORMAL_SPIN, 1, kMaxInt, m_nNormal);
+    AttachSpin(IDC_ABNORMAL_SPIN, 1, kMaxInt, m_nAbnormal);
+    AttachSpin(IDC_SCRIPTS_SPIN, 0, 65535, m_nScripts);
     ApplyReadOnly();
     return TRUE;
 }
@@ -108,4 +96,3 @@ void CDlgEditTermination::EnableCount(int checkId)
 
 void CDlgEditTermination::OnUseMaximum(UINT id) { EnableCount(int(id)); }
 
-void CDlgEditTermination::OnHelp() { AfxGetApp()->WinHelp(IDD); }

@@ -5,11 +5,11 @@
 // run-options block into the members and back.
 
 #include "platform/win/messagemap.h"
-#include "suiteedit/itempropdlg.h"
+#include "suiteedit/runoptionsdialog.h"
 
 struct SuiteRunOptions;
 
-class CDlgEditTermination : public CItemPropertiesDialog
+class CDlgEditTermination : public CRunOptionsDialog
 {
   public:
     static constexpr UINT IDD = 20438;
@@ -57,7 +57,6 @@ class CDlgEditTermination : public CItemPropertiesDialog
 
   private:
     void OnUseMaximum(UINT id);
-    void OnHelp();
     void EnableCount(int checkId);
 
     DECLARE_MESSAGE_MAP()

@@ -293,36 +293,17 @@ BOOL CVUMaskVarPage::OnCommand(WPARAM wParam, LPARAM lParam)
 
 // The pages.
 
+// Each mask: variable, its "Use default values" box, the value shown for
+// the default, and the boxes with their bits.
 CLoggingVuVarPage::CLoggingVuVarPage() : CVUMaskVarPage(IDD)
 {
-    m_masks.push_back({65,
-                       8211,
-                       196863,
-                       {{8212, 0x1},
-                        {8213, 0x2},
-                        {8214, 0x4},
-                        {8215, 0x8},
-                        {8216, 0x10},
-                        {8217, 0x20},
-                        {8234, 0x40},
-                        {8218, 0x80},
-                        {8219, 0x10000},
-                        {8220, 0x20000},
-                        {8221, 0x40000},
-                        {8222, 0x80000},
-                        {8223, 0x100000},
-                        {8224, 0x200000}}});
-    m_masks.push_back({66,
-                       8225,
-                       255,
-                       {{8226, 0x1},
-                        {8227, 0x2},
-                        {8228, 0x4},
-                        {8229, 0x8},
-                        {8230, 0x10},
-                        {8231, 0x20},
-                        {8232, 0x40},
-                        {8233, 0x80}}});
+    // clang-format off
+    m_masks.push_back({65, 8211, 196863,
+        {{8212, 0x1}, {8213, 0x2}, {8214, 0x4}, {8215, 0x8}, {8216, 0x10}, {8217, 0x20}, {8234, 0x40}, {8218, 0x80},
+         {8219, 0x10000}, {8220, 0x20000}, {8221, 0x40000}, {8222, 0x80000}, {8223, 0x100000}, {8224, 0x200000}}});
+    m_masks.push_back({66, 8225, 255,
+        {{8226, 0x1}, {8227, 0x2}, {8228, 0x4}, {8229, 0x8}, {8230, 0x10}, {8231, 0x20}, {8232, 0x40}, {8233, 0x80}}});
+    // clang-format on
 }
 
 CThinkTimeVUVarPage::CThinkTimeVUVarPage() : CVUVarPage(IDD)
@@ -340,19 +321,12 @@ CThinkTimeVUVarPage::CThinkTimeVUVarPage() : CVUVarPage(IDD)
 
 CHarlinVUVarPage::CHarlinVUVarPage() : CVUMaskVarPage(IDD)
 {
-    m_masks.push_back({67,
-                       8234,
-                       0,
-                       {{8235, 0x1},
-                        {8236, 0x2},
-                        {8237, 0x4},
-                        {8238, 0x8},
-                        {8239, 0x20},
-                        {8243, 0x40},
-                        {8244, 0x80},
-                        {8240, 0x100},
-                        {8241, 0x200},
-                        {8242, 0x400}}});
+    // Bit 0x10 has no box.
+    // clang-format off
+    m_masks.push_back({67, 8234, 0,
+        {{8235, 0x1}, {8236, 0x2}, {8237, 0x4}, {8238, 0x8}, {8239, 0x20}, {8243, 0x40}, {8244, 0x80}, {8240, 0x100},
+         {8241, 0x200}, {8242, 0x400}}});
+    // clang-format on
 }
 
 CClientServerVUVarPage::CClientServerVUVarPage() : CVUVarPage(IDD)

@@ -790,12 +790,15 @@ TEST_F(VariableSheetTest, HttpRedirectsStandForBothBitsAndInheritanceKeepsExplic
 // follows its ticks; OK stores the rows, Cancel nothing; a save keeps them.
 TEST_F(SuiteSettingsTest, ComputerSettingsStoreTheRowsIntoTheEntries)
 {
+    // Edit Computers waits for the suite to have computers.
+    EXPECT_FALSE(m_view->IsCommandEnabled(CScheduleView::ID_SUITE_EDIT_COMPUTERS));
     const QStringList keys = ComputerKeys();
     ASSERT_GE(keys.size(), 2);
     CSuite& suite = Suite();
     suite.AddComputer(keys[0]);
     suite.AddComputer(keys[1]);
     ASSERT_EQ(suite.computers.size(), 2u);
+    EXPECT_TRUE(m_view->IsCommandEnabled(CScheduleView::ID_SUITE_EDIT_COMPUTERS));
     // The rows find their entries by display name.
     for (int i = 0; i < 2; ++i)
         if (suite.computers[size_t(i)]->displayName.isEmpty())
@@ -847,4 +850,16 @@ TEST_F(SuiteSettingsTest, ComputerSettingsStoreTheRowsIntoTheEntries)
     EXPECT_EQ(suite.computers[0]->update, 0);
     EXPECT_EQ(suite.computers[1]->localDir, QStringLiteral("/srv/run"));
     EXPECT_EQ(suite.computers[1]->returnMask, 8);
+
+    const QString second = suite.computers[1]->displayName;
+    SaveAndReopen();
+    const CComputer* one = Suite().FindComputerByDisplayName(first);
+    const CComputer* two = Suite().FindComputerByDisplayName(second);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(one->returnMask, 4);
+    EXPECT_EQ(one->removeMask, 2);
+    EXPECT_EQ(one->update, 0);
+    EXPECT_EQ(two->localDir, QStringLiteral("/srv/run"));
 }
+
