@@ -23,6 +23,9 @@
 #include "suiteedit/vuenvironmentvariablesheet.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -271,6 +274,12 @@ class SuiteSettingsTest : public ItemDialogTest
     {
         ChooseFromMenu({QStringLiteral("&File"), QStringLiteral("&Save")});
         ASSERT_TRUE(PumpUntil([&] { return !m_doc->IsModified(); })) << "the suite was not saved";
+        CloseSuiteWindow();
+        OpenSuite(kEveryKind);
+    }
+
+    void CloseSuiteWindow()
+    {
         auto* child = dynamic_cast<CMDIChildWnd*>(m_view->GetParentFrame());
         ASSERT_NE(child, nullptr);
         child->GetSubWindow()->close();
@@ -278,7 +287,6 @@ class SuiteSettingsTest : public ItemDialogTest
             CDocTemplate* t = CScheduleDocumentOpener::GetScheduleTemplate();
             return !t || t->GetDocuments().empty();
         })) << "the suite window did not close";
-        OpenSuite(kEveryKind);
     }
 
     GroupItemData* GroupRecord(const QString& name)
@@ -863,3 +871,41 @@ TEST_F(SuiteSettingsTest, ComputerSettingsStoreTheRowsIntoTheEntries)
     EXPECT_EQ(two->localDir, QStringLiteral("/srv/run"));
 }
 
+
+// A suite another session holds is shown, not changed: each dialog says
+// "(Read Only)" and keeps OK disabled.
+TEST_F(SuiteSettingsTest, ASuiteHeldElsewhereShowsItsSettingsWithOkDisabled)
+{
+    const auto asset = SuiteAssetNamed(m_server, kEveryKind);
+    CloseSuiteWindow();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VEX_HELPER_PASSWORD"), kPassword);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("helper-config")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString runtime = m_dir.filePath(QStringLiteral("helper-runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    QProcess holder;
+    holder.setProcessEnvironment(env);
+    holder.start(QStringLiteral(VEX_TEST_HELPER), {QStringLiteral("lock"), m_project, QStringLiteral("admin"), asset->Key()});
+    ASSERT_TRUE(holder.waitForReadyRead(20000)) << holder.readAllStandardError().toStdString();
+    ASSERT_TRUE(holder.readAllStandardOutput().contains("locked"));
+    OpenSuite(kEveryKind);
+    ASSERT_TRUE(m_doc->IsReadOnly());
+    const struct {
+        const char* item;
+        const char* title;
+    } cases[] = {{"Edit &Runtime...", "Runtime Settings (Read Only)"},
+                 {"Edit T&ermination...", "Termination Settings (Read Only)"},
+                 {"Edit Se&ttings...", "Settings (Read Only)"}};
+    for (const auto& c : cases)
+        ChooseSuiteCommand(QString::fromLatin1(c.item), QString::fromLatin1(c.title), [&](QDialog* dlg) {
+            EXPECT_EQ(dlg->windowTitle(), QString::fromLatin1(c.title));
+            EXPECT_FALSE(Enabled(dlg, IDOK));
+            Click(dlg, IDCANCEL);
+        });
+    EXPECT_FALSE(m_doc->IsModified());
+    holder.kill();
+    holder.waitForFinished(10000);
+}
