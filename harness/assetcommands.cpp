@@ -48,6 +48,8 @@ BEGIN_MESSAGE_MAP(CAssetCommands, CCmdTarget)
     ON_UPDATE_COMMAND_UI(ID_INSERT_ATTRIBUTE, OnUpdateInsertAttribute)
     ON_UPDATE_COMMAND_UI(ID_DELETE_CONFIGURATION, OnUpdateDeleteConfiguration)
     ON_UPDATE_COMMAND_UI(ID_DELETE_ATTRIBUTE, OnUpdateDeleteAttribute)
+    ON_COMMAND(ID_VIEW_TEST_INPUTS, OnViewTestInputs)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_TEST_INPUTS, OnUpdateViewTestInputs)
 END_MESSAGE_MAP()
 
 void CAssetCommands::RunManager(const QString& type, UINT nCaption)
