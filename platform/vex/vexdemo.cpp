@@ -179,14 +179,13 @@ struct Demo
             make(s, nullptr, "TestInputType", QLatin1String(t));
         auto sheet = make(s, nullptr, "TestInputSource", QStringLiteral("Shop spreadsheet"),
                           {{"Type", QLatin1String(testinputs::kSpreadsheetType)}});
-        const auto row = [&](const char* name, const char* id, const char* text, const char* folder, int check) {
+        const auto row = [&](const char* name, const char* id, const char* folder, int check) {
             return make(s, sheet, "TestInput", QLatin1String(name),
-                        {{"ID", QLatin1String(id)}, {"Name", QLatin1String(text)}, {"Folder", QLatin1String(folder)},
-                         {"NeedsValidation", check}});
+                        {{"ID", QLatin1String(id)}, {"Folder", QLatin1String(folder)}, {"NeedsValidation", check}});
         };
-        const IVexAssetPtr login = row("Row 2", "Sheet1!A2", "Login form", "Sheet1", 0);
-        row("Row 3", "Sheet1!A3", "Payment page", "Sheet1", 1);
-        row("Row 4", "Sheet2!A4 \"draft\"", "Refund rules", "Sheet2/Drafts", 0);
+        const IVexAssetPtr login = row("Login form", "Sheet1!A2", "Sheet1", 0);
+        row("Payment page", "Sheet1!A3", "Sheet1", 1);
+        row("Refund rules", "Sheet2!A4 \"draft\"", "Sheet2/Drafts", 0);
         auto model = make(s, nullptr, "TestInputSource", QStringLiteral("Shop model"),
                           {{"Type", QStringLiteral("Veltran Quintara")}});
         const IVexAssetPtr flow = make(s, model, "TestInput", QStringLiteral("Checkout flow"),

@@ -50,7 +50,7 @@ bool HasSpreadsheetInvalidChars(const QString& text)
 }
 
 QString InputId(const IVexAssetPtr& input) { return TextOr(input, "ID", input->Name()); }
-QString InputName(const IVexAssetPtr& input) { return TextOr(input, "Name", input->Name()); }
+QString InputName(const IVexAssetPtr& input) { return input->Name(); }
 QString InputFolder(const IVexAssetPtr& input) { return TextOr(input, "Folder", QString()); }
 
 bool NeedsValidation(const IVexAssetPtr& input)

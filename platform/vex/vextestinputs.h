@@ -2,7 +2,7 @@
 // Test-input sources and what the program reads of them: a source belongs to
 // the test-input type its "Type" names; its test inputs are its children,
 // each known within the source by its identifier ("ID", else its asset name)
-// and shown by its name ("Name", else its asset name), optionally in a folder
+// and shown by its name (its asset name), optionally in a folder
 // ("Folder", names separated by '/'). A test case or configured test case
 // links its test inputs by the role "TestInputs"; a link is suspect while the
 // linking asset's "SuspectInputs" lists the test input's key, and the asset's
