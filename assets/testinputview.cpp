@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ti = vex::testinputs;
@@ -910,15 +911,21 @@ BOOL CTestInputView::OnTreeSelectionChanged(const QString& type, const QString& 
         ReplaceEditMenu(IDM_EDIT_CASE, false);
     else if (Is(type, kCCase))
         ReplaceEditMenu(IDM_EDIT_CCASE, false);
-    if (IsCase(type)) {
-        const vex::IVexProjectPtr project = Project();
-        try {
-            if (project && !ti::Find(project, type, key)) {
-                AfxMessageBox(Is(type, kCase) ? IDP_CASE_GONE : IDP_CCASE_GONE, MB_OK | MB_ICONINFORMATION);
-                m_pTree->RemoveSelected();
+    if (IsCase(type) && m_pBox) {
+        // Checked once the click that selected the node is over, so that the
+        // node is not taken away under the tree's own event.
+        QTimer::singleShot(0, m_pBox, [this, type, key] {
+            const vex::IVexProjectPtr project = Project();
+            if (!project || !m_pTree || m_pTree->GetSelectedType() != type || m_pTree->GetSelectedKey() != key)
+                return;
+            try {
+                if (!ti::Find(project, type, key)) {
+                    AfxMessageBox(Is(type, kCase) ? IDP_CASE_GONE : IDP_CCASE_GONE, MB_OK | MB_ICONINFORMATION);
+                    m_pTree->RemoveSelected();
+                }
+            } catch (const _com_error&) {
             }
-        } catch (const _com_error&) {
-        }
+        });
     }
     CZandorApp* app = AfxGetZandorApp();
     if (CMainFrame* frame = app ? app->GetMainFrame() : nullptr)

@@ -141,7 +141,7 @@ QTreeWidgetItem* CVexTestInputTree::Selected() const
     if (current && current->isSelected())
         return current;
     const auto items = selectedItems();
-    return items.isEmpty() ? nullptr : items.first();
+    return items.isEmpty() ? current : items.first();
 }
 
 // ---- filling

@@ -11,11 +11,15 @@
 #include "platform/controls/testinputtree.h"
 #include "platform/vex/comerror.h"
 #include "platform/vex/vextestinputs.h"
+#include "platform/vexui/newtestcasedlg.h"
 #include "platform/vexui/testcaseselectdlg.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/scriptedmessageboxes.h"
 
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -130,6 +134,57 @@ protected:
             admin.Grant("viewer", "Case", caseRights);
         }
         StartAs("viewer", kViewerPassword);
+    }
+
+    // Right-clicks a node and reads the context menu that shows: its items'
+    // texts in order (separators as "-") with their enabled state; the item
+    // called choose is clicked, else the menu is closed.
+    QStringList ContextMenuOf(CVexTestInputTree* tree, QTreeWidgetItem* item, const QString& choose = QString(),
+                              QMap<QString, bool>* enabled = nullptr)
+    {
+        auto items = std::make_shared<QStringList>();
+        auto states = std::make_shared<QMap<QString, bool>>();
+        auto* poll = new QTimer(QCoreApplication::instance());
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, items, states, choose] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            QAction* chosen = nullptr;
+            for (QAction* a : menu->actions()) {
+                *items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                states->insert(a->text(), a->isEnabled());
+                if (!a->isSeparator() && a->text() == choose && a->isEnabled())
+                    chosen = a;
+            }
+            if (chosen) {
+                QTest::mouseMove(menu, menu->actionGeometry(chosen).center());
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+            } else {
+                menu->close();
+            }
+        });
+        poll->start(20);
+        tree->scrollToItem(item);
+        const QPoint p = tree->visualItemRect(item).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, p);
+        QContextMenuEvent e(QContextMenuEvent::Mouse, p, tree->viewport()->mapToGlobal(p));
+        QApplication::sendEvent(tree->viewport(), &e);
+        QApplication::processEvents();
+        if (enabled)
+            *enabled = *states;
+        return *items;
+    }
+
+    void SetMenuItems(const QString& source, int count)
+    {
+        QStringList texts;
+        for (int i = 1; i <= count; ++i)
+            texts << QStringLiteral("Adapter entry %1").arg(i);
+        auto s = ti::SourceByName(m_server, source);
+        s->SetProperty("MenuItems", texts);
+        s->Commit();
     }
 };
 
@@ -463,6 +518,175 @@ TEST_P(TestInputView, ChangeNoticesRefreshOnlyWithFocus)
     auto other = m_server->CreateAsset("TestInputSource", "Later source");
     EXPECT_TRUE(PumpUntil([&] { return tree->FindNode("TestInputSource", other->Key()) != nullptr; }));
     EXPECT_NE(tree->FindNode("TestInputSource", source->Key()), nullptr);
+}
+
+// The source adapter's extra entries go before the menu's last separator in
+// their order, after a separator of their own unless there are 26 or more;
+// choosing one runs it.
+TEST_P(TestInputView, ExtraMenuEntriesOfTheSourceAdapter)
+{
+    SetMenuItems("Shop requirements", 2);
+    SetMenuItems("Shop model", 26);
+    CTestInputView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CVexTestInputTree* tree = view->GetTree();
+    QTreeWidgetItem* reqs = tree->FindNode("TestInputSource", ti::SourceByName(m_server, "Shop requirements")->Key());
+    const QStringList two = ContextMenuOf(tree, reqs, "Adapter entry 2");
+    ASSERT_GE(two.size(), 5);
+    EXPECT_EQ(two.mid(two.size() - 5), QStringList({"-", "Adapter entry 1", "Adapter entry 2", "-", "&Properties..."}));
+    EXPECT_EQ(two.count("-"), 7);
+    EXPECT_TRUE(PumpUntil([&] { return tree->LastCustomEntry() == 1; }));
+
+    QTreeWidgetItem* model = tree->FindNode("TestInputSource", ti::SourceByName(m_server, "Shop model")->Key());
+    const QStringList many = ContextMenuOf(tree, model);
+    EXPECT_EQ(many.count("-"), 6);
+    EXPECT_EQ(many.filter("Adapter entry").size(), 26);
+    EXPECT_EQ(many[many.size() - 3], QStringLiteral("Adapter entry 26"));
+
+    // A test input of the source carries them too; a folder does not.
+    const QStringList input = ContextMenuOf(tree, InputNode(tree, "REQ-001"));
+    EXPECT_EQ(input.filter("Adapter entry").size(), 2);
+    QMap<QString, bool> enabled;
+    ContextMenuOf(tree, InputNode(tree, "REQ-001"), QString(), &enabled);
+    EXPECT_TRUE(enabled.value("&Associate Test Case..."));
+    EXPECT_FALSE(enabled.value("&Mark Suspect"));
+}
+
+// Set Filter on a source shows only its matching test inputs and is kept in
+// the profile; Clear Filter shows them all again.
+TEST_P(TestInputView, FilterOfASource)
+{
+    CTestInputView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CVexTestInputTree* tree = view->GetTree();
+    const QString key = ti::SourceByName(m_server, "Shop requirements")->Key();
+    bool seen = false;
+    AnswerModal<QInputDialog>(
+        [](QInputDialog* dlg) {
+            auto* edit = dlg->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            QTest::keyClicks(edit, "req-00");
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClicks(edit, "07");
+            QTest::keyClick(edit, Qt::Key_Return);
+        },
+        &seen);
+    ContextMenuOf(tree, tree->FindNode("TestInputSource", key), "Set &Filter...");
+    ASSERT_TRUE(PumpUntil([&] { return seen && tree->FilterOf(key) == QStringLiteral("req-007"); }));
+    EXPECT_NE(InputNode(tree, "REQ-007"), nullptr);
+    EXPECT_EQ(InputNode(tree, "REQ-001"), nullptr);
+    QSettings profile(m_dir.filePath("profile.ini"), QSettings::IniFormat);
+    EXPECT_TRUE(profile.value("TestInput View/Filters").toString().contains("req-007"));
+
+    Click(tree, tree->FindNode("TestInputSource", key));
+    ChooseFromMenu({"&View", "C&lear Filter"});
+    EXPECT_TRUE(PumpUntil([&] { return InputNode(tree, "REQ-001") != nullptr; }));
+    EXPECT_TRUE(tree->FilterOf(key).isEmpty());
+}
+
+// Remove unlinks the selected test case in the datastore; Rename renames a
+// source where the user typed it; the Edit menu follows the selected node.
+TEST_P(TestInputView, RemoveRenameAndTheEditMenuOfTheSelection)
+{
+    CTestInputView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CVexTestInputTree* tree = view->GetTree();
+    const auto tc = CaseNamed("Search finds nothing");
+    const auto input = InputWithId("Shop requirements", "REQ-003");
+    QTreeWidgetItem* node = nullptr;
+    QTreeWidgetItem* req = InputNode(tree, "REQ-003");
+    for (int i = 0; i < req->childCount(); ++i)
+        if (CVexTestInputTree::KeyOf(req->child(i)) == tc->Key())
+            node = req->child(i);
+    Click(tree, node);
+    EXPECT_EQ(ActionNamed(ActionNamed(Main()->menuBar()->actions(), "&Edit")->menu()->actions(), "Set &Filter..."), nullptr);
+    ChooseFromMenu({"&Edit", "Re&move"});
+    EXPECT_TRUE(PumpUntil([&] {
+        tc->Refresh();
+        return !ti::IsLinked(tc, input->Key());
+    }));
+    EXPECT_EQ(InputNode(tree, "REQ-003")->childCount(), 1);
+
+    QTreeWidgetItem* source = tree->FindNode("TestInputSource", input->Parent()->Key());
+    Click(tree, source);
+    QMenu* edit = ActionNamed(Main()->menuBar()->actions(), "&Edit")->menu();
+    EXPECT_NE(ActionNamed(edit->actions(), "Set &Filter..."), nullptr);
+    ChooseFromMenu({"&Edit", "Re&name"});
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) != nullptr; }));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "Shop needs");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(PumpUntil([&] { return ti::SourceByName(m_server, "Shop needs") != nullptr; }));
+    EXPECT_EQ(tree->FindNode("TestInputSource", input->Parent()->Key())->text(0), QStringLiteral("Shop needs"));
+}
+
+// Insert Test Case makes a test case in the folder chosen and links it; for
+// a spreadsheet row whose identifier holds a quote it stays unlinked.
+TEST_P(TestInputView, InsertTestCaseLinksTheNewCase)
+{
+    CTestInputView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CVexTestInputTree* tree = view->GetTree();
+    const auto answer = [](const QString& name) {
+        return [name](CNewTestCaseDlg* dlg) {
+            dlg->FolderCombo()->setCurrentIndex(0);
+            QTest::keyClicks(dlg->NameEdit(), name);
+            QTest::keyClick(dlg->NameEdit(), Qt::Key_Return);
+        };
+    };
+    Click(tree, InputNode(tree, "REQ-008"));
+    bool seen = false;
+    AnswerModal<CNewTestCaseDlg>(answer("Show prices with tax"), &seen);
+    ChooseFromMenu({"&Edit", "&Insert Test Case..."});
+    ASSERT_TRUE(PumpUntil([&] { return seen && CaseNamed("Show prices with tax") != nullptr; }));
+    const auto made = CaseNamed("Show prices with tax");
+    EXPECT_TRUE(ti::IsLinked(made, InputWithId("Shop requirements", "REQ-008")->Key()));
+    EXPECT_TRUE(PumpUntil([&] { return InputNode(tree, "REQ-008")->childCount() == 1; }));
+
+    Click(tree, InputNode(tree, kQuoteId));
+    seen = false;
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.ExpectContaining("contains invalid characters.");
+        AnswerModal<CNewTestCaseDlg>(answer("Refund a draft"), &seen);
+        ChooseFromMenu({"&Edit", "&Insert Test Case..."});
+        EXPECT_TRUE(PumpUntil([&] { return seen && boxes.AllShown(); }));
+    }
+    ASSERT_NE(CaseNamed("Refund a draft"), nullptr);
+    EXPECT_EQ(CaseNamed("Refund a draft")->Links("TestInputs")->Count(), 0);
+}
+
+// A test case deleted by another session is taken out of the tree when its
+// node is selected.
+TEST_P(TestInputView, SelectingADeletedTestCaseRemovesItsNode)
+{
+    CTestInputView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CVexTestInputTree* tree = view->GetTree();
+    const auto tc = CaseNamed("Cancel an order");
+    QTreeWidgetItem* node = tree->FindNode("Case", tc->Key());
+    ASSERT_NE(node, nullptr);
+    QLineEdit elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    elsewhere.setFocus();
+    QApplication::processEvents();
+    m_server->DeleteAsset(tc->Key());
+    EXPECT_TRUE(PumpUntil([&] { return view->m_bTestCaseChangePending == 1; }));
+    elsewhere.hide();
+    Main()->activateWindow();
+    tree->setFocus();
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.Expect("Selected Test Case has been deleted.  Removing from Test Input.");
+        QTreeWidgetItem* gone = tree->FindNode("Case", tc->Key());
+        ASSERT_NE(gone, nullptr);
+        tree->scrollToItem(gone);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(gone).center());
+        EXPECT_TRUE(PumpUntil([&] { return boxes.AllShown(); }));
+    }
+    EXPECT_EQ(tree->FindNode("Case", tc->Key()), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TestInputView, ::testing::Values(vextest::Kind::Sqlite, vextest::Kind::Postgres),
