@@ -197,6 +197,12 @@ QWidget* CTestInputView::CreateViewWidget(QWidget* pParent)
                      [this](const QString& type, const QString& key) { OnTreeSelectionChanged(type, key); });
     QObject::connect(m_pTree, &CVexTestInputTree::DeleteRequest, m_pBox,
                      [this](const QString& type, const QString& text) { OnTreeDeleteRequest(type, text); });
+    // Leaving the window clears the status bar's pane 2.
+    QObject::connect(qApp, &QApplication::focusChanged, m_pBox, [this](QWidget* from, QWidget* to) {
+        const auto inside = [this](QWidget* w) { return w && (w == m_pBox || m_pBox->isAncestorOf(w)); };
+        if (inside(from) && !inside(to))
+            SetStatus(QString());
+    });
     return m_pBox;
 }
 

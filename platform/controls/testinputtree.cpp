@@ -198,6 +198,7 @@ void CVexTestInputTree::Fill()
     QString current;
     Remember(expanded, current);
     const bool first = topLevelItemCount() == 0;
+    m_renaming = nullptr;
     blockSignals(true);
     clear();
     blockSignals(false);
@@ -522,6 +523,8 @@ long CVexTestInputTree::RemoveSelected()
         for (qsizetype i = list.size() - 1; i >= 0; --i)
             if (list[i].first == KeyOf(node))
                 list.removeAt(i);
+        if (node == m_renaming)
+            m_renaming = nullptr;
         delete node;
     }
     return 0;
