@@ -133,18 +133,7 @@ void CAssetCommands::OnManageQueries(UINT nID)
     }
 }
 
-void CAssetCommands::OnViewConfigurations()
-{
-    CDocTemplate* tmpl = ConfigTemplate();
-    if (!tmpl)
-        return;
-    if (!tmpl->GetDocuments().empty()) {
-        tmpl->CloseAllDocuments(FALSE);
-        return;
-    }
-    CWaitCursor wait;
-    tmpl->OpenDocumentFile(QString());
-}
+void CAssetCommands::OnViewConfigurations() { ToggleWindow(ConfigTemplate()); }
 
 void CAssetCommands::OnNewTestPlan()
 {
@@ -200,14 +189,7 @@ void CAssetCommands::OnEditManualSteps()
     }
 }
 
-void CAssetCommands::OnUpdateViewConfigurations(CCmdUI* pCmdUI)
-{
-    CDocTemplate* tmpl = ConfigTemplate();
-    if (!tmpl || tmpl->GetDocuments().empty())
-        pCmdUI->SetCheck(0);
-    else if (!tmpl->GetDocuments().front()->GetViews().empty())
-        pCmdUI->SetCheck(1);
-}
+void CAssetCommands::OnUpdateViewConfigurations(CCmdUI* pCmdUI) { UpdateWindowToggle(ConfigTemplate(), pCmdUI); }
 
 bool CAssetCommands::HasRight(const QString& type, int code) { return CTConfigWnd::HasRight(type, code); }
 

@@ -13,6 +13,7 @@
 #include <QString>
 
 class CCmdUI;
+class CDocTemplate;
 
 class CAssetCommands : public CCmdTarget {
 public:
@@ -46,6 +47,10 @@ public:
     void OnViewConfigurations();
     // View > Test Inputs: opens the test-input window or closes it.
     void OnViewTestInputs();
+    // An asset window's toggle: closes every document of its template, or
+    // opens a new one; the check mark follows its first document's view.
+    static void ToggleWindow(CDocTemplate* tmpl);
+    static void UpdateWindowToggle(CDocTemplate* tmpl, CCmdUI* pCmdUI);
     // File > Import from Test Asset Parcel: imports a parcel, or opens it in
     // the parcel browser when the user asked for that.
     void OnImportFromParcel();

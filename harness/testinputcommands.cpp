@@ -1,4 +1,5 @@
-// View > Test Inputs of the full client (CAssetCommands).
+// View > Test Inputs of the full client, and the toggle the asset windows'
+// View commands share (CAssetCommands).
 #include "harness/assetcommands.h"
 
 #include "assets/testinputdoc.h"
@@ -7,9 +8,8 @@
 #include "platform/win/document.h"
 #include "platform/win/waitcursor.h"
 
-void CAssetCommands::OnViewTestInputs()
+void CAssetCommands::ToggleWindow(CDocTemplate* tmpl)
 {
-    CDocTemplate* tmpl = TestInputTemplate();
     if (!tmpl)
         return;
     if (!tmpl->GetDocuments().empty()) {
@@ -20,11 +20,13 @@ void CAssetCommands::OnViewTestInputs()
     tmpl->OpenDocumentFile(QString());
 }
 
-void CAssetCommands::OnUpdateViewTestInputs(CCmdUI* pCmdUI)
+void CAssetCommands::UpdateWindowToggle(CDocTemplate* tmpl, CCmdUI* pCmdUI)
 {
-    CDocTemplate* tmpl = TestInputTemplate();
     if (!tmpl || tmpl->GetDocuments().empty())
         pCmdUI->SetCheck(0);
     else if (!tmpl->GetDocuments().front()->GetViews().empty())
         pCmdUI->SetCheck(1);
 }
+
+void CAssetCommands::OnViewTestInputs() { ToggleWindow(TestInputTemplate()); }
+void CAssetCommands::OnUpdateViewTestInputs(CCmdUI* pCmdUI) { UpdateWindowToggle(TestInputTemplate(), pCmdUI); }

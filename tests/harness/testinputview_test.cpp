@@ -136,45 +136,37 @@ protected:
         StartAs("viewer", kViewerPassword);
     }
 
-    // Right-clicks a node and reads the context menu that shows: its items'
-    // texts in order (separators as "-") with their enabled state; the item
-    // called choose is clicked, else the menu is closed.
+    // Right-clicks a node and reads the context menu that shows (see
+    // AnswerPopup); the item called choose is clicked, else it is closed.
     QStringList ContextMenuOf(CVexTestInputTree* tree, QTreeWidgetItem* item, const QString& choose = QString(),
-                              QMap<QString, bool>* enabled = nullptr)
+                              std::map<QString, bool>* enabled = nullptr)
     {
-        auto items = std::make_shared<QStringList>();
-        auto states = std::make_shared<QMap<QString, bool>>();
-        auto* poll = new QTimer(QCoreApplication::instance());
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, items, states, choose] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            QAction* chosen = nullptr;
-            for (QAction* a : menu->actions()) {
-                *items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-                states->insert(a->text(), a->isEnabled());
-                if (!a->isSeparator() && a->text() == choose && a->isEnabled())
-                    chosen = a;
-            }
-            if (chosen) {
-                QTest::mouseMove(menu, menu->actionGeometry(chosen).center());
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
-            } else {
-                menu->close();
-            }
-        });
-        poll->start(20);
+        auto answer = AnswerPopup(choose);
         tree->scrollToItem(item);
         const QPoint p = tree->visualItemRect(item).center();
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, p);
         QContextMenuEvent e(QContextMenuEvent::Mouse, p, tree->viewport()->mapToGlobal(p));
         QApplication::sendEvent(tree->viewport(), &e);
         QApplication::processEvents();
+        EXPECT_TRUE(answer->seen) << "no context menu showed";
         if (enabled)
-            *enabled = *states;
-        return *items;
+            *enabled = answer->enabled;
+        return answer->items;
+    }
+
+    // Edit > Associate Test Case... on the selected test input, picking
+    // keys in the selector; returns the message boxes shown.
+    std::vector<CMessageBoxRequest> AssociateByMenu(const QStringList& keys, const QString& expected = QString())
+    {
+        CScriptedMessageBoxes boxes;
+        if (!expected.isEmpty())
+            boxes.Expect(expected);
+        bool seen = false;
+        PickInSelector(keys, &seen);
+        ChooseFromMenu({"&Edit", "&Associate Test Case..."});
+        EXPECT_TRUE(PumpUntil([&] { return seen && boxes.AllShown(); }));
+        QApplication::processEvents();
+        return boxes.Shown();
     }
 
     void SetMenuItems(const QString& source, int count)
@@ -303,8 +295,8 @@ TEST_P(TestInputView, DeleteRules)
 }
 
 // A spreadsheet row whose identifier holds a quote cannot be linked to the
-// chosen test cases (59517), while the chosen configured test case still
-// links; the same characters in a model's identifier are data and link; a
+// chosen test cases (59517), while the chosen configured test case and
+// the chosen folder's test cases still link; the same characters in a model's identifier are data and link; a
 // link that exists already changes nothing and shows nothing.
 TEST_P(TestInputView, AssociateChecksSpreadsheetIdentifiersOnly)
 {
@@ -315,51 +307,35 @@ TEST_P(TestInputView, AssociateChecksSpreadsheetIdentifiersOnly)
     const auto cc = CaseNamed("Log out")->Children("CCase")->Item(1);
     const auto row = InputWithId("Shop spreadsheet", kQuoteId);
     ASSERT_NE(row, nullptr);
+    const auto folder = m_server->FindByName("CaseF", "Checkout")->Item(1);
 
     Click(tree, InputNode(tree, kQuoteId));
     ASSERT_TRUE(MenuItemEnabled("&Edit", "&Associate Test Case..."));
-    {
-        CScriptedMessageBoxes boxes;
-        boxes.Expect("Cannot associate the Test Input  to a Test Case because the ID  \" " + kQuoteId +
-                     " \" contains invalid characters.");
-        bool seen = false;
-        PickInSelector({tc->Key(), cc->Key()}, &seen);
-        ChooseFromMenu({"&Edit", "&Associate Test Case..."});
-        EXPECT_TRUE(PumpUntil([&] { return seen && boxes.AllShown(); }));
-    }
+    AssociateByMenu({tc->Key(), cc->Key(), folder->Key()},
+                    "Cannot associate the Test Input  to a Test Case because the ID  \" " + kQuoteId +
+                        " \" contains invalid characters.");
     EXPECT_FALSE(ti::IsLinked(tc, row->Key()));
     EXPECT_TRUE(ti::IsLinked(cc, row->Key()));
+    // The folder's test cases link too: only the chosen test cases are checked.
+    const auto inFolder = folder->Children("Case");
+    ASSERT_GE(inFolder->Count(), 1);
+    for (long i = 1; i <= inFolder->Count(); ++i)
+        EXPECT_TRUE(ti::IsLinked(inFolder->Item(i), row->Key())) << inFolder->Item(i)->Name().toStdString();
     QTreeWidgetItem* rowNode = InputNode(tree, kQuoteId);
-    ASSERT_EQ(rowNode->childCount(), 1);
+    ASSERT_EQ(rowNode->childCount(), 1 + inFolder->Count());
     EXPECT_EQ(rowNode->child(0)->text(0), cc->Name());
 
     // The model source takes the same characters.
     const auto flow = InputWithId("Shop model", kModelId);
     Click(tree, InputNode(tree, kModelId));
     const int before = InputNode(tree, kModelId)->childCount();
-    {
-        CScriptedMessageBoxes boxes;
-        bool seen = false;
-        PickInSelector({tc->Key()}, &seen);
-        ChooseFromMenu({"&Edit", "&Associate Test Case..."});
-        EXPECT_TRUE(PumpUntil([&] { return seen; }));
-        QApplication::processEvents();
-        EXPECT_TRUE(boxes.Shown().empty());
-    }
+    EXPECT_TRUE(AssociateByMenu({tc->Key()}).empty());
     EXPECT_TRUE(ti::IsLinked(tc, flow->Key()));
     EXPECT_EQ(InputNode(tree, kModelId)->childCount(), before + 1);
 
     // Again: the link exists, nothing changes.
     Click(tree, InputNode(tree, kModelId));
-    {
-        CScriptedMessageBoxes boxes;
-        bool seen = false;
-        PickInSelector({tc->Key()}, &seen);
-        ChooseFromMenu({"&Edit", "&Associate Test Case..."});
-        EXPECT_TRUE(PumpUntil([&] { return seen; }));
-        QApplication::processEvents();
-        EXPECT_TRUE(boxes.Shown().empty());
-    }
+    EXPECT_TRUE(AssociateByMenu({tc->Key()}).empty());
     EXPECT_EQ(tc->Links("TestInputs")->Count(), 2);
     EXPECT_EQ(InputNode(tree, kModelId)->childCount(), before + 1);
 }
@@ -546,10 +522,10 @@ TEST_P(TestInputView, ExtraMenuEntriesOfTheSourceAdapter)
     // A test input of the source carries them too; a folder does not.
     const QStringList input = ContextMenuOf(tree, InputNode(tree, "REQ-001"));
     EXPECT_EQ(input.filter("Adapter entry").size(), 2);
-    QMap<QString, bool> enabled;
+    std::map<QString, bool> enabled;
     ContextMenuOf(tree, InputNode(tree, "REQ-001"), QString(), &enabled);
-    EXPECT_TRUE(enabled.value("&Associate Test Case..."));
-    EXPECT_FALSE(enabled.value("&Mark Suspect"));
+    EXPECT_TRUE(enabled.at("&Associate Test Case..."));
+    EXPECT_FALSE(enabled.at("&Mark Suspect"));
 }
 
 // Set Filter on a source shows only its matching test inputs and is kept in
