@@ -665,6 +665,45 @@ TEST_P(TestInputView, SelectingADeletedTestCaseRemovesItsNode)
     EXPECT_EQ(tree->FindNode("Case", tc->Key()), nullptr);
 }
 
+// With Show Test Cases off the link is made and no node is added; a
+// cancelled selector changes nothing; Properties of a test input shows it.
+TEST_P(TestInputView, AssociateWithTestCasesHiddenCancelAndProperties)
+{
+    CTestInputView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CVexTestInputTree* tree = view->GetTree();
+    ChooseFromMenu({"&View", "Show &Test Cases"});
+    ASSERT_TRUE(PumpUntil([&] { return view->m_bShowTestCases == 0; }));
+    const auto tc = CaseNamed("Pay by invoice");
+    const auto input = InputWithId("Shop requirements", "REQ-002");
+    Click(tree, InputNode(tree, "REQ-002"));
+    EXPECT_TRUE(AssociateByMenu({tc->Key()}).empty());
+    EXPECT_TRUE(ti::IsLinked(tc, input->Key()));
+    EXPECT_EQ(InputNode(tree, "REQ-002")->childCount(), 0);
+
+    const long links = tc->Links("TestInputs")->Count();
+    Click(tree, InputNode(tree, "REQ-004"));
+    bool seen = false;
+    AnswerModal<CTestCaseSelectDlg>([](CTestCaseSelectDlg* dlg) { dlg->reject(); }, &seen);
+    ChooseFromMenu({"&Edit", "&Associate Test Case..."});
+    EXPECT_TRUE(PumpUntil([&] { return seen; }));
+    QApplication::processEvents();
+    EXPECT_EQ(tc->Links("TestInputs")->Count(), links);
+
+    seen = false;
+    QString shown;
+    AnswerModal<QDialog>(
+        [&shown](QDialog* dlg) {
+            for (QLineEdit* e : dlg->findChildren<QLineEdit*>())
+                shown += e->text() + u'|';
+            dlg->reject();
+        },
+        &seen);
+    ChooseFromMenu({"&View", "&Properties..."});
+    EXPECT_TRUE(PumpUntil([&] { return seen; }));
+    EXPECT_TRUE(shown.contains("REQ-004")) << shown.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TestInputView, ::testing::Values(vextest::Kind::Sqlite, vextest::Kind::Postgres),
                          BackendHarnessTest::BackendName);
 
