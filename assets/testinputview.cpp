@@ -198,7 +198,9 @@ QWidget* CTestInputView::CreateViewWidget(QWidget* pParent)
     QObject::connect(m_pTree, &CVexTestInputTree::DeleteRequest, m_pBox,
                      [this](const QString& type, const QString& text) { OnTreeDeleteRequest(type, text); });
     // Leaving the window clears the status bar's pane 2.
-    QObject::connect(qApp, &QApplication::focusChanged, m_pBox, [this](QWidget* from, QWidget* to) {
+    // The box outlives the view by a moment (deleted later): the connection
+    // goes when the window does.
+    m_focusWatch = QObject::connect(qApp, &QApplication::focusChanged, m_pBox, [this](QWidget* from, QWidget* to) {
         const auto inside = [this](QWidget* w) { return w && (w == m_pBox || m_pBox->isAncestorOf(w)); };
         if (inside(from) && !inside(to))
             SetStatus(QString());
@@ -239,6 +241,10 @@ void CTestInputView::OnActivateView(BOOL bActivate, CView*, CView*)
 
 void CTestInputView::OnDestroy()
 {
+    QObject::disconnect(m_focusWatch);
+    m_alive.reset();
+    if (m_pTree && m_pBox)
+        QObject::disconnect(m_pTree, nullptr, m_pBox, nullptr);
     if (g_pFindDialog)
         static_cast<CTIFindReplaceDialog*>(g_pFindDialog)->Forget(this);
     RestoreEditMenu();
@@ -920,7 +926,9 @@ BOOL CTestInputView::OnTreeSelectionChanged(const QString& type, const QString& 
     if (IsCase(type) && m_pBox) {
         // Checked once the click that selected the node is over, so that the
         // node is not taken away under the tree's own event.
-        QTimer::singleShot(0, m_pBox, [this, type, key] {
+        QTimer::singleShot(0, m_pBox, [this, alive = std::weak_ptr<int>(m_alive), type, key] {
+            if (alive.expired())
+                return;
             const vex::IVexProjectPtr project = Project();
             if (!project || !m_pTree || m_pTree->GetSelectedType() != type || m_pTree->GetSelectedKey() != key)
                 return;

@@ -10,6 +10,7 @@
 #include "platform/win/messagemap.h"
 #include "platform/win/view.h"
 
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 
@@ -156,6 +157,9 @@ private:
     CVexTestInputTree* m_pTree = nullptr;
     CAssetNotices::Registration m_registration;
     QPointer<QMenu> m_originalEdit;
+    QMetaObject::Connection m_focusWatch;
+    // Work posted for later checks this first: gone with the window.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
     DECLARE_MESSAGE_MAP()
 };
