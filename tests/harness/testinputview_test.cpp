@@ -394,6 +394,17 @@ TEST_P(TestInputView, SuspicionIsMarkedAndClearedInTheDatastore)
     Click(tree, InputNode(tree, "REQ-003"));
     EXPECT_FALSE(MenuItemEnabled("&View", "Show &Suspect"));
     EXPECT_FALSE(MenuItemEnabled("&View", "&Mark Suspect"));
+
+    // Show Needs Validation marks the test inputs that need it, and only
+    // those; the title stays.
+    ChooseFromMenu({"&View", "Show &Needs Validation"});
+    EXPECT_TRUE(PumpUntil([&] { return view->m_bShowNeedsValidation == 1; }));
+    EXPECT_TRUE(MenuItemChecked("&View", "Show &Needs Validation"));
+    EXPECT_EQ(InputNode(tree, "Sheet1!A3")->text(0), QStringLiteral("Sheet1!A3 - Payment page (Needs Validation)"));
+    EXPECT_EQ(InputNode(tree, "Sheet1!A2")->text(0), QStringLiteral("Sheet1!A2 - Login form"));
+    EXPECT_EQ(view->GetDocument()->GetTitle(), QStringLiteral("Test Inputs"));
+    profile.sync();
+    EXPECT_EQ(profile.value("TestInput View/ShowNeedsValidation").toInt(), 1);
 }
 
 // Find: a second Find... only brings the one dialog forward; a match is
