@@ -134,13 +134,7 @@ protected:
 
     void StartAsViewer(int configurationRights)
     {
-        {
-            vex::VexAdmin admin(m_project);
-            admin.AddUser("viewer", kViewerPassword, false);
-            admin.Grant("viewer", "*", vex::right::All);
-            admin.Grant("viewer", "Configuration", configurationRights);
-        }
-        StartAs("viewer", kViewerPassword);
+        HarnessTest::StartAsViewer(kViewerPassword, "Configuration", configurationRights);
     }
 };
 

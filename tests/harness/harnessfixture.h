@@ -83,6 +83,19 @@ protected:
         QApplication::processEvents();
     }
 
+    // Starts the program again as "viewer" (password viewerPassword), a user
+    // with every right except rights on assets of type, which get these.
+    void StartAsViewer(const QString& viewerPassword, const QString& type, int rights)
+    {
+        {
+            vex::VexAdmin admin(m_project);
+            admin.AddUser("viewer", viewerPassword, false);
+            admin.Grant("viewer", "*", vex::right::All);
+            admin.Grant("viewer", type, rights);
+        }
+        StartAs("viewer", viewerPassword);
+    }
+
     void TearDown() override
     {
         if (m_app) {

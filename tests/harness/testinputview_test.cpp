@@ -125,15 +125,24 @@ protected:
         return ti::InputById(ti::SourceByName(m_server, source), id);
     }
 
-    void StartAsViewer(int caseRights)
+    // Focus goes to a window of its own, away from the program's; the
+    // returned window keeps it until it is dropped.
+    static std::unique_ptr<QLineEdit> FocusElsewhere()
     {
-        {
-            vex::VexAdmin admin(m_project);
-            admin.AddUser("viewer", kViewerPassword, false);
-            admin.Grant("viewer", "*", vex::right::All);
-            admin.Grant("viewer", "Case", caseRights);
-        }
-        StartAs("viewer", kViewerPassword);
+        auto elsewhere = std::make_unique<QLineEdit>();
+        elsewhere->show();
+        elsewhere->activateWindow();
+        elsewhere->setFocus();
+        QApplication::processEvents();
+        return elsewhere;
+    }
+
+    void BackToTheTree(CVexTestInputTree* tree, std::unique_ptr<QLineEdit>& elsewhere)
+    {
+        elsewhere.reset();
+        Main()->activateWindow();
+        tree->setFocus();
+        QApplication::processEvents();
     }
 
     // Right-clicks a node and reads the context menu that shows (see
@@ -448,7 +457,7 @@ TEST_P(TestInputView, FindSelectsTheNextMatch)
 // the commands, and the datastore itself refuses the change.
 TEST_P(TestInputView, RightsOnTestCasesAreCheckedInTheWindowAndTheDatastore)
 {
-    StartAsViewer(0);
+    StartAsViewer(kViewerPassword, "Case", 0);
     CTestInputView* view = Open();
     ASSERT_NE(view, nullptr);
     CVexTestInputTree* tree = view->GetTree();
@@ -487,21 +496,14 @@ TEST_P(TestInputView, ChangeNoticesRefreshOnlyWithFocus)
     CTestInputView* view = Open();
     ASSERT_NE(view, nullptr);
     CVexTestInputTree* tree = view->GetTree();
-    QLineEdit elsewhere;
-    elsewhere.show();
-    elsewhere.activateWindow();
-    elsewhere.setFocus();
-    QApplication::processEvents();
+    auto elsewhere = FocusElsewhere();
     auto source = m_server->CreateAsset("TestInputSource", "Late source");
     source->SetProperty("Type", "Requirements");
     source->Commit();
     EXPECT_TRUE(PumpUntil([&] { return view->m_bSourceChangePending == 1; }));
     EXPECT_EQ(tree->FindNode("TestInputSource", source->Key()), nullptr);
 
-    elsewhere.hide();
-    Main()->activateWindow();
-    tree->setFocus();
-    QApplication::processEvents();
+    BackToTheTree(tree, elsewhere);
     auto other = m_server->CreateAsset("TestInputSource", "Later source");
     EXPECT_TRUE(PumpUntil([&] { return tree->FindNode("TestInputSource", other->Key()) != nullptr; }));
     EXPECT_NE(tree->FindNode("TestInputSource", source->Key()), nullptr);
@@ -654,16 +656,10 @@ TEST_P(TestInputView, SelectingADeletedTestCaseRemovesItsNode)
     const auto tc = CaseNamed("Cancel an order");
     QTreeWidgetItem* node = tree->FindNode("Case", tc->Key());
     ASSERT_NE(node, nullptr);
-    QLineEdit elsewhere;
-    elsewhere.show();
-    elsewhere.activateWindow();
-    elsewhere.setFocus();
-    QApplication::processEvents();
+    auto elsewhere = FocusElsewhere();
     m_server->DeleteAsset(tc->Key());
     EXPECT_TRUE(PumpUntil([&] { return view->m_bTestCaseChangePending == 1; }));
-    elsewhere.hide();
-    Main()->activateWindow();
-    tree->setFocus();
+    BackToTheTree(tree, elsewhere);
     {
         CScriptedMessageBoxes boxes;
         boxes.Expect("Selected Test Case has been deleted.  Removing from Test Input.");
