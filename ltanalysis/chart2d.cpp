@@ -74,6 +74,9 @@ bool CChart2D::Create(const QString& name, const QRect& rect, QWidget* parent, i
     m_categoryAxis = new QBarCategoryAxis(this);
     m_valueAxis = new QValueAxis(this);
     m_labelAxis = new QCategoryAxis(this);
+    m_plotXAxis = new QValueAxis(this);
+    m_secondAxis = new QValueAxis(this);
+    CreatePlotItem();
     Rebuild();
     show();
     return true;
@@ -165,6 +168,7 @@ void CChart2D::SetLegendVisible(bool visible)
 void CChart2D::SetData(const std::vector<std::vector<double>>& sets)
 {
     m_sets = sets;
+    m_plotMode = false;
     Changed();
 }
 
@@ -255,7 +259,16 @@ void CChart2D::Rebuild()
     m_chart->legend()->setFont(m_fonts[LegendText]);
     m_footerItem->setText(m_footer.join(QLatin1Char('\n')));
     m_footerItem->setFont(m_fonts[FooterText]);
+    if (m_plotMode)
+        RebuildPlot();
+    else
+        RebuildCategory();
+    InvalidatePlot();
+    PlaceTextAreas();
+}
 
+void CChart2D::RebuildCategory()
+{
     const int nSets = static_cast<int>(m_sets.size());
     const int nPoints = m_sets.empty() ? 0 : static_cast<int>(m_sets.front().size());
     auto setLabel = [&](int s) { return m_setLabels.value(s); };
@@ -295,27 +308,7 @@ void CChart2D::Rebuild()
     categoryAxis->setLabelsFont(m_fonts[AxisText]);
     categoryAxis->setTitleFont(m_fonts[AxisText]);
 
-    const double top = MaxDrawnValue();
-    QAbstractAxis* valueAxis = nullptr;
-    if (!m_valueLabels.isEmpty()) {
-        QCategoryAxis* labelled = m_labelAxis;
-        for (const QString& label : labelled->categoriesLabels())
-            labelled->remove(label);
-        labelled->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        double last = 0.0;
-        for (const auto& [at, text] : m_valueLabels) {
-            labelled->append(text, at);
-            last = std::max(last, at);
-        }
-        labelled->setRange(0.0, std::max(last, top) * 1.1 + 0.01);
-        valueAxis = labelled;
-    } else {
-        QValueAxis* numbers = m_valueAxis;
-        numbers->setRange(0.0, top > 0 ? top * 1.1 : 1.0);
-        numbers->applyNiceNumbers();
-        numbers->setLabelFormat(QStringLiteral("%d"));
-        valueAxis = numbers;
-    }
+    QAbstractAxis* valueAxis = PrepareValueAxis(MaxDrawnValue());
     valueAxis->setTitleText(m_yTitle);
     valueAxis->setLabelsFont(m_fonts[AxisText]);
     valueAxis->setTitleFont(m_fonts[AxisText]);
@@ -391,14 +384,43 @@ void CChart2D::Rebuild()
     }
 }
 
+// The value axis for data whose largest drawn value is top: labels at fixed
+// values when there are any, else numbers.
+QAbstractAxis* CChart2D::PrepareValueAxis(double top)
+{
+    QAbstractAxis* valueAxis = nullptr;
+    if (!m_valueLabels.isEmpty()) {
+        QCategoryAxis* labelled = m_labelAxis;
+        for (const QString& label : labelled->categoriesLabels())
+            labelled->remove(label);
+        labelled->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        double last = 0.0;
+        for (const auto& [at, text] : m_valueLabels) {
+            labelled->append(text, at);
+            last = std::max(last, at);
+        }
+        labelled->setRange(0.0, std::max(last, top) * 1.1 + 0.01);
+        valueAxis = labelled;
+    } else {
+        QValueAxis* numbers = m_valueAxis;
+        numbers->setRange(0.0, top > 0 ? top * 1.1 : 1.0);
+        numbers->applyNiceNumbers();
+        numbers->setLabelFormat(QStringLiteral("%d"));
+        valueAxis = numbers;
+    }
+    return valueAxis;
+}
+
 // The axes live as long as the window and are only moved in and out of the
 // chart: axes deleted and made anew on every refill can leave their drawing
 // behind.
 void CChart2D::PlaceAxes(QAbstractAxis* category, Qt::Alignment categoryAt, QAbstractAxis* value,
-                         Qt::Alignment valueAt)
+                         Qt::Alignment valueAt, QAbstractAxis* second)
 {
-    const std::pair<QAbstractAxis*, Qt::Alignment> wanted[] = {{category, categoryAt}, {value, valueAt}};
-    for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{m_categoryAxis, m_valueAxis, m_labelAxis}) {
+    const std::pair<QAbstractAxis*, Qt::Alignment> wanted[] = {
+        {category, categoryAt}, {value, valueAt}, {second, Qt::AlignRight}};
+    for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{m_categoryAxis, m_valueAxis, m_labelAxis,
+                                                                      m_plotXAxis, m_secondAxis}) {
         std::optional<Qt::Alignment> want;
         for (const auto& [w, at] : wanted)
             if (w == axis)
@@ -435,6 +457,8 @@ bool CChart2D::eventFilter(QObject* watched, QEvent* e)
 
 CChart2D::PickResult CChart2D::Pick(const QPoint& pos) const
 {
+    if (m_plotMode)
+        return PickPlot(pos, 1);
     if (!m_chart || m_series.empty() || m_sets.empty())
         return {};
     const QPoint inView = m_view->viewport()->mapFrom(this, pos);

@@ -1,0 +1,221 @@
+// The charts of the graphical report outputs: what each kind puts on the
+// chart from its output data, the Response chart's batched series, the
+// resource overlay on the second axis, point information, and the picture.
+#include "ltanalysis/outputchart.h"
+
+#include "../common/pumpuntil.h"
+#include "../common/screenshot.h"
+#include "platform/win/scriptedmessageboxes.h"
+
+#include <QChart>
+#include <QValueAxis>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+CAnaGraphRow ValueRow(const std::string& name, std::vector<double> values, int shown = 1)
+{
+    CAnaGraphRow r;
+    r.name = name;
+    r.values = std::move(values);
+    r.nShownFile = shown;
+    return r;
+}
+
+CAnaGraphRow StatusRow(const std::string& name, long long passed, long long failed)
+{
+    CAnaGraphRow r;
+    r.name = name;
+    r.nPassed = passed;
+    r.nFailed = failed;
+    r.nNum = passed + failed;
+    return r;
+}
+
+CAnaGraphRow Response(const std::string& cmd, double start, double end, long long tester, bool passed = true)
+{
+    CAnaGraphRow r;
+    r.name = cmd;
+    r.dStart = start;
+    r.dEnd = end;
+    r.nFirst = tester;
+    r.strTester = "VT" + std::to_string(tester);
+    r.bPassed = passed;
+    return r;
+}
+
+CAnaReportOutputData Data(int kind, std::vector<CAnaGraphRow> rows, std::vector<std::string> labels = {})
+{
+    CAnaReportOutputData d;
+    d.nDataKind = kind;
+    d.bFilterOr = true; // Performance: the file's shown flags decide
+    d.nRows = static_cast<long long>(rows.size());
+    d.nPoints = static_cast<long long>(labels.size());
+    d.ppRows = std::move(rows);
+    d.ppPointLabels = std::move(labels);
+    d.PrepareRows();
+    return d;
+}
+
+// A shown chart window of a fixed size.
+struct ChartHost {
+    std::unique_ptr<QWidget> parent = std::make_unique<QWidget>();
+    CChart2D* chart = new CChart2D;
+
+    ChartHost()
+    {
+        parent->resize(640, 420);
+        chart->Create(QStringLiteral("chart"), QRect(0, 0, 640, 420), parent.get(), 0);
+        parent->show();
+        PumpUntil([&] { return parent->isVisible(); });
+    }
+    // Lets the chart lay itself out, so that positions are final.
+    void Settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST(OutputChart, PerformanceAndCompareDrawOneSetPerShownRow)
+{
+    ChartHost host;
+    CAnaReportOutputData perf = Data(GDK_PERFORMANCE,
+                                     {ValueRow("Login", {1.5, 2.5}), ValueRow("Search", {0.5, 0.75}, 0),
+                                      ValueRow("TOTAL", {1.0, 2.0})},
+                                     {"50", "90"});
+    BuildOutputChart(*host.chart, perf);
+    EXPECT_FALSE(host.chart->IsPlot());
+    ASSERT_EQ(host.chart->Data().size(), 2u);
+    EXPECT_EQ(host.chart->Data()[0], (std::vector<double>{1.5, 2.5}));
+    EXPECT_EQ(host.chart->Data()[1], (std::vector<double>{1.0, 2.0}));
+    EXPECT_EQ(host.chart->SetLabels(), (QStringList{"Login", "TOTAL"}));
+    EXPECT_EQ(host.chart->PointLabels(), (QStringList{"50", "90"}));
+
+    // Compare keeps the hole of a command an output lacks, so it is not drawn.
+    CAnaReportOutputData cmp = Data(GDK_COMPARE, {ValueRow("Login", {1.0, CAnaReportOutputData::kDefaultHole})},
+                                    {"Run 1", "Run 2"});
+    BuildOutputChart(*host.chart, cmp);
+    ASSERT_EQ(host.chart->Data().size(), 1u);
+    EXPECT_EQ(host.chart->Data()[0][1], CAnaReportOutputData::kDefaultHole);
+    EXPECT_EQ(host.chart->SeriesCount(), 1);
+}
+
+TEST(OutputChart, StatusDrawsPassedAndFailedInGreenAndRed)
+{
+    ChartHost host;
+    CAnaReportOutputData st = Data(GDK_STATUS, {StatusRow("Login", 8, 2), StatusRow("Buy", 5, 0)});
+    BuildOutputChart(*host.chart, st);
+    ASSERT_EQ(host.chart->Data().size(), 2u);
+    EXPECT_EQ(host.chart->Data()[0], (std::vector<double>{8, 5}));
+    EXPECT_EQ(host.chart->Data()[1], (std::vector<double>{2, 0}));
+    EXPECT_EQ(host.chart->GetDataStyle(0).color, QColor(0, 255, 0));
+    EXPECT_EQ(host.chart->GetDataStyle(1).color, QColor(255, 0, 0));
+    EXPECT_EQ(host.chart->PointLabels(), (QStringList{"Login", "Buy"}));
+}
+
+TEST(OutputChart, StatusPieOfMoreThanTenCommandsBecomesBars)
+{
+    for (int rows : {10, 11}) {
+        SCOPED_TRACE(rows);
+        ChartHost host;
+        std::vector<CAnaGraphRow> r;
+        for (int i = 0; i < rows; ++i)
+            r.push_back(StatusRow("Cmd" + std::to_string(i), i, 1));
+        CAnaReportOutputData st = Data(GDK_STATUS, r);
+        st.SetGraphType(4);
+        ASSERT_EQ(st.nChartType, CChart2D::Pie);
+        CScriptedMessageBoxes boxes;
+        if (rows > 10)
+            boxes.Expect("Because pie charts can report only up to 10 command IDs, displaying a bar graph.");
+        BuildOutputChart(*host.chart, st);
+        EXPECT_EQ(host.chart->GetChartType(), rows > 10 ? CChart2D::Bar : CChart2D::Pie);
+    }
+}
+
+TEST(OutputChart, ResponseGraphTypesGiveOneBatchedSeries)
+{
+    const std::vector<CAnaGraphRow> rows = {Response("Login", 100, 400, 1), Response("Buy", 200, 250, 2, false),
+                                            Response("Login", 500, 900, 1)};
+    struct Case {
+        int type;
+        CChart2D::PlotSet::Form form;
+        std::vector<double> x, y;
+    };
+    // Shown order: by tester (0) and by command (1) the output sorts its rows.
+    const Case cases[] = {
+        {0, CChart2D::PlotSet::Segments, {100, 400, 500, 900, 200, 250}, {1, 1, 1, 1, 2, 2}},
+        {1, CChart2D::PlotSet::Segments, {200, 250, 100, 400, 500, 900}, {1, 1, 2, 2, 2, 2}},
+        {2, CChart2D::PlotSet::Segments, {250, 250, 400, 400, 900, 900}, {0, 50, 0, 300, 0, 400}},
+        {3, CChart2D::PlotSet::Points, {250, 400, 900}, {50, 300, 400}},
+        {4, CChart2D::PlotSet::Line, {250, 400, 900}, {50, 300, 400}},
+    };
+    ChartHost host;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        CAnaReportOutputData d = Data(GDK_RESPONSE, rows);
+        d.SetGraphType(c.type);
+        d.PrepareRows();
+        BuildOutputChart(*host.chart, d);
+        ASSERT_TRUE(host.chart->IsPlot());
+        ASSERT_EQ(host.chart->PlotData().size(), 1u);
+        EXPECT_EQ(host.chart->SeriesCount(), 1);
+        const CChart2D::PlotSet& set = host.chart->PlotData()[0];
+        EXPECT_EQ(set.form, c.form);
+        EXPECT_EQ(set.x, c.x);
+        EXPECT_EQ(set.y, c.y);
+        EXPECT_EQ(set.color, QColor(255, 0, 0));
+    }
+}
+
+TEST(OutputChart, LevelsGoUpWheneverTheTesterChanges)
+{
+    // Testers 3, 3, 5, 3 in this order lie on levels 1, 1, 2, 3, each level
+    // named after its tester.
+    CAnaReportOutputData d = Data(GDK_RESPONSE, {});
+    d.nGraphType = 0;
+    d.ppRows = {Response("A", 0, 10, 3), Response("B", 5, 20, 3), Response("C", 8, 30, 5), Response("D", 9, 40, 3)};
+    d.nShownRows = 4;
+    d.pShownIndex = {0, 1, 2, 3};
+    ChartHost host;
+    BuildOutputChart(*host.chart, d);
+    ASSERT_EQ(host.chart->PlotData().size(), 1u);
+    EXPECT_EQ(host.chart->PlotData()[0].y, (std::vector<double>{1, 1, 1, 1, 2, 2, 3, 3}));
+}
+
+TEST(OutputChart, AMillionResponsesAreOneSeriesWithEveryPoint)
+{
+    constexpr int kResponses = 1000000;
+    CAnaReportOutputData d;
+    d.nDataKind = GDK_RESPONSE;
+    d.nGraphType = 3;
+    d.ppRows.resize(kResponses);
+    for (int i = 0; i < kResponses; ++i) {
+        CAnaGraphRow& r = d.ppRows[size_t(i)];
+        r.name = "C";
+        r.dStart = i;
+        r.dEnd = i + 1 + i % 97;
+    }
+    d.nRows = kResponses;
+    d.PrepareRows();
+    ChartHost host;
+    BuildOutputChart(*host.chart, d);
+    EXPECT_EQ(host.chart->SeriesCount(), 1);
+    ASSERT_EQ(host.chart->PlotData().size(), 1u);
+    const CChart2D::PlotSet& set = host.chart->PlotData()[0];
+    ASSERT_EQ(set.Size(), size_t(kResponses));
+    for (size_t k = 0; k < set.Size(); k += 99991) {
+        const CAnaGraphRow& r = d.ppRows[size_t(d.pShownIndex[k])];
+        EXPECT_EQ(set.x[k], r.dEnd);
+        EXPECT_EQ(set.y[k], r.dEnd - r.dStart);
+    }
+    // And it draws.
+    host.Settle();
+    EXPECT_GT(InkPixels(host.chart->ToImage()), 1000);
+}
