@@ -26,6 +26,7 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <QVBoxLayout>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -395,8 +396,15 @@ QAbstractAxis* CChart2D::PrepareValueAxis(double top)
             labelled->remove(label);
         labelled->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         double last = 0.0;
+        QSet<QString> used;
         for (const auto& [at, text] : m_valueLabels) {
-            labelled->append(text, at);
+            // The axis keeps one label per text: a text used again (a tester
+            // on a second level) is told apart by invisible spaces.
+            QString unique = text;
+            while (used.contains(unique))
+                unique += QChar(0x200B);
+            used.insert(unique);
+            labelled->append(unique, at);
             last = std::max(last, at);
         }
         labelled->setRange(0.0, std::max(last, top) * 1.1 + 0.01);

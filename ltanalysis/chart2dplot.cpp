@@ -378,6 +378,7 @@ void CChart2D::RebuildPlot()
     } else if (xMin <= xMax) {
         const double pad = xMax > xMin ? (xMax - xMin) * 0.02 : 1.0;
         m_plotXAxis->setRange(xMin - pad, xMax + pad);
+        m_plotXAxis->applyNiceNumbers();
     } else {
         m_plotXAxis->setRange(0.0, 1.0);
     }

@@ -219,3 +219,172 @@ TEST(OutputChart, AMillionResponsesAreOneSeriesWithEveryPoint)
     host.Settle();
     EXPECT_GT(InkPixels(host.chart->ToImage()), 1000);
 }
+
+namespace {
+
+CAnaReportOutputData Scatter()
+{
+    CAnaReportOutputData d = Data(GDK_RESPONSE, {Response("Login", 1000, 4000, 1), Response("Buy", 20000, 26000, 2, false),
+                                                 Response("Login", 40000, 42000, 1)});
+    d.SetGraphType(3);
+    d.PrepareRows();
+    return d;
+}
+
+ResourceOverlay Cpu()
+{
+    CChart2D::PlotSet cpu;
+    cpu.form = CChart2D::PlotSet::Line;
+    cpu.pointSize = 0;
+    cpu.color = QColor(0, 0, 205);
+    cpu.label = QStringLiteral("Computer = lab-linux-01, Resource = CPU: Total Time: %");
+    cpu.x = {0, 10000, 20000, 30000, 40000};
+    cpu.y = {10, 60, 80, 40, 20};
+    return {{cpu}};
+}
+
+// Pixels near at whose colour is close to c.
+int ColouredNear(const QImage& image, QPointF at, const QColor& c, int radius = 2)
+{
+    int n = 0;
+    const qreal dpr = image.devicePixelRatio();
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const QPoint p(qRound(at.x() * dpr) + dx, qRound(at.y() * dpr) + dy);
+            if (!image.rect().contains(p))
+                continue;
+            const QColor got = image.pixelColor(p);
+            n += std::abs(got.red() - c.red()) + std::abs(got.green() - c.green()) + std::abs(got.blue() - c.blue()) < 90;
+        }
+    return n;
+}
+
+} // namespace
+
+TEST(OutputChart, TheOverlayIsTheSecondDataOnTheResourceUsageAxis)
+{
+    ChartHost host;
+    const CAnaReportOutputData d = Scatter();
+    const ResourceOverlay overlay = Cpu();
+    BuildOutputChart(*host.chart, d, &overlay);
+    EXPECT_EQ(host.chart->SeriesCount(), 2);
+    ASSERT_EQ(host.chart->SecondData().size(), 1u);
+    EXPECT_EQ(host.chart->SecondData()[0].y, overlay.sets[0].y);
+    QValueAxis* right = nullptr;
+    for (QAbstractAxis* axis : host.chart->Chart()->axes(Qt::Vertical))
+        if (axis->alignment() == Qt::AlignRight)
+            right = qobject_cast<QValueAxis*>(axis);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->titleText(), "Resource Usage");
+    EXPECT_GE(right->max(), 80.0);
+    // The responses keep their own axis: 6000 ms is the highest response.
+    QValueAxis* left = nullptr;
+    for (QAbstractAxis* axis : host.chart->Chart()->axes(Qt::Vertical))
+        if (axis->alignment() == Qt::AlignLeft)
+            left = qobject_cast<QValueAxis*>(axis);
+    ASSERT_NE(left, nullptr);
+    EXPECT_GE(left->max(), 6000.0);
+    EXPECT_LT(left->max(), 10000.0);
+
+    // Without the overlay the second axis goes away.
+    BuildOutputChart(*host.chart, d);
+    EXPECT_EQ(host.chart->SeriesCount(), 1);
+    for (QAbstractAxis* axis : host.chart->Chart()->axes(Qt::Vertical))
+        EXPECT_NE(axis->alignment(), Qt::AlignRight);
+}
+
+TEST(OutputChart, KeepingTheAxesKeepsTheTimeAxisOfTheFirstPlot)
+{
+    ChartHost host;
+    const CAnaReportOutputData d = Scatter();
+    OutputChartAxes axes;
+    RedrawKeepingAxes(*host.chart, d, nullptr, axes);
+    ASSERT_TRUE(axes.saved);
+    const CChart2D::Range first = host.chart->XRange();
+    ResourceOverlay longer = Cpu();
+    longer.sets[0].x.back() = 90000; // the counters go on after the last response
+    RedrawKeepingAxes(*host.chart, d, &longer, axes);
+    EXPECT_EQ(host.chart->XRange().min, first.min);
+    EXPECT_EQ(host.chart->XRange().max, first.max);
+}
+
+TEST(OutputChart, ScreenshotShowsTheResponsesTheOverlayAndPinnedInformation)
+{
+    ChartHost host;
+    const CAnaReportOutputData d = Scatter();
+    const ResourceOverlay overlay = Cpu();
+    BuildOutputChart(*host.chart, d, &overlay);
+    host.Settle();
+    // Point information on the second response.
+    const auto at = host.chart->PointPosition(1, 0, 1);
+    ASSERT_TRUE(at);
+    std::vector<std::string> names;
+    EXPECT_TRUE(AddOutputPointInfo(*host.chart, d, at->toPoint(), names));
+    ASSERT_EQ(host.chart->TextAreaCount(), 1);
+    EXPECT_EQ(host.chart->TextAreaText(0), "(Buy, 26000, 6000, F)");
+    EXPECT_TRUE(names.empty()) << "Response keeps no row names";
+    host.Settle();
+
+    const QImage shot = host.chart->ToImage();
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        const auto where = host.chart->PointPosition(1, 0, p);
+        ASSERT_TRUE(where);
+        EXPECT_GE(ColouredNear(shot, *where, QColor(255, 0, 0), 1), 4) << "a response's marker";
+    }
+    for (int p = 0; p < 5; ++p) {
+        SCOPED_TRACE(p);
+        const auto where = host.chart->PointPosition(2, 0, p);
+        ASSERT_TRUE(where);
+        EXPECT_GE(ColouredNear(shot, *where, QColor(0, 0, 205), 2), 2) << "the counter's line";
+    }
+    // Between the markers the plot stays empty.
+    const auto a = host.chart->PointPosition(1, 0, 0), b = host.chart->PointPosition(1, 0, 2);
+    const QPointF between((a->x() + b->x()) / 2, a->y() - 3);
+    EXPECT_EQ(ColouredNear(shot, between, QColor(255, 0, 0), 2), 0);
+    // The pinned text is drawn beside its point, on white.
+    const QRect box(at->toPoint() + QPoint(6, -40), QSize(140, 40));
+    EXPECT_GT(InkPixels(shot.copy(box)), 20);
+}
+
+TEST(OutputChart, PointInformationNamesTheRowAndStopsAt128Areas)
+{
+    ChartHost host;
+    CAnaReportOutputData st = Data(GDK_STATUS, {StatusRow("Login", 8, 2), StatusRow("Buy", 5, 1)});
+    BuildOutputChart(*host.chart, st);
+    host.Settle();
+    EXPECT_EQ(OutputPointInfoText(*host.chart, st, 0, 1), "(Buy, 5, PASS)");
+    EXPECT_EQ(OutputPointInfoText(*host.chart, st, 1, 0), "(Login, 2, FAIL)");
+    EXPECT_EQ(OutputPointInfoText(*host.chart, st, 0, 2), "");
+
+    CAnaReportOutputData perf = Data(GDK_PERFORMANCE, {ValueRow("Login", {1.5, 2.5})}, {"50", "90"});
+    BuildOutputChart(*host.chart, perf);
+    host.Settle();
+    EXPECT_EQ(OutputPointInfoText(*host.chart, perf, 0, 1), "(Login, 90, 2.50)");
+    const auto at = host.chart->PointPosition(1, 0, 1);
+    ASSERT_TRUE(at);
+    std::vector<std::string> names;
+    const QPoint inBar = at->toPoint() + QPoint(0, 6);
+    for (int i = 0; i < kMaxPointInfoAreas + 1; ++i)
+        EXPECT_TRUE(AddOutputPointInfo(*host.chart, perf, inBar, names));
+    EXPECT_EQ(host.chart->TextAreaCount(), kMaxPointInfoAreas);
+    EXPECT_EQ(names.size(), size_t(kMaxPointInfoAreas));
+    EXPECT_EQ(names.front(), "Login");
+    host.chart->ClearTextAreas();
+    EXPECT_EQ(host.chart->TextAreaCount(), 0);
+}
+
+TEST(OutputChart, ResourceReadoutNamesTheCounterUnderTheMouse)
+{
+    ChartHost host;
+    const CAnaReportOutputData d = Scatter();
+    const ResourceOverlay overlay = Cpu();
+    BuildOutputChart(*host.chart, d, &overlay);
+    host.Settle();
+    const auto at = host.chart->PointPosition(2, 0, 2);
+    ASSERT_TRUE(at);
+    EXPECT_EQ(ResourceReadout(*host.chart, at->toPoint()),
+              "Computer = lab-linux-01, Resource = CPU: Total Time: %, Time = 20000.00, Value = 80.00");
+    BuildOutputChart(*host.chart, d);
+    EXPECT_EQ(ResourceReadout(*host.chart, at->toPoint()), "");
+}
