@@ -174,3 +174,80 @@ TEST(DlgAnaShowResource, ClearAllThenCancelKeepsTheChoiceAndWithoutComputersItSa
     boxes.Expect("Resource Accounting data is not available for this test log.");
     EXPECT_FALSE(ShowResourceDialog(nullptr, empty, overlay));
 }
+
+#include "ltanalysis/outputchartcontroller.h"
+
+#include <QChartView>
+#include <QSignalSpy>
+#include <QTest>
+
+TEST(OutputChartController, ClicksPinInformationTheMouseReadsCountersAndShowResourceOverlays)
+{
+    RunFolder run;
+    CAnaResourceGraph graph;
+    ASSERT_TRUE(graph.LoadComputers(QString::fromStdString(run.agents)));
+    CAnaReportOutputData d;
+    d.nDataKind = GDK_RESPONSE;
+    for (int i = 0; i < 3; ++i) {
+        CAnaGraphRow r;
+        r.name = "Login";
+        r.dStart = 5000.0 * i;
+        r.dEnd = 5000.0 * i + 400 + 100 * i;
+        d.ppRows.push_back(r);
+    }
+    d.nRows = 3;
+    d.SetGraphType(3);
+    d.PrepareRows();
+
+    QWidget parent;
+    parent.resize(640, 420);
+    auto* chart = new CChart2D;
+    chart->Create(QStringLiteral("chart"), QRect(0, 0, 640, 420), &parent, 0);
+    parent.show();
+    COutputChartController controller(*chart, d, &graph);
+    controller.Fill();
+    EXPECT_TRUE(controller.Axes().saved);
+    ASSERT_TRUE(PumpUntil([&] { return chart->PointPosition(1, 0, 1).has_value(); }));
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+
+    QWidget* viewport = chart->View()->viewport();
+    auto inViewport = [&](QPointF at) { return viewport->mapFrom(chart, at.toPoint()); };
+    QSignalSpy clicked(&controller, &COutputChartController::pointInfoClicked);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, inViewport(*chart->PointPosition(1, 0, 1)));
+    EXPECT_EQ(chart->TextAreaCount(), 0) << "a plain click pins nothing";
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier,
+                      inViewport(*chart->PointPosition(1, 0, 1)));
+    ASSERT_EQ(chart->TextAreaCount(), 1);
+    EXPECT_EQ(chart->TextAreaText(0), "(Login, 5500, 500, P)");
+    EXPECT_EQ(clicked.count(), 1);
+
+    // Show Resource: the second computer's total CPU goes on the second axis.
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(PumpUntil([] { return CDialog::ActiveModal() != nullptr; }));
+        auto* dlg = dynamic_cast<CDlgAnaShowResource*>(CDialog::ActiveModal());
+        ASSERT_NE(dlg, nullptr);
+        dlg->ComputerCombo()->setCurrentIndex(1);
+        dlg->CounterList()->item(2)->setCheckState(Qt::Checked);
+        dlg->ClickButton(IDOK);
+    });
+    ASSERT_TRUE(controller.ShowResource(nullptr));
+    ASSERT_EQ(chart->SecondData().size(), 1u);
+    EXPECT_EQ(chart->SecondData()[0].label, "Computer = lab-linux-01, Resource = CPU: Total Time: %");
+    EXPECT_EQ(chart->TextAreaCount(), 1) << "pinned information stays";
+
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    QSignalSpy readout(&controller, &COutputChartController::readoutChanged);
+    const auto counter = chart->PointPosition(2, 0, 1);
+    ASSERT_TRUE(counter);
+    const QPointF moveTo = inViewport(*counter);
+    QMouseEvent move(QEvent::MouseMove, moveTo, viewport->mapToGlobal(moveTo), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    EXPECT_EQ(readout.count(), 1);
+    EXPECT_EQ(controller.Readout(), "Computer = lab-linux-01, Resource = CPU: Total Time: %, Time = 5000.00, Value = 53.00");
+
+    controller.Replot();
+    EXPECT_EQ(chart->TextAreaCount(), 0);
+    EXPECT_EQ(chart->SecondData().size(), 1u) << "the overlay stays";
+}
