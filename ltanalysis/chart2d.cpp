@@ -283,19 +283,31 @@ void CChart2D::RebuildCategory()
     if (nSets == 0)
         return;
     if (m_type == Pie) {
-        auto* pie = new QPieSeries;
-        for (int s = 0; s < nSets; ++s) {
-            const double v = nPoints > 0 && !IsHole(value(s, 0)) ? std::max(value(s, 0), 0.0) : 0.0;
-            QPieSlice* slice = pie->append(setLabel(s), v);
-            slice->setBrush(QBrush(SetColor(s), GetDataStyle(s).fill));
-            slice->setLabelFont(m_fonts[AxisText]);
+        // A pie of the first point, or one pie per point in a grid; each
+        // set is a slice of every pie.
+        const int pies = m_piePerPoint ? std::max(nPoints, 1) : 1;
+        const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(pies))));
+        const int rows = (pies + columns - 1) / columns;
+        for (int p = 0; p < pies; ++p) {
+            auto* pie = new QPieSeries;
+            for (int s = 0; s < nSets; ++s) {
+                const double v = nPoints > 0 && !IsHole(value(s, p)) ? std::max(value(s, p), 0.0) : 0.0;
+                QPieSlice* slice = pie->append(setLabel(s), v);
+                slice->setBrush(QBrush(SetColor(s), GetDataStyle(s).fill));
+                slice->setLabelFont(m_fonts[AxisText]);
+            }
+            if (pies > 1) {
+                pie->setHorizontalPosition((p % columns + 0.5) / columns);
+                pie->setVerticalPosition((p / columns + 0.5) / rows);
+                pie->setPieSize(0.8 / std::max(columns, rows));
+            }
+            m_chart->addSeries(pie);
+            m_series.push_back(pie);
+            // The legend names the slices once; sets without a label leave none.
+            const auto markers = m_chart->legend()->markers(pie);
+            for (int s = 0; s < markers.size(); ++s)
+                markers[s]->setVisible(p == 0 && !setLabel(s).isEmpty());
         }
-        m_chart->addSeries(pie);
-        m_series.push_back(pie);
-        // The pie's legend names the slices; sets without a label leave none.
-        const auto markers = m_chart->legend()->markers(pie);
-        for (int s = 0; s < markers.size(); ++s)
-            markers[s]->setVisible(!setLabel(s).isEmpty());
         return;
     }
 
@@ -536,24 +548,27 @@ CChart2D::PickResult CChart2D::PickLines(const QPoint& pos) const
 
 CChart2D::PickResult CChart2D::PickPie(const QPoint& pos) const
 {
-    auto* pie = static_cast<QPieSeries*>(m_series.front());
     const QRectF area = m_chart->plotArea();
-    const QPointF centre(area.left() + area.width() * pie->horizontalPosition(),
-                         area.top() + area.height() * pie->verticalPosition());
-    const double radius = std::min(area.width(), area.height()) * pie->pieSize() / 2.0;
-    const double dx = pos.x() - centre.x(), dy = pos.y() - centre.y();
-    if (std::hypot(dx, dy) > radius)
+    for (size_t p = 0; p < m_series.size(); ++p) {
+        auto* pie = static_cast<QPieSeries*>(m_series[p]);
+        const QPointF centre(area.left() + area.width() * pie->horizontalPosition(),
+                             area.top() + area.height() * pie->verticalPosition());
+        const double radius = std::min(area.width(), area.height()) * pie->pieSize() / 2.0;
+        const double dx = pos.x() - centre.x(), dy = pos.y() - centre.y();
+        if (std::hypot(dx, dy) > radius)
+            continue;
+        // Qt's pie angles start at twelve o'clock and run clockwise.
+        double angle = std::atan2(dx, -dy) * 180.0 / std::numbers::pi;
+        if (angle < 0)
+            angle += 360.0;
+        const auto slices = pie->slices();
+        for (int s = 0; s < slices.size(); ++s) {
+            const QPieSlice* slice = slices[s];
+            if (slice->angleSpan() > 0 && angle >= slice->startAngle() &&
+                angle < slice->startAngle() + slice->angleSpan())
+                return {kPickPoint, s, static_cast<int>(p), 0};
+        }
         return {};
-    // Qt's pie angles start at twelve o'clock and run clockwise.
-    double angle = std::atan2(dx, -dy) * 180.0 / std::numbers::pi;
-    if (angle < 0)
-        angle += 360.0;
-    const auto slices = pie->slices();
-    for (int s = 0; s < slices.size(); ++s) {
-        const QPieSlice* slice = slices[s];
-        if (slice->angleSpan() > 0 && angle >= slice->startAngle() &&
-            angle < slice->startAngle() + slice->angleSpan())
-            return {kPickPoint, s, 0, 0};
     }
     return {};
 }

@@ -65,6 +65,9 @@ public:
     void SetChartType(int type);
     int GetChartType() const { return m_type; }
     void SetHorizontal(bool horizontal);
+    // A pie chart draws the first point of every set as one pie; with this
+    // set it draws one pie per point instead.
+    void SetPiePerPoint(bool perPoint);
     bool IsHorizontal() const { return m_horizontal; }
 
     void SetHeader(const QStringList& lines);
@@ -194,6 +197,7 @@ private:
     QCategoryAxis* m_labelAxis = nullptr;
     class QGraphicsSimpleTextItem* m_footerItem = nullptr;
 
+    bool m_piePerPoint = false;
     // Plot mode.
     bool m_plotMode = false;
     std::vector<PlotSet> m_plot, m_second;

@@ -17,6 +17,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
+#include <QPieSeries>
 #include <QValueAxis>
 
 #include <cmath>
@@ -309,6 +310,12 @@ void CChart2D::CreatePlotItem()
     });
 }
 
+void CChart2D::SetPiePerPoint(bool perPoint)
+{
+    m_piePerPoint = perPoint;
+    Changed();
+}
+
 void CChart2D::InvalidatePlot()
 {
     if (m_plotItem)
@@ -461,19 +468,24 @@ std::optional<QPointF> CChart2D::CategoryPointPosition(int set, int point) const
         return IsHole(x) ? 0.0 : x;
     };
     if (m_type == Pie) {
+        if (static_cast<size_t>(point) >= m_series.size())
+            return std::nullopt;
+        const auto* pie = static_cast<const QPieSeries*>(m_series[static_cast<size_t>(point)]);
         const QRectF area = m_chart->plotArea();
         double total = 0.0, before = 0.0;
         for (int s = 0; s < static_cast<int>(m_sets.size()); ++s) {
-            const double x = m_sets[static_cast<size_t>(s)].empty() ? 0.0 : std::max(m_sets[static_cast<size_t>(s)][0], 0.0);
+            const double x = std::max(v(s), 0.0);
             if (s < set)
                 before += x;
             total += x;
         }
-        if (total <= 0 || point != 0)
+        if (total <= 0)
             return std::nullopt;
         const double mid = (before + std::max(v(set), 0.0) / 2) / total * 2 * M_PI;
-        const double r = std::min(area.width(), area.height()) * 0.35;
-        return area.center() + QPointF(std::sin(mid) * r, -std::cos(mid) * r);
+        const double r = std::min(area.width(), area.height()) * pie->pieSize() * 0.35;
+        const QPointF centre(area.left() + area.width() * pie->horizontalPosition(),
+                             area.top() + area.height() * pie->verticalPosition());
+        return centre + QPointF(std::sin(mid) * r, -std::cos(mid) * r);
     }
     const int nSets = static_cast<int>(m_sets.size());
     double along = point, height = v(set);

@@ -87,6 +87,7 @@ void FillStatus(CChart2D& chart, const CAnaReportOutputData& data)
         chart.SetChartType(CChart2D::Bar);
     }
     chart.SetHole(std::nullopt);
+    chart.SetPiePerPoint(true);
     chart.SetData(sets);
     chart.SetSetLabels({QStringLiteral("PASS"), QStringLiteral("FAIL")});
     chart.SetPointLabels(ToStringList(data.ppLabels));
@@ -160,6 +161,7 @@ void FillResponse(CChart2D& chart, const CAnaReportOutputData& data, const Resou
 void ApplyOutputChartSettings(CChart2D& chart, const CAnaReportOutputData& data)
 {
     chart.BeginUpdate();
+    chart.SetPiePerPoint(false);
     chart.SetHeader(Lines(data.strHeader));
     chart.SetFooter(Lines(data.strFooter));
     chart.SetAxisTitles(Text(data.strXTitle), Text(data.strYTitle));

@@ -388,3 +388,24 @@ TEST(OutputChart, ResourceReadoutNamesTheCounterUnderTheMouse)
     BuildOutputChart(*host.chart, d);
     EXPECT_EQ(ResourceReadout(*host.chart, at->toPoint()), "");
 }
+
+TEST(OutputChart, AStatusPieDrawsOnePiePerCommand)
+{
+    ChartHost host;
+    CAnaReportOutputData st = Data(GDK_STATUS, {StatusRow("Login", 8, 2), StatusRow("Buy", 5, 5), StatusRow("Pay", 1, 3)});
+    st.SetGraphType(4);
+    BuildOutputChart(*host.chart, st);
+    host.Settle();
+    EXPECT_EQ(host.chart->SeriesCount(), 3);
+    for (int p = 0; p < 3; ++p)
+        for (int s = 0; s < 2; ++s) {
+            SCOPED_TRACE(testing::Message() << "command " << p << ", set " << s);
+            const auto at = host.chart->PointPosition(1, s, p);
+            ASSERT_TRUE(at);
+            const CChart2D::PickResult pick = host.chart->Pick(at->toPoint());
+            EXPECT_EQ(pick.result, CChart2D::kPickPoint);
+            EXPECT_EQ(pick.set, s);
+            EXPECT_EQ(pick.point, p);
+        }
+    EXPECT_GT(InkPixels(host.chart->ToImage()), 500);
+}
