@@ -63,6 +63,50 @@ int Pixel(double v, int lo, int hi)
     return static_cast<int>(std::lround(v));
 }
 
+// Spans along lanes (pixel rows or columns), counted as +1 where a span
+// starts and -1 past its end, so that any number of spans costs one pass
+// over the pixels.
+class Coverage {
+public:
+    Coverage(int lanes, int length) : m_lanes(lanes), m_length(length) {}
+
+    void Add(int lane, int a, int b)
+    {
+        if (lane < 0 || lane >= m_lanes)
+            return;
+        const int from = std::clamp(std::min(a, b), 0, m_length);
+        const int to = std::clamp(std::max(a, b), -1, m_length - 1);
+        if (from > to)
+            return;
+        if (m_counts.empty())
+            m_counts.assign(static_cast<size_t>(m_length + 1) * static_cast<size_t>(m_lanes), 0);
+        int32_t* counts = m_counts.data() + static_cast<size_t>(lane) * static_cast<size_t>(m_length + 1);
+        ++counts[from];
+        --counts[to + 1];
+    }
+
+    // f(lane, position) for every covered pixel.
+    template <typename F>
+    void ForEachCovered(F f) const
+    {
+        if (m_counts.empty())
+            return;
+        for (int lane = 0; lane < m_lanes; ++lane) {
+            const int32_t* counts = m_counts.data() + static_cast<size_t>(lane) * static_cast<size_t>(m_length + 1);
+            int32_t cover = 0;
+            for (int at = 0; at < m_length; ++at) {
+                cover += counts[at];
+                if (cover > 0)
+                    f(lane, at);
+            }
+        }
+    }
+
+private:
+    int m_lanes, m_length;
+    std::vector<int32_t> m_counts;
+};
+
 // Rasterises sets into an image the size of the plot area.
 class Rasteriser {
 public:
@@ -121,7 +165,7 @@ private:
     {
         const int width = std::max(set.lineWidth, 1);
         const int before = (width - 1) / 2, after = width / 2;
-        std::vector<int32_t> rows, cols;
+        Coverage rows(m_h, m_w), cols(m_w, m_h);
         QVector<QLineF> others;
         for (size_t i = 0; i + 1 < n; i += 2) {
             const double ax = LocalX(set.x[i]), ay = LocalY(set.y[i]);
@@ -130,55 +174,16 @@ private:
                 continue;
             const int iax = Pixel(ax, -1, m_w), iay = Pixel(ay, -1, m_h);
             const int ibx = Pixel(bx, -1, m_w), iby = Pixel(by, -1, m_h);
-            if (iay == iby) {
-                if (iay < 0 || iay >= m_h)
-                    continue;
-                if (rows.empty())
-                    rows.assign(static_cast<size_t>(m_w + 1) * static_cast<size_t>(m_h), 0);
-                const int from = std::clamp(std::min(iax, ibx), 0, m_w), to = std::clamp(std::max(iax, ibx), -1, m_w - 1);
-                if (from > to)
-                    continue;
-                int32_t* row = rows.data() + static_cast<size_t>(iay) * static_cast<size_t>(m_w + 1);
-                ++row[from];
-                --row[to + 1];
-            } else if (iax == ibx) {
-                if (iax < 0 || iax >= m_w)
-                    continue;
-                if (cols.empty())
-                    cols.assign(static_cast<size_t>(m_h + 1) * static_cast<size_t>(m_w), 0);
-                const int from = std::clamp(std::min(iay, iby), 0, m_h), to = std::clamp(std::max(iay, iby), -1, m_h - 1);
-                if (from > to)
-                    continue;
-                int32_t* col = cols.data() + static_cast<size_t>(iax) * static_cast<size_t>(m_h + 1);
-                ++col[from];
-                --col[to + 1];
-            } else {
+            if (iay == iby)
+                rows.Add(iay, iax, ibx);
+            else if (iax == ibx)
+                cols.Add(iax, iay, iby);
+            else
                 others << QLineF(m_map(set.x[i], set.y[i]) - m_map.area.topLeft(),
                                  m_map(set.x[i + 1], set.y[i + 1]) - m_map.area.topLeft());
-            }
         }
-        if (!rows.empty()) {
-            for (int y = 0; y < m_h; ++y) {
-                const int32_t* row = rows.data() + static_cast<size_t>(y) * static_cast<size_t>(m_w + 1);
-                int32_t cover = 0;
-                for (int x = 0; x < m_w; ++x) {
-                    cover += row[x];
-                    if (cover > 0)
-                        Fill(x, y - before, x, y + after, rgb);
-                }
-            }
-        }
-        if (!cols.empty()) {
-            for (int x = 0; x < m_w; ++x) {
-                const int32_t* col = cols.data() + static_cast<size_t>(x) * static_cast<size_t>(m_h + 1);
-                int32_t cover = 0;
-                for (int y = 0; y < m_h; ++y) {
-                    cover += col[y];
-                    if (cover > 0)
-                        Fill(x - before, y, x + after, y, rgb);
-                }
-            }
-        }
+        rows.ForEachCovered([&](int y, int x) { Fill(x, y - before, x, y + after, rgb); });
+        cols.ForEachCovered([&](int x, int y) { Fill(x - before, y, x + after, y, rgb); });
         if (!others.isEmpty()) {
             QPainter p(&m_image);
             p.setPen(QPen(set.color, width));

@@ -4,18 +4,14 @@
 // least any chart must do with the same output: copying each shown
 // response's time and response time into two arrays.
 // BENCH_RESPONSES changes the number of responses.
+#include "../common/qtbenchmain.h"
 #include "ltanalysis/outputchart.h"
-#include "platform/win/messagebox.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -115,20 +111,4 @@ BENCHMARK(BM_RedrawResponseChart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir home;
-    setenv("XDG_RUNTIME_DIR", qPrintable(home.path()), 1);
-    setenv("XDG_CONFIG_HOME", qPrintable(home.path()), 1);
-    QApplication qapp(argc, argv);
-    CMessageBoxService::SetHandler([](const CMessageBoxRequest& r) {
-        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(r.text));
-        std::exit(1);
-        return IDOK;
-    });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -259,14 +259,23 @@ int ColouredNear(const QImage& image, QPointF at, const QColor& c, int radius = 
     return n;
 }
 
-} // namespace
-
-TEST(OutputChart, TheOverlayIsTheSecondDataOnTheResourceUsageAxis)
-{
+// A Response scatter of three responses with one counter overlaid, drawn.
+struct ResponseChart : ::testing::Test {
     ChartHost host;
     const CAnaReportOutputData d = Scatter();
     const ResourceOverlay overlay = Cpu();
-    BuildOutputChart(*host.chart, d, &overlay);
+
+    void SetUp() override
+    {
+        BuildOutputChart(*host.chart, d, &overlay);
+        host.Settle();
+    }
+};
+
+} // namespace
+
+TEST_F(ResponseChart, TheOverlayIsTheSecondDataOnTheResourceUsageAxis)
+{
     EXPECT_EQ(host.chart->SeriesCount(), 2);
     ASSERT_EQ(host.chart->SecondData().size(), 1u);
     EXPECT_EQ(host.chart->SecondData()[0].y, overlay.sets[0].y);
@@ -308,13 +317,8 @@ TEST(OutputChart, KeepingTheAxesKeepsTheTimeAxisOfTheFirstPlot)
     EXPECT_EQ(host.chart->XRange().max, first.max);
 }
 
-TEST(OutputChart, ScreenshotShowsTheResponsesTheOverlayAndPinnedInformation)
+TEST_F(ResponseChart, ScreenshotShowsTheResponsesTheOverlayAndPinnedInformation)
 {
-    ChartHost host;
-    const CAnaReportOutputData d = Scatter();
-    const ResourceOverlay overlay = Cpu();
-    BuildOutputChart(*host.chart, d, &overlay);
-    host.Settle();
     // Point information on the second response.
     const auto at = host.chart->PointPosition(1, 0, 1);
     ASSERT_TRUE(at);
@@ -374,13 +378,8 @@ TEST(OutputChart, PointInformationNamesTheRowAndStopsAt128Areas)
     EXPECT_EQ(host.chart->TextAreaCount(), 0);
 }
 
-TEST(OutputChart, ResourceReadoutNamesTheCounterUnderTheMouse)
+TEST_F(ResponseChart, ResourceReadoutNamesTheCounterUnderTheMouse)
 {
-    ChartHost host;
-    const CAnaReportOutputData d = Scatter();
-    const ResourceOverlay overlay = Cpu();
-    BuildOutputChart(*host.chart, d, &overlay);
-    host.Settle();
     const auto at = host.chart->PointPosition(2, 0, 2);
     ASSERT_TRUE(at);
     EXPECT_EQ(ResourceReadout(*host.chart, at->toPoint()),
