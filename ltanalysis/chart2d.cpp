@@ -51,7 +51,13 @@ CChart2D::CChart2D(QWidget* parent) : QWidget(parent)
         f = QApplication::font();
 }
 
-CChart2D::~CChart2D() = default;
+CChart2D::~CChart2D()
+{
+    // The chart dies with the view, after this window's members: nothing it
+    // signals on the way may reach them.
+    if (m_chart)
+        disconnect(m_chart, nullptr, this, nullptr);
+}
 
 bool CChart2D::Create(const QString& name, const QRect& rect, QWidget* parent, int id)
 {

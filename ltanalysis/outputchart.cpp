@@ -162,6 +162,7 @@ void ApplyOutputChartSettings(CChart2D& chart, const CAnaReportOutputData& data)
 {
     chart.BeginUpdate();
     chart.SetPiePerPoint(false);
+    chart.SetValueLabels({});
     chart.SetHeader(Lines(data.strHeader));
     chart.SetFooter(Lines(data.strFooter));
     chart.SetAxisTitles(Text(data.strXTitle), Text(data.strYTitle));
