@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 ResourceCounterFile Counters(char kind, const std::string& computer, double base)
@@ -176,6 +178,7 @@ TEST(DlgAnaShowResource, ClearAllThenCancelKeepsTheChoiceAndWithoutComputersItSa
 }
 
 #include "ltanalysis/outputchartcontroller.h"
+#include "platform/win/winapp.h"
 
 #include <QChartView>
 #include <QSignalSpy>
@@ -250,4 +253,35 @@ TEST(OutputChartController, ClicksPinInformationTheMouseReadsCountersAndShowReso
     controller.Replot();
     EXPECT_EQ(chart->TextAreaCount(), 0);
     EXPECT_EQ(chart->SecondData().size(), 1u) << "the overlay stays";
+}
+
+TEST(DlgAnaShowResource, OpensOnTheComputerChosenLastTime)
+{
+    RunFolder run;
+    CWinApp app("Casewright");
+    app.SetProfilePath(run.dir.filePath(QStringLiteral("profile.ini")));
+    CAnaResourceGraph graph;
+    ASSERT_TRUE(graph.LoadComputers(QString::fromStdString(run.agents)));
+    ResourceOverlay overlay;
+    auto answer = [&](const std::function<void(CDlgAnaShowResource*)>& act) {
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(PumpUntil([] { return CDialog::ActiveModal() != nullptr; }));
+            auto* dlg = dynamic_cast<CDlgAnaShowResource*>(CDialog::ActiveModal());
+            ASSERT_NE(dlg, nullptr);
+            act(dlg);
+        });
+    };
+    answer([](CDlgAnaShowResource* dlg) {
+        dlg->ComputerCombo()->setCurrentIndex(1);
+        dlg->ClickButton(IDOK);
+    });
+    ShowResourceDialog(nullptr, graph, overlay);
+    EXPECT_EQ(app.GetProfileString(QStringLiteral("ResourceAccounting"), QStringLiteral("Computer")), "lab-linux-01");
+    int shown = -1;
+    answer([&](CDlgAnaShowResource* dlg) {
+        shown = dlg->ComputerCombo()->currentIndex();
+        dlg->ClickButton(IDCANCEL);
+    });
+    ShowResourceDialog(nullptr, graph, overlay);
+    EXPECT_EQ(shown, 1);
 }
