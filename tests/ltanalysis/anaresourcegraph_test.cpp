@@ -263,8 +263,8 @@ TEST(DlgAnaShowResource, OpensOnTheComputerChosenLastTime)
     CAnaResourceGraph graph;
     ASSERT_TRUE(graph.LoadComputers(QString::fromStdString(run.agents)));
     ResourceOverlay overlay;
-    auto answer = [&](const std::function<void(CDlgAnaShowResource*)>& act) {
-        QTimer::singleShot(0, [&] {
+    auto answer = [](std::function<void(CDlgAnaShowResource*)> act) {
+        QTimer::singleShot(0, [act] {
             ASSERT_TRUE(PumpUntil([] { return CDialog::ActiveModal() != nullptr; }));
             auto* dlg = dynamic_cast<CDlgAnaShowResource*>(CDialog::ActiveModal());
             ASSERT_NE(dlg, nullptr);
