@@ -9,7 +9,7 @@
 
 namespace {
 
-// Response charts draw every response in the chart kit's red.
+// Response charts draw every response in red.
 const QColor kResponseColor(255, 0, 0);
 const QColor kPassColor(0, 255, 0);
 const QColor kFailColor(255, 0, 0);
