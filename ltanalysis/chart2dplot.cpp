@@ -110,7 +110,11 @@ private:
 // Rasterises sets into an image the size of the plot area.
 class Rasteriser {
 public:
-    Rasteriser(QImage& image, const Mapping& map) : m_image(image), m_map(map), m_w(image.width()), m_h(image.height()) {}
+    // thick: device pixels per chart pixel, for lines and markers.
+    Rasteriser(QImage& image, const Mapping& map, int thick = 1)
+        : m_image(image), m_map(map), m_w(image.width()), m_h(image.height()), m_thick(std::max(thick, 1))
+    {
+    }
 
     void Draw(const CChart2D::PlotSet& set)
     {
@@ -142,7 +146,7 @@ private:
 
     void DrawMarkers(const CChart2D::PlotSet& set, QRgb rgb, size_t n)
     {
-        const int size = set.pointSize;
+        const int size = set.pointSize * m_thick;
         const int before = (size - 1) / 2, after = size / 2;
         // Each pixel is marked once however many points fall on it.
         std::vector<uint8_t> seen(static_cast<size_t>(m_w) * static_cast<size_t>(m_h), 0);
@@ -163,7 +167,7 @@ private:
     // into coverage counts per row or column; others are drawn as lines.
     void DrawSegments(const CChart2D::PlotSet& set, QRgb rgb, size_t n)
     {
-        const int width = std::max(set.lineWidth, 1);
+        const int width = std::max(set.lineWidth, 1) * m_thick;
         const int before = (width - 1) / 2, after = width / 2;
         Coverage rows(m_h, m_w), cols(m_w, m_h);
         QVector<QLineF> others;
@@ -197,7 +201,7 @@ private:
         auto flush = [&] {
             if (line.size() > 1) {
                 QPainter p(&m_image);
-                p.setPen(QPen(set.color, std::max(set.lineWidth, 1)));
+                p.setPen(QPen(set.color, std::max(set.lineWidth, 1) * m_thick));
                 p.drawPolyline(line);
             }
             line.clear();
@@ -254,6 +258,7 @@ private:
     QImage& m_image;
     Mapping m_map;
     int m_w, m_h;
+    int m_thick;
 };
 
 } // namespace
@@ -281,23 +286,28 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
     {
         const QRectF area = boundingRect();
-        const QSize size(static_cast<int>(std::ceil(area.width())), static_cast<int>(std::ceil(area.height())));
+        // Drawn at the device's resolution: a printed page gets its own
+        // finer picture, with lines and markers as thick as on the screen.
+        const QTransform t = painter->deviceTransform();
+        const double scale = std::clamp(std::hypot(t.m11(), t.m12()), 1.0, 8.0);
+        const QSize size(static_cast<int>(std::ceil(area.width() * scale)), static_cast<int>(std::ceil(area.height() * scale)));
         if (size.isEmpty())
             return;
         if (m_cache.size() != size || m_cacheArea != area) {
             m_cache = QImage(size, QImage::Format_ARGB32_Premultiplied);
             m_cache.fill(Qt::transparent);
             m_cacheArea = area;
-            const QRectF local(QPointF(0, 0), QSizeF(size));
+            const QRectF local(0, 0, area.width() * scale, area.height() * scale);
+            const int thick = static_cast<int>(std::lround(scale));
             const QValueAxis* y = m_owner->m_valueLabels.isEmpty() ? m_owner->m_valueAxis : m_owner->m_labelAxis;
-            Rasteriser main(m_cache, MapOf(local, m_owner->m_plotXAxis, y));
+            Rasteriser main(m_cache, MapOf(local, m_owner->m_plotXAxis, y), thick);
             for (const auto& set : m_owner->m_plot)
                 main.Draw(set);
-            Rasteriser second(m_cache, MapOf(local, m_owner->m_plotXAxis, m_owner->m_secondAxis));
+            Rasteriser second(m_cache, MapOf(local, m_owner->m_plotXAxis, m_owner->m_secondAxis), thick);
             for (const auto& set : m_owner->m_second)
                 second.Draw(set);
         }
-        painter->drawImage(area.topLeft(), m_cache);
+        painter->drawImage(QRectF(area.topLeft(), QSizeF(size) / scale), m_cache);
     }
 
 private:

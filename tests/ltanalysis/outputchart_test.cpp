@@ -8,6 +8,7 @@
 #include "platform/win/scriptedmessageboxes.h"
 
 #include <QChart>
+#include <QPainter>
 #include <QValueAxis>
 #include <QWidget>
 
@@ -346,6 +347,18 @@ TEST_F(ResponseChart, ScreenshotShowsTheResponsesTheOverlayAndPinnedInformation)
     const auto a = host.chart->PointPosition(1, 0, 0), b = host.chart->PointPosition(1, 0, 2);
     const QPointF between((a->x() + b->x()) / 2, a->y() - 3);
     EXPECT_EQ(ColouredNear(shot, between, QColor(255, 0, 0), 2), 0);
+    // Printed at twice the size, the markers are where they belong and as
+    // thick as on the screen.
+    QImage page(shot.size() * 2, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        host.chart->Render(&painter, QRectF(QPointF(0, 0), QSizeF(page.size())));
+    }
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_GE(ColouredNear(page, *host.chart->PointPosition(1, 0, p) * 2, QColor(255, 0, 0), 2), 16);
+    }
     // The pinned text is drawn beside its point, on white.
     const QRect box(at->toPoint() + QPoint(6, -40), QSize(140, 40));
     EXPECT_GT(InkPixels(shot.copy(box)), 20);
