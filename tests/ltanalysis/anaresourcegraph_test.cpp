@@ -3,6 +3,7 @@
 #include "ltanalysis/dlganashowresource.h"
 
 #include "../common/pumpuntil.h"
+#include "../common/screenshot.h"
 #include "platform/win/scriptedmessageboxes.h"
 
 #include <QComboBox>
@@ -133,6 +134,11 @@ TEST(DlgAnaShowResource, OffersTwelveCountersOnTheFirstComputerAndFourteenOnOthe
         EXPECT_EQ(combo->currentIndex(), 0);
         firstCount = list->count();
         disabledNotMeasured = !(list->item(10)->flags() & Qt::ItemIsEnabled);
+        // The dialog shows its computers and counters.
+        QWidget* window = dlg->GetWidget();
+        const QImage shot = window->grab().toImage();
+        EXPECT_TRUE(ShotShowsChild(shot, window, list));
+        EXPECT_TRUE(ShotShowsChild(shot, window, combo));
         list->item(0)->setCheckState(Qt::Checked);
         combo->setCurrentIndex(1);
         secondCount = list->count();
