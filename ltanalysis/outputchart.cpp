@@ -222,7 +222,8 @@ long long ResponseAtPoint(const CAnaReportOutputData& data, int point)
     const long long k = data.nGraphType == 3 || data.nGraphType == 4 ? point : point / 2;
     if (k >= data.nShownRows || static_cast<size_t>(k) >= data.pShownIndex.size())
         return -1;
-    return data.pShownIndex[static_cast<size_t>(k)];
+    const long long i = data.pShownIndex[static_cast<size_t>(k)];
+    return i >= 0 && static_cast<size_t>(i) < data.ppRows.size() ? i : -1;
 }
 
 QString OutputPointInfoText(const CChart2D& chart, const CAnaReportOutputData& data, int set, int point)
