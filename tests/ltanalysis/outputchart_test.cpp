@@ -82,6 +82,22 @@ struct ChartHost {
     }
 };
 
+// Pixels near at whose colour is close to c.
+int ColouredNear(const QImage& image, QPointF at, const QColor& c, int radius = 2)
+{
+    int n = 0;
+    const qreal dpr = image.devicePixelRatio();
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const QPoint p(qRound(at.x() * dpr) + dx, qRound(at.y() * dpr) + dy);
+            if (!image.rect().contains(p))
+                continue;
+            const QColor got = image.pixelColor(p);
+            n += std::abs(got.red() - c.red()) + std::abs(got.green() - c.green()) + std::abs(got.blue() - c.blue()) < 90;
+        }
+    return n;
+}
+
 } // namespace
 
 TEST(OutputChart, PerformanceAndCompareDrawOneSetPerShownRow)
@@ -119,6 +135,18 @@ TEST(OutputChart, StatusDrawsPassedAndFailedInGreenAndRed)
     EXPECT_EQ(host.chart->GetDataStyle(0).color, QColor(0, 255, 0));
     EXPECT_EQ(host.chart->GetDataStyle(1).color, QColor(255, 0, 0));
     EXPECT_EQ(host.chart->PointLabels(), (QStringList{"Login", "Buy"}));
+    // The bars are drawn in their colours where the data puts them.
+    host.Settle();
+    const QImage shot = host.chart->ToImage();
+    for (int p = 0; p < 2; ++p)
+        for (int s = 0; s < 2; ++s) {
+            SCOPED_TRACE(testing::Message() << "point " << p << ", set " << s);
+            const auto top = host.chart->PointPosition(1, s, p);
+            ASSERT_TRUE(top);
+            const QColor colour = s == 0 ? QColor(0, 255, 0) : QColor(255, 0, 0);
+            if (host.chart->Data()[size_t(s)][size_t(p)] > 0)
+                EXPECT_GE(ColouredNear(shot, *top + QPointF(0, 6), colour, 1), 6);
+        }
 }
 
 TEST(OutputChart, StatusPieOfMoreThanTenCommandsBecomesBars)
@@ -244,21 +272,6 @@ ResourceOverlay Cpu()
     return {{cpu}};
 }
 
-// Pixels near at whose colour is close to c.
-int ColouredNear(const QImage& image, QPointF at, const QColor& c, int radius = 2)
-{
-    int n = 0;
-    const qreal dpr = image.devicePixelRatio();
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx) {
-            const QPoint p(qRound(at.x() * dpr) + dx, qRound(at.y() * dpr) + dy);
-            if (!image.rect().contains(p))
-                continue;
-            const QColor got = image.pixelColor(p);
-            n += std::abs(got.red() - c.red()) + std::abs(got.green() - c.green()) + std::abs(got.blue() - c.blue()) < 90;
-        }
-    return n;
-}
 
 // A Response scatter of three responses with one counter overlaid, drawn.
 struct ResponseChart : ::testing::Test {
