@@ -7,6 +7,7 @@
 #include "assets/tcworkspacewnd.h"
 #include "assets/tconfigdoc.h"
 #include "assets/testassetdoc.h"
+#include "ltanalysis/reportoutputwindow.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/menu.h"
 #include "suiteedit/suitetemplate.h"
@@ -89,6 +90,9 @@ void RegisterFullClient()
     // Tools > Requirements Tool and Manage > Interfaces, Reports > Document
     // Generation Report, File > Change Password.
     Menus() << kToolMenu;
+    // The load-test report output windows: a finished run and a stored
+    // output open in them.
+    RegisterReportOutputWindows();
 }
 
 void AddFullClientMenus(CMainFrame& frame)
