@@ -258,6 +258,11 @@ TEST_F(ReportOutputs, EachKindOpensSavesReopensExportsAndPrints)
     CScriptedMessageBoxes boxes;
     boxes.AnswerAll(IDOK);
     QString performanceFile;
+    struct Saved {
+        int kind;
+        QString display, cell;
+    };
+    std::vector<Saved> saved;
     const int kinds[] = {RK_PERFORMANCE, RK_STATUS, RK_RESPONSE, RK_USAGE, RK_COMMAND_DATA, RK_COMMAND_TRACE, RK_COMPARE};
     for (int kind : kinds) {
         const QString display = QString::fromStdString(ReportKindDisplayName(kind));
@@ -338,12 +343,18 @@ TEST_F(ReportOutputs, EachKindOpensSavesReopensExportsAndPrints)
         if (kind == RK_PERFORMANCE)
             performanceFile = *stored;
 
-        // Closed, then opened again from the Results tab, with the same rows.
         CloseThroughMenu(doc);
+        saved.push_back({kind, display, cellBefore});
+    }
+
+    // Each stored output opens again from the Results tab, with the same rows.
+    for (const auto& [kind, display, cellBefore] : saved) {
+        SCOPED_TRACE(("reopen " + display).toStdString());
         const qsizetype open = CAnaRODocServer::OpenDocuments().size();
         OpenFromResultsTab("Saved " + display);
         CAnaRODocServer* again = WaitForNewOutput(open);
         ASSERT_NE(again, nullptr) << "not reopened";
+        EXPECT_EQ(again->Kind(), kind);
         EXPECT_FALSE(again->bNew);
         EXPECT_FALSE(again->bReadOnly);
         EXPECT_EQ(again->Title(), display + " Report Output - Saved " + display);
@@ -351,6 +362,10 @@ TEST_F(ReportOutputs, EachKindOpensSavesReopensExportsAndPrints)
             auto* frame = qobject_cast<CAnaBaseReportOutputFrame*>(again->Window());
             ASSERT_NE(frame, nullptr);
             EXPECT_EQ(frame->TableModel()->Text(frame->TableModel()->HeadingRows(), 1), cellBefore);
+        } else {
+            auto* frame = qobject_cast<CAnaTraceFrame*>(again->Window());
+            ASSERT_NE(frame, nullptr);
+            EXPECT_TRUE(frame->TextView()->toPlainText().contains(kLog));
         }
         CloseThroughMenu(again);
     }
