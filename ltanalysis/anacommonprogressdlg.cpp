@@ -133,7 +133,8 @@ void CAnaCommonProgressDlg::DeleteRunFiles()
             QFile::remove(fi.absoluteFilePath());
         path->reset();
     }
-    QDir().rmdir(dir);
+    if (!dir.isEmpty())
+        QDir().rmdir(dir);
 }
 
 void CAnaCommonProgressDlg::Finish()

@@ -1,5 +1,6 @@
 #include "ltanalysis/reportoutputdoc.h"
 
+#include "ltanalysis/analyzerrun.h"
 #include "ltanalysis/graphdatafilereader.h"
 #include "ltanalysis/loadtestrepository.h"
 #include "ltanalysis/saveasdlg.h"
@@ -327,7 +328,10 @@ void CAnaRODocServer::DeleteNewDataFile()
     LockOutputFile(false);
     // Only a file inside the project is ever removed on the run's behalf.
     auto repo = LoadTestRepository();
-    if (repo && !repo->InsideProject(strDataFile))
+    const QString privateRoot = PrivateRunFolderRoot();
+    const bool inPrivateRuns = !privateRoot.isEmpty() &&
+                               QFileInfo(strDataFile).absoluteFilePath().startsWith(privateRoot + u'/');
+    if (repo && !repo->InsideProject(strDataFile) && !inPrivateRuns)
         return;
     QFile::remove(strDataFile);
     // The run's working folder goes with its last file.
