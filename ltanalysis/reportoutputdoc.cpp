@@ -397,7 +397,6 @@ bool CAnaBaseReportOutputDoc::OnOpenDocument(const QByteArray& path, QWidget* pa
     LockOrReadOnly();
     if (!ReadGraphDataFile(strDataFile, m_data, parent))
         return false;
-    m_data.PrepareRows();
     SetViewMode(m_data.nGraphStyle);
     return true;
 }

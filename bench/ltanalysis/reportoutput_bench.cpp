@@ -90,7 +90,6 @@ void OpenResponse(benchmark::State& state, bool cold)
             state.SkipWithError("the output did not read");
             return;
         }
-        doc->Data().PrepareRows();
         CAnaBaseReportOutputFrame* frame = CAnaBaseReportOutputFrame::Create(std::move(doc));
         frame->resize(1000, 700);
         frame->show();
@@ -109,6 +108,19 @@ void OpenResponse(benchmark::State& state, bool cold)
 
 void BM_OpenResponseOutput(benchmark::State& state) { OpenResponse(state, false); }
 void BM_OpenResponseOutput_Cold(benchmark::State& state) { OpenResponse(state, true); }
+
+// The part of the open that reads and prepares the data, without a window.
+void BM_ReadAndPrepareResponseData(benchmark::State& state)
+{
+    ResponseFile& f = Responses();
+    for (auto _ : state) {
+        CAnaReportOutputData d;
+        d.ReadFile(f.path.toStdString());
+        // The reader prepares the rows as it ends.
+        state.counters["read_rows"] = double(d.nRowsRead());
+        benchmark::DoNotOptimize(d.nShownRows);
+    }
+}
 
 void BM_Baseline_ReadResponseFileBytes(benchmark::State& state)
 {
@@ -184,6 +196,7 @@ void BM_Baseline_Sort10000Numbers(benchmark::State& state)
 }
 
 BENCHMARK(BM_Baseline_ReadResponseFileBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndPrepareResponseData)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenResponseOutput)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenResponseOutput_Cold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Baseline_Sort10000Numbers)->Unit(benchmark::kMillisecond);

@@ -51,6 +51,17 @@ bool NextItem(const std::string& s, size_t& pos, std::string& out)
 
 bool NextInt(const std::string& s, size_t& pos, long long& out)
 {
+    // A bare word is read in place: the number ends at the first blank,
+    // as it would in a copy of the word.
+    SkipBlanks(s, pos);
+    if (pos < s.size() && s[pos] != '"') {
+        const char* b = s.c_str() + pos;
+        char* e = nullptr;
+        out = std::strtoll(b, &e, 10);
+        while (pos < s.size() && !IsBlank(s[pos]))
+            ++pos;
+        return e != b;
+    }
     std::string t;
     if (!NextItem(s, pos, t))
         return false;
@@ -203,8 +214,8 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
         size_t e = text.find('\n', pos);
         const size_t end = e == std::string::npos ? text.size() : e + 1;
         if (raw)
-            *raw = text.substr(pos, end - pos);
-        line = text.substr(pos, (e == std::string::npos ? text.size() : e) - pos);
+            raw->assign(text, pos, end - pos);
+        line.assign(text, pos, (e == std::string::npos ? text.size() : e) - pos);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         pos = end;
@@ -228,23 +239,22 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
             out[i] = Value(t);
     };
 
-    std::string line;
+    // Reused from line to line: a million rows make no million buffers.
+    std::string line, key, value, word;
     while (nextLine(line)) {
         if (line.empty())
             continue;
         if (line[0] == '#') {
             size_t p = 1;
-            std::string key;
             SkipBlanks(line, p);
             size_t kb = p;
             while (p < line.size() && !IsBlank(line[p]))
                 ++p;
-            key = line.substr(kb, p - kb);
+            key.assign(line, kb, p - kb);
             if (p < line.size())
                 ++p; // the one blank after the key
-            const std::string value = line.substr(std::min(p, line.size()));
+            value.assign(line, std::min(p, line.size()));
             size_t vp = 0;
-            std::string word;
             NextItem(value, vp, word);
 
             if (key == "GRAPH_TYPE") {
@@ -462,12 +472,28 @@ void CAnaReportOutputData::SortResponseRows()
     auto byTime = [](const CAnaGraphRow& a, const CAnaGraphRow& b) {
         return std::tie(a.dEnd, a.name, a.strTester) < std::tie(b.dEnd, b.name, b.strTester);
     };
+    // Rows are large: the order is found on their numbers and each row
+    // moved once. A file written in order (the usual case) is left as it is.
+    auto sortBy = [this](auto less) {
+        if (std::is_sorted(ppRows.begin(), ppRows.end(), less))
+            return;
+        std::vector<size_t> order(ppRows.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return less(ppRows[a], ppRows[b]); });
+        std::vector<CAnaGraphRow> sorted;
+        sorted.reserve(ppRows.size());
+        for (size_t i : order)
+            sorted.push_back(std::move(ppRows[i]));
+        ppRows = std::move(sorted);
+    };
     if (nGraphType == 0)
-        std::stable_sort(ppRows.begin(), ppRows.end(), byTester);
+        sortBy(byTester);
     else if (nGraphType == 1)
-        std::stable_sort(ppRows.begin(), ppRows.end(), byCommand);
+        sortBy(byCommand);
     else
-        std::stable_sort(ppRows.begin(), ppRows.end(), byTime);
+        sortBy(byTime);
 }
 
 std::string CAnaReportOutputData::WriteText() const
