@@ -40,8 +40,9 @@ struct ResponseFile {
         for (long long i = 0; i < rows; ++i) {
             CAnaGraphRow r;
             r.name = "Cmd" + std::to_string(i % 200);
-            r.dStart = double(i * 3);
-            r.dEnd = r.dStart + double(50 + rng() % 2000);
+            // In the order the analyzer writes them: by ending time.
+            r.dEnd = double(2100 + i * 3);
+            r.dStart = r.dEnd - double(50 + rng() % 2000);
             r.bPassed = rng() % 30 != 0;
             r.nFirst = i % 1000;
             r.nSecond = i;

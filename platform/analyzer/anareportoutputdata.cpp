@@ -383,6 +383,11 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
             if (!NextInt(line, p, n) || !NextInt(line, p, m) || n < 0 || m < 0 || m > kMaxPoints)
                 return Fail("Invalid data.");
             SetCounts(n, m);
+            // Room for every row the text can hold (a Response row takes four
+            // lines of well over 64 bytes), so that the rows are not moved
+            // again and again as they grow.
+            if (nDataKind == GDK_RESPONSE)
+                ppRows.reserve(size_t(std::min<long long>(n, (long long)(text.size() / 64))));
             if (progress)
                 progress(0, n);
             continue;
