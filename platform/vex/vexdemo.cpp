@@ -560,6 +560,14 @@ struct Demo
         QDir().mkpath(QFileInfo(runMap).absolutePath());
         if (!opt.writeMasterLog(master, runMap))
             ThrowError(err::CreateFailed, QStringLiteral("Writing the master log %1 failed.").arg(master), QStringLiteral("VexDemo"));
+        if (opt.writeResourceCounters) {
+            // The computers of the "Performance rig" list, the driving one first.
+            const QString agents = log->Property(QStringLiteral("AgentLogFilesPath")).toString();
+            QDir().mkpath(agents);
+            if (!opt.writeResourceCounters(agents, master, {computers[4]->Name(), computers[0]->Name()}))
+                ThrowError(err::CreateFailed, QStringLiteral("Writing the resource counters in %1 failed.").arg(agents),
+                           QStringLiteral("VexDemo"));
+        }
         auto w = log->OpenWriter();
         const qint64 suite = w->AddEvent(0, ev(5, "Suite Start", QStringLiteral("Load - browse and buy"), result::Pass, 0, 600000,
                                               {{QStringLiteral("_Vex7"), QStringLiteral("Load - browse and buy")}}));
