@@ -398,6 +398,12 @@ bool CAnaBaseReportOutputDoc::OnOpenDocument(const QByteArray& path, QWidget* pa
     if (!ReadGraphDataFile(strDataFile, m_data, parent))
         return false;
     SetViewMode(m_data.nGraphStyle);
+    // The Response kind overlays the run's computer resources.
+    if (nReportKind == RK_RESPONSE) {
+        m_resources = std::make_unique<CAnaResourceGraph>();
+        if (!strAgentLogPath.isEmpty())
+            m_resources->LoadComputers(strAgentLogPath);
+    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 // title, save, properties. CAnaBaseReportOutputDoc adds the graph data, the
 // layout (table, graph, both) and the CSV export of the graphical kinds;
 // CAnaTraceDoc the text of the text kinds.
+#include "ltanalysis/anaresourcegraph.h"
 #include "ltanalysis/reportoutputstore.h"
 #include "platform/analyzer/anareportoutputdata.h"
 
@@ -138,6 +139,10 @@ public:
     CAnaReportOutputData& Data() { return m_data; }
     const CAnaReportOutputData& Data() const { return m_data; }
 
+    // Response vs Time: the computers' resource counters of the run (null
+    // for the other kinds).
+    CAnaResourceGraph* Resources() const { return m_resources.get(); }
+
     int ViewMode() const { return m_nViewMode; }
     unsigned ViewCommand() const { return m_nViewCommand; }
     void SetViewModeFromCommand(unsigned id);
@@ -160,6 +165,7 @@ signals:
 
 private:
     CAnaReportOutputData m_data;
+    std::unique_ptr<CAnaResourceGraph> m_resources;
     int m_nViewMode = Both;
     unsigned m_nViewCommand = ID_VIEW_BOTH;
     QPointer<QAbstractItemModel> m_table;

@@ -1,6 +1,7 @@
 #include "ltanalysis/reportoutputframe.h"
 
 #include "ltanalysis/chart2d.h"
+#include "ltanalysis/outputchartcontroller.h"
 #include "ltanalysis/reportoutputdoc.h"
 #include "ltanalysis/reportoutputgrid.h"
 #include "platform/analyzer/reportkinds.h"
@@ -156,11 +157,26 @@ CAnaBaseReportOutputFrame::CAnaBaseReportOutputFrame(std::unique_ptr<CAnaBaseRep
     if (ReportOutputChartMaker())
         m_pane = ReportOutputChartMaker()(*m_doc, m_splitter);
     if (!m_pane.widget) {
+        // The output chart: its contents, point information and, for
+        // Response vs Time, the computers' resource counters.
         auto* chart = new CChart2D(m_splitter);
         chart->Create(QStringLiteral("Chart"), QRect(0, 0, 400, 300), m_splitter, 1);
+        auto* controller = new COutputChartController(*chart, m_doc->Data(), m_doc->Resources(), this);
         m_pane = {};
         m_pane.widget = chart;
         m_pane.chart = chart;
+        m_pane.fill = [controller] { controller->Fill(); };
+        m_pane.replot = [controller] { controller->Replot(); };
+        m_pane.hasPointInformation = [chart] { return chart->TextAreaCount() > 0; };
+        m_pane.clearPointInformation = [controller] { controller->ClearPointInfo(); };
+        if (m_doc->Kind() == RK_RESPONSE)
+            m_pane.showResource = [controller] { controller->ShowResource(nullptr); };
+        connect(controller, &COutputChartController::pointInfoClicked, this, [this] { UpdateCommands(); });
+        if (m_doc->Kind() == RK_RESPONSE)
+            connect(controller, &COutputChartController::readoutChanged, this, [this](const QString& text) {
+                if (m_resourceStatus)
+                    m_resourceStatus->setText(text.isEmpty() ? QStringLiteral("Resource Information from Graph") : text);
+            });
     }
     m_splitter->addWidget(m_pane.widget);
     m_model = new CReportOutputTableModel(m_doc->Data(), this);
@@ -216,7 +232,9 @@ CAnaBaseReportOutputFrame::CAnaBaseReportOutputFrame(std::unique_ptr<CAnaBaseRep
     InitialHeights(height(), top, bottom);
     m_splitter->setSizes({top, bottom});
     m_clientCreated = true;
-    Replot();
+    if (m_pane.fill)
+        m_pane.fill();
+    m_model->Refill();
     ApplyLayoutToSplitter();
     UpdateCommands();
 }

@@ -34,7 +34,8 @@ class QSplitter;
 struct ReportOutputChartPane {
     QWidget* widget = nullptr;       // the pane, owned by the splitter
     CChart2D* chart = nullptr;       // its chart (printing, copying)
-    std::function<void()> replot;    // refills it from the output data
+    std::function<void()> fill;      // the first fill from the output data
+    std::function<void()> replot;    // refills it after a settings change
     std::function<bool()> hasPointInformation;
     std::function<void()> clearPointInformation;
     std::function<void()> showResource; // Response vs Time only
