@@ -230,7 +230,14 @@ void ReportOutputs::CheckGraphicalWindow(CAnaBaseReportOutputFrame* frame, int k
     EXPECT_EQ(frame->Document()->Kind(), kind);
     // Both panes by default: the chart above the table.
     ASSERT_EQ(frame->Splitter()->count(), 2);
-    EXPECT_NE(frame->Chart(), nullptr);
+    CChart2D* chart = frame->Chart();
+    ASSERT_NE(chart, nullptr);
+    // The chart above draws the output: every response as one batched series.
+    if (kind == RK_RESPONSE)
+        EXPECT_EQ(chart->SeriesCount(), 1);
+    else
+        EXPECT_GE(chart->SeriesCount(), 1);
+    EXPECT_GT(InkPixels(chart->grab().toImage()), 100);
 }
 
 void ReportOutputs::CheckTextWindow(CAnaTraceFrame* frame)
