@@ -37,17 +37,6 @@
 
 #include <cmath>
 
-namespace {
-
-QMdiArea* MainMdiArea()
-{
-    CWinApp* app = AfxGetApp();
-    auto* main = app ? dynamic_cast<CMDIFrameWnd*>(app->m_pMainWnd) : nullptr;
-    return main ? main->GetMdiArea() : nullptr;
-}
-
-} // namespace
-
 ReportOutputChartFactory& ReportOutputChartMaker()
 {
     static ReportOutputChartFactory maker;
@@ -100,18 +89,7 @@ void CReportOutputWindowBase::closeEvent(QCloseEvent* e)
 void CReportOutputWindowBase::ShowInMainFrame()
 {
     setWindowTitle(m_docBase.Title());
-    if (QMdiArea* area = MainMdiArea()) {
-        auto* sub = new QMdiSubWindow;
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->setWidget(this);
-        sub->setWindowTitle(windowTitle());
-        area->addSubWindow(sub);
-        sub->resize(size());
-        sub->show();
-        area->setActiveSubWindow(sub);
-    } else {
-        show();
-    }
+    AfxShowInMainMdiArea(this);
 }
 
 void CReportOutputWindowBase::AddFileCommands(QMenu* file, bool graphical)

@@ -18,6 +18,8 @@
 #include "platform/analyzer/reportkinds.h"
 #include "platform/controls/tableprinter.h"
 #include "platform/win/scriptedmessageboxes.h"
+#include "tests/common/csvread.h"
+#include "tests/common/screenshot.h"
 
 #include <QFile>
 #include <QMdiSubWindow>
@@ -34,49 +36,6 @@ const QString kBuild = QStringLiteral("Load tests");
 const QString kFolder = QStringLiteral("Performance");
 const QString kLog = QStringLiteral("Browse and buy 20 users");
 
-int InkPixels(const QImage& image)
-{
-    int dark = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128)
-                ++dark;
-    return dark;
-}
-
-// Records of a CSV text (RFC 4180).
-std::vector<QStringList> ParseCsv(const QString& text)
-{
-    std::vector<QStringList> records(1);
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
-                field += u'"', ++i;
-            else if (c == u'"')
-                quoted = false;
-            else
-                field += c;
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            records.back() << field;
-            field.clear();
-        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            records.back() << field;
-            field.clear();
-            records.emplace_back();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    if (records.back().isEmpty() && field.isEmpty())
-        records.pop_back();
-    return records;
-}
 
 class ReportOutputs : public HarnessTest {
 protected:
@@ -313,7 +272,7 @@ TEST_F(ReportOutputs, EachKindOpensSavesReopensExportsAndPrints)
             ASSERT_TRUE(graph->ExportCsv(csv));
             QFile f(csv);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            const auto records = ParseCsv(QString::fromUtf8(f.readAll()));
+            const auto records = ReadCsvRecords(QString::fromUtf8(f.readAll()));
             ASSERT_EQ(int(records.size()), frame->TableModel()->rowCount());
             const int first = frame->TableModel()->HeadingRows();
             EXPECT_EQ(records[size_t(first)][0], cellBefore);

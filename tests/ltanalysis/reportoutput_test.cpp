@@ -3,6 +3,7 @@
 #include "ltanalysis/reportoutputgrid.h"
 #include "platform/analyzer/reportkinds.h"
 #include "platform/win/scriptedmessageboxes.h"
+#include "tests/common/csvread.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -37,41 +38,6 @@ void FillStatus(CAnaReportOutputData& d)
     d.PrepareRows();
 }
 
-// The fields of one CSV text (RFC 4180): records of fields.
-std::vector<QStringList> ParseCsv(const QString& text)
-{
-    std::vector<QStringList> records(1);
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                field += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            records.back() << field;
-            field.clear();
-        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            records.back() << field;
-            field.clear();
-            records.emplace_back();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    if (records.back().isEmpty() && field.isEmpty())
-        records.pop_back();
-    return records;
-}
 
 } // namespace
 
@@ -97,7 +63,7 @@ TEST(ReportOutputCsv, ThreeRowsGiveFourLinesThatReadBack)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
-    const auto records = ParseCsv(text);
+    const auto records = ReadCsvRecords(text);
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[0], QStringList({"CmdID", "NUM", "Passed", "Failed", "% Passed", "% Failed"}));
     EXPECT_EQ(records[1], QStringList({"Login, with \"quotes\"", "10", "9", "1", "90.00", "10.00"}));
