@@ -167,6 +167,13 @@ CAnaBaseReportOutputFrame::CAnaBaseReportOutputFrame(std::unique_ptr<CAnaBaseRep
     connect(m_table, &CReportOutputGridView::contextMenuAt, this,
             [this](const QPoint& p) { ShowReportMenu(p, false); });
     connect(m_table, &CReportOutputGridView::selectionChangedTo, this, [this] { UpdateCommands(); });
+    // A double click on a heading sorts the rows by that column, the next one the other way.
+    connect(m_table->FrozenView(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        const bool again = index.column() == m_sortColumn;
+        m_sortOrder = again && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        m_sortColumn = index.column();
+        m_model->sort(m_sortColumn, m_sortOrder);
+    });
     m_pane.widget->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_pane.widget, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { ShowReportMenu(m_pane.widget->mapToGlobal(p), true); });
@@ -195,13 +202,20 @@ CAnaBaseReportOutputFrame::CAnaBaseReportOutputFrame(std::unique_ptr<CAnaBaseRep
     m_copy->setShortcut(QKeySequence::Copy);
     m_copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     if (m_doc->Kind() == RK_RESPONSE) {
-        m_showResource = report->addAction(QStringLiteral("Show Resource...\tCtrl+H"), this, [this] {
-            if (m_pane.showResource)
+        m_showResource = report->addAction(QStringLiteral("Show Resource..."), this, [this] {
+            if (m_pane.showResource && m_showResource->isEnabled())
                 m_pane.showResource();
         });
+        m_showResource->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+        m_showResource->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     }
-    m_clearInfo = report->addAction(QStringLiteral("Clear Point &Information\tCtrl+I"), this,
-                                    &CAnaBaseReportOutputFrame::OnClearPointInfo);
+    m_clearInfo = report->addAction(QStringLiteral("Clear Point &Information"), this, [this] {
+        UpdateCommands();
+        if (m_clearInfo->isEnabled())
+            OnClearPointInfo();
+    });
+    m_clearInfo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    m_clearInfo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     m_settings = report->addAction(QStringLiteral("&Settings..."), this, &CAnaBaseReportOutputFrame::OnSettings);
     connect(report, &QMenu::aboutToShow, this, &CReportOutputWindowBase::UpdateCommands);
 

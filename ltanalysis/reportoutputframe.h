@@ -131,6 +131,8 @@ private:
     QAction* m_settings = nullptr;
     QAction* m_showResource = nullptr;
     bool m_clientCreated = false;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
 class CAnaTraceFrame : public CReportOutputWindowBase {

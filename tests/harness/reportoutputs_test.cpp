@@ -360,6 +360,26 @@ TEST_F(ReportOutputs, LayoutChangesAskToSaveOnClose)
     const QList<int> sizes = frame->Splitter()->sizes();
     EXPECT_NEAR(sizes[0], 2 * (sizes[0] + sizes[1]) / 3, 2);
 
+    // A double click on the "NUM" heading sorts by the count, the next one the other way.
+    CReportOutputTableModel* model = frame->TableModel();
+    QTableView* headings = frame->Table()->FrozenView();
+    const int first = model->HeadingRows();
+    const int last = model->rowCount() - 2; // the summary row stays last
+    ASSERT_GT(last, first);
+    for (bool descending : {false, true}) {
+        const QPoint at = headings->visualRect(model->index(0, 2)).center();
+        QTest::mouseClick(headings->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(headings->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(PumpUntil([&] {
+            const long long a = model->Text(first, 2).toLongLong(), b = model->Text(last, 2).toLongLong();
+            return descending ? a >= b : a <= b;
+        }));
+        for (int r = first; r < last; ++r) {
+            const long long a = model->Text(r, 2).toLongLong(), b = model->Text(r + 1, 2).toLongLong();
+            EXPECT_TRUE(descending ? a >= b : a <= b) << r;
+        }
+    }
+
     // Cancel keeps the window, No closes it and deletes the run's file.
     QPointer<QWidget> window = frame;
     {

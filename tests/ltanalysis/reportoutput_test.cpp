@@ -261,3 +261,14 @@ TEST(ReportOutputDocument, InvalidSourcesAreRefusedWithTheirMessage)
     EXPECT_FALSE(b.OpenOutput(ctl.toLocal8Bit()));
     EXPECT_TRUE(boxes.AllShown());
 }
+
+TEST(ReportOutputDocument, PropertiesOfANeverSavedOutputDoNotExist)
+{
+    CAnaBaseReportOutputDoc doc;
+    doc.nReportKind = RK_STATUS;
+    doc.bNew = true;
+    CScriptedMessageBoxes boxes;
+    boxes.Expect("This report has not been saved to the repository. Properties do not exist.");
+    doc.ShowProperties(nullptr);
+    EXPECT_TRUE(boxes.AllShown());
+}
