@@ -221,6 +221,13 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
         pos = end;
         return true;
     };
+    auto skipLine = [&] {
+        if (pos >= text.size())
+            return false;
+        const size_t e = text.find('\n', pos);
+        pos = e == std::string::npos ? text.size() : e + 1;
+        return true;
+    };
     auto storeRow = [&](CAnaGraphRow&& row) {
         if (nDataKind == GDK_USAGE)
             return;
@@ -257,7 +264,29 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
             size_t vp = 0;
             NextItem(value, vp, word);
 
-            if (key == "GRAPH_TYPE") {
+            // A Response output is almost all SET_TINFO lines: they are looked at first.
+            if (key == "SET_TINFO") {
+                for (int i = 0; i < 3; ++i)
+                    if (!skipLine())
+                        return Fail("Invalid data.");
+                CAnaGraphRow row;
+                size_t lp = 0;
+                long long iv = 0;
+                std::string t;
+                row.nFirst = NextInt(value, lp, iv) ? iv : 0;
+                NextItem(value, lp, row.strScript);
+                row.nSecond = NextInt(value, lp, iv) ? iv : 0;
+                NextItem(value, lp, row.name);
+                SkipBlanks(value, lp);
+                row.bPassed = value.compare(lp, 3, "\"P\"") == 0;
+                NextItem(value, lp, t);
+                row.dStart = double(NextInt(value, lp, iv) ? iv : 0);
+                row.dEnd = double(NextInt(value, lp, iv) ? iv : 0);
+                NextItem(value, lp, t); // "Non-X"
+                NextItem(value, lp, row.strTester);
+                row.nShownFile = NextInt(value, lp, iv) ? int(iv) : 0;
+                storeRow(std::move(row));
+            } else if (key == "GRAPH_TYPE") {
                 nDataKind = KindFromWord(word);
                 if (!nDataKind)
                     return Fail("Type unknown.");
@@ -351,28 +380,6 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
                 }
                 if (nDataKind == GDK_COMPARE && (long long)ppRows.size() == nRows - 1 && row.name == "WGHT GMEAN")
                     nSummaryRows = 2;
-                storeRow(std::move(row));
-            } else if (key == "SET_TINFO") {
-                std::string skip;
-                for (int i = 0; i < 3; ++i)
-                    if (!nextLine(skip))
-                        return Fail("Invalid data.");
-                CAnaGraphRow row;
-                size_t lp = 0;
-                long long iv = 0;
-                std::string t;
-                row.nFirst = NextInt(value, lp, iv) ? iv : 0;
-                NextItem(value, lp, row.strScript);
-                row.nSecond = NextInt(value, lp, iv) ? iv : 0;
-                NextItem(value, lp, row.name);
-                SkipBlanks(value, lp);
-                row.bPassed = value.compare(lp, 3, "\"P\"") == 0;
-                NextItem(value, lp, t);
-                row.dStart = double(NextInt(value, lp, iv) ? iv : 0);
-                row.dEnd = double(NextInt(value, lp, iv) ? iv : 0);
-                NextItem(value, lp, t); // "Non-X"
-                NextItem(value, lp, row.strTester);
-                row.nShownFile = NextInt(value, lp, iv) ? int(iv) : 0;
                 storeRow(std::move(row));
             }
             continue;
