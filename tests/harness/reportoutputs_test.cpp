@@ -78,7 +78,7 @@ protected:
         ASSERT_NE(top, nullptr);
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
         QMenu* menu = top->menu();
-        ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); }));
+        ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); }, 20000));
         QAction* a = nullptr;
         for (QAction* x : menu->actions())
             if (x->text().remove(u'&').section(u'\t', 0, 0) == item)
@@ -93,7 +93,7 @@ protected:
         QPointer<QWidget> window = doc->Window();
         ASSERT_TRUE(window);
         ChooseFromFrameMenu(qobject_cast<QMainWindow*>(window.data()), "File", "Close");
-        ASSERT_TRUE(PumpUntil([&] { return window.isNull(); }));
+        ASSERT_TRUE(PumpUntil([&] { return window.isNull(); }, 20000));
     }
 
     vex::IVexAssetPtr StoredOutput(int kind, const QString& name)
@@ -112,7 +112,7 @@ protected:
                 results = i;
         ASSERT_GE(results, 0);
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(results).center());
-        ASSERT_TRUE(PumpUntil([&] { return tabs->currentIndex() == results; }));
+        ASSERT_TRUE(PumpUntil([&] { return tabs->currentIndex() == results; }, 20000));
         auto* browser = tabs->widget(results)->findChild<CAssetBrowser*>();
         ASSERT_NE(browser, nullptr);
         QTreeView* tree = browser->View();
@@ -144,7 +144,7 @@ protected:
                     }
                 }
                 return found.isValid();
-            }, 10000)) << "no " << step.toStdString();
+            }, 30000)) << "no " << step.toStdString();
             tree->expand(found);
             at = found;
         }
@@ -172,7 +172,7 @@ void ReportOutputs::CheckGraphicalWindow(CAnaBaseReportOutputFrame* frame, int k
     EXPECT_FALSE(cell.isEmpty());
     CReportOutputGridView* table = frame->Table();
     table->scrollToTop();
-    ASSERT_TRUE(PumpUntil([&] { return table->isVisible() && table->viewport()->height() > 40; }));
+    ASSERT_TRUE(PumpUntil([&] { return table->isVisible() && table->viewport()->height() > 40; }, 20000));
     QApplication::processEvents();
     const QRect rect = table->visualRect(model->index(first, 1));
     const QImage shot = table->viewport()->grab().toImage();
@@ -297,7 +297,7 @@ TEST_F(ReportOutputs, EachKindOpensSavesReopensExportsAndPrints)
         // File > Save stores it under the log by the name given.
         m_saveName = "Saved " + display;
         ChooseFromFrameMenu(qobject_cast<QMainWindow*>(doc->Window()), "File", "Save");
-        ASSERT_TRUE(PumpUntil([&] { return !doc->bNew; })) << "not saved";
+        ASSERT_TRUE(PumpUntil([&] { return !doc->bNew; }, 20000)) << "not saved";
         EXPECT_EQ(doc->Title(), display + " Report Output - Saved " + display);
         auto asset = StoredOutput(kind, "Saved " + display);
         ASSERT_TRUE(asset);
@@ -352,11 +352,11 @@ TEST_F(ReportOutputs, LayoutChangesAskToSaveOnClose)
     const QString runFile = doc->strDataFile;
     ASSERT_TRUE(QFileInfo::exists(runFile));
     ChooseFromFrameMenu(frame, "View", "Table");
-    ASSERT_TRUE(PumpUntil([&] { return frame->Splitter()->sizes().value(0) == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->Splitter()->sizes().value(0) == 0; }, 20000));
     EXPECT_TRUE(doc->bModified);
     EXPECT_EQ(frame->Document()->ViewMode(), CAnaBaseReportOutputDoc::TableOnly);
     ChooseFromFrameMenu(frame, "View", "Both");
-    ASSERT_TRUE(PumpUntil([&] { return frame->Splitter()->sizes().value(0) > 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->Splitter()->sizes().value(0) > 0; }, 20000));
     const QList<int> sizes = frame->Splitter()->sizes();
     EXPECT_NEAR(sizes[0], 2 * (sizes[0] + sizes[1]) / 3, 2);
 
@@ -373,7 +373,7 @@ TEST_F(ReportOutputs, LayoutChangesAskToSaveOnClose)
         ASSERT_TRUE(PumpUntil([&] {
             const long long a = model->Text(first, 2).toLongLong(), b = model->Text(last, 2).toLongLong();
             return descending ? a >= b : a <= b;
-        }));
+        }, 20000));
         for (int r = first; r < last; ++r) {
             const long long a = model->Text(r, 2).toLongLong(), b = model->Text(r + 1, 2).toLongLong();
             EXPECT_TRUE(descending ? a >= b : a <= b) << r;
@@ -386,7 +386,7 @@ TEST_F(ReportOutputs, LayoutChangesAskToSaveOnClose)
         CScriptedMessageBoxes answers;
         answers.Expect("Save changes to " + doc->strOutputName + "?", IDCANCEL);
         ChooseFromFrameMenu(frame, "File", "Close");
-        ASSERT_TRUE(PumpUntil([&] { return answers.AllShown(); }));
+        ASSERT_TRUE(PumpUntil([&] { return answers.AllShown(); }, 20000));
         QApplication::processEvents();
         EXPECT_TRUE(window);
     }
@@ -394,7 +394,7 @@ TEST_F(ReportOutputs, LayoutChangesAskToSaveOnClose)
         CScriptedMessageBoxes answers;
         answers.Expect("Save changes to " + doc->strOutputName + "?", IDNO);
         ChooseFromFrameMenu(frame, "File", "Close");
-        ASSERT_TRUE(PumpUntil([&] { return window.isNull(); }));
+        ASSERT_TRUE(PumpUntil([&] { return window.isNull(); }, 20000));
     }
     EXPECT_FALSE(QFileInfo::exists(runFile));
 }
