@@ -11,6 +11,7 @@
 #include "platform/vex/vexadmin.h"
 #include "platform/vex/vexprojectfile.h"
 #include "tests/common/pumpuntil.h"
+#include "tests/ltanalysis/recordinghost.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -18,32 +19,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace {
-
-class EditionHost : public IReportRunHost {
-public:
-    QWidget* MainWindow() override { return nullptr; }
-    void BeginReportGeneration() override {}
-    void EndReportGeneration() override {}
-    bool IsGeneratingReports() const override { return false; }
-    void PostDeleteProgressDialog(QObject* dialog) override
-    {
-        QPointer<QObject> p(dialog);
-        QTimer::singleShot(0, [p] { delete p.data(); });
-    }
-    void PostAutomaticRunEnded() override {}
-    int ShowMessage(const QString& text, ReportMessageIcon, ReportMessageButtons) override
-    {
-        messages << text;
-        return kReportAnswerOk;
-    }
-    // This edition has no output windows.
-    bool OpenReportOutput(int, const QString&) override { return false; }
-    void SetReportBarLog(const QString&, const QString&, const QString&) override {}
-    QStringList messages;
-};
-
-} // namespace
+// This edition has no output windows: the host opens none.
+using EditionHost = RecordingReportHost;
 
 TEST(KeepUnshownOutput, RunReportStoresTheOutputAndSaysWhere)
 {
