@@ -34,10 +34,10 @@ bool NextItem(const std::string& s, size_t& pos, std::string& out)
     if (s[pos] == '"') {
         size_t e = s.find('"', pos + 1);
         if (e == std::string::npos) {
-            out = s.substr(pos + 1);
+            out.assign(s, pos + 1);
             pos = s.size();
         } else {
-            out = s.substr(pos + 1, e - pos - 1);
+            out.assign(s, pos + 1, e - pos - 1);
             pos = e + 1;
         }
         return true;
@@ -45,7 +45,7 @@ bool NextItem(const std::string& s, size_t& pos, std::string& out)
     size_t b = pos;
     while (pos < s.size() && !IsBlank(s[pos]))
         ++pos;
-    out = s.substr(b, pos - b);
+    out.assign(s, b, pos - b);
     return true;
 }
 
