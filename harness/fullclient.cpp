@@ -8,6 +8,7 @@
 #include "assets/tconfigdoc.h"
 #include "assets/testassetdoc.h"
 #include "assets/testinputdoc.h"
+#include "ltanalysis/reportoutputwindow.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/menu.h"
 #include "suiteedit/suitetemplate.h"
@@ -94,6 +95,9 @@ void RegisterFullClient()
     // The test-input window and View > Test Inputs.
     AfxRegisterHarnessTemplate(CreateTestInputTemplate);
     Menus() << kTestInputMenu;
+    // The load-test report output windows: a finished run and a stored
+    // output open in them.
+    RegisterReportOutputWindows();
 }
 
 void AddFullClientMenus(CMainFrame& frame)

@@ -43,6 +43,7 @@ protected:
         m_server->Login(false, m_project, QStringLiteral("admin"), kPassword, 1);
         vex::VexDemoOptions demo;
         demo.writeSuiteFile = [](const QString& name, const QString& path) { return demosuite::WriteFile(name, path); };
+        DemoOptions(demo);
         vex::VexDemo::Fill(m_server, demo);
         m_app = std::make_unique<CHarnessApp>();
         m_app->SetProfilePath(m_dir.filePath(QStringLiteral("profile.ini")));
@@ -53,6 +54,9 @@ protected:
         Main()->activateWindow();
         QApplication::processEvents();
     }
+
+    // What the demo project holds beyond the default (a test may add the load-test run).
+    virtual void DemoOptions(vex::VexDemoOptions&) {}
 
     // The project file the test runs on, with the user admin (kPassword);
     // empty skips the test. A SQLite project by default.
