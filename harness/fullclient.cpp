@@ -7,6 +7,8 @@
 #include "assets/tcworkspacewnd.h"
 #include "assets/tconfigdoc.h"
 #include "assets/testassetdoc.h"
+#include "assets/testinputdoc.h"
+#include "ltanalysis/reportoutputwindow.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/menu.h"
 #include "suiteedit/suitetemplate.h"
@@ -27,6 +29,7 @@ constexpr unsigned kToolMenu = 1295;
 constexpr unsigned kPasswordMenu = 1296;
 constexpr unsigned kLoadTestMenu = 1299;
 constexpr unsigned kReportOutputItem = 1298;
+constexpr unsigned kTestInputMenu = 1302;
 
 QList<unsigned>& Menus()
 {
@@ -93,6 +96,12 @@ void RegisterFullClient()
     Menus() << kToolMenu;
     // Reports > Open and Run of the load-test reports, View > Report Bar.
     Menus() << kLoadTestMenu;
+    // The test-input window and View > Test Inputs.
+    AfxRegisterHarnessTemplate(CreateTestInputTemplate);
+    Menus() << kTestInputMenu;
+    // The load-test report output windows: a finished run and a stored
+    // output open in them.
+    RegisterReportOutputWindows();
 }
 
 void AddFullClientMenus(CMainFrame& frame)
