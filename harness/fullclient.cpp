@@ -1,6 +1,7 @@
 #include "harness/fullclient.h"
 
 #include "app/doctemplates.h"
+#include "app/intertoolhandler.h"
 #include "app/mainframe.h"
 #include "assets/browsertabs.h"
 #include "assets/packagebrowserdoc.h"
@@ -9,6 +10,7 @@
 #include "assets/testassetdoc.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/menu.h"
+#include "suiteedit/newsuite.h"
 #include "suiteedit/suitetemplate.h"
 #include "tpreports/reporttcanaltemplate.h"
 
@@ -25,6 +27,7 @@ constexpr unsigned kAssetMenu = 1293;
 constexpr unsigned kImportMenu = 1294;
 constexpr unsigned kToolMenu = 1295;
 constexpr unsigned kPasswordMenu = 1296;
+constexpr unsigned kNewSuiteMenu = 1297;
 
 QList<unsigned>& Menus()
 {
@@ -89,6 +92,10 @@ void RegisterFullClient()
     // Tools > Requirements Tool and Manage > Interfaces, Reports > Document
     // Generation Report, File > Change Password.
     Menus() << kToolMenu;
+    // Suite > New Suite, and the other tools' requests for new suites.
+    Menus() << kNewSuiteMenu;
+    SetNewSuiteRequestHandlers({[] { CNewSuitePaths::NewSuite(); },
+                                [](const QString& script) { CNewSuitePaths::NewSuiteFromTestScript(script); }});
 }
 
 void AddFullClientMenus(CMainFrame& frame)
