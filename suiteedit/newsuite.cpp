@@ -108,14 +108,14 @@ vex::IVexAssetPtr LastOpenedSuite()
 
 void CDlgNewSched::DoDataExchange(CDataExchange* pDX)
 {
-    DDX_Radio(pDX, 102, m_nWay);
+    DDX_RadioGroup(pDX, {102, 105, 1027, 101, 103, 106}, m_nWay);
     DDX_Check(pDX, 104, m_bDontShow);
 }
 
 void CDlgNewSchedScript::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Text(pDX, 1009, m_strName);
-    DDX_Radio(pDX, 101, m_nAnswer);
+    DDX_RadioGroup(pDX, {101, 1062}, m_nAnswer);
 }
 
 CSchedDoc* CNewSuitePaths::OpenNewSuiteDocument(int groupMode, bool visible)
@@ -324,6 +324,7 @@ void CNewSuitePaths::NewSuiteFromExistingSuite()
     // The window now shows an untitled copy: the chosen suite, its lock and
     // its file are left as they were.
     doc->ReleaseSuiteAsset();
+    doc->SetPathName(QString(), FALSE);
     doc->GetSuite().SetFilePath(QString());
     doc->SetTitle(title + QLatin1Char('*'));
     doc->SetModifiedFlag(TRUE);
@@ -410,8 +411,11 @@ void CNewSuitePaths::NewSuiteFromTestScript(const QString& scriptName)
         } else if (!doc->CopySuiteAssetProperties(suiteName, QString(), QString())) {
             return;
         }
-        if (const auto asset = doc->GetSuiteAsset())
+        if (const auto asset = doc->GetSuiteAsset()) {
             AfxGetApp()->WriteProfileString(kSched, QStringLiteral("Last Opened"), asset->Name());
+            // The window now shows that suite, as if it had been opened.
+            doc->SetPathName(asset->Name(), FALSE);
+        }
         doc->GetSuite().SaveFile();
         doc->SetModifiedFlag(FALSE);
     } catch (const vex::_com_error& e) {

@@ -202,7 +202,8 @@ TEST_F(NewSuiteTest, ChoiceRememberedAndCopyOfAnExistingSuiteLeavesTheOriginalAl
         },
         &chose);
     ChooseFromMenu({QStringLiteral("&Suite"), QStringLiteral("Ne&w Suite...")});
-    ASSERT_TRUE(PumpUntil([&] { return picked && !QApplication::activeModalWidget() && Untitled(); }));
+    const bool copied = PumpUntil([&] { return picked && !QApplication::activeModalWidget() && Untitled(); });
+    ASSERT_TRUE(copied);
     EXPECT_EQ(m_app->GetProfileInt(QStringLiteral("SchedOpts"), QStringLiteral("NewType"), -1), 4)
         << "Existing suite with the box checked";
     CSchedDoc* copy = Untitled();
@@ -214,7 +215,8 @@ TEST_F(NewSuiteTest, ChoiceRememberedAndCopyOfAnExistingSuiteLeavesTheOriginalAl
     EXPECT_EQ(FileBytes(path), before);
     EXPECT_EQ(original->Name(), QStringLiteral("Smoke"));
 
-    // The next New Suite goes straight to the suite dialog.
+    // The next New Suite (here another tool's request 203, as a suite
+    // window's menu has no Suite menu) goes straight to the suite dialog.
     bool direct = false;
     AnswerModal<QDialog>(
         [&](QDialog* pick) {
@@ -222,7 +224,7 @@ TEST_F(NewSuiteTest, ChoiceRememberedAndCopyOfAnExistingSuiteLeavesTheOriginalAl
             pick->reject();
         },
         &direct);
-    ChooseFromMenu({QStringLiteral("&Suite"), QStringLiteral("Ne&w Suite...")});
+    NewSuiteRequestHandlers().newSuite();
     ASSERT_TRUE(PumpUntil([&] { return direct && !QApplication::activeModalWidget(); }));
     EXPECT_EQ(FileBytes(path), before);
 }
