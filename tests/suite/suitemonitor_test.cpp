@@ -44,38 +44,12 @@ class SuiteMonitorTest : public SuiteTestBase
         return out;
     }
 
-    // Version 12: a group holding a script, a nested suite, a test case with
-    // a delay inside and a script after it, then two definitions: one the
-    // nested suite's contents (second word 1), one placed normally.
-    static QByteArray NestedFixture(int version = 12)
-    {
-        SuiteFixture f(version);
-        f.AddComputer(QStringLiteral("HOST-1"), QStringLiteral("Agent One"));
-        f.Group(KindUserGroup, 2, -1, QStringLiteral("Clients"), {{1, 3}});
-        f.Script(QStringLiteral("login"), 1, 1, QString(), {});
-        f.NestedSuite(QStringLiteral("Checkout suite"), QStringLiteral("Checkout"), {});
-        f.TestCase(QStringLiteral("TC-1"), QStringLiteral("Pay"), {});
-        f.Delay(1, 90, 1, {});
-        f.Marker(TagEndTestCase);
-        f.Scenario(QStringLiteral("Browse"), false, 2, 1, {});
-        f.Marker(TagEndGroup);
-        f.Scenario(QStringLiteral("Checkout"), true, 1, 1, {}, 1);
-        f.Script(QStringLiteral("pay"), 1, 1, QString(), {});
-        f.SyncPointItem(-1, QStringLiteral("Gate"));
-        f.Executable(QStringLiteral("tool.sh"), QStringLiteral("/opt"), {});
-        f.Marker(TagEndDefinition);
-        f.Scenario(QStringLiteral("Browse"), true);
-        f.Script(QStringLiteral("search"), 1, 1, QString(), {});
-        f.Marker(TagEndDefinition);
-        return f.Build();
-    }
-
     CSuite suite;
 };
 
 TEST_F(SuiteMonitorTest, NestedSuiteShowsItsDefinitionsItemsAndTestCasesHoldTheirRecords)
 {
-    ASSERT_EQ(suite.FileState().LoadForMonitorFromBytes(NestedFixture()), 1) << messages.messages.join("|").toStdString();
+    ASSERT_EQ(suite.FileState().LoadForMonitorFromBytes(MakeNestedSuiteFixture()), 1) << messages.messages.join("|").toStdString();
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
     const CItemTree& t = suite.Tree();
     const TreeItem group = FindGroupByName(t, QStringLiteral("Clients"));
@@ -172,7 +146,7 @@ TEST_F(SuiteMonitorTest, VersionsOutsideSixToTwelveAreRefused)
 TEST_F(SuiteMonitorTest, FileIsReadWithoutWritingAndAMissingOneGivesZeroSilently)
 {
     const QString path = Path(QStringLiteral("run.ds"));
-    const QByteArray bytes = NestedFixture();
+    const QByteArray bytes = MakeNestedSuiteFixture();
     WriteAll(path, bytes);
     QFile::setPermissions(path, QFile::ReadOwner);
     suite.FileState().SetFileName(path);
@@ -191,7 +165,7 @@ TEST_F(SuiteMonitorTest, FileIsReadWithoutWritingAndAMissingOneGivesZeroSilently
 // and a refusal leaves the tree and the suite's lists as they were.
 TEST_F(SuiteMonitorTest, DamagedFilesLeaveNothingBehind)
 {
-    const QByteArray good = NestedFixture();
+    const QByteArray good = MakeNestedSuiteFixture();
     int refused = 0;
     auto check = [&](const QByteArray& bytes) {
         CSuite s;

@@ -5,6 +5,7 @@
 #include "tests/suiteedit/suiteeditorfixture.h"
 
 #include "app/intertoolhandler.h"
+#include "tests/suite/suitefixtures.h"
 #include "platform/win/propertysheet.h"
 #include "suite/groupresource.h"
 #include "suite/suitefilereader.h"
@@ -268,5 +269,49 @@ TEST_F(NewSuiteTest, RequestForASuiteAroundAScriptSavesItAndASecondRequestActiva
     handlers.newSuite();
     ASSERT_TRUE(PumpUntil([&] { return Untitled() != nullptr; }));
     EXPECT_EQ(Untitled()->GetSuite().GetMode(), CSuite::ModeUserGroups);
+}
+} // namespace
+
+namespace
+{
+// The run monitor's reading shown in a tree list: a version-12 suite with a
+// nested suite shows the nested suite's items under it, and the test case
+// its own.
+TEST_F(NewSuiteTest, MonitorTreeOfAVersion12SuiteShowsTheNestedContents)
+{
+    CSchedDoc* doc = CNewSuitePaths::NewBlankPerformanceSuite(QStringLiteral("Run view"), true);
+    ASSERT_NE(doc, nullptr);
+    CScheduleView* view = ViewOf(doc);
+    const QString path = m_dir.filePath(QStringLiteral("run.ds"));
+    ASSERT_TRUE(durable::WriteFile(path, MakeNestedSuiteFixture(12)));
+    CSuite& suite = doc->GetSuite();
+    suite.FileState().SetFileName(path);
+    ASSERT_EQ(suite.FileState().LoadForMonitor(), 1);
+    const CItemTree& tree = suite.Tree();
+    const TreeItem nested = FindItem(tree, QStringLiteral("Checkout suite"), KindNestedSuite);
+    ASSERT_NE(nested, nullptr);
+    ASSERT_EQ(tree.CountChildren(nested), 3);
+    QTreeWidgetItem* nestedRow = view->WidgetItem(nested);
+    ASSERT_NE(nestedRow, nullptr);
+    EXPECT_EQ(nestedRow->childCount(), 3) << "the tree list shows the nested suite's items";
+    CSuiteTreeWidget* list = view->GetTreeCtrl();
+    list->expandAll();
+    QTreeWidgetItem* pay = view->WidgetItem(tree.GetChild(nested));
+    ASSERT_NE(pay, nullptr);
+    list->scrollToItem(pay);
+    PumpFor(50);
+    const QImage shot = list->grab().toImage();
+    shot.save(QString(CW_BINARY_DIR) + "/tests/suiteedit/monitor-tree.png");
+    const QRect row = list->visualItemRect(pay);
+    ASSERT_FALSE(row.isEmpty());
+    // The row of the nested suite's first item has text drawn on it.
+    const QRect inShot = row.translated(list->viewport()->mapTo(list, QPoint(0, 0)));
+    std::set<QRgb> colours;
+    for (int x = inShot.left(); x < inShot.right(); x += 2)
+        colours.insert(shot.pixel(x, inShot.center().y()));
+    EXPECT_GT(colours.size(), 2u);
+    const TreeItem tc = FindItem(tree, QStringLiteral("Pay"));
+    ASSERT_NE(tc, nullptr);
+    EXPECT_EQ(view->WidgetItem(tc)->childCount(), 1) << "the test case shows its delay";
 }
 } // namespace
