@@ -813,34 +813,50 @@ bool CheckMagic(const QByteArray& data)
     return data.size() >= 8 && data[0] == 'D' && data[1] == 'S' && data[2] == '\0';
 }
 
+enum class HeaderCheck { Ok, Format, TooOld, TooNew };
+
+// The header checks of both readings, with their messages: the format
+// (5009), a version below 6 (5008) or above maxVersion (844).
+HeaderCheck CheckHeader(const QByteArray& data, int maxVersion, uint32_t* version)
+{
+    if (!CheckMagic(data)) {
+        ShowMessage(SuiteString(suitestr::WrongFormat));
+        return HeaderCheck::Format;
+    }
+    // The field is unsigned on disk: a negative reading must not slip past
+    // the upper bound as a "small" version.
+    const uint32_t stored = Bytes(data).Get<uint32_t>(4);
+    if (data.size() < (stored > 9 ? 80 : 60)) {
+        ShowMessage(SuiteString(suitestr::WrongFormat));
+        return HeaderCheck::Format;
+    }
+    *version = stored;
+    if (stored < uint32_t(kMinVersion)) {
+        ShowMessage(QString::asprintf(SuiteString(suitestr::WrongVersion).toUtf8().constData(), int(stored),
+                                      kMinVersion));
+        return HeaderCheck::TooOld;
+    }
+    if (stored > uint32_t(maxVersion)) {
+        ShowMessage(FormatInserts(SuiteString(suitestr::VersionNotUnderstood), {QString::number(stored)}));
+        return HeaderCheck::TooNew;
+    }
+    return HeaderCheck::Ok;
+}
+
 } // namespace
 
 int SuiteFileReader::LoadFromBytes(const QByteArray& data)
 {
-    if (!CheckMagic(data)) {
-        ShowMessage(SuiteString(suitestr::WrongFormat));
+    uint32_t storedVersion = 0;
+    const HeaderCheck check = CheckHeader(data, kMaxVersion, &storedVersion);
+    if (check != HeaderCheck::Format)
+        m_version = int(storedVersion);
+    if (check != HeaderCheck::Ok)
         return 0;
-    }
+    const int headerLength = HeaderLength(m_version);
+    if (data.size() < headerLength)
+        return 0; // (CheckHeader refused it already)
     Bytes b(data);
-    // The field is unsigned on disk: a negative reading must not slip past
-    // the upper bound as a "small" version.
-    const uint32_t storedVersion = b.Get<uint32_t>(4);
-    const int headerLength = storedVersion > 9 ? 80 : 60;
-    if (b.Size() < headerLength) {
-        ShowMessage(SuiteString(suitestr::WrongFormat));
-        return 0;
-    }
-    m_version = int(storedVersion);
-    if (storedVersion < uint32_t(kMinVersion)) {
-        ShowMessage(QString::asprintf(SuiteString(suitestr::WrongVersion).toUtf8().constData(),
-                                      int(storedVersion), kMinVersion));
-        return 0;
-    }
-    if (storedVersion > uint32_t(kMaxVersion)) {
-        ShowMessage(
-            FormatInserts(SuiteString(suitestr::VersionNotUnderstood), {QString::number(storedVersion)}));
-        return 0;
-    }
     const int version = m_version;
     Header h{};
     std::memcpy(&h, data.constData(), size_t(headerLength));
@@ -870,28 +886,22 @@ int SuiteFileReader::LoadForMonitorFromBytes(const QByteArray& data)
 {
     // The header as the editor checks it: a refused header leaves the tree
     // as it was and counts as read.
-    if (!CheckMagic(data)) {
-        ShowMessage(SuiteString(suitestr::WrongFormat));
+    uint32_t storedVersion = 0;
+    switch (CheckHeader(data, kMaxMonitorVersion, &storedVersion)) {
+    case HeaderCheck::Format:
         return 1;
-    }
-    Bytes b(data);
-    const uint32_t storedVersion = b.Get<uint32_t>(4);
-    const int headerLength = storedVersion > 9 ? 80 : 60;
-    if (b.Size() < headerLength) {
-        ShowMessage(SuiteString(suitestr::WrongFormat));
-        return 1;
-    }
-    if (storedVersion < uint32_t(kMinVersion)) {
-        ShowMessage(QString::asprintf(SuiteString(suitestr::WrongVersion).toUtf8().constData(),
-                                      int(storedVersion), kMinVersion));
+    case HeaderCheck::TooOld:
         ShowMessage(FormatInserts(SuiteString(suitestr::VersionTooOld), {QString::number(storedVersion)}));
         return 0;
-    }
-    if (storedVersion > uint32_t(kMaxMonitorVersion)) {
-        ShowMessage(
-            FormatInserts(SuiteString(suitestr::VersionNotUnderstood), {QString::number(storedVersion)}));
+    case HeaderCheck::TooNew:
         return 0;
+    case HeaderCheck::Ok:
+        break;
     }
+    const int headerLength = HeaderLength(int(storedVersion));
+    if (data.size() < headerLength)
+        return 1; // (CheckHeader refused it already)
+    Bytes b(data);
     m_version = int(storedVersion);
     Header h{};
     std::memcpy(&h, data.constData(), size_t(headerLength));

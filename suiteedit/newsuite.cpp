@@ -37,17 +37,7 @@ constexpr UINT IDS_SCRIPTS_NOT_GENERATED = 5354;
 constexpr int kUserGroupName = 850;
 const QString kSched = QStringLiteral("SchedOpts");
 
-vex::IVexServerPtr Server()
-{
-    CZandorApp* app = AfxGetZandorApp();
-    return app ? app->m_spServer : nullptr;
-}
-
-void ShowComError(const vex::_com_error& e)
-{
-    if (CZandorApp* app = AfxGetZandorApp())
-        app->DisplayComError(e);
-}
+vex::IVexServerPtr Server() { return CNewSuitePaths::Server(); }
 
 int ProfileInt(const char* key, int def)
 {
@@ -105,6 +95,18 @@ vex::IVexAssetPtr LastOpenedSuite()
     }
 }
 } // namespace
+
+vex::IVexServerPtr CNewSuitePaths::Server()
+{
+    CZandorApp* app = AfxGetZandorApp();
+    return app ? app->m_spServer : nullptr;
+}
+
+void CNewSuitePaths::ShowComError(const vex::_com_error& e)
+{
+    if (CZandorApp* app = AfxGetZandorApp())
+        app->DisplayComError(e);
+}
 
 void CDlgNewSched::DoDataExchange(CDataExchange* pDX)
 {

@@ -7,6 +7,8 @@
 // (or saved, where said). Only a build that registers the suite template
 // reaches them.
 
+#include "platform/vex/comerror.h"
+#include "platform/vex/vexserver.h"
 #include "platform/win/dialog.h"
 #include "platform/win/itemtree.h"
 #include "platform/win/messagemap.h"
@@ -43,6 +45,10 @@ class CNewSuitePaths
     // Expands the items, shows the numbers when asked, titles the window with
     // the next unique suite name and a "*", marks it modified and unnamed.
     static void FinishUnsavedSuite(CSchedDoc* doc, const QList<TreeItem>& expand);
+
+    // The application's server connection, and its error display.
+    static vex::IVexServerPtr Server();
+    static void ShowComError(const vex::_com_error& e);
 };
 
 // The choice of File > New Suite.

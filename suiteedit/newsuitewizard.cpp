@@ -124,17 +124,8 @@ void MoveSelected(QTreeWidget* list, int delta)
     list->setUpdatesEnabled(true);
 }
 
-vex::IVexServerPtr Server()
-{
-    CZandorApp* app = AfxGetZandorApp();
-    return app ? app->m_spServer : nullptr;
-}
-
-void ShowComError(const vex::_com_error& e)
-{
-    if (CZandorApp* app = AfxGetZandorApp())
-        app->DisplayComError(e);
-}
+vex::IVexServerPtr Server() { return CNewSuitePaths::Server(); }
+void ShowComError(const vex::_com_error& e) { CNewSuitePaths::ShowComError(e); }
 } // namespace
 
 // --- the sheet --------------------------------------------------------------
@@ -516,18 +507,7 @@ void CPageNewScript::OnSelChangeQuery()
 
 void CPageNewScript::OnNewQuery()
 {
-    if (!m_spProject)
-        return;
-    try {
-        const auto query = m_spProject->NewAsset(QString::fromLatin1(vex::type::Query));
-        if (CVexAssetEditor::EditQuery(GetWidget(), {}, QString::fromLatin1(vex::type::Script), query, m_spProject) != 1)
-            return;
-        m_queryNames << query->Name();
-        m_pCombo->addItem(query->Name(), int(m_queryNames.size() - 1));
-        m_pCombo->setCurrentIndex(m_pCombo->count() - 1);
-    } catch (const vex::_com_error& e) {
-        ShowComError(e);
-    }
+    AddNewSavedQuery(GetWidget(), m_spProject, QString::fromLatin1(vex::type::Script), m_queryNames, m_pCombo);
 }
 
 void CPageNewScript::OnSelectAll()

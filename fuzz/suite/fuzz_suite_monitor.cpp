@@ -7,19 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-class DiscardMessages : public ISuiteMessages
-{
-  public:
-    void Show(const QString&, Icon) override {}
-    bool Confirm(const QString&) override { return false; }
-};
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static DiscardMessages messages;
+    static CRecordedSuiteMessages messages;
+    messages.messages.clear();
     CSuiteEnvironment::SetMessages(&messages);
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     CSuite suite;
