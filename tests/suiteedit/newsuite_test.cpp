@@ -315,3 +315,49 @@ TEST_F(NewSuiteTest, MonitorTreeOfAVersion12SuiteShowsTheNestedContents)
     EXPECT_EQ(view->WidgetItem(tc)->childCount(), 1) << "the test case shows its delay";
 }
 } // namespace
+
+namespace
+{
+// Next at once on the computers page: the name field still holds "Local
+// computer", so the wizard asks; No with an empty list refuses, Yes adds it
+// and goes on; Back keeps the list; Finish with no script refuses.
+TEST_F(NewSuiteTest, WizardAsksAboutUnaddedTextAndRefusesEmptyLists)
+{
+    CScriptedMessageBoxes boxes;
+    const QString unadded = QStringLiteral("You have text in the \"Name or IP Address\" field that has not been "
+                                           "added to the list. Would you like this computer added to the Computer List?");
+    boxes.Expect(unadded, IDNO);
+    boxes.Expect(QStringLiteral("You must specify at least one computer to use in your suite."));
+    boxes.Expect(unadded, IDYES);
+    boxes.Expect(QStringLiteral("You must specify at least one test script to use in your suite."));
+    bool seen = false;
+    AnswerModal<QDialog>(
+        [&](QDialog*) {
+            CPropertySheet* sheet = ActiveSheet();
+            ASSERT_NE(sheet, nullptr);
+            auto* computers = dynamic_cast<CPageNewComputer*>(sheet->GetActivePage());
+            ASSERT_NE(computers, nullptr);
+            ClickWidget(sheet->GetDlgItemWidget(ID_WIZNEXT));
+            EXPECT_EQ(sheet->GetActiveIndex(), 0) << "No with an empty list stays";
+            ClickWidget(sheet->GetDlgItemWidget(ID_WIZNEXT));
+            EXPECT_EQ(sheet->GetActiveIndex(), 1);
+            EXPECT_EQ(Column(computers->Chosen(), 0), QStringList{QStringLiteral("Local computer")});
+            EXPECT_FALSE(sheet->GetDlgItemWidget(ID_WIZFINISH)->isEnabled()) << "no script yet";
+            ClickWidget(sheet->GetDlgItemWidget(ID_WIZBACK));
+            EXPECT_EQ(sheet->GetActiveIndex(), 0);
+            EXPECT_EQ(Column(computers->Chosen(), 0), QStringList{QStringLiteral("Local computer")}) << "kept";
+            ClickWidget(sheet->GetDlgItemWidget(ID_WIZNEXT));
+            EXPECT_EQ(sheet->GetActiveIndex(), 1);
+            // Finish with no script refuses and stays.
+            auto* scripts = dynamic_cast<CPageNewScript*>(sheet->GetActivePage());
+            ASSERT_NE(scripts, nullptr);
+            EXPECT_FALSE(scripts->OnWizardFinish());
+            QTest::mouseClick(sheet->GetDialog()->findChild<QPushButton*>(QString::number(IDCANCEL)), Qt::LeftButton);
+        },
+        &seen);
+    QTimer::singleShot(0, [] { CNewSuitePaths::RunPerformanceWizard(); });
+    ASSERT_TRUE(PumpUntil([&] { return seen && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(boxes.AllShown());
+    EXPECT_EQ(Untitled(), nullptr) << "cancel builds nothing";
+}
+} // namespace
