@@ -189,6 +189,12 @@ void CCompilerOptions::OnRemoveDefine()
     UpdateButtons();
 }
 
+void CCompilerOptions::OnHelpRequest()
+{
+    if (CWinApp* app = AfxGetApp())
+        app->WinHelp(1136);
+}
+
 BOOL CCompilerOptions::OnApply()
 {
     if (CWinApp* app = AfxGetApp()) {

@@ -26,6 +26,7 @@ public:
     static QStringList SplitList(const QString& stored);
 
     void UpdateButtons();
+    void OnHelpRequest() override;
 
 protected:
     BOOL OnInitDialog() override;

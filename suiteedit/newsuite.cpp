@@ -108,6 +108,17 @@ void CNewSuitePaths::ShowComError(const vex::_com_error& e)
         app->DisplayComError(e);
 }
 
+BEGIN_MESSAGE_MAP(CDlgNewSched, CDialog)
+ON_COMMAND(9, OnHelp)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CDlgNewSchedScript, CDialog)
+ON_COMMAND(9, OnHelp)
+END_MESSAGE_MAP()
+
+void CDlgNewSched::OnHelp() { AfxGetApp()->WinHelp(IDD); }
+void CDlgNewSchedScript::OnHelp() { AfxGetApp()->WinHelp(IDD); }
+
 void CDlgNewSched::DoDataExchange(CDataExchange* pDX)
 {
     DDX_RadioGroup(pDX, {102, 105, 1027, 101, 103, 106}, m_nWay);

@@ -62,6 +62,8 @@ class CDlgNewSched : public CDialog
 
   protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnHelp();
+    DECLARE_MESSAGE_MAP()
 };
 
 // The question when a suite of a test script's name exists.
@@ -75,6 +77,8 @@ class CDlgNewSchedScript : public CDialog
 
   protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnHelp();
+    DECLARE_MESSAGE_MAP()
 };
 
 // "New from Existing Suite": the Open Suite dialog's twin.
