@@ -8,6 +8,8 @@
 #include "assets/tcworkspacewnd.h"
 #include "assets/tconfigdoc.h"
 #include "assets/testassetdoc.h"
+#include "assets/testinputdoc.h"
+#include "ltanalysis/reportoutputwindow.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/menu.h"
 #include "suiteedit/newsuite.h"
@@ -28,6 +30,7 @@ constexpr unsigned kImportMenu = 1294;
 constexpr unsigned kToolMenu = 1295;
 constexpr unsigned kPasswordMenu = 1296;
 constexpr unsigned kNewSuiteMenu = 1297;
+constexpr unsigned kTestInputMenu = 1302;
 
 QList<unsigned>& Menus()
 {
@@ -92,6 +95,12 @@ void RegisterFullClient()
     // Tools > Requirements Tool and Manage > Interfaces, Reports > Document
     // Generation Report, File > Change Password.
     Menus() << kToolMenu;
+    // The test-input window and View > Test Inputs.
+    AfxRegisterHarnessTemplate(CreateTestInputTemplate);
+    Menus() << kTestInputMenu;
+    // The load-test report output windows: a finished run and a stored
+    // output open in them.
+    RegisterReportOutputWindows();
     // Suite > New Suite, and the other tools' requests for new suites.
     Menus() << kNewSuiteMenu;
     SetNewSuiteRequestHandlers({[] { CNewSuitePaths::NewSuite(); },
