@@ -6,3 +6,15 @@ void CInterToolHandler::ShowProjectMismatch()
 {
     AfxMessageBox(741, MB_OK);
 }
+
+namespace {
+CNewSuiteRequestHandlers& Handlers()
+{
+    static CNewSuiteRequestHandlers handlers;
+    return handlers;
+}
+} // namespace
+
+void SetNewSuiteRequestHandlers(CNewSuiteRequestHandlers handlers) { Handlers() = std::move(handlers); }
+
+const CNewSuiteRequestHandlers& NewSuiteRequestHandlers() { return Handlers(); }

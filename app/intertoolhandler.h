@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class CInterToolHandler
 {
 public:
@@ -32,3 +34,12 @@ public:
     // service.
     virtual void ShowProjectMismatch();
 };
+
+// Requests 203 and 201 reach the new-suite paths of a build that has suite
+// windows and registers them; while none are registered they are ignored.
+struct CNewSuiteRequestHandlers {
+    std::function<void()> newSuite;
+    std::function<void(const QString& scriptName)> fromTestScript;
+};
+void SetNewSuiteRequestHandlers(CNewSuiteRequestHandlers handlers);
+const CNewSuiteRequestHandlers& NewSuiteRequestHandlers();

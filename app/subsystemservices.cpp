@@ -42,6 +42,31 @@ public:
     {
         OpenSuite([&] { return m_server->AssetByKey(QString::fromLatin1(vex::type::Suite), key); });
     }
+    void NewSuite() override
+    {
+        if (const auto& handler = NewSuiteRequestHandlers().newSuite)
+            handler();
+    }
+    void NewSuiteFromTestScript(const QString& scriptName) override
+    {
+        if (const auto& handler = NewSuiteRequestHandlers().fromTestScript)
+            handler(scriptName);
+    }
+    void NewSuiteFromTestScriptKey(const QString& scriptKey) override
+    {
+        const auto& handler = NewSuiteRequestHandlers().fromTestScript;
+        if (!handler || !m_server)
+            return;
+        QString name;
+        try {
+            name = m_server->AssetByKey(QString::fromLatin1(vex::type::Script), scriptKey)->Name();
+        } catch (const _com_error& e) {
+            if (CZandorApp* app = AfxGetZandorApp())
+                app->DisplayComError(e);
+            return;
+        }
+        handler(name);
+    }
 
 private:
     template <class F> void OpenSuite(F&& find)

@@ -1,6 +1,7 @@
 #include "harness/fullclient.h"
 
 #include "app/doctemplates.h"
+#include "app/intertoolhandler.h"
 #include "app/mainframe.h"
 #include "assets/browsertabs.h"
 #include "assets/packagebrowserdoc.h"
@@ -11,6 +12,7 @@
 #include "ltanalysis/reportoutputwindow.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/menu.h"
+#include "suiteedit/newsuite.h"
 #include "suiteedit/suitetemplate.h"
 #include "tpreports/reporttcanaltemplate.h"
 
@@ -29,6 +31,7 @@ constexpr unsigned kToolMenu = 1295;
 constexpr unsigned kPasswordMenu = 1296;
 constexpr unsigned kLoadTestMenu = 1299;
 constexpr unsigned kReportOutputItem = 1298;
+constexpr unsigned kNewSuiteMenu = 1297;
 constexpr unsigned kTestInputMenu = 1302;
 
 QList<unsigned>& Menus()
@@ -102,6 +105,10 @@ void RegisterFullClient()
     // The load-test report output windows: a finished run and a stored
     // output open in them.
     RegisterReportOutputWindows();
+    // Suite > New Suite, and the other tools' requests for new suites.
+    Menus() << kNewSuiteMenu;
+    SetNewSuiteRequestHandlers({[] { CNewSuitePaths::NewSuite(); },
+                                [](const QString& script) { CNewSuitePaths::NewSuiteFromTestScript(script); }});
 }
 
 void AddFullClientMenus(CMainFrame& frame)

@@ -9,6 +9,7 @@
 #include "platform/win/doctemplate.h"
 #include "platform/win/stringtable.h"
 #include "platform/vex/reportruncodes.h"
+#include "suiteedit/newsuite.h"
 #include "suiteedit/suitetemplate.h"
 #include "tpreports/testcasereportcommand.h"
 #include "tpreports/vexreportbackend.h"
@@ -20,6 +21,7 @@ constexpr UINT ID_REPORT_RUN_TREND = 35196;
 constexpr UINT ID_OPEN_TESTPLAN = 35185;
 constexpr UINT IDS_OPEN_TESTPLAN = 136;
 constexpr UINT ID_FILE_OPEN_SUITE = 32770;
+constexpr UINT ID_FILE_NEW_SUITE = 33000;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CHarnessApp, CZandorApp)
@@ -28,6 +30,7 @@ BEGIN_MESSAGE_MAP(CHarnessApp, CZandorApp)
     ON_COMMAND(ID_REPORT_RUN_TREND, OnRunTrendReport)
     ON_COMMAND(ID_OPEN_TESTPLAN, OnOpenTestPlan)
     ON_COMMAND(ID_FILE_OPEN_SUITE, OnFileOpenSuite)
+    ON_COMMAND(ID_FILE_NEW_SUITE, OnFileNewSuite)
 END_MESSAGE_MAP()
 
 CHarnessApp::CHarnessApp()
@@ -61,6 +64,8 @@ void CHarnessApp::OnRunResultsDistributionReport() { RunReport(ReportRunCodes::K
 void CHarnessApp::OnRunTrendReport() { RunReport(ReportRunCodes::KindTrend); }
 
 void CHarnessApp::OnFileOpenSuite() { RunOpenSuiteCommand(); }
+
+void CHarnessApp::OnFileNewSuite() { CNewSuitePaths::NewSuite(); }
 
 void CHarnessApp::RunReport(int kind)
 {

@@ -24,6 +24,8 @@ public:
     void OnOpenTestPlan();
     // File > Open Suite.
     void OnFileOpenSuite();
+    // File > New Suite.
+    void OnFileNewSuite();
 
 private:
     void RunReport(int kind);

@@ -139,3 +139,10 @@ DsResult<bool> CMemorySuiteDatastore::CheckRememberedRunName(const QString& name
             return DsResult<bool>::Ok(true);
     return DsResult<bool>::Fail(kDsNotFound);
 }
+
+DsResult<QString> CMemorySuiteDatastore::ServerSetting(const QString& name)
+{
+    if (Failing("ServerSetting"))
+        return DsResult<QString>::Fail(failWith, QStringLiteral("The settings are not available."));
+    return DsResult<QString>::Ok(serverSettings.value(name));
+}

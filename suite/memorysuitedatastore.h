@@ -22,6 +22,7 @@ class CMemorySuiteDatastore : public ISuiteDatastore
     QList<DsSession> sessions;
     QStringList builds; // what a remembered run name is checked against
     QString localComputer = QStringLiteral("localhost");
+    QHash<QString, QString> serverSettings; // name -> value
 
     // When not 0, every call answers with this error number.
     int failWith = 0;
@@ -42,6 +43,7 @@ class CMemorySuiteDatastore : public ISuiteDatastore
     DsResult<bool> DeleteSuiteAsset(const QString& name) override;
     DsResult<DsSession> SessionByName(const QString& name) override;
     DsResult<bool> CheckRememberedRunName(const QString& name) override;
+    DsResult<QString> ServerSetting(const QString& name) override;
 
   private:
     bool Failing(const char* op);

@@ -76,4 +76,10 @@ class ISuiteDatastore
     virtual DsResult<bool> DeleteSuiteAsset(const QString& name) = 0;
     virtual DsResult<DsSession> SessionByName(const QString& name) = 0;
     virtual DsResult<bool> CheckRememberedRunName(const QString& name) = 0;
+    // A named value of the server's settings ("ExternCPath": the folder of
+    // the external C libraries); empty when it is not set.
+    virtual DsResult<QString> ServerSetting(const QString& /*name*/)
+    {
+        return DsResult<QString>::Ok({});
+    }
 };

@@ -88,22 +88,35 @@ int SectionCount(const Bytes& b, int32_t offset, int32_t tag, int entrySize, int
     return h.count;
 }
 
+// The lists the run monitor's reading keeps (null for the editor's).
+struct MonitorLists {
+    QList<TreeItem>* testCaseStack;
+    QList<TreeItem>* nestedSuiteQueue;
+    QList<TreeItem>* switchedItems;
+};
+
 class TreeBuilder
 {
   public:
-    TreeBuilder(CSuite& suite, const Bytes& bytes, int version)
+    TreeBuilder(CSuite& suite, const Bytes& bytes, int version, const MonitorLists* monitor = nullptr)
         : m_suite(suite), m_tree(suite.Tree()), m_b(bytes), m_version(version),
-          m_showNumbers(CSuiteEnvironment::ShowNumericValues()), m_ds(CSuiteEnvironment::Datastore())
+          m_showNumbers(CSuiteEnvironment::ShowNumericValues()), m_ds(CSuiteEnvironment::Datastore()),
+          m_monitor(monitor), m_computerBase(suite.computers.size()), m_transactorBase(suite.transactors.size())
     {
     }
 
+    // The editor's reading: every section into the suite.
     void Read(const Header& h);
+    // The monitor's: the tree, the computers and the transactors, with the
+    // counts taken from the file's own run options.
+    void ReadForMonitor(const Header& h, const SuiteRunOptions& fileOptions);
 
   private:
     void ReadComputers(int32_t offset);
     void ReadScenarioDefinitions(const Header& h, int count);
     void ReadTransactors(int32_t offset);
     void ReadItems(int target);
+    void ReadTree(const SuiteRunOptions& o);
     void ReadSharedVariables(int32_t offset);
     void ReadUserOptions(int32_t offset);
     void ReadCustomOrder(int32_t offset);
@@ -135,6 +148,9 @@ class TreeBuilder
     int m_version;
     bool m_showNumbers;
     ISuiteDatastore& m_ds;
+    const MonitorLists* m_monitor;
+    size_t m_computerBase;
+    size_t m_transactorBase;
     TreeItem m_parent = nullptr;
     int m_closed = 0;
     int m_groupCount = 0;
@@ -211,6 +227,24 @@ void TreeBuilder::Read(const Header& h)
     ReadScenarioDefinitions(h, o.scenarioCount);
     if (m_version >= 10)
         ReadTransactors(h.transactorsOffset);
+    ReadTree(o);
+    ReadSharedVariables(h.sharedVarsOffset);
+    ReadUserOptions(h.userOptionsOffset);
+    ReadCustomOrder(h.customOrderOffset);
+}
+
+void TreeBuilder::ReadForMonitor(const Header& h, const SuiteRunOptions& o)
+{
+    m_parent = m_suite.GroupRoot();
+    ReadComputers(h.computersOffset);
+    ReadScenarioDefinitions(h, o.scenarioCount);
+    if (m_version >= 10)
+        ReadTransactors(h.transactorsOffset);
+    ReadTree(o);
+}
+
+void TreeBuilder::ReadTree(const SuiteRunOptions& o)
+{
     if (o.groupCount < 0 || o.scenarioCount < 0)
         throw DamagedFile{};
     m_groupCount = o.groupCount;
@@ -219,9 +253,6 @@ void TreeBuilder::Read(const Header& h)
         throw DamagedFile{}; // more levels than the file has room for
     if (target > 0)
         ReadItems(int(target));
-    ReadSharedVariables(h.sharedVarsOffset);
-    ReadUserOptions(h.userOptionsOffset);
-    ReadCustomOrder(h.customOrderOffset);
 }
 
 void TreeBuilder::ReadComputers(int32_t offset)
@@ -241,7 +272,7 @@ void TreeBuilder::ReadComputers(int32_t offset)
             c->removeMask = r.removeMask;
             c->kind = r.kind;
             c->localDir = FieldText(r.localDir);
-            if (c->kind == 1 && !m_ds.ComputerByKey(c->assetName).ok())
+            if (!m_monitor && c->kind == 1 && !m_ds.ComputerByKey(c->assetName).ok())
                 if (const auto byName = m_ds.ComputerByDisplayName(c->displayName); byName.ok())
                     c->assetName = byName.value.key;
         } else {
@@ -257,7 +288,9 @@ void TreeBuilder::ReadComputers(int32_t offset)
             // keep the display name as the key rather than the local master.
             c->assetName = resolved.Resolve(c->displayName, 1) ? resolved.name : c->displayName;
         }
-        if (c->kind == 1) {
+        if (m_monitor) {
+            // The monitor shows the file's names: nothing is refreshed.
+        } else if (c->kind == 1) {
             if (const auto ds = m_ds.ComputerByKey(c->assetName); ds.ok())
                 c->displayName = ds.value.displayName;
         } else if (const auto ds = m_ds.ComputerListByKey(c->assetName); ds.ok()) {
@@ -280,6 +313,12 @@ void TreeBuilder::ReadScenarioDefinitions(const Header& h, int count)
             throw DamagedFile{};
         if (r.iterations != -1)
             continue;
+        if (m_monitor) {
+            TreeItem item = InsertMonitorScenarioDefinition(m_tree, FieldText(r.name), KindScenario);
+            if (r.secondWord == 1)
+                m_monitor->switchedItems->append(item);
+            continue;
+        }
         TreeItem item = InsertScenarioDefinition(m_tree, FieldText(r.name), KindScenario);
         auto* rec = static_cast<ScenarioItemData*>(m_tree.GetItemData(item));
         rec->iterations = -1;
@@ -362,6 +401,12 @@ void TreeBuilder::ReadItems(int target)
         case TagTestCase:
             ReadTestCase(off, rh.length);
             break;
+        case TagEndTestCase:
+            // The monitor shows what a test case holds under it; the editor's
+            // test cases are leaves, so it passes the marker over.
+            if (m_monitor && !m_monitor->testCaseStack->isEmpty())
+                m_parent = m_monitor->testCaseStack->takeFirst();
+            break;
         default:
             break; // 121 and unknown tags are passed over by their length
         }
@@ -397,7 +442,7 @@ void TreeBuilder::ReadGroup(int64_t off, int32_t len)
                 CGroupResource res;
                 res.Resolve(m_computerNames.at(p - 1), 1);
                 g->resources.Add(res);
-                ++m_suite.computers[size_t(p - 1)]->refCount;
+                ++m_suite.computers[m_computerBase + size_t(p - 1)]->refCount;
             }
             continue;
         }
@@ -406,8 +451,8 @@ void TreeBuilder::ReadGroup(int64_t off, int32_t len)
             CGroupResource res;
             res.count = count;
             g->resources.Add(res);
-        } else if (p - 1 >= 0 && size_t(p - 1) < m_suite.computers.size()) {
-            CComputer& c = *m_suite.computers[size_t(p - 1)];
+        } else if (p - 1 >= 0 && m_computerBase + size_t(p - 1) < m_suite.computers.size()) {
+            CComputer& c = *m_suite.computers[m_computerBase + size_t(p - 1)];
             ++c.refCount;
             CGroupResource res;
             if (c.kind == 1)
@@ -436,7 +481,8 @@ void TreeBuilder::ReadSelector(int64_t off, int32_t len)
     s->event = FieldText(r.event);
     const int kind = SelectorKindForType(r.type);
     const QString caption = SuiteString(r.type >= 0 && r.type <= 7 ? kNames[r.type] : kNames[0]);
-    m_parent = Insert(caption, kind, std::move(s), m_showNumbers);
+    // The monitor labels a selector with its type alone.
+    m_parent = Insert(caption, kind, std::move(s), m_monitor ? false : m_showNumbers);
 }
 
 void TreeBuilder::ReadSyncPointItem(int64_t off, int32_t len)
@@ -446,7 +492,7 @@ void TreeBuilder::ReadSyncPointItem(int64_t off, int32_t len)
     if (m_tree.GetParent(m_parent) == nullptr)
         throw DamagedFile{};
     InsertSuiteTreeItemUnder(m_tree, m_parent, name, KindSyncPoint);
-    if (r.index >= 0)
+    if (!m_monitor && r.index >= 0)
         if (CSyncPoint* sp = m_suite.FindSyncPoint(name))
             ++sp->refCount;
 }
@@ -459,7 +505,7 @@ void TreeBuilder::ReadDelay(int64_t off, int32_t len)
     d->weight = r.weight;
     d->seconds = r.seconds;
     d->event = FieldText(r.event);
-    Insert({}, KindDelay, std::move(d), m_showNumbers);
+    Insert({}, KindDelay, std::move(d), m_monitor ? false : m_showNumbers);
 }
 
 void TreeBuilder::ReadScript(int64_t off, int32_t len)
@@ -513,6 +559,12 @@ void TreeBuilder::ReadScenario(int64_t off, int32_t len)
     const auto r = Record<ScenarioRecord>(off, len);
     const QString name = FieldText(r.name);
     if (r.iterations == -1) {
+        // In the monitor, the n-th definition marked as a nested suite's
+        // contents shows its items under the n-th nested-suite item.
+        if (m_monitor && m_version >= 11 && r.secondWord == 1 && !m_monitor->nestedSuiteQueue->isEmpty()) {
+            m_parent = m_monitor->nestedSuiteQueue->takeLast();
+            return;
+        }
         TreeItem def = FindScenarioByName(m_tree, name);
         if (!def)
             throw DamagedFile{}; // a definition that the scenario table does not list
@@ -533,6 +585,12 @@ void TreeBuilder::ReadScenario(int64_t off, int32_t len)
 void TreeBuilder::ReadExecutable(int64_t off, int32_t len)
 {
     const auto r = Record<ExecutableRecord>(off, len);
+    if (m_monitor) {
+        if (m_tree.GetParent(m_parent) == nullptr)
+            throw DamagedFile{};
+        InsertMonitorTreeItemUnder(m_tree, m_parent, FieldText(r.fileName), KindExecutable);
+        return;
+    }
     auto e = std::make_unique<ExecutableItemData>();
     e->fileName = FieldText(r.fileName);
     e->folder = FieldText(r.folder);
@@ -549,10 +607,10 @@ void TreeBuilder::ReadExecutable(int64_t off, int32_t len)
 void TreeBuilder::ReadTransactorItem(int64_t off, int32_t len)
 {
     const auto r = Record<TransactorItemRecord>(off, len);
-    if (r.index < 0 || size_t(r.index) >= m_suite.transactors.size())
+    if (r.index < 0 || m_transactorBase + size_t(r.index) >= m_suite.transactors.size())
         return;
     auto t = std::make_unique<TransactorItemData>();
-    t->name = m_suite.transactors[size_t(r.index)]->name;
+    t->name = m_suite.transactors[m_transactorBase + size_t(r.index)]->name;
     t->stopMode = r.stopMode;
     t->iterations = r.iterations;
     t->weight = r.weight;
@@ -579,7 +637,9 @@ void TreeBuilder::ReadNestedSuite(int64_t off, int32_t len)
     s->itemName = asset.ok() ? asset.value.name : FieldText(r.itemName);
     ReadDependencies(off + int64_t(sizeof(NestedSuiteRecord)), off + len, r.n.depCount, &s->deps);
     const QString name = s->itemName;
-    Insert(name, KindNestedSuite, std::move(s), true);
+    TreeItem item = Insert(name, KindNestedSuite, std::move(s), true);
+    if (m_monitor)
+        m_monitor->nestedSuiteQueue->prepend(item);
 }
 
 void TreeBuilder::ReadTestCase(int64_t off, int32_t len)
@@ -615,7 +675,11 @@ void TreeBuilder::ReadTestCase(int64_t off, int32_t len)
     ReadDependencies(depsAt, off + len, n.depCount, &t->deps);
     const int kind = GetSuiteItemIcon(*t);
     const QString name = t->itemName;
-    Insert(name, kind, std::move(t), true);
+    TreeItem item = Insert(name, kind, std::move(t), true);
+    if (m_monitor) {
+        m_monitor->testCaseStack->prepend(m_parent);
+        m_parent = item;
+    }
 }
 
 void TreeBuilder::ReadSharedVariables(int32_t offset)
@@ -749,34 +813,50 @@ bool CheckMagic(const QByteArray& data)
     return data.size() >= 8 && data[0] == 'D' && data[1] == 'S' && data[2] == '\0';
 }
 
+enum class HeaderCheck { Ok, Format, TooOld, TooNew };
+
+// The header checks of both readings, with their messages: the format
+// (5009), a version below 6 (5008) or above maxVersion (844).
+HeaderCheck CheckHeader(const QByteArray& data, int maxVersion, uint32_t* version)
+{
+    if (!CheckMagic(data)) {
+        ShowMessage(SuiteString(suitestr::WrongFormat));
+        return HeaderCheck::Format;
+    }
+    // The field is unsigned on disk: a negative reading must not slip past
+    // the upper bound as a "small" version.
+    const uint32_t stored = Bytes(data).Get<uint32_t>(4);
+    if (data.size() < (stored > 9 ? 80 : 60)) {
+        ShowMessage(SuiteString(suitestr::WrongFormat));
+        return HeaderCheck::Format;
+    }
+    *version = stored;
+    if (stored < uint32_t(kMinVersion)) {
+        ShowMessage(QString::asprintf(SuiteString(suitestr::WrongVersion).toUtf8().constData(), int(stored),
+                                      kMinVersion));
+        return HeaderCheck::TooOld;
+    }
+    if (stored > uint32_t(maxVersion)) {
+        ShowMessage(FormatInserts(SuiteString(suitestr::VersionNotUnderstood), {QString::number(stored)}));
+        return HeaderCheck::TooNew;
+    }
+    return HeaderCheck::Ok;
+}
+
 } // namespace
 
 int SuiteFileReader::LoadFromBytes(const QByteArray& data)
 {
-    if (!CheckMagic(data)) {
-        ShowMessage(SuiteString(suitestr::WrongFormat));
+    uint32_t storedVersion = 0;
+    const HeaderCheck check = CheckHeader(data, kMaxVersion, &storedVersion);
+    if (check != HeaderCheck::Format)
+        m_version = int(storedVersion);
+    if (check != HeaderCheck::Ok)
         return 0;
-    }
+    const int headerLength = HeaderLength(m_version);
+    if (data.size() < headerLength)
+        return 0; // (CheckHeader refused it already)
     Bytes b(data);
-    // The field is unsigned on disk: a negative reading must not slip past
-    // the upper bound as a "small" version.
-    const uint32_t storedVersion = b.Get<uint32_t>(4);
-    const int headerLength = storedVersion > 9 ? 80 : 60;
-    if (b.Size() < headerLength) {
-        ShowMessage(SuiteString(suitestr::WrongFormat));
-        return 0;
-    }
-    m_version = int(storedVersion);
-    if (storedVersion < uint32_t(kMinVersion)) {
-        ShowMessage(QString::asprintf(SuiteString(suitestr::WrongVersion).toUtf8().constData(),
-                                      int(storedVersion), kMinVersion));
-        return 0;
-    }
-    if (storedVersion > uint32_t(kMaxVersion)) {
-        ShowMessage(
-            FormatInserts(SuiteString(suitestr::VersionNotUnderstood), {QString::number(storedVersion)}));
-        return 0;
-    }
     const int version = m_version;
     Header h{};
     std::memcpy(&h, data.constData(), size_t(headerLength));
@@ -800,6 +880,79 @@ int SuiteFileReader::LoadFromBytes(const QByteArray& data)
         return 0;
     }
     return 1;
+}
+
+int SuiteFileReader::LoadForMonitorFromBytes(const QByteArray& data)
+{
+    // The header as the editor checks it: a refused header leaves the tree
+    // as it was and counts as read.
+    uint32_t storedVersion = 0;
+    switch (CheckHeader(data, kMaxMonitorVersion, &storedVersion)) {
+    case HeaderCheck::Format:
+        return 1;
+    case HeaderCheck::TooOld:
+        ShowMessage(FormatInserts(SuiteString(suitestr::VersionTooOld), {QString::number(storedVersion)}));
+        return 0;
+    case HeaderCheck::TooNew:
+        return 0;
+    case HeaderCheck::Ok:
+        break;
+    }
+    const int headerLength = HeaderLength(int(storedVersion));
+    if (data.size() < headerLength)
+        return 1; // (CheckHeader refused it already)
+    Bytes b(data);
+    m_version = int(storedVersion);
+    Header h{};
+    std::memcpy(&h, data.constData(), size_t(headerLength));
+    CSuite& suite = *m_suite;
+    if (!suite.GroupRoot() || !suite.ScenarioRoot())
+        suite.SetGroupMode(m_version >= 11 && (h.modeFlag & 1) ? CSuite::ModeComputerGroups
+                                                               : CSuite::ModeUserGroups);
+    // What was there before, so that a damaged file leaves nothing behind.
+    CItemTree& tree = suite.Tree();
+    QList<TreeItem> before;
+    for (TreeItem root : {suite.GroupRoot(), suite.ScenarioRoot()})
+        for (TreeItem c = tree.GetChild(root); c; c = tree.GetNextSibling(c))
+            before << c;
+    const size_t computers = suite.computers.size();
+    const size_t transactors = suite.transactors.size();
+    const int mode = suite.GetMode();
+    const MonitorLists lists{&m_testCaseStack, &m_nestedSuiteQueue, &m_switchedItems};
+    try {
+        // The counts come from the file's own options; the suite's stay.
+        SuiteRunOptions fileOptions{};
+        b.Need(h.optionsOffset, OptionsLength(m_version));
+        std::memcpy(&fileOptions, data.constData() + h.optionsOffset, size_t(OptionsLength(m_version)));
+        TreeBuilder(suite, b, m_version, &lists).ReadForMonitor(h, fileOptions);
+    } catch (const DamagedFile&) {
+        for (TreeItem root : {suite.GroupRoot(), suite.ScenarioRoot()}) {
+            QList<TreeItem> added;
+            for (TreeItem c = tree.GetChild(root); c; c = tree.GetNextSibling(c))
+                if (!before.contains(c))
+                    added << c;
+            for (TreeItem c : added)
+                tree.DeleteItem(c);
+        }
+        suite.computers.resize(computers);
+        suite.transactors.resize(transactors);
+        suite.SetModeValue(mode);
+        m_testCaseStack.clear();
+        m_nestedSuiteQueue.clear();
+        m_switchedItems.clear();
+        ShowMessage(SuiteString(suitestr::WrongFormat));
+        return 0;
+    }
+    return 1;
+}
+
+int SuiteFileReader::LoadForMonitor()
+{
+    QByteArray data;
+    if (durable::ReadBoundedFile(m_fileName, kMaxSuiteFileBytes, data, nullptr) != durable::ReadResult::Ok)
+        return 0;
+    m_readOnly = true;
+    return LoadForMonitorFromBytes(data);
 }
 
 int SuiteFileReader::LoadSuiteFile()

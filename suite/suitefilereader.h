@@ -5,7 +5,10 @@
 // ends with the format message and a result of 0, never a hang or a read
 // outside the file.
 
+#include "platform/win/itemtree.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -30,6 +33,23 @@ class SuiteFileReader
     // after opening). 1 on success; 0 after a message, the suite emptied.
     int LoadFromBytes(const QByteArray& data);
 
+    // The run monitor's reading: fills the suite's tree (the monitor's, once
+    // it set it) from the file without writing anything, for versions 6 to
+    // 12, with the contents of nested suites under their items. The suite's
+    // run options and side lists stay as they are; the file's computers are
+    // appended. 1 when the tree was built or the header was refused, 0 when
+    // the file cannot be opened, has a version outside 6..12 or is damaged
+    // (then the tree and lists are as before, after the format message).
+    int LoadForMonitor();
+    int LoadForMonitorFromBytes(const QByteArray& data);
+    // What the monitor's reading leaves: the test-case stack (head first),
+    // the nested-suite queue (head first), and the scenario definitions
+    // that got the tree list's item switch 1.
+    const QList<TreeItem>& MonitorTestCaseStack() const { return m_testCaseStack; }
+    const QList<TreeItem>& MonitorNestedSuiteQueue() const { return m_nestedSuiteQueue; }
+    const QList<TreeItem>& MonitorSwitchedItems() const { return m_switchedItems; }
+    static constexpr int kMaxMonitorVersion = 12;
+
     // Writes the suite at the version "ScheduleVersionFormat" names; the old
     // file is replaced only once the whole new one is written. 1 on success.
     int Save(int flag = 0);
@@ -49,6 +69,9 @@ class SuiteFileReader
     QString m_fileName;
     int m_version = 0;
     bool m_readOnly = false;
+    QList<TreeItem> m_testCaseStack;
+    QList<TreeItem> m_nestedSuiteQueue;
+    QList<TreeItem> m_switchedItems;
 };
 
 // The header check of the launch thread: the whole file, or nothing after

@@ -18,6 +18,8 @@ const QHash<int, QString>& Table()
         {5009, "This suite is not the correct format.\nPlease contact Veltran technical support."},
         {5008, "This suite is the wrong version.\nThis suite is revision %d.\nThe version of Casewright "
                "you are running requires version %d suites or newer. No conversion is available."},
+        {843, "The version of this suite(Version %1!d!) is from an earlier version of Casewright and is no "
+              "longer recognized."},
         {844, "The version of this suite(Version %1!d!) is not understood by this version of Casewright."},
         {5025, "Error, suite file is in use.  If you are running this suite, \ntry saving again in a few "
                "seconds.\n\nOtherwise, this error indicates another application is using the suite."},

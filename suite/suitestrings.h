@@ -24,6 +24,7 @@ enum : int {
     CustomOrderEntry = 5108,
     UniqueSuiteName = 865,
     ScenarioExists = 5015,
+    VersionTooOld = 843,
 };
 }
 

@@ -33,6 +33,7 @@ class CVexSuiteDatastore : public ISuiteDatastore
     DsResult<bool> DeleteSuiteAsset(const QString& name) override;
     DsResult<DsSession> SessionByName(const QString& name) override;
     DsResult<bool> CheckRememberedRunName(const QString& name) override;
+    DsResult<QString> ServerSetting(const QString& name) override;
 
   private:
     vex::IVexServerPtr m_server;
@@ -221,6 +222,11 @@ inline DsResult<bool> CVexSuiteDatastore::CheckRememberedRunName(const QString& 
         m_server->AssetByName(vex::type::Build, name);
         return true;
     });
+}
+
+inline DsResult<QString> CVexSuiteDatastore::ServerSetting(const QString& name)
+{
+    return vexsuitedatastore_detail::Ask<QString>(m_server, [&] { return m_server->ProjectProperty(name).toString(); });
 }
 
 // The item of that name of a collection the run dialog holds, one function

@@ -53,11 +53,11 @@ CDlgOpnSched::~CDlgOpnSched()
 BOOL CDlgOpnSched::OnInitDialog()
 {
     QDialog* dlg = GetDialog();
-    dlg->setWindowTitle(QStringLiteral("Open Suite"));
+    dlg->setWindowTitle(m_strCaption);
     auto* grid = new QGridLayout(dlg);
     m_pName = new CAutoCompleteEdit(dlg);
     m_pName->setMaxLength(kMaxName);
-    auto* nameLabel = new QLabel(QStringLiteral("&Suite name:"), dlg);
+    auto* nameLabel = new QLabel(m_strNameLabel, dlg);
     nameLabel->setBuddy(m_pName);
     grid->addWidget(nameLabel, 0, 0);
     grid->addWidget(AddControl(IDC_NAME, m_pName), 0, 1);
@@ -70,7 +70,7 @@ BOOL CDlgOpnSched::OnInitDialog()
     auto* boxLayout = new QVBoxLayout(box);
     m_pQuery = new CVexQuery;
     QWidget* list = m_pQuery->Create(box);
-    list->setObjectName(QString::number(IDC_LIST));
+    list->setObjectName(QString::number(m_nListId));
     list->setMinimumSize(320, 220);
     boxLayout->addWidget(list);
     grid->addWidget(box, 2, 0, 1, 2);

@@ -39,6 +39,12 @@ class CDlgOpnSched : public CDialog
     QComboBox* GetQueryCombo() const { return m_pCombo; }
 
   protected:
+    // The twin dialogs that pick a suite the same way show their own
+    // caption, name label and list.
+    QString m_strCaption = QStringLiteral("Open Suite");
+    QString m_strNameLabel = QStringLiteral("&Suite name:");
+    int m_nListId = IDC_LIST;
+
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnChangeName();

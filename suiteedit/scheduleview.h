@@ -92,6 +92,12 @@ class CScheduleView : public CView, public CSuiteViewTag, public CItemTree::List
     // Keeps the modified flag and the "*" of the title in step.
     void SetModified(BOOL flag);
     void ShowNumericValues();
+    // The roots a new suite's path made (after it set the group mode).
+    void SetRoots(TreeItem first, TreeItem second)
+    {
+        m_hFirstRoot = first;
+        m_hSecondRoot = second;
+    }
     void HideNumericValues();
     void ApplyLineOptions();
     bool IsMultipleSelection() const;

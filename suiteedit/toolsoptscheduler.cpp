@@ -1,5 +1,6 @@
 #include "suiteedit/toolsoptscheduler.h"
 
+#include "app/controls/customspin.h"
 #include "platform/win/dataexchange.h"
 
 #include <QIntValidator>
@@ -12,6 +13,7 @@ constexpr int IDC_SECONDS = 106;
 constexpr int IDC_CLOCK = 107;
 constexpr int IDC_DELAY = 1012;
 constexpr int IDC_TIME_PLACE = 1023;
+constexpr int IDC_DELAY_SPIN = 1024;
 constexpr int IDC_SECONDS_LABEL = 8053;
 constexpr int IDC_CLOCK_LABEL = 8054;
 } // namespace
@@ -37,9 +39,18 @@ QTime CToolsOptScheduler::GetDelayTime() const { return m_pTime ? m_pTime->time(
 BOOL CToolsOptScheduler::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
-    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_DELAY)))
-        edit->setValidator(new QIntValidator(0, kMaxDelay, edit));
     QWidget* host = GetWidget();
+    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_DELAY))) {
+        edit->setValidator(new QIntValidator(0, kMaxDelay, edit));
+        // The spin sits at the edit's right end, as its buddy's arrows.
+        auto* spin = new CCustomSpin(host);
+        spin->SetBuddy(edit);
+        const QRect r = edit->geometry();
+        const int w = std::max(16, r.height());
+        edit->setGeometry(r.adjusted(0, 0, -w, 0));
+        spin->setGeometry(r.right() - w + 1, r.top(), w, r.height());
+        AddControl(IDC_DELAY_SPIN, spin);
+    }
     m_pTime = new QTimeEdit(host);
     m_pTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     if (QWidget* edit = GetDlgItemWidget(IDC_DELAY))
@@ -48,6 +59,10 @@ BOOL CToolsOptScheduler::OnInitDialog()
     m_time = DelayToTime(m_nDefaultDelay);
     m_pTime->setTime(m_time);
     ShowFormat();
+    if (auto* spin = qobject_cast<CCustomSpin*>(GetDlgItemWidget(IDC_DELAY_SPIN))) {
+        spin->SetRange(0, kMaxDelay);
+        spin->SetPos(m_nDefaultDelay);
+    }
     return TRUE;
 }
 
@@ -72,7 +87,7 @@ void CToolsOptScheduler::DoDataExchange(CDataExchange* pDX)
 void CToolsOptScheduler::ShowFormat()
 {
     const bool clock = m_nDelayFormat == 1;
-    for (int id : {IDC_DELAY, IDC_SECONDS_LABEL})
+    for (int id : {IDC_DELAY, IDC_DELAY_SPIN, IDC_SECONDS_LABEL})
         if (QWidget* w = GetDlgItemWidget(id))
             w->setVisible(!clock);
     if (QWidget* w = GetDlgItemWidget(IDC_CLOCK_LABEL))

@@ -3,6 +3,10 @@
 #include "app/controls/vexassetnameeditctrl.h"
 #include "platform/vex/comerror.h"
 #include "platform/vex/vextypes.h"
+#include "platform/vexui/vexasseteditor.h"
+#include "app/zandorapp.h"
+
+#include <QComboBox>
 
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
@@ -279,4 +283,22 @@ long CompleteFromList(CAutoCompleteEdit* edit, CVexQuery* list)
         return index;
     }
     return -1;
+}
+
+void AddNewSavedQuery(QWidget* parent, const vex::IVexServerPtr& project, const QString& assetType,
+                      QStringList& names, QComboBox* combo)
+{
+    if (!project || !combo)
+        return;
+    try {
+        const auto query = project->NewAsset(QString::fromLatin1(vex::type::Query));
+        if (CVexAssetEditor::EditQuery(parent, {}, assetType, query, project) != 1)
+            return;
+        names << query->Name();
+        combo->addItem(query->Name(), int(names.size() - 1));
+        combo->setCurrentIndex(combo->count() - 1);
+    } catch (const vex::_com_error& e) {
+        if (CZandorApp* app = AfxGetZandorApp())
+            app->DisplayComError(e);
+    }
 }

@@ -83,6 +83,7 @@ class CVexQuery : public CWnd
 };
 
 class CAutoCompleteEdit;
+class QComboBox;
 
 // The saved queries of the project on the asset type, by name, after the
 // query that lists them all (allName).
@@ -94,3 +95,8 @@ vex::IVexAssetPtr SavedQueryNamed(const vex::IVexServerPtr& project, const QStri
 // the edit then shows the whole name with the completed tail selected).
 // The index selected, or -1.
 long CompleteFromList(CAutoCompleteEdit* edit, CVexQuery* list);
+// "New...": a new saved query on the asset type through the query editor;
+// once saved, its name is appended to names and to the combo, which then
+// selects it. Server errors are shown.
+void AddNewSavedQuery(QWidget* parent, const vex::IVexServerPtr& project, const QString& assetType,
+                      QStringList& names, QComboBox* combo);

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -110,6 +111,18 @@ void CPropertySheet::BuildControls(QDialog* dlg)
         AddControl(id, b);
         return b;
     };
+    if (IsWizard()) {
+        m_pTabs->tabBar()->hide();
+        m_pTabs->setDocumentMode(true);
+        add(ID_WIZBACK, QStringLiteral("< &Back"), QDialogButtonBox::ActionRole);
+        add(ID_WIZNEXT, QStringLiteral("&Next >"), QDialogButtonBox::ActionRole)->setDefault(true);
+        add(ID_WIZFINISH, QStringLiteral("Finish"), QDialogButtonBox::ActionRole)->hide();
+        add(IDCANCEL, QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+        if (m_psh.dwFlags & PSH_HASHELP)
+            add(IDHELP, QStringLiteral("Help"), QDialogButtonBox::HelpRole);
+        layout->addWidget(buttons);
+        return;
+    }
     add(IDOK, QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
     add(IDCANCEL, QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     if (!(m_psh.dwFlags & PSH_NOAPPLYNOW))
@@ -212,9 +225,39 @@ void CPropertySheet::OnOK()
 
 void CPropertySheet::OnCancel() { EndDialog(IDCANCEL); }
 
+void CPropertySheet::SetWizardButtons(DWORD dwFlags)
+{
+    QWidget* back = GetDlgItemWidget(ID_WIZBACK);
+    QWidget* next = GetDlgItemWidget(ID_WIZNEXT);
+    QWidget* finish = GetDlgItemWidget(ID_WIZFINISH);
+    if (!back || !next || !finish)
+        return;
+    back->setEnabled((dwFlags & PSWIZB_BACK) != 0);
+    const bool showFinish = (dwFlags & PSWIZB_FINISH) != 0;
+    finish->setVisible(showFinish);
+    next->setVisible(!showFinish);
+    next->setEnabled((dwFlags & PSWIZB_NEXT) != 0);
+    if (auto* b = qobject_cast<QPushButton*>(showFinish ? finish : next))
+        b->setDefault(true);
+}
+
 BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
+    if (IsWizard() && lParam && (id == UINT(ID_WIZBACK) || id == UINT(ID_WIZNEXT) || id == UINT(ID_WIZFINISH))) {
+        CPropertyPage* page = GetActivePage();
+        if (!page)
+            return TRUE;
+        if (id == UINT(ID_WIZFINISH)) {
+            if (page->OnWizardFinish())
+                EndDialog(ID_WIZFINISH);
+            return TRUE;
+        }
+        const LRESULT go = id == UINT(ID_WIZBACK) ? page->OnWizardBack() : page->OnWizardNext();
+        if (go == 0)
+            SetActivePage(m_nShown + (id == UINT(ID_WIZBACK) ? -1 : 1));
+        return TRUE;
+    }
     if (id == ID_APPLY_NOW && lParam) {
         ApplyPages();
         return TRUE;

@@ -17,6 +17,14 @@ constexpr int IDHELP = 9;
 constexpr UINT ID_APPLY_NOW = 0x3021;
 constexpr DWORD PSH_NOAPPLYNOW = 0x0080;
 constexpr DWORD PSH_HASHELP = 0x0200;
+// A wizard: the pages one after the other, with Back, Next and Finish.
+constexpr DWORD PSH_WIZARD = 0x0020;
+constexpr DWORD PSWIZB_BACK = 0x1;
+constexpr DWORD PSWIZB_NEXT = 0x2;
+constexpr DWORD PSWIZB_FINISH = 0x4;
+constexpr int ID_WIZBACK = 12323;
+constexpr int ID_WIZNEXT = 12324;
+constexpr int ID_WIZFINISH = 12325;
 
 class CPropertySheet;
 
@@ -39,6 +47,11 @@ public:
     // Stores the page's values; the base clears the modified flag.
     virtual BOOL OnApply();
     virtual void OnHelpRequest() {}
+    // A wizard's buttons: 0 goes to the page before (after), -1 stays.
+    virtual LRESULT OnWizardBack() { return 0; }
+    virtual LRESULT OnWizardNext() { return 0; }
+    // TRUE ends the wizard with ID_WIZFINISH.
+    virtual BOOL OnWizardFinish() { return TRUE; }
 
 protected:
     // A page ends nothing itself: the sheet's buttons do; Escape in a page
@@ -69,6 +82,10 @@ public:
     // refuses to be left.
     BOOL SetActivePage(int nPage);
     QTabWidget* GetTabControl() const { return m_pTabs; }
+    bool IsWizard() const { return (m_psh.dwFlags & PSH_WIZARD) != 0; }
+    // Which of Back, Next and Finish a wizard offers (Next and Finish share
+    // their place: Finish shows when asked for).
+    void SetWizardButtons(DWORD dwFlags);
 
     struct Header {
         DWORD dwFlags = 0;

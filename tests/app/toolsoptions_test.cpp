@@ -8,6 +8,11 @@
 #include "ltanalysis/dlgreportselect.h"
 #include "ltanalysis/pageanaoptions.h"
 #include "suiteedit/toolsoptscheduler.h"
+#include "suite/compileroptions.h"
+#include "app/controls/customspin.h"
+#include <QDir>
+#include <QPushButton>
+#include <QToolButton>
 #include "platform/win/menu.h"
 #include "platform/win/multidocdelayloadtemplate.h"
 #include "platform/win/propertysheet.h"
@@ -431,6 +436,166 @@ TEST(CreateSuiteDelay, SecondsAsClockTime)
         EXPECT_EQ(CToolsOptScheduler::DelayToTime(c.seconds), c.shown) << c.seconds;
         EXPECT_EQ(CToolsOptScheduler::TimeToDelay(c.shown), c.back) << c.seconds;
     }
+}
+
+} // namespace
+
+namespace {
+
+constexpr int kVuCompilation = 4;
+
+// The VU Compilation page: the stored lists, the libraries of the server's
+// folder, moving libraries and adding defines with mouse and keys, and what
+// the shipped program keeps of them.
+struct VuCompilationPage : ToolsOptions {
+    QString libs;
+    void SetUp() override
+    {
+        ToolsOptions::SetUp();
+        libs = dir.filePath("extern");
+        ASSERT_TRUE(QDir().mkpath(libs + "/folder.dll"));
+        for (const char* f : {"LIBA.dll", "zeta.dll", "beta.dll", "notes.txt"}) {
+            QFile file(libs + "/" + f);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        vex::VexAdmin(projectPath).SetProjectValue("ExternCPath", libs);
+        app->WriteProfileString("CompilerOptions", "Defines", "a\n\nb");
+        app->WriteProfileString("CompilerOptions", "Libraries", "liba\ngone\n");
+    }
+    static QStringList Texts(QListWidget* l)
+    {
+        QStringList out;
+        for (int i = 0; i < l->count(); ++i)
+            out << l->item(i)->text();
+        return out;
+    }
+    static void ClickRow(QListWidget* l, int row, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, mods, l->visualItemRect(l->item(row)).center());
+    }
+};
+
+TEST_F(VuCompilationPage, ShowsStoredListsMovesLibrariesAddsDefinesAndKeepsThem)
+{
+    WithOptions([&](CPropertySheet& sheet) {
+        ShowTab(sheet, kVuCompilation);
+        auto* defines = Control<QListWidget>(sheet, kVuCompilation, 1120);
+        auto* selected = Control<QListWidget>(sheet, kVuCompilation, 6008);
+        auto* available = Control<QListWidget>(sheet, kVuCompilation, 6009);
+        ASSERT_TRUE(defines && selected && available);
+        EXPECT_EQ(Texts(defines), QStringList({"a", "", "b"})) << "the empty piece between two line feeds";
+        EXPECT_EQ(Texts(selected), QStringList({"gone", "liba"})) << "a missing library stays chosen";
+        EXPECT_EQ(Texts(available), QStringList({"beta", "zeta"}))
+            << "LIBA matches a chosen library in another case; folders and other files are not listed";
+        auto* add = Control<QPushButton>(sheet, kVuCompilation, 6010);
+        auto* remove = Control<QPushButton>(sheet, kVuCompilation, 6012);
+        auto* removeDefine = Control<QPushButton>(sheet, kVuCompilation, 1122);
+        EXPECT_FALSE(add->isEnabled());
+        EXPECT_FALSE(remove->isEnabled());
+        EXPECT_FALSE(removeDefine->isEnabled());
+        EXPECT_TRUE(Control<QPushButton>(sheet, kVuCompilation, 6011)->isEnabled());
+
+        // zeta by double click, then beta by selection and "&>".
+        ClickRow(available, 1);
+        QTest::mouseDClick(available->viewport(), Qt::LeftButton, {},
+                           available->visualItemRect(available->item(1)).center());
+        EXPECT_EQ(Texts(available), QStringList({"beta"}));
+        ClickRow(available, 0);
+        EXPECT_TRUE(add->isEnabled());
+        Click(add);
+        EXPECT_EQ(Texts(selected), QStringList({"beta", "gone", "liba", "zeta"}));
+        EXPECT_FALSE(Control<QPushButton>(sheet, kVuCompilation, 6011)->isEnabled()) << ">> with nothing left";
+        // "gone" back to the available ones.
+        ClickRow(selected, 1);
+        Click(remove);
+        EXPECT_EQ(Texts(available), QStringList({"gone"}));
+
+        // A define typed in the Add Define dialog, and one that differs only
+        // in case, which is ignored.
+        auto addDefine = [&](const QString& typed, bool expectOk) {
+            bool seen = false;
+            QTimer::singleShot(20, [&] {
+                auto* dlg = dynamic_cast<CAddDefineDlg*>(CDialog::ActiveModal());
+                ASSERT_NE(dlg, nullptr);
+                seen = true;
+                auto* edit = qobject_cast<QLineEdit*>(dlg->GetDlgItemWidget(1126));
+                auto* ok = qobject_cast<QPushButton*>(dlg->GetDlgItemWidget(IDOK));
+                EXPECT_FALSE(ok->isEnabled()) << "nothing typed yet";
+                QTest::keyClicks(edit, typed);
+                EXPECT_EQ(ok->isEnabled(), expectOk) << typed.toStdString();
+                if (expectOk)
+                    QTest::mouseClick(ok, Qt::LeftButton);
+                else
+                    QTest::keyClick(edit, Qt::Key_Escape);
+            });
+            Click(Control<QPushButton>(sheet, kVuCompilation, 1121));
+            EXPECT_TRUE(seen);
+            // The closed dialog's window goes once the loop is back.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        addDefine("   ", false);
+        addDefine("  DEBUG ", true);
+        addDefine("A", true);
+        EXPECT_EQ(Texts(defines), QStringList({"a", "", "b", "  DEBUG "}));
+        ClickRow(defines, 2);
+        EXPECT_TRUE(removeDefine->isEnabled());
+        Click(removeDefine);
+        EXPECT_EQ(Texts(defines), QStringList({"a", "", "  DEBUG "}));
+        ClickButton(sheet, IDOK);
+    });
+    EXPECT_EQ(app->GetProfileString("CompilerOptions", "Defines", "?"), "a\n\n  DEBUG ");
+    EXPECT_EQ(app->GetProfileString("CompilerOptions", "Libraries", "?"), "liba\nzeta\nbeta")
+        << "in the order the libraries were chosen";
+    // Opened again, the page shows what was kept.
+    WithOptions([&](CPropertySheet& sheet) {
+        ShowTab(sheet, kVuCompilation);
+        EXPECT_EQ(Texts(Control<QListWidget>(sheet, kVuCompilation, 6008)),
+                  QStringList({"beta", "liba", "zeta"}));
+        EXPECT_EQ(Texts(Control<QListWidget>(sheet, kVuCompilation, 6009)), QStringList())
+            << "no gone.dll in the folder";
+        QWidget* root = sheet.GetDialog();
+        const QImage shot = root->grab().toImage();
+        shot.save(QString(CW_BINARY_DIR) + "/tests/app/vu-compilation.png");
+        CPropertyPage* page = sheet.GetPage(kVuCompilation);
+        for (int id : {1120, 6008, 6013, 1121})
+            EXPECT_TRUE(ShotShowsChild(shot, root, page->GetDlgItemWidget(id))) << id;
+        ClickButton(sheet, IDCANCEL);
+    });
+}
+
+// The Create Suite page: the stored way of creating suites, the delay as
+// clock time and back, and the spin beside the seconds.
+TEST_F(ToolsOptions, CreateSuitePageShowsStoredWayAndConvertsTheDelay)
+{
+    app->WriteProfileInt("SchedOpts", "NewType", 4);
+    app->WriteProfileInt("SchedOpts", "Default Delay", 65);
+    WithOptions([&](CPropertySheet& sheet) {
+        EXPECT_TRUE(Control<QRadioButton>(sheet, kCreateSuite, 101)->isChecked()) << "Existing suite";
+        auto* seconds = Control<QLineEdit>(sheet, kCreateSuite, 1012);
+        auto* spin = Control<CCustomSpin>(sheet, kCreateSuite, 1024);
+        ASSERT_NE(spin, nullptr);
+        EXPECT_TRUE(spin->isVisible());
+        EXPECT_EQ(seconds->text(), "65");
+        QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
+        EXPECT_EQ(seconds->text(), "66");
+        QTest::mouseClick(spin->DownButton(), Qt::LeftButton);
+        Click(Control<QRadioButton>(sheet, kCreateSuite, 107));
+        auto* time = sheet.GetPage(kCreateSuite)->GetWidget()->findChild<QTimeEdit*>();
+        EXPECT_EQ(time->time(), QTime(0, 1, 5));
+        EXPECT_FALSE(spin->isVisible());
+        EXPECT_FALSE(seconds->isVisible());
+        Click(Control<QRadioButton>(sheet, kCreateSuite, 106));
+        EXPECT_EQ(seconds->text(), "65");
+        const QImage shot = sheet.GetDialog()->grab().toImage();
+        shot.save(QString(CW_BINARY_DIR) + "/tests/app/create-suite.png");
+        for (int id : {104, 101, 1093, 1012, 1024, 106, 107})
+            EXPECT_TRUE(ShotShowsChild(shot, sheet.GetDialog(), sheet.GetPage(kCreateSuite)->GetDlgItemWidget(id)))
+                << id;
+        Click(Control<QRadioButton>(sheet, kCreateSuite, 104));
+        ClickButton(sheet, IDOK);
+    });
+    EXPECT_EQ(Value("SchedOpts", "NewType"), 0) << "Prompt user";
+    EXPECT_EQ(Value("SchedOpts", "Default Delay"), 65);
 }
 
 } // namespace

@@ -526,3 +526,26 @@ QByteArray DamageBytes(const QByteArray& bytes, unsigned seed)
         out[where(rng)] ^= char(1 << bit(rng));
     return out;
 }
+
+QByteArray MakeNestedSuiteFixture(int version)
+{
+    SuiteFixture f(version);
+    f.AddComputer(QStringLiteral("HOST-1"), QStringLiteral("Agent One"));
+    f.Group(KindUserGroup, 2, -1, QStringLiteral("Clients"), {{1, 3}});
+    f.Script(QStringLiteral("login"), 1, 1, QString(), {});
+    f.NestedSuite(QStringLiteral("Checkout suite"), QStringLiteral("Checkout"), {});
+    f.TestCase(QStringLiteral("TC-1"), QStringLiteral("Pay"), {});
+    f.Delay(1, 90, 1, {});
+    f.Marker(TagEndTestCase);
+    f.Scenario(QStringLiteral("Browse"), false, 2, 1, {});
+    f.Marker(TagEndGroup);
+    f.Scenario(QStringLiteral("Checkout"), true, 1, 1, {}, 1);
+    f.Script(QStringLiteral("pay"), 1, 1, QString(), {});
+    f.SyncPointItem(-1, QStringLiteral("Gate"));
+    f.Executable(QStringLiteral("tool.sh"), QStringLiteral("/opt"), {});
+    f.Marker(TagEndDefinition);
+    f.Scenario(QStringLiteral("Browse"), true);
+    f.Script(QStringLiteral("search"), 1, 1, QString(), {});
+    f.Marker(TagEndDefinition);
+    return f.Build();
+}

@@ -66,6 +66,11 @@ class SuiteFixture
 // (Put takes the record by reference so that a name read from it stays valid.)
 // A small file of that version using what the version can hold.
 QByteArray MakeVersionFixture(int version);
+// Version 12 (or the version given): a group holding a script, a nested
+// suite, a test case with a delay inside and a placed scenario, then the
+// nested suite's definition (second word 1: a script, a sync point and an
+// executable) and the placed one's (one script).
+QByteArray MakeNestedSuiteFixture(int version = 12);
 // Every version fixture, named "vN".
 std::vector<std::pair<QString, QByteArray>> AllVersionFixtures();
 
