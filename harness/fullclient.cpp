@@ -7,6 +7,7 @@
 #include "assets/tcworkspacewnd.h"
 #include "assets/tconfigdoc.h"
 #include "assets/testassetdoc.h"
+#include "assets/testscriptdoc.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/menu.h"
 #include "suiteedit/suitetemplate.h"
@@ -25,6 +26,7 @@ constexpr unsigned kAssetMenu = 1293;
 constexpr unsigned kImportMenu = 1294;
 constexpr unsigned kToolMenu = 1295;
 constexpr unsigned kPasswordMenu = 1296;
+constexpr unsigned kTestScriptMenu = 1303;
 
 QList<unsigned>& Menus()
 {
@@ -89,6 +91,9 @@ void RegisterFullClient()
     // Tools > Requirements Tool and Manage > Interfaces, Reports > Document
     // Generation Report, File > Change Password.
     Menus() << kToolMenu;
+    // The test-script window and View > Test Scripts.
+    AfxRegisterHarnessTemplate(CreateTestScriptTemplate);
+    Menus() << kTestScriptMenu;
 }
 
 void AddFullClientMenus(CMainFrame& frame)
