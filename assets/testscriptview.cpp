@@ -136,10 +136,16 @@ void CTestScriptView::OnControlMenusChanged()
         BuildMenus();
 }
 
+bool CTestScriptView::SourceControlEnabled(long state, UINT nID)
+{
+    if (nID < ID_SC_PROPERTIES || nID > ID_SC_HISTORY)
+        return false;
+    return (state & (1L << (nID - ID_SC_PROPERTIES))) != 0;
+}
+
 void CTestScriptView::OnUpdateSourceControl(CCmdUI* pCmdUI)
 {
-    const long state = m_pTree ? m_pTree->GetSourceControlState() : 0;
-    pCmdUI->Enable((state & (1L << (pCmdUI->m_nID - ID_SC_PROPERTIES))) != 0);
+    pCmdUI->Enable(SourceControlEnabled(m_pTree ? m_pTree->GetSourceControlState() : 0, pCmdUI->m_nID));
 }
 
 void CTestScriptView::OnSourceControl(UINT nID)

@@ -38,6 +38,9 @@ public:
 
     void OnInitialUpdate() override;
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    // The enable rule of a source-control command: its bit of the
+    // control's state (35701 bit 0 ... 35708 bit 7).
+    static bool SourceControlEnabled(long state, UINT nID);
     // Puts the control's entries into the main window's Edit and View menus.
     void BuildMenus();
 
