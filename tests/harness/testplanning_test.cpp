@@ -6,11 +6,13 @@
 #include "harnessfixture.h"
 
 #include "tests/common/screenshot.h"
+#include "app/testlogopener.h"
 #include "assets/testcasechecktree.h"
 #include "assets/testcaseslistdlg.h"
 #include "assets/testscriptctrl.h"
 #include "assets/testscriptdoc.h"
 #include "assets/testscriptview.h"
+#include "logview/logdoc.h"
 #include "platform/durable/boundedread.h"
 #include "platform/durable/durablefile.h"
 #include "platform/srcctl/sourcecontrol.h"
@@ -657,6 +659,65 @@ TEST_P(ListDialog, ModeTwoLeavesOutTheSecondListsNames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ListDialog, ::testing::Values(vextest::Kind::Sqlite, vextest::Kind::Postgres),
+                         BackendHarnessTest::BackendName);
+
+} // namespace
+
+// ---- File > Add Test Log to Source Control
+
+namespace {
+
+class LogSourceControl : public BackendHarnessTest {};
+
+// Yes saves and closes the log window, adds the log (its record as version
+// 1, its state in the datastore) and opens it again, where the command is
+// then off; No changes nothing.
+TEST_P(LogSourceControl, AddsTheActiveLogAndOpensItAgain)
+{
+    const auto log = m_server->AsLog(m_server->AllAssets(QLatin1String(vex::type::Log))->Item(1));
+    const auto folder = log->Parent();
+    const auto build = folder->Parent();
+    CLogDoc* doc = CTestLogOpener::OpenTestLogByName(build->Name(), folder->Name(), log->Name());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->MDIGetActive() != nullptr; }));
+    const srcctl::CSourceControl store(m_server->DataFolder() + QStringLiteral("/SourceControl"));
+    const QString question = QStringLiteral(
+        "To add the test log to source control,\nCasewright needs to save and close the open test log.\n"
+        "Casewright will then reopen the test log file.\nWould you like to proceed with adding the log file to "
+        "source control?");
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.Expect(question, IDNO);
+        ChooseFromMenu({"&File", "Add Test Log to Source Co&ntrol"});
+        ASSERT_TRUE(PumpUntil([&] { return boxes.AllShown(); }));
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(store.State(log->Key()).controlled);
+    EXPECT_NE(CTestLogOpener::FindOpenLog(build->Name(), folder->Name(), log->Name()), nullptr);
+
+    CLogDoc* before = CTestLogOpener::FindOpenLog(build->Name(), folder->Name(), log->Name());
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.Expect(question, IDYES);
+        ChooseFromMenu({"&File", "Add Test Log to Source Co&ntrol"});
+        ASSERT_TRUE(PumpUntil([&] { return store.State(log->Key()).controlled; }));
+        EXPECT_TRUE(boxes.AllShown());
+    }
+    CLogDoc* reopened = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        reopened = CTestLogOpener::FindOpenLog(build->Name(), folder->Name(), log->Name());
+        return reopened && reopened != before;
+    }));
+    EXPECT_EQ(store.State(log->Key()).versions.size(), 1);
+    QByteArray record;
+    ASSERT_TRUE(store.Content(log->Key(), 1, &record, nullptr));
+    EXPECT_TRUE(record.contains(log->Name().toUtf8()));
+    EXPECT_EQ(m_server->LogByNames(build->Name(), folder->Name(), log->Name())
+                  ->Property(QStringLiteral("SourceControlState")).toInt(), 1);
+    EXPECT_FALSE(reopened->CanAddToSourceControl()) << "a log is added once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LogSourceControl, ::testing::Values(vextest::Kind::Sqlite, vextest::Kind::Postgres),
                          BackendHarnessTest::BackendName);
 
 } // namespace
