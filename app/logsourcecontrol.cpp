@@ -20,7 +20,7 @@ namespace {
 
 srcctl::CSourceControl StoreOf(const vex::IVexProjectPtr& project)
 {
-    return srcctl::CSourceControl(project->DataFolder() + QStringLiteral("/SourceControl"));
+    return srcctl::CSourceControl::OfProject(project->DataFolder());
 }
 
 // What a version of a log holds: its record as the datastore keeps it.

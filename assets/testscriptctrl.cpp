@@ -62,7 +62,7 @@ CTestScriptCtrl::~CTestScriptCtrl() = default;
 
 srcctl::CSourceControl CTestScriptCtrl::Store() const
 {
-    return srcctl::CSourceControl(m_project ? m_project->DataFolder() + QStringLiteral("/SourceControl") : QString());
+    return srcctl::CSourceControl::OfProject(m_project ? m_project->DataFolder() : QString());
 }
 
 QString CTestScriptCtrl::UserName() const

@@ -32,6 +32,11 @@ QJsonObject VersionJson(int number, const QString& user, const QString& comment)
 
 CSourceControl::CSourceControl(QString folder) : m_folder(std::move(folder)) {}
 
+CSourceControl CSourceControl::OfProject(const QString& dataFolder)
+{
+    return CSourceControl(dataFolder.isEmpty() ? QString() : dataFolder + QStringLiteral("/SourceControl"));
+}
+
 QString CSourceControl::ElementFolder(const QString& element) const
 {
     const QByteArray digest = QCryptographicHash::hash(element.toUtf8(), QCryptographicHash::Sha256).toHex();
@@ -40,6 +45,10 @@ QString CSourceControl::ElementFolder(const QString& element) const
 
 bool CSourceControl::ReadIndex(QJsonObject* index, QString* error) const
 {
+    if (m_folder.isEmpty()) {
+        Fail(error, QStringLiteral("There is no source control store."));
+        return false;
+    }
     QByteArray bytes;
     QString why;
     switch (durable::ReadBoundedFile(m_folder + QStringLiteral("/index.json"), kMaxIndex, bytes, &why)) {
@@ -185,7 +194,7 @@ bool CSourceControl::UndoCheckOut(const QString& element, const QString& user, Q
 
 bool CSourceControl::Content(const QString& element, int number, QByteArray* content, QString* error) const
 {
-    if (number < 1) {
+    if (number < 1 || m_folder.isEmpty()) {
         Fail(error, QStringLiteral("There is no such version."));
         return false;
     }

@@ -37,6 +37,9 @@ public:
     static constexpr qint64 kMaxContent = 64 * 1024 * 1024;
 
     explicit CSourceControl(QString folder);
+    // The store of a project, in the project's own folder for files. A
+    // store without a folder refuses every operation.
+    static CSourceControl OfProject(const QString& dataFolder);
     const QString& Folder() const { return m_folder; }
 
     // The element's state now, read afresh from the store.

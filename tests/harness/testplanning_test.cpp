@@ -23,6 +23,7 @@
 #include "platform/win/scriptedmessageboxes.h"
 #include "platform/win/toolbar.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,6 +138,14 @@ TEST_P(TestScriptWindow, ListsTheSourcesAndScriptsOfTheDatastoreAndClosesFromThe
         ++listed;
     }
     EXPECT_GT(listed, 0);
+    // The demo keeps one script with two versions and one checked out.
+    const auto kept = tree->findItems(QStringLiteral("Search catalogue"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.front()->text(2), QStringLiteral("Checked in"));
+    EXPECT_EQ(kept.front()->text(3), QStringLiteral("2"));
+    const auto out = tree->findItems(QStringLiteral("Nightly smoke"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(out.size(), 1);
+    EXPECT_EQ(out.front()->text(2), QStringLiteral("Checked out by admin"));
 
     auto* sub = qobject_cast<QMdiSubWindow*>(view->GetParentFrame()->GetWidget());
     ASSERT_NE(sub, nullptr);
@@ -328,6 +337,58 @@ TEST_P(TestScriptWindow, WithoutTheRightOnScriptsNothingChanges)
     EXPECT_FALSE(boxes.Shown().empty()) << "the refusal is told";
     EXPECT_FALSE(ctrl->Store().State(Script(QStringLiteral("Logout"))->Key()).controlled);
     EXPECT_EQ(Script(QStringLiteral("Logout"))->Property(QStringLiteral("SourceControlState")).toInt(), 0);
+}
+
+// Find selects the next script whose name holds the text, from the top
+// again after the last; a text no script holds is told. The context menu
+// on a script deletes it after the question, in the datastore too.
+TEST_P(TestScriptWindow, FindAndTheContextMenu)
+{
+    CTestScriptView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CTestScriptCtrl* ctrl = view->m_pTree;
+    bool seen = false;
+    AnswerModal<QDialog>(
+        [](QDialog* dlg) {
+            if (auto* edit = dlg->findChild<QLineEdit*>()) {
+                edit->clear();
+                QTest::keyClicks(edit, QStringLiteral("OUT"));
+            }
+            dlg->accept();
+        },
+        &seen);
+    ChooseFromMenu({"&Edit", "&Find...\tCtrl+F"});
+    ASSERT_TRUE(PumpUntil([&] { return seen && ctrl->SelectedScript() != nullptr; }));
+    const QString first = ctrl->SelectedScript()->Name();
+    EXPECT_TRUE(first.contains(QStringLiteral("out"))) << first.toStdString();
+    ChooseFromMenu({"&Edit", "Find &Next\tF3"});
+    ASSERT_TRUE(PumpUntil([&] { return ctrl->SelectedScript() && ctrl->SelectedScript()->Name() != first; }));
+    EXPECT_TRUE(ctrl->SelectedScript()->Name().contains(QStringLiteral("out")));
+    ChooseFromMenu({"&Edit", "Find &Next\tF3"});
+    ASSERT_TRUE(PumpUntil([&] { return ctrl->SelectedScript() && ctrl->SelectedScript()->Name() == first; }))
+        << "the search goes round";
+
+    // Delete from the context menu, opened with the right button.
+    QTreeWidget* tree = ctrl->Tree();
+    const auto item = tree->findItems(QStringLiteral("Logout"), Qt::MatchExactly | Qt::MatchRecursive).front();
+    const QPoint at = tree->visualItemRect(item).center();
+    CScriptedMessageBoxes boxes;
+    boxes.Expect(QStringLiteral("Are you sure you want to delete the test script Logout?"), IDYES);
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(PumpUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QAction* del = ActionNamed(menu->actions(), QStringLiteral("&Delete"));
+        ASSERT_NE(del, nullptr);
+        ASSERT_TRUE(del->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(del).center());
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &event);
+    ASSERT_TRUE(PumpUntil([&] { return boxes.AllShown(); }));
+    EXPECT_TRUE(PumpUntil([&] {
+        return tree->findItems(QStringLiteral("Logout"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+    }));
+    EXPECT_THROW(Script(QStringLiteral("Logout")), vex::_com_error);
 }
 
 // A change made by another client reaches the window through its notice.
@@ -680,7 +741,7 @@ TEST_P(LogSourceControl, AddsTheActiveLogAndOpensItAgain)
     CLogDoc* doc = CTestLogOpener::OpenTestLogByName(build->Name(), folder->Name(), log->Name());
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return m_frame->MDIGetActive() != nullptr; }));
-    const srcctl::CSourceControl store(m_server->DataFolder() + QStringLiteral("/SourceControl"));
+    const srcctl::CSourceControl store = srcctl::CSourceControl::OfProject(m_server->DataFolder());
     const QString question = QStringLiteral(
         "To add the test log to source control,\nCasewright needs to save and close the open test log.\n"
         "Casewright will then reopen the test log file.\nWould you like to proceed with adding the log file to "
