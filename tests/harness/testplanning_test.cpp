@@ -226,6 +226,29 @@ TEST_P(TestScriptWindow, BuildingTheMenusTwiceLeavesOneSetOfEntries)
     EXPECT_TRUE(view->m_pTree->Tree()->isColumnHidden(3));
 }
 
+// The window's menu lives with its template: a second window opened after
+// the first closed finds the control's entries, not the placeholder, at
+// the top of View, and still ends with one set.
+TEST_P(TestScriptWindow, ASecondWindowKeepsOneSetOfEntries)
+{
+    CTestScriptView* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->BuildMenus();
+    view->m_bMenusBuilt = true;
+    ChooseFromMenu({"&View", "Test Scr&ipts"});
+    ASSERT_TRUE(PumpUntil([] { return Views().empty(); }));
+    view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->m_bMenusBuilt);
+    view->BuildMenus();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QMenu* viewMenu = PopupOf(Main()->menuBar(), QStringLiteral("&View"));
+    ASSERT_NE(viewMenu, nullptr);
+    EXPECT_EQ(CountOf(viewMenu, QStringLiteral("&Refresh")), 1);
+    EXPECT_EQ(CountOf(viewMenu, QStringLiteral("Show &Versions")), 1);
+    EXPECT_EQ(CountOf(viewMenu, QStringLiteral("Test Scr&ipts")), 1) << "the window's own entries stay";
+}
+
 // Add, check out, check in and undo really change the script's state in the
 // datastore and the versions in the store; the enable rules follow.
 TEST_P(TestScriptWindow, SourceControlCommandsChangeTheScriptsStateAndVersions)
