@@ -154,6 +154,9 @@ TEST_P(TestScriptWindow, ListsTheSourcesAndScriptsOfTheDatastoreAndClosesFromThe
     const QTreeWidgetItem* login = tree->findItems(QStringLiteral("Login"), Qt::MatchExactly | Qt::MatchRecursive).front();
     const QRect line(tree->viewport()->mapTo(sub, tree->visualItemRect(login).topLeft()), tree->visualItemRect(login).size());
     EXPECT_GT(InkPixels(shot.copy(line)), 20) << "the script's line is drawn";
+    // The first time the window opens at 0, 0, 400 by 300.
+    EXPECT_EQ(sub->geometry(), QRect(0, 0, 400, 300));
+    sub->setGeometry(QRect(20, 30, 500, 350));
 
     // View > Test Scripts of the window's own menu: checked, and closes it.
     QMenu* viewMenu = PopupOf(Main()->menuBar(), QStringLiteral("&View"));
@@ -164,12 +167,17 @@ TEST_P(TestScriptWindow, ListsTheSourcesAndScriptsOfTheDatastoreAndClosesFromThe
     EXPECT_TRUE(toggle->isChecked());
     ChooseFromMenu({"&View", "Test Scr&ipts"});
     EXPECT_TRUE(PumpUntil([] { return Views().empty(); }));
+    EXPECT_EQ(m_app->GetProfileString("Window Settings", "TestScript View"), "0,1,20,30,520,380");
     QMenu* mainView = PopupOf(Main()->menuBar(), QStringLiteral("&View"));
     ASSERT_NE(mainView, nullptr);
     CMenu::UpdateMenu(mainView, m_frame, TRUE);
     toggle = ActionNamed(mainView->actions(), QStringLiteral("Test Scr&ipts"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_FALSE(toggle->isChecked());
+    // It opens again where it was left.
+    view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetParentFrame()->GetWidget()->geometry(), QRect(20, 30, 500, 350));
 }
 
 // State 0 disables every source-control command, 0xFF enables all eight.
