@@ -8,11 +8,9 @@
 #include "platform/win/waitcursor.h"
 
 #include <QDialog>
-#include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
 
-#include <algorithm>
 
 BEGIN_MESSAGE_MAP(CTestCasesListDlg, CDialog)
     ON_BN_CLICKED(CTestCasesListDlg::IDC_PROPERTIES, OnProperties)
@@ -94,12 +92,8 @@ BOOL CTestCasesListDlg::OnInitDialog()
         list->setCurrentRow(0);
         SetWindowText(AfxLoadString(m_rows.front().rowType == QLatin1String(vex::type::Case) ? IDS_CASE_LIST
                                                                                               : IDS_INPUT_LIST));
-        const QFontMetrics metrics(list->font());
-        int widest = 0;
-        for (const Row& r : m_rows)
-            widest = std::max(widest, metrics.horizontalAdvance(r.text));
-        if (widest > list->viewport()->width())
-            list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // The list scrolls sideways to its widest line by itself.
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     } else {
         if (QWidget* button = GetDlgItemWidget(IDC_PROPERTIES))
             button->setEnabled(false);

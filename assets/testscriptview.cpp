@@ -30,7 +30,8 @@ QWidget* CTestScriptView::CreateViewWidget(QWidget* pParent)
 {
     m_pTree = new CTestScriptCtrl(pParent);
     m_pTree->setObjectName(QStringLiteral("Test Script Display"));
-    QObject::connect(m_pTree, &CTestScriptCtrl::MenusChanged, m_pTree, [this] { OnControlMenusChanged(); });
+    m_menusChanged =
+        QObject::connect(m_pTree, &CTestScriptCtrl::MenusChanged, m_pTree, [this] { OnControlMenusChanged(); });
     QObject::connect(m_pTree, &CTestScriptCtrl::RunRequested, m_pTree,
                      [](const vex::IVexAssetPtr& source, const QString& script, const QString& second) {
                          CZandorApp* app = AfxGetZandorApp();
@@ -61,6 +62,8 @@ void CTestScriptView::OnActivateView(BOOL bActivate, CView*, CView*)
 
 void CTestScriptView::OnDestroy()
 {
+    // The control's widget outlives this view for a moment.
+    QObject::disconnect(m_menusChanged);
     m_registration.End();
     childplacement::Save(this, kSettingsSection, kPlacementEntry);
     CView::OnDestroy();

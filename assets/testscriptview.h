@@ -10,6 +10,8 @@
 #include "platform/win/messagemap.h"
 #include "platform/win/view.h"
 
+#include <QMetaObject>
+
 class CCmdUI;
 class CTestScriptCtrl;
 
@@ -59,6 +61,7 @@ private:
     bool ShowsOwnMenu() const;
 
     CAssetNotices::Registration m_registration;
+    QMetaObject::Connection m_menusChanged;
 
     DECLARE_MESSAGE_MAP()
 };
