@@ -24,7 +24,9 @@
 #include "platform/win/toolbar.h"
 
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -420,6 +422,63 @@ TEST_P(TestScriptWindow, FindAndTheContextMenu)
         return tree->findItems(QStringLiteral("Logout"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
     }));
     EXPECT_THROW(Script(QStringLiteral("Logout")), vex::_com_error);
+}
+
+// The context menu's Run hands the script and its source to the main
+// frame's run; Edit > Properties edits the script in the datastore.
+TEST_P(TestScriptWindow, RunGoesToTheMainFrameAndPropertiesEditTheScript)
+{
+    CTestScriptView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CTestScriptCtrl* ctrl = view->m_pTree;
+    ClickScript(ctrl, QStringLiteral("Checkout"));
+    QString asked;
+    QStringList sources;
+    CMainFrame::RunDialog old = CMainFrame::SetRunDialog([&](const QString&, const QString& what, CMainFrame::RunRequest& r) {
+        asked = what;
+        sources = r.sourceNames;
+        return false;
+    });
+    QTreeWidget* tree = ctrl->Tree();
+    const QPoint at = tree->visualItemRect(tree->currentItem()).center();
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(PumpUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QAction* run = ActionNamed(menu->actions(), QStringLiteral("R&un Test Script..."));
+        ASSERT_NE(run, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(run).center());
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &event);
+    EXPECT_TRUE(PumpUntil([&] { return !asked.isEmpty(); }));
+    CMainFrame::SetRunDialog(std::move(old));
+    EXPECT_EQ(asked, QStringLiteral("Checkout"));
+    EXPECT_EQ(sources, QStringList{QStringLiteral("Default")});
+
+    bool seen = false;
+    AnswerModal<QDialog>(
+        [](QDialog* dlg) {
+            for (QPlainTextEdit* e : dlg->findChildren<QPlainTextEdit*>())
+                if (e->isEnabled() && !e->isReadOnly()) {
+                    e->setFocus();
+                    e->selectAll();
+                    QTest::keyClicks(e, QStringLiteral("Pays and leaves"));
+                    break;
+                }
+            for (QDialogButtonBox* b : dlg->findChildren<QDialogButtonBox*>())
+                if (QPushButton* ok = b->button(QDialogButtonBox::Ok)) {
+                    QTest::mouseClick(ok, Qt::LeftButton);
+                    return;
+                }
+            dlg->accept();
+        },
+        &seen);
+    ChooseFromMenu({"&Edit", "P&roperties..."});
+    ASSERT_TRUE(PumpUntil([&] { return seen; }));
+    EXPECT_TRUE(PumpUntil([&] {
+        return Script(QStringLiteral("Checkout"))->Property(QStringLiteral("Description")).toString() ==
+               QStringLiteral("Pays and leaves");
+    }));
 }
 
 // A change made by another client reaches the window through its notice.
