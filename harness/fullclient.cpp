@@ -7,7 +7,9 @@
 #include "assets/tcworkspacewnd.h"
 #include "assets/tconfigdoc.h"
 #include "assets/testassetdoc.h"
+#include "assets/testinputdoc.h"
 #include "assets/testscriptdoc.h"
+#include "ltanalysis/reportoutputwindow.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/menu.h"
 #include "suiteedit/suitetemplate.h"
@@ -26,6 +28,7 @@ constexpr unsigned kAssetMenu = 1293;
 constexpr unsigned kImportMenu = 1294;
 constexpr unsigned kToolMenu = 1295;
 constexpr unsigned kPasswordMenu = 1296;
+constexpr unsigned kTestInputMenu = 1302;
 constexpr unsigned kTestScriptMenu = 1303;
 
 QList<unsigned>& Menus()
@@ -91,6 +94,12 @@ void RegisterFullClient()
     // Tools > Requirements Tool and Manage > Interfaces, Reports > Document
     // Generation Report, File > Change Password.
     Menus() << kToolMenu;
+    // The test-input window and View > Test Inputs.
+    AfxRegisterHarnessTemplate(CreateTestInputTemplate);
+    Menus() << kTestInputMenu;
+    // The load-test report output windows: a finished run and a stored
+    // output open in them.
+    RegisterReportOutputWindows();
     // The test-script window and View > Test Scripts.
     AfxRegisterHarnessTemplate(CreateTestScriptTemplate);
     Menus() << kTestScriptMenu;

@@ -175,6 +175,14 @@ ON_UPDATE_COMMAND_UI(ID_INSERT_TRANSACTOR, OnUpdateCommand)
 ON_UPDATE_COMMAND_UI(ID_INSERT_EXECUTABLE, OnUpdateCommand)
 ON_UPDATE_COMMAND_UI(ID_EDIT_RUN_PROPERTIES, OnUpdateCommand)
 ON_MESSAGE(vex::kWmAssetChanged, OnAssetChangedMessage)
+ON_COMMAND(ID_SUITE_EDIT_COMPUTERS, OnEditComputers)
+ON_COMMAND(ID_SUITE_EDIT_SETTINGS, OnEditSettings)
+ON_COMMAND(ID_SUITE_EDIT_RUNTIME, OnEditRuntime)
+ON_COMMAND(ID_SUITE_EDIT_TERMINATION, OnEditTermination)
+ON_UPDATE_COMMAND_UI(ID_SUITE_EDIT_COMPUTERS, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_SUITE_EDIT_SETTINGS, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_SUITE_EDIT_RUNTIME, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_SUITE_EDIT_TERMINATION, OnUpdateCommand)
 END_MESSAGE_MAP()
 
 CScheduleView::CScheduleView() = default;
@@ -661,6 +669,12 @@ bool CScheduleView::IsCommandEnabled(UINT id) const
         CZandorApp* app = AfxGetZandorApp();
         return app && app->GetSuiteRight() != 0;
     }
+    case ID_SUITE_EDIT_COMPUTERS:
+        return tree.ItemHasChildren(FirstRoot(tree)) && !Suite().computers.empty();
+    case ID_SUITE_EDIT_SETTINGS:
+    case ID_SUITE_EDIT_RUNTIME:
+    case ID_SUITE_EDIT_TERMINATION:
+        return tree.ItemHasChildren(FirstRoot(tree));
     default:
         return true;
     }
