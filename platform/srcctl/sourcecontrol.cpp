@@ -28,6 +28,15 @@ QJsonObject VersionJson(int number, const QString& user, const QString& comment)
                        {QStringLiteral("comment"), comment}};
 }
 
+// The highest version number of an element.
+int LastVersion(const QJsonArray& versions)
+{
+    int last = 0;
+    for (const QJsonValue& v : versions)
+        last = std::max(last, v.toObject().value(QStringLiteral("n")).toInt());
+    return last;
+}
+
 } // namespace
 
 CSourceControl::CSourceControl(QString folder) : m_folder(std::move(folder)) {}
@@ -154,9 +163,7 @@ bool CSourceControl::CheckIn(const QString& element, const QByteArray& content, 
         return false;
     }
     QJsonArray versions = e.value(QStringLiteral("versions")).toArray();
-    int last = 0;
-    for (const QJsonValue& v : versions)
-        last = std::max(last, v.toObject().value(QStringLiteral("n")).toInt());
+    const int last = LastVersion(versions);
     if (last >= (1 << 30)) {
         Fail(error, QStringLiteral("The element has too many versions."));
         return false;
@@ -182,9 +189,7 @@ bool CSourceControl::UndoCheckOut(const QString& element, const QString& user, Q
         return false;
     }
     const QJsonArray versions = e.value(QStringLiteral("versions")).toArray();
-    int last = 0;
-    for (const QJsonValue& v : versions)
-        last = std::max(last, v.toObject().value(QStringLiteral("n")).toInt());
+    const int last = LastVersion(versions);
     if (restored && !Content(element, last, restored, error))
         return false;
     e.insert(QStringLiteral("checkedOutBy"), QString());
