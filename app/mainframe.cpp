@@ -1,4 +1,6 @@
 #include "app/mainframe.h"
+
+#include "app/logsourcecontrol.h"
 #include "app/testlogopener.h"
 #include "assets/assetnotices.h"
 #include "assets/tcworkspacewnd.h"
@@ -135,6 +137,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_VIEW_RUN, OnViewRun)
     ON_COMMAND(ID_VIEW_TESTLOG, OnViewTestLog)
     ON_COMMAND(ID_VIEW_SOURCECONTROL, OnViewSourceControl)
+    ON_COMMAND(35413, OnAddLogToSourceControl)
     ON_COMMAND(ID_VIEW_CUSTOMIZE, OnCustomize)
     ON_COMMAND_RANGE(CToolBarManager::kFirstUserBar, CToolBarManager::kLastUserBar, OnViewUserToolbar)
     ON_COMMAND(ID_VIEW_WORKSPACE, OnViewWorkspace)
@@ -693,6 +696,7 @@ void CMainFrame::OnViewTools() { ToggleBar(GetToolBar(ID_BAR_TOOLS)); }
 void CMainFrame::OnViewRun() { ToggleBar(GetToolBar(ID_BAR_RUN)); }
 void CMainFrame::OnViewTestLog() { ToggleBar(GetToolBar(ID_BAR_TESTLOG)); }
 void CMainFrame::OnViewSourceControl() { ToggleBar(GetToolBar(ID_BAR_SOURCECONTROL)); }
+void CMainFrame::OnAddLogToSourceControl() { CLogSourceControl::OnAddLogToSourceControl(this); }
 
 void CMainFrame::OnViewSuite()
 {

@@ -271,6 +271,8 @@ protected:
     void OnViewRun();
     void OnViewTestLog();
     void OnViewSourceControl();
+    // File > Add Test Log to Source Control of the active log window.
+    void OnAddLogToSourceControl();
     void OnViewUserToolbar(UINT nID);
     void OnViewWorkspace();
     void OnUpdateBar(CCmdUI* pCmdUI);

@@ -9,6 +9,7 @@
 #include "assets/tconfigdoc.h"
 #include "assets/testassetdoc.h"
 #include "assets/testinputdoc.h"
+#include "assets/testscriptdoc.h"
 #include "ltanalysis/reportoutputwindow.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/menu.h"
@@ -33,6 +34,7 @@ constexpr unsigned kLoadTestMenu = 1299;
 constexpr unsigned kReportOutputItem = 1298;
 constexpr unsigned kNewSuiteMenu = 1297;
 constexpr unsigned kTestInputMenu = 1302;
+constexpr unsigned kTestScriptMenu = 1303;
 
 QList<unsigned>& Menus()
 {
@@ -109,6 +111,9 @@ void RegisterFullClient()
     Menus() << kNewSuiteMenu;
     SetNewSuiteRequestHandlers({[] { CNewSuitePaths::NewSuite(); },
                                 [](const QString& script) { CNewSuitePaths::NewSuiteFromTestScript(script); }});
+    // The test-script window and View > Test Scripts.
+    AfxRegisterHarnessTemplate(CreateTestScriptTemplate);
+    Menus() << kTestScriptMenu;
 }
 
 void AddFullClientMenus(CMainFrame& frame)

@@ -5,6 +5,7 @@
 #include "app/zandorapp.h"
 #include "harness/assetcommands.h"
 #include "harness/toolcommands.h"
+#include "harness/testscriptcommands.h"
 #include "platform/win/messagemap.h"
 
 class CHarnessApp : public CZandorApp {
@@ -32,6 +33,7 @@ private:
 
     CAssetCommands m_assetCommands;
     CToolCommands m_toolCommands;
+    CTestScriptCommands m_testScriptCommands;
     // Numbers the report runs, and with them their untitled outputs.
     qint32 m_nReportRuns = 0;
 

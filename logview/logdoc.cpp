@@ -2,6 +2,7 @@
 
 #include "logview/comparatorlauncher.h"
 
+#include "app/logsourcecontrol.h"
 #include "app/zandorapp.h"
 #include "logview/logsummaryview.h"
 #include "platform/admin/vaserver.h"
@@ -143,6 +144,11 @@ void CLogDoc::OnUpdateFileSave(CCmdUI* pCmdUI)
 }
 
 void CLogDoc::OnUpdateSubmitDefect(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bDefectTracking); }
+
+BOOL CLogDoc::CanAddToSourceControl() const
+{
+    return m_bLogBound && CLogSourceControl::CanAdd(m_spProject, m_spLog) ? TRUE : FALSE;
+}
 
 bool CLogDoc::IsLog(const QString& build, const QString& folder, const QString& log) const
 {

@@ -76,9 +76,9 @@ public:
     BOOL IsReadOnly() const { return m_bReadOnly; }
     BOOL HasDefectTracking() const { return m_bDefectTracking; }
     // The log's source-control query: whether it may be added to source
-    // control. The datastore has no source-control provider, so no log may;
-    // a failing query answers FALSE as well.
-    BOOL CanAddToSourceControl() const { return FALSE; }
+    // control (not added yet, and the user may change logs); a failing
+    // query answers FALSE.
+    BOOL CanAddToSourceControl() const;
     BOOL IsLogBound() const { return m_bLogBound; }
     const vex::IVexProjectPtr& GetProject() const { return m_spProject; }
     const vex::IVexLogPtr& GetLog() const { return m_spLog; }

@@ -1,6 +1,8 @@
 #include "platform/vex/vexdemo.h"
 
+#include "platform/durable/boundedread.h"
 #include "platform/durable/durablefile.h"
+#include "platform/srcctl/sourcecontrol.h"
 #include "platform/vex/reportrunproperties.h"
 #include "platform/vex/vexerror.h"
 #include "platform/vex/vextestinputs.h"
@@ -154,6 +156,30 @@ struct Demo
                             "InputKeys \"tester{TAB}{ENTER}\"\nResult = LabelVP (CompareProperties, \"Text=Welcome\")\n");
             scripts << make(s, nullptr, "Script", QLatin1String(name),
                             {{"Type", QLatin1String(type)}, {"FilePath", file}, {"Source", QStringLiteral("Default")}});
+        }
+        // Source control: one script kept with two versions, one checked out.
+        {
+            srcctl::CSourceControl store = srcctl::CSourceControl::OfProject(s->DataFolder());
+            const QString user = s->CurrentUser()->Name();
+            auto fileOf = [](const IVexAssetPtr& script) {
+                QByteArray bytes;
+                durable::ReadBoundedFile(script->Property(QStringLiteral("FilePath")).toString(),
+                                         srcctl::CSourceControl::kMaxContent, bytes);
+                return bytes;
+            };
+            const IVexAssetPtr kept = scripts[2], out = scripts[5];
+            const QByteArray reviewed = fileOf(kept) + "// reviewed\n";
+            if (store.Add(kept->Key(), fileOf(kept), user, nullptr) && store.CheckOut(kept->Key(), user, nullptr) &&
+                durable::WriteFile(kept->Property(QStringLiteral("FilePath")).toString(), reviewed) &&
+                store.CheckIn(kept->Key(), reviewed, user, QStringLiteral("Reviewed"), nullptr)) {
+                kept->SetProperty(QStringLiteral("SourceControlState"), 1);
+                kept->Commit();
+            }
+            if (store.Add(out->Key(), fileOf(out), user, nullptr) && store.CheckOut(out->Key(), user, nullptr)) {
+                out->SetProperty(QStringLiteral("SourceControlState"), 3);
+                out->SetProperty(QStringLiteral("CheckedOutBy"), user);
+                out->Commit();
+            }
         }
         make(s, nullptr, "TestInputType", QStringLiteral("Requirements"), {{"Description", QStringLiteral("Product requirements")}});
         auto reqs = make(s, nullptr, "TestInputSource", QStringLiteral("Shop requirements"),

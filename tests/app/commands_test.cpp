@@ -205,8 +205,8 @@ TEST_F(ShippedCommands, MenuItemsWhoseHandlerIsMissingAreDisabled)
     }
 
     // With a log window: its menu's Add to Source Control answers the log's
-    // source-control query (no log may be added), and Submit Defect waits for
-    // its handler even in a project that names a defect database.
+    // source-control query (a log not yet added may be), and Submit Defect
+    // waits for its handler even in a project that names a defect database.
     CLogDoc* doc = OpenLog("Nightly");
     ASSERT_NE(doc, nullptr);
     doc->m_bDefectTracking = TRUE;
@@ -215,7 +215,7 @@ TEST_F(ShippedCommands, MenuItemsWhoseHandlerIsMissingAreDisabled)
     for (UINT id : {35413u}) {
         SCOPED_TRACE(id);
         ASSERT_NE(MenuItem(id), nullptr);
-        EXPECT_FALSE(MenuItem(id)->isEnabled());
+        EXPECT_TRUE(MenuItem(id)->isEnabled());
     }
     ASSERT_NE(MenuItem(32806), nullptr);
     EXPECT_TRUE(MenuItem(32806)->isEnabled()) << "Save All saves the open log";
