@@ -7,9 +7,11 @@
 #include "assets/tcworkspacewnd.h"
 #include "assets/tconfigdoc.h"
 #include "assets/testassetdoc.h"
+#include "launch/suitecheckrequest.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/menu.h"
 #include "suiteedit/suitetemplate.h"
+#include "suiteedit/suitesettingscommands.h"
 #include "tpreports/reporttcanaltemplate.h"
 
 #include <QMenu>
@@ -25,6 +27,7 @@ constexpr unsigned kAssetMenu = 1293;
 constexpr unsigned kImportMenu = 1294;
 constexpr unsigned kToolMenu = 1295;
 constexpr unsigned kPasswordMenu = 1296;
+constexpr unsigned kSuiteCheckMenu = 1297;
 
 QList<unsigned>& Menus()
 {
@@ -89,6 +92,13 @@ void RegisterFullClient()
     // Tools > Requirements Tool and Manage > Interfaces, Reports > Document
     // Generation Report, File > Change Password.
     Menus() << kToolMenu;
+    // Suite > Check Suite and Check Agents, and the same under Run; their
+    // requests go to the recorder of the launch side, which runs nothing.
+    Menus() << kSuiteCheckMenu;
+    SetSuiteCheckLauncher(&SuiteCheckRecorder());
+    // The suite editor's Multiple Computers dialog for the user group's
+    // run properties.
+    RegisterSuiteSettingsDialogs();
 }
 
 void AddFullClientMenus(CMainFrame& frame)

@@ -53,6 +53,8 @@ BOOL CHarnessApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
         return TRUE;
     if (m_toolCommands.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
+    if (m_suiteCheckCommands.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
     return CZandorApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

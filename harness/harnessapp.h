@@ -6,6 +6,7 @@
 #include "harness/assetcommands.h"
 #include "harness/toolcommands.h"
 #include "platform/win/messagemap.h"
+#include "suiteedit/suitecheck.h"
 
 class CHarnessApp : public CZandorApp {
 public:
@@ -30,6 +31,7 @@ private:
 
     CAssetCommands m_assetCommands;
     CToolCommands m_toolCommands;
+    CSuiteCheckCommands m_suiteCheckCommands;
     // Numbers the report runs, and with them their untitled outputs.
     qint32 m_nReportRuns = 0;
 
