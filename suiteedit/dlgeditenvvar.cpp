@@ -195,8 +195,9 @@ void CDlgEditEnvVar::OnRemoveAll()
 
 void CDlgEditEnvVar::OnSelchangeList()
 {
-    const int row = sortedlist::SelectedRow(m_pList);
-    if (row < 0)
+    // The new current line (its selection follows after the signal).
+    const int row = m_pList->currentRow();
+    if (row < 0 || row >= m_pList->count())
         return;
     const QString line = m_pList->item(row)->text();
     const qsizetype at = line.indexOf(QLatin1Char('='));

@@ -253,8 +253,9 @@ void CDlgEditShareVar::OnRemoveAll()
 
 void CDlgEditShareVar::OnSelchangeList()
 {
-    const int row = sortedlist::SelectedRow(m_pList);
-    if (row < 0)
+    // The new current line (its selection follows after the signal).
+    const int row = m_pList->currentRow();
+    if (row < 0 || row >= m_pList->count())
         return;
     const QString line = m_pList->item(row)->text();
     m_pName->setText(NamePart(line));
