@@ -92,7 +92,7 @@ void RegisterFullClient()
     // Tools > Requirements Tool and Manage > Interfaces, Reports > Document
     // Generation Report, File > Change Password.
     Menus() << kToolMenu;
-    // Suite > Check Suite and Check Agents, and the same under Run; their
+    // Suite > Check Suite and Check Agents; their
     // requests go to the recorder of the launch side, which runs nothing.
     Menus() << kSuiteCheckMenu;
     SetSuiteCheckLauncher(&SuiteCheckRecorder());

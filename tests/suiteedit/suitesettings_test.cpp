@@ -20,6 +20,7 @@
 #include "suiteedit/dlgeditgroups.h"
 #include "suiteedit/dlgeditsharevar.h"
 #include "suiteedit/dlgnewcomputer.h"
+#include "suiteedit/dlgopnsched.h"
 #include "suiteedit/suitecheck.h"
 #include "suiteedit/suitesettingscommands.h"
 
@@ -383,6 +384,8 @@ TEST_F(SuiteSettingsTest, CustomOrderListsAGroupOrItsTestersOnce)
 // numbers and the captions, and they read back after a save.
 TEST_F(SuiteSettingsTest, UserGroupsChangeTheNumbersAndReadBackAfterASave)
 {
+    const SuiteRunOptions runOptions = Suite().runOptions;
+    const QStringList sharedVariables = Suite().sharedVariables;
     CScriptedMessageBoxes boxes;
     SuiteCommand(QStringLiteral("Edit &Groups..."), kGroups, [&](QDialog* dlg) {
         auto* fixed = Ctrl<QTableWidget>(dlg, CDlgEditGroups::IDC_FIXED_GRID);
@@ -405,6 +408,8 @@ TEST_F(SuiteSettingsTest, UserGroupsChangeTheNumbersAndReadBackAfterASave)
     });
     ASSERT_NE(Group(QStringLiteral("Buyers")), nullptr);
     EXPECT_EQ(Group(QStringLiteral("Buyers"))->fixedUsers, 3);
+    EXPECT_EQ(Suite().runOptions, runOptions) << "the run options are not the dialog's";
+    EXPECT_EQ(Suite().sharedVariables, sharedVariables);
     EXPECT_EQ(Group(QStringLiteral("Browsers"))->fixedUsers, 5);
     EXPECT_TRUE(m_doc->IsModified());
     SaveAndReopen();
@@ -655,4 +660,56 @@ TEST_F(SuiteSettingsTest, ScreenshotsShowEachDialogsListsAndGrids)
     boxes.AnswerAll(IDYES);
     SuiteCommand(QStringLiteral("Check &Agents..."), kAgents,
                  [&](QDialog* dlg) { shoot(dlg, {CDlgCheckAgents::IDC_NAME, CDlgCheckAgents::IDC_MAXIMUM}); });
+}
+
+// Without a suite window, Check Suite offers the suite run last in the Open
+// Suite dialog: Cancel sends nothing, OK sends the request for the suite
+// chosen. A second agent check reuses the launch window (its results
+// emptied); a second suite check opens another.
+TEST_F(SuiteSettingsTest, CheckSuiteWithoutASuiteWindowAsksForTheSuiteAndAgentChecksReuseTheWindow)
+{
+    auto* child = dynamic_cast<CMDIChildWnd*>(m_view->GetParentFrame());
+    ASSERT_NE(child, nullptr);
+    child->GetSubWindow()->close();
+    ASSERT_TRUE(PumpUntil([&] {
+        CDocTemplate* t = CScheduleDocumentOpener::GetScheduleTemplate();
+        return t && t->GetDocuments().empty();
+    }));
+    m_app->WriteProfileString(QStringLiteral("Run Info"), QStringLiteral("Last Schedule"), QStringLiteral("Smoke"));
+    for (int answer : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(answer);
+        bool seen = false;
+        OnDialog(
+            QStringLiteral("Open Suite"),
+            [&](QDialog* dlg) {
+                EXPECT_EQ(Ctrl<QLineEdit>(dlg, CDlgOpnSched::IDC_NAME)->text(), QStringLiteral("Smoke"));
+                Click(dlg, answer);
+            },
+            &seen);
+        ChooseFromMenu({QStringLiteral("&Suite"), QStringLiteral("Check S&uite...")});
+        ASSERT_TRUE(PumpUntil([&] { return seen && !QApplication::activeModalWidget(); }));
+        PumpUntil([] { return false; }, 100);
+        EXPECT_EQ(SuiteCheckRecorder().Requests().size(), answer == IDOK ? 1u : 0u);
+    }
+    ASSERT_EQ(SuiteCheckRecorder().Requests().size(), 1u);
+    EXPECT_EQ(SuiteCheckRecorder().Requests()[0].suiteName, QStringLiteral("Smoke"));
+
+    SuiteCheckRecorder().Clear();
+    const auto smoke = SuiteAssetNamed(m_app->m_spServer, QStringLiteral("Smoke"));
+    EXPECT_EQ(RequestSuiteCheck(smoke, SuiteCheckModeAgents), 1);
+    EXPECT_EQ(RequestSuiteCheck(smoke, SuiteCheckModeAgents), 1);
+    ASSERT_EQ(SuiteCheckRecorder().Windows().size(), 1u);
+    EXPECT_EQ(SuiteCheckRecorder().Windows()[0].emptied, 1);
+    EXPECT_EQ(RequestSuiteCheck(smoke, SuiteCheckModeSuite), 1);
+    EXPECT_EQ(RequestSuiteCheck(smoke, SuiteCheckModeSuite), 1);
+    EXPECT_EQ(SuiteCheckRecorder().Windows().size(), 3u);
+    EXPECT_EQ(SuiteCheckRecorder().Requests().size(), 4u);
+    // The survey library that does not load stops an agent check with its
+    // message.
+    SuiteCheckRecorder().m_bSurveyLoads = false;
+    CScriptedMessageBoxes boxes;
+    boxes.Expect(QStringLiteral("Unable to run suite.  Monitoring services failed to initialize."));
+    ChooseFromMenu({QStringLiteral("&Suite"), QStringLiteral("Check &Agents...")});
+    ASSERT_TRUE(PumpUntil([&] { return boxes.AllShown(); }));
+    EXPECT_EQ(SuiteCheckRecorder().Requests().size(), 4u);
 }
