@@ -713,3 +713,31 @@ TEST_F(SuiteSettingsTest, CheckSuiteWithoutASuiteWindowAsksForTheSuiteAndAgentCh
     ASSERT_TRUE(PumpUntil([&] { return boxes.AllShown(); }));
     EXPECT_EQ(SuiteCheckRecorder().Requests().size(), 4u);
 }
+
+// A suite open elsewhere is read-only: each dialog says so in its title and
+// keeps OK disabled, so nothing can be written back.
+TEST_F(SuiteSettingsTest, AReadOnlySuitesDialogsCannotBeConfirmed)
+{
+    m_doc->m_bInUseElsewhere = 1;
+    ASSERT_TRUE(m_doc->IsReadOnly());
+    const auto readOnly = [](const QString& title) {
+        return [title](QDialog* dlg) {
+            EXPECT_EQ(dlg->windowTitle(), title);
+            EXPECT_FALSE(Ctrl<QWidget>(dlg, IDOK)->isEnabled());
+            Click(dlg, IDCANCEL);
+        };
+    };
+    SuiteCommand(QStringLiteral("Edit Shared &Variables..."), kShared, readOnly(kShared + QStringLiteral(" (Read Only)")));
+    SuiteCommand(QStringLiteral("Edit &Groups..."), kGroups, readOnly(kGroups + QStringLiteral(" (Read Only)")));
+    QStringList lines;
+    OnDialog(kEnv, readOnly(kEnv + QStringLiteral(" (Read Only)")));
+    EXPECT_FALSE(EditEnvironmentVariables(m_view, m_view, lines));
+    QStringList order{QStringLiteral("Buyers")};
+    OnDialog(kCustom, readOnly(kCustom + QStringLiteral(" (Read Only)")));
+    EXPECT_FALSE(EditCustomExecutionOrder(m_view, m_view, order));
+    CGroupResourceArray resources;
+    resources.Add(CGroupResource());
+    OnDialog(kComputers, readOnly(kComputers + QStringLiteral(" (Read Only)")));
+    EXPECT_FALSE(EditMultipleComputers(m_view->GetWidget(), resources, true));
+    m_doc->m_bInUseElsewhere = 0;
+}
