@@ -65,12 +65,7 @@ BOOL CDlgDefineCustom::OnInitDialog()
     grid->addWidget(listLabel, 0, 2);
     grid->addWidget(AddControl(IDC_LIST, m_pList), 1, 2, 6, 1);
     auto* side = new QVBoxLayout;
-    const auto button = [&](int id, const char* text) {
-        auto* b = new QPushButton(QString::fromUtf8(text), dlg);
-        b->setAutoDefault(false);
-        side->addWidget(AddControl(id, b));
-        return b;
-    };
+    const auto button = [&](int id, const char* text) { return AddColumnButton(this, dlg, side, id, text); };
     auto* ok = button(IDOK, "OK");
     ok->setDefault(true);
     button(IDCANCEL, "Cancel");
@@ -171,29 +166,9 @@ void CDlgDefineCustom::OnAddToList()
     }
 }
 
-void CDlgDefineCustom::OnDelete()
-{
-    const int row = sortedlist::SelectedRow(m_pList);
-    if (row < 0)
-        return;
-    delete m_pList->takeItem(row);
-    if (m_pList->count() > 0)
-        m_pList->setCurrentRow(std::min(row, m_pList->count() - 1));
-}
-
-void CDlgDefineCustom::MoveSelected(int by)
-{
-    const int row = sortedlist::SelectedRow(m_pList);
-    const int to = row + by;
-    if (row < 0 || to < 0 || to >= m_pList->count())
-        return;
-    QListWidgetItem* item = m_pList->takeItem(row);
-    m_pList->insertItem(to, item);
-    m_pList->setCurrentRow(to);
-}
-
-void CDlgDefineCustom::OnMoveUp() { MoveSelected(-1); }
-void CDlgDefineCustom::OnMoveDown() { MoveSelected(1); }
+void CDlgDefineCustom::OnDelete() { sortedlist::DeleteCurrentKeepingPlace(m_pList); }
+void CDlgDefineCustom::OnMoveUp() { sortedlist::MoveCurrent(m_pList, -1); }
+void CDlgDefineCustom::OnMoveDown() { sortedlist::MoveCurrent(m_pList, 1); }
 void CDlgDefineCustom::OnHelp() { AfxGetApp()->WinHelp(IDD); }
 
 void CDlgDefineCustom::OnOK()

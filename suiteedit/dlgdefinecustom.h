@@ -48,7 +48,6 @@ class CDlgDefineCustom : public CDialog
 
   private:
     void OnTreeClicked(QTreeWidgetItem* item);
-    void MoveSelected(int by);
     // A line the entry may not join, or -1; blank lines met on the way are
     // deleted.
     int Conflict(const QString& entry, bool isGroup);

@@ -62,12 +62,7 @@ BOOL CDlgEditEnvVar::OnInitDialog()
     m_pValue = field(2, "&Variable value:", IDC_VALUE);
 
     auto* side = new QVBoxLayout;
-    const auto button = [&](int id, const char* text) {
-        auto* b = new QPushButton(QString::fromUtf8(text), dlg);
-        b->setAutoDefault(false);
-        side->addWidget(AddControl(id, b));
-        return b;
-    };
+    const auto button = [&](int id, const char* text) { return AddColumnButton(this, dlg, side, id, text); };
     auto* ok = button(IDOK, "OK");
     ok->setDefault(true);
     button(IDCANCEL, "Cancel");
@@ -175,22 +170,12 @@ void CDlgEditEnvVar::OnUpdate()
 
 void CDlgEditEnvVar::OnDelete()
 {
-    const int row = sortedlist::SelectedRow(m_pList);
-    if (row < 0) {
-        AfxMessageBox(kSelectFirst, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    delete m_pList->takeItem(row);
-    sortedlist::ClearSelection(m_pList);
-    EmptyFields();
+    sortedlist::DeleteSelected(m_pList, kSelectFirst, [this] { EmptyFields(); });
 }
 
 void CDlgEditEnvVar::OnRemoveAll()
 {
-    const bool selected = sortedlist::SelectedRow(m_pList) >= 0;
-    m_pList->clear();
-    if (selected)
-        EmptyFields();
+    sortedlist::RemoveAll(m_pList, [this] { EmptyFields(); });
 }
 
 void CDlgEditEnvVar::OnSelchangeList()

@@ -114,12 +114,7 @@ BOOL CDlgEditShareVar::OnInitDialog()
     grid->addWidget(AddControl(IDC_LIST, m_pList), 3, 0, 1, 2);
 
     auto* side = new QVBoxLayout;
-    const auto button = [&](int id, const char* text) {
-        auto* b = new QPushButton(QString::fromUtf8(text), dlg);
-        b->setAutoDefault(false);
-        side->addWidget(AddControl(id, b));
-        return b;
-    };
+    const auto button = [&](int id, const char* text) { return AddColumnButton(this, dlg, side, id, text); };
     auto* ok = button(IDOK, "OK");
     button(IDCANCEL, "Cancel");
     auto* add = button(IDC_ADD, "A&dd");
@@ -233,22 +228,12 @@ void CDlgEditShareVar::OnUpdate() { Update(); }
 
 void CDlgEditShareVar::OnDelete()
 {
-    const int row = sortedlist::SelectedRow(m_pList);
-    if (row < 0) {
-        AfxMessageBox(kSelectFirst, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    delete m_pList->takeItem(row);
-    sortedlist::ClearSelection(m_pList);
-    EmptyFields();
+    sortedlist::DeleteSelected(m_pList, kSelectFirst, [this] { EmptyFields(); });
 }
 
 void CDlgEditShareVar::OnRemoveAll()
 {
-    const bool selected = sortedlist::SelectedRow(m_pList) >= 0;
-    m_pList->clear();
-    if (selected)
-        EmptyFields();
+    sortedlist::RemoveAll(m_pList, [this] { EmptyFields(); });
 }
 
 void CDlgEditShareVar::OnSelchangeList()

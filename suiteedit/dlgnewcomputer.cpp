@@ -4,7 +4,6 @@
 #include "app/zandorapp.h"
 #include "platform/vex/comerror.h"
 #include "platform/vex/vextypes.h"
-#include "platform/vexui/vexasseteditor.h"
 #include "platform/win/dataexchange.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/stringtable.h"
@@ -13,6 +12,7 @@
 #include "suite/suitetree.h"
 #include "suiteedit/dlgpoller.h"
 #include "suiteedit/itemdialogs.h"
+#include "suiteedit/playbackcomputer.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -29,12 +29,10 @@ namespace
 {
 constexpr int kBlank = 466;
 constexpr int kReadOnly = 628;
-constexpr int kNotForPlayback = 832;
 constexpr int kComputerHeader = 4140;
 constexpr int kWeightHeader = 5075;
 constexpr int kOnlyOnce = 5032;
 constexpr int kAddPending = 5044;
-constexpr int kInsertComputer = 5060;
 constexpr int kMultipleComputers = 5098;
 constexpr int kPlaybackFlag = 4;
 constexpr int kNameRole = Qt::UserRole;
@@ -258,31 +256,9 @@ void CDlgNewComputer::AddChosen(const QString& name, int weight)
 
 bool CDlgNewComputer::CheckPlaybackComputer(const QString& name)
 {
-    const vex::IVexServerPtr server = Server();
-    if (!server)
+    if (!CheckOrRegisterPlaybackComputer(GetWidget(), name))
         return false;
-    try {
-        const auto computers = server->Assets(QString::fromLatin1(vex::type::Computer));
-        for (long i = 1; computers && i <= computers->Count(); ++i) {
-            const auto c = computers->Item(i);
-            if (c->Name().compare(name, Qt::CaseInsensitive) != 0)
-                continue;
-            if (c->Property(QStringLiteral("UsageFlags")).toInt() & kPlaybackFlag)
-                return true;
-            AfxMessageBox(kNotForPlayback, MB_OK | MB_ICONEXCLAMATION);
-            return false;
-        }
-        // The editor creates the computer only when confirmed, so a cancel
-        // leaves nothing behind in the project.
-        const auto computer = server->NewAsset(QString::fromLatin1(vex::type::Computer));
-        computer->SetProperty(QStringLiteral("UsageFlags"), 7);
-        computer->SetProperty(QStringLiteral("Name"), name);
-        if (CVexAssetEditor::EditComputer(GetWidget(), AfxLoadString(kInsertComputer), computer) != 1)
-            return false;
-    } catch (const vex::_com_error& e) {
-        ShowComError(e);
-        return false;
-    }
+    // A computer registered now is offered too.
     FillAvailable(false);
     return true;
 }
