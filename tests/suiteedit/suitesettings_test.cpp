@@ -741,3 +741,42 @@ TEST_F(SuiteSettingsTest, AReadOnlySuitesDialogsCannotBeConfirmed)
     EXPECT_FALSE(EditMultipleComputers(m_view->GetWidget(), resources, true));
     m_doc->m_bInUseElsewhere = 0;
 }
+
+// "&Change..." picks another suite, whose file gives the new maximum; a
+// file that is no suite is refused with the format message at OK.
+TEST_F(SuiteSettingsTest, CheckAgentsChangesTheSuiteAndRefusesAFileThatIsNoSuite)
+{
+    CScriptedMessageBoxes boxes;
+    SuiteCommand(QStringLiteral("Check &Agents..."), kAgents, [&](QDialog* dlg) {
+        using A = CDlgCheckAgents;
+        EXPECT_EQ(Ctrl<QLabel>(dlg, A::IDC_MAXIMUM)->text(), QStringLiteral("Max users: 7"));
+        bool picked = false;
+        OnDialog(
+            QStringLiteral("Open Suite"),
+            [&](QDialog* open) {
+                auto* name = Ctrl<QLineEdit>(open, CDlgOpnSched::IDC_NAME);
+                name->clear();
+                QTest::keyClicks(name, QStringLiteral("Smoke"));
+                Click(open, IDOK);
+            },
+            &picked);
+        Click(dlg, A::IDC_CHANGE);
+        ASSERT_TRUE(PumpUntil([&] { return picked && QApplication::activeModalWidget() == dlg; }));
+        EXPECT_EQ(Ctrl<QLineEdit>(dlg, A::IDC_NAME)->text(), QStringLiteral("Smoke"));
+        EXPECT_EQ(Ctrl<QLabel>(dlg, A::IDC_MAXIMUM)->text(), QStringLiteral("Max users: 1"));
+
+        // The chosen suite's file is spoilt behind the dialog's back.
+        const QString path = GetSuiteFilePath(SuiteAssetNamed(m_app->m_spServer, QStringLiteral("Smoke")));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not a suite at all");
+        file.close();
+        boxes.ExpectContaining(QStringLiteral("This suite is not the correct format."));
+        Type(dlg, A::IDC_USERS, QStringLiteral("1"));
+        Click(dlg, IDOK);
+        EXPECT_TRUE(boxes.AllShown());
+        EXPECT_TRUE(dlg->isVisible());
+        Click(dlg, IDCANCEL);
+    });
+    EXPECT_TRUE(SuiteCheckRecorder().Requests().empty()) << "a cancelled dialog sends nothing";
+}
