@@ -13,6 +13,7 @@
 #include "platform/win/mdichildwnd.h"
 #include "platform/win/scriptedmessageboxes.h"
 #include "suite/itemrecords.h"
+#include "suite/useroption.h"
 #include "suite/suitetree.h"
 #include "suiteedit/dlgcheckagents.h"
 #include "suiteedit/dlgdefinecustom.h"
@@ -779,4 +780,40 @@ TEST_F(SuiteSettingsTest, CheckAgentsChangesTheSuiteAndRefusesAFileThatIsNoSuite
         Click(dlg, IDCANCEL);
     });
     EXPECT_TRUE(SuiteCheckRecorder().Requests().empty()) << "a cancelled dialog sends nothing";
+}
+
+// A scalable group shows its percentage with three decimals and stores
+// what is typed as whole thousandths; lowering a fixed group's number drops
+// the options of its testers above the new number, and only those.
+TEST_F(SuiteSettingsTest, UserGroupsStorePercentagesAndDropOptionsOfTestersNoLongerThere)
+{
+    auto* buyers = const_cast<GroupItemData*>(Group(QStringLiteral("Buyers")));
+    ASSERT_NE(buyers, nullptr);
+    buyers->percentage = 25000;
+    for (int user : {3, 4, 5}) {
+        CUserOption option;
+        option.name = QStringLiteral("Browsers");
+        option.userNumber = user;
+        option.seed = 7;
+        Suite().userOptions.Add(option);
+    }
+    SuiteCommand(QStringLiteral("Edit &Groups..."), kGroups, [&](QDialog* dlg) {
+        auto* fixed = Ctrl<QTableWidget>(dlg, CDlgEditGroups::IDC_FIXED_GRID);
+        auto* scale = Ctrl<QTableWidget>(dlg, CDlgEditGroups::IDC_SCALE_GRID);
+        ASSERT_EQ(scale->rowCount(), 1);
+        EXPECT_EQ(scale->item(0, 3)->text(), QStringLiteral(" 25.000"));
+        EXPECT_EQ(Ctrl<QLineEdit>(dlg, CDlgEditGroups::IDC_PERCENT_TOTAL)->text(), QStringLiteral("25"));
+        TypeInCell(scale, 0, 3, QStringLiteral("33.333"));
+        EXPECT_EQ(Ctrl<QLineEdit>(dlg, CDlgEditGroups::IDC_PERCENT_TOTAL)->text(), QStringLiteral("33.333"));
+        ASSERT_EQ(fixed->rowCount(), 1);
+        TypeInCell(fixed, 0, 3, QStringLiteral("4"));
+        Click(dlg, IDOK);
+    });
+    EXPECT_EQ(Group(QStringLiteral("Buyers"))->percentage, 33333);
+    EXPECT_EQ(Group(QStringLiteral("Browsers"))->fixedUsers, 4);
+    QList<int> left;
+    for (int i = 0; i < Suite().userOptions.GetCount(); ++i)
+        if (Suite().userOptions.At(i)->name == QStringLiteral("Browsers"))
+            left << Suite().userOptions.At(i)->userNumber;
+    EXPECT_EQ(left, (QList<int>{3, 4}));
 }
