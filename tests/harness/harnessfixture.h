@@ -146,6 +146,9 @@ protected:
                 poll->stop();
                 poll->deleteLater();
                 *seen = true;
+                // A window that becomes active later moves the focus, which
+                // would close a cell editor half-way through typing.
+                QTest::qWaitForWindowActive(dlg, 5000);
                 answer(dlg);
                 return;
             }

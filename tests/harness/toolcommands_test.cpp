@@ -3,6 +3,7 @@
 #include "tests/harness/harnessfixture.h"
 
 #include "platform/vexui/vexchangepassworddlg.h"
+#include "platform/win/propertysheet.h"
 #include "platform/win/scriptedmessageboxes.h"
 
 #include <QDialogButtonBox>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -99,6 +101,25 @@ TEST_F(ToolCommands, MenuItemsFollowTheirAvailability)
     EXPECT_EQ(g_interfacesArgument, 0);
     EXPECT_EQ(g_interfacesFrame, m_frame);
     m_frame->m_pfnManageInterfaces = nullptr;
+}
+
+TEST_F(ToolCommands, OptionsOpensTheOptionsSheetAndEscapeClosesIt)
+{
+    bool seen = false;
+    QStringList tabs;
+    AnswerModal<QDialog>(
+        [&](QDialog* dlg) {
+            tabs << dlg->windowTitle();
+            if (auto* sheet = dynamic_cast<CPropertySheet*>(CDialog::ActiveModal()))
+                for (int i = 0; i < sheet->GetTabControl()->count(); ++i)
+                    tabs << sheet->GetTabControl()->tabText(i);
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        },
+        &seen);
+    ChooseFromMenu({QStringLiteral("&Tools"), QStringLiteral("&Options...")});
+    ASSERT_TRUE(PumpUntil([&] { return seen && !CDialog::ActiveModal(); }));
+    EXPECT_EQ(tabs.join('|'), QStringLiteral("Options|Create Suite|Monitor|Reports|Run|VU Compilation|"
+                                             "Log Extraction Properties|View Options"));
 }
 
 TEST_F(ToolCommands, RequirementsToolFailureShowsTheDatastoreError)

@@ -19,6 +19,8 @@ protected:
     // version added, newest first, and records the version.
     void DropVersionsAfter(vex::VexDb& db, int version)
     {
+        if (version < 10)
+            db.Execute(QStringLiteral("DROP TABLE vex_property_def"));
         if (version < 8)
             db.Execute(QStringLiteral("DROP TABLE vex_defect_link"));
         if (version < 6) {
