@@ -92,8 +92,8 @@ void RegisterFullClient()
     // Tools > Requirements Tool and Manage > Interfaces, Reports > Document
     // Generation Report, File > Change Password.
     Menus() << kToolMenu;
-    // Suite > Check Suite and Check Agents; their
-    // requests go to the recorder of the launch side, which runs nothing.
+    // Suite > Check Suite and Check Agents; their requests go to the
+    // recorder of the launch side, which runs nothing.
     Menus() << kSuiteCheckMenu;
     SetSuiteCheckLauncher(&SuiteCheckRecorder());
     // The suite editor's Multiple Computers dialog for the user group's

@@ -3,6 +3,7 @@
 #include "app/mainframe.h"
 #include "app/scheduledocumentopener.h"
 #include "app/zandorapp.h"
+#include "launch/suitecheckrequest.h"
 #include "platform/vex/comerror.h"
 #include "platform/vex/vexerror.h"
 #include "platform/vex/vextypes.h"
@@ -17,7 +18,6 @@
 #include "suiteedit/dlgsavesched.h"
 #include "suiteedit/scheduleview.h"
 #include "suiteedit/suitecheck.h"
-#include "launch/suitecheckrequest.h"
 
 namespace
 {
