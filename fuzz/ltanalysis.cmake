@@ -3,3 +3,5 @@
 foreach(_t definition control graph runmap masterlog)
   cw_fuzzer(fuzz_lt_${_t} SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ltanalysis/${_t}.cpp LIBS cw_analyzer)
 endforeach()
+# The computers' resource counter files and the run's computer list.
+cw_fuzzer(fuzz_lt_resource SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ltanalysis/resource.cpp LIBS cw_analyzer)

@@ -48,6 +48,8 @@ BEGIN_MESSAGE_MAP(CAssetCommands, CCmdTarget)
     ON_UPDATE_COMMAND_UI(ID_INSERT_ATTRIBUTE, OnUpdateInsertAttribute)
     ON_UPDATE_COMMAND_UI(ID_DELETE_CONFIGURATION, OnUpdateDeleteConfiguration)
     ON_UPDATE_COMMAND_UI(ID_DELETE_ATTRIBUTE, OnUpdateDeleteAttribute)
+    ON_COMMAND(ID_VIEW_TEST_INPUTS, OnViewTestInputs)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_TEST_INPUTS, OnUpdateViewTestInputs)
 END_MESSAGE_MAP()
 
 void CAssetCommands::RunManager(const QString& type, UINT nCaption)
@@ -131,18 +133,7 @@ void CAssetCommands::OnManageQueries(UINT nID)
     }
 }
 
-void CAssetCommands::OnViewConfigurations()
-{
-    CDocTemplate* tmpl = ConfigTemplate();
-    if (!tmpl)
-        return;
-    if (!tmpl->GetDocuments().empty()) {
-        tmpl->CloseAllDocuments(FALSE);
-        return;
-    }
-    CWaitCursor wait;
-    tmpl->OpenDocumentFile(QString());
-}
+void CAssetCommands::OnViewConfigurations() { ToggleWindow(ConfigTemplate()); }
 
 void CAssetCommands::OnNewTestPlan()
 {
@@ -198,14 +189,7 @@ void CAssetCommands::OnEditManualSteps()
     }
 }
 
-void CAssetCommands::OnUpdateViewConfigurations(CCmdUI* pCmdUI)
-{
-    CDocTemplate* tmpl = ConfigTemplate();
-    if (!tmpl || tmpl->GetDocuments().empty())
-        pCmdUI->SetCheck(0);
-    else if (!tmpl->GetDocuments().front()->GetViews().empty())
-        pCmdUI->SetCheck(1);
-}
+void CAssetCommands::OnUpdateViewConfigurations(CCmdUI* pCmdUI) { UpdateWindowToggle(ConfigTemplate(), pCmdUI); }
 
 bool CAssetCommands::HasRight(const QString& type, int code) { return CTConfigWnd::HasRight(type, code); }
 

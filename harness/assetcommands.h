@@ -13,13 +13,14 @@
 #include <QString>
 
 class CCmdUI;
+class CDocTemplate;
 
 class CAssetCommands : public CCmdTarget {
 public:
     enum Command : UINT {
         ID_MANAGE_TEST_SCRIPT_TYPES = 35221, ID_MANAGE_COMPUTERS = 35213, ID_MANAGE_COMPUTER_LISTS = 35212,
         ID_MANAGE_DATA_TYPES = 35216, ID_MANAGE_DATAPOOLS = 35215, ID_MANAGE_TEST_INPUT_TYPES = 35164,
-        ID_VIEW_CONFIGURATIONS = 35193,
+        ID_VIEW_CONFIGURATIONS = 35193, ID_VIEW_TEST_INPUTS = 35191,
         ID_INSERT_ATTRIBUTE = 35165, ID_INSERT_CONFIGURATION = 35166,
         ID_DELETE_CONFIGURATION = 35170, ID_DELETE_ATTRIBUTE = 35171,
         ID_EDIT_MANUAL_STEPS = 35901, ID_NEW_TESTPLAN = 35182,
@@ -44,6 +45,12 @@ public:
     void OnManageDatapools();
     void OnManageTestInputTypes();
     void OnViewConfigurations();
+    // View > Test Inputs: opens the test-input window or closes it.
+    void OnViewTestInputs();
+    // An asset window's toggle: closes every document of its template, or
+    // opens a new one; the check mark follows its first document's view.
+    static void ToggleWindow(CDocTemplate* tmpl);
+    static void UpdateWindowToggle(CDocTemplate* tmpl, CCmdUI* pCmdUI);
     // File > Import from Test Asset Parcel: imports a parcel, or opens it in
     // the parcel browser when the user asked for that.
     void OnImportFromParcel();
@@ -65,6 +72,7 @@ public:
 
 private:
     void OnUpdateViewConfigurations(CCmdUI* pCmdUI);
+    void OnUpdateViewTestInputs(CCmdUI* pCmdUI);
     void OnUpdateNewTestPlan(CCmdUI* pCmdUI);
     void OnUpdateInsertConfiguration(CCmdUI* pCmdUI);
     void OnUpdateInsertAttribute(CCmdUI* pCmdUI);

@@ -8,6 +8,8 @@
 #include "assets/tconfigdoc.h"
 #include "assets/testassetdoc.h"
 #include "launch/suitecheckrequest.h"
+#include "assets/testinputdoc.h"
+#include "ltanalysis/reportoutputwindow.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/menu.h"
 #include "suiteedit/suitetemplate.h"
@@ -28,6 +30,7 @@ constexpr unsigned kImportMenu = 1294;
 constexpr unsigned kToolMenu = 1295;
 constexpr unsigned kPasswordMenu = 1296;
 constexpr unsigned kSuiteCheckMenu = 1297;
+constexpr unsigned kTestInputMenu = 1302;
 
 QList<unsigned>& Menus()
 {
@@ -99,6 +102,12 @@ void RegisterFullClient()
     // The suite editor's Multiple Computers dialog for the user group's
     // run properties.
     RegisterSuiteSettingsDialogs();
+    // The test-input window and View > Test Inputs.
+    AfxRegisterHarnessTemplate(CreateTestInputTemplate);
+    Menus() << kTestInputMenu;
+    // The load-test report output windows: a finished run and a stored
+    // output open in them.
+    RegisterReportOutputWindows();
 }
 
 void AddFullClientMenus(CMainFrame& frame)

@@ -1,5 +1,6 @@
 #include "ltanalysis/anacommonprogressdlg.h"
 
+#include "ltanalysis/reportoutputwindow.h"
 #include "ltanalysis/reportrunhost.h"
 #include "platform/analyzer/reportkinds.h"
 
@@ -132,7 +133,8 @@ void CAnaCommonProgressDlg::DeleteRunFiles()
             QFile::remove(fi.absoluteFilePath());
         path->reset();
     }
-    QDir().rmdir(dir);
+    if (!dir.isEmpty())
+        QDir().rmdir(dir);
 }
 
 void CAnaCommonProgressDlg::Finish()
@@ -156,7 +158,15 @@ void CAnaCommonProgressDlg::Finish()
         if (type >= 0 && type <= 6 && HasData(file) && m_record->szControlFile)
             m_opened = host->OpenReportOutput(type, QString::fromStdString(*m_record->szControlFile));
         if (!m_automatic) {
-            if (!m_opened) {
+            // An output that no window shows is kept in the repository
+            // rather than thrown away.
+            std::optional<QString> kept;
+            if (!m_opened && type >= 0 && type <= 6 && HasData(file) && m_record->szControlFile)
+                kept = KeepUnshownReportOutput(QString::fromStdString(*m_record->szControlFile));
+            if (kept) {
+                DeleteRunFiles();
+                host->ShowMessage(*kept, ReportMessageIcon::Information);
+            } else if (!m_opened) {
                 DeleteRunFiles();
                 host->ShowMessage(QStringLiteral("No report output was generated. \nEither no relevant data was "
                                                  "logged during this run\nor it was all filtered out by the report "

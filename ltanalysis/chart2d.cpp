@@ -26,6 +26,7 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <QVBoxLayout>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +51,13 @@ CChart2D::CChart2D(QWidget* parent) : QWidget(parent)
         f = QApplication::font();
 }
 
-CChart2D::~CChart2D() = default;
+CChart2D::~CChart2D()
+{
+    // The chart dies with the view, after this window's members: nothing it
+    // signals on the way may reach them.
+    if (m_chart)
+        disconnect(m_chart, nullptr, this, nullptr);
+}
 
 bool CChart2D::Create(const QString& name, const QRect& rect, QWidget* parent, int id)
 {
@@ -74,6 +81,9 @@ bool CChart2D::Create(const QString& name, const QRect& rect, QWidget* parent, i
     m_categoryAxis = new QBarCategoryAxis(this);
     m_valueAxis = new QValueAxis(this);
     m_labelAxis = new QCategoryAxis(this);
+    m_plotXAxis = new QValueAxis(this);
+    m_secondAxis = new QValueAxis(this);
+    CreatePlotItem();
     Rebuild();
     show();
     return true;
@@ -165,6 +175,7 @@ void CChart2D::SetLegendVisible(bool visible)
 void CChart2D::SetData(const std::vector<std::vector<double>>& sets)
 {
     m_sets = sets;
+    m_plotMode = false;
     Changed();
 }
 
@@ -255,7 +266,16 @@ void CChart2D::Rebuild()
     m_chart->legend()->setFont(m_fonts[LegendText]);
     m_footerItem->setText(m_footer.join(QLatin1Char('\n')));
     m_footerItem->setFont(m_fonts[FooterText]);
+    if (m_plotMode)
+        RebuildPlot();
+    else
+        RebuildCategory();
+    InvalidatePlot();
+    PlaceTextAreas();
+}
 
+void CChart2D::RebuildCategory()
+{
     const int nSets = static_cast<int>(m_sets.size());
     const int nPoints = m_sets.empty() ? 0 : static_cast<int>(m_sets.front().size());
     auto setLabel = [&](int s) { return m_setLabels.value(s); };
@@ -269,19 +289,31 @@ void CChart2D::Rebuild()
     if (nSets == 0)
         return;
     if (m_type == Pie) {
-        auto* pie = new QPieSeries;
-        for (int s = 0; s < nSets; ++s) {
-            const double v = nPoints > 0 && !IsHole(value(s, 0)) ? std::max(value(s, 0), 0.0) : 0.0;
-            QPieSlice* slice = pie->append(setLabel(s), v);
-            slice->setBrush(QBrush(SetColor(s), GetDataStyle(s).fill));
-            slice->setLabelFont(m_fonts[AxisText]);
+        // A pie of the first point, or one pie per point in a grid; each
+        // set is a slice of every pie.
+        const int pies = m_piePerPoint ? std::max(nPoints, 1) : 1;
+        const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(pies))));
+        const int rows = (pies + columns - 1) / columns;
+        for (int p = 0; p < pies; ++p) {
+            auto* pie = new QPieSeries;
+            for (int s = 0; s < nSets; ++s) {
+                const double v = nPoints > 0 && !IsHole(value(s, p)) ? std::max(value(s, p), 0.0) : 0.0;
+                QPieSlice* slice = pie->append(setLabel(s), v);
+                slice->setBrush(QBrush(SetColor(s), GetDataStyle(s).fill));
+                slice->setLabelFont(m_fonts[AxisText]);
+            }
+            if (pies > 1) {
+                pie->setHorizontalPosition((p % columns + 0.5) / columns);
+                pie->setVerticalPosition((p / columns + 0.5) / rows);
+                pie->setPieSize(0.8 / std::max(columns, rows));
+            }
+            m_chart->addSeries(pie);
+            m_series.push_back(pie);
+            // The legend names the slices once; sets without a label leave none.
+            const auto markers = m_chart->legend()->markers(pie);
+            for (int s = 0; s < markers.size(); ++s)
+                markers[s]->setVisible(p == 0 && !setLabel(s).isEmpty());
         }
-        m_chart->addSeries(pie);
-        m_series.push_back(pie);
-        // The pie's legend names the slices; sets without a label leave none.
-        const auto markers = m_chart->legend()->markers(pie);
-        for (int s = 0; s < markers.size(); ++s)
-            markers[s]->setVisible(!setLabel(s).isEmpty());
         return;
     }
 
@@ -295,27 +327,7 @@ void CChart2D::Rebuild()
     categoryAxis->setLabelsFont(m_fonts[AxisText]);
     categoryAxis->setTitleFont(m_fonts[AxisText]);
 
-    const double top = MaxDrawnValue();
-    QAbstractAxis* valueAxis = nullptr;
-    if (!m_valueLabels.isEmpty()) {
-        QCategoryAxis* labelled = m_labelAxis;
-        for (const QString& label : labelled->categoriesLabels())
-            labelled->remove(label);
-        labelled->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        double last = 0.0;
-        for (const auto& [at, text] : m_valueLabels) {
-            labelled->append(text, at);
-            last = std::max(last, at);
-        }
-        labelled->setRange(0.0, std::max(last, top) * 1.1 + 0.01);
-        valueAxis = labelled;
-    } else {
-        QValueAxis* numbers = m_valueAxis;
-        numbers->setRange(0.0, top > 0 ? top * 1.1 : 1.0);
-        numbers->applyNiceNumbers();
-        numbers->setLabelFormat(QStringLiteral("%d"));
-        valueAxis = numbers;
-    }
+    QAbstractAxis* valueAxis = PrepareValueAxis(MaxDrawnValue());
     valueAxis->setTitleText(m_yTitle);
     valueAxis->setLabelsFont(m_fonts[AxisText]);
     valueAxis->setTitleFont(m_fonts[AxisText]);
@@ -391,14 +403,50 @@ void CChart2D::Rebuild()
     }
 }
 
+// The value axis for data whose largest drawn value is top: labels at fixed
+// values when there are any, else numbers.
+QAbstractAxis* CChart2D::PrepareValueAxis(double top)
+{
+    QAbstractAxis* valueAxis = nullptr;
+    if (!m_valueLabels.isEmpty()) {
+        QCategoryAxis* labelled = m_labelAxis;
+        for (const QString& label : labelled->categoriesLabels())
+            labelled->remove(label);
+        labelled->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        double last = 0.0;
+        QSet<QString> used;
+        for (const auto& [at, text] : m_valueLabels) {
+            // The axis keeps one label per text: a text used again (a tester
+            // on a second level) is told apart by invisible spaces.
+            QString unique = text;
+            while (used.contains(unique))
+                unique += QChar(0x200B);
+            used.insert(unique);
+            labelled->append(unique, at);
+            last = std::max(last, at);
+        }
+        labelled->setRange(0.0, std::max(last, top) * 1.1 + 0.01);
+        valueAxis = labelled;
+    } else {
+        QValueAxis* numbers = m_valueAxis;
+        numbers->setRange(0.0, top > 0 ? top * 1.1 : 1.0);
+        numbers->applyNiceNumbers();
+        numbers->setLabelFormat(QStringLiteral("%d"));
+        valueAxis = numbers;
+    }
+    return valueAxis;
+}
+
 // The axes live as long as the window and are only moved in and out of the
 // chart: axes deleted and made anew on every refill can leave their drawing
 // behind.
 void CChart2D::PlaceAxes(QAbstractAxis* category, Qt::Alignment categoryAt, QAbstractAxis* value,
-                         Qt::Alignment valueAt)
+                         Qt::Alignment valueAt, QAbstractAxis* second)
 {
-    const std::pair<QAbstractAxis*, Qt::Alignment> wanted[] = {{category, categoryAt}, {value, valueAt}};
-    for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{m_categoryAxis, m_valueAxis, m_labelAxis}) {
+    const std::pair<QAbstractAxis*, Qt::Alignment> wanted[] = {
+        {category, categoryAt}, {value, valueAt}, {second, Qt::AlignRight}};
+    for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{m_categoryAxis, m_valueAxis, m_labelAxis,
+                                                                      m_plotXAxis, m_secondAxis}) {
         std::optional<Qt::Alignment> want;
         for (const auto& [w, at] : wanted)
             if (w == axis)
@@ -435,6 +483,8 @@ bool CChart2D::eventFilter(QObject* watched, QEvent* e)
 
 CChart2D::PickResult CChart2D::Pick(const QPoint& pos) const
 {
+    if (m_plotMode)
+        return PickPlot(pos, 1);
     if (!m_chart || m_series.empty() || m_sets.empty())
         return {};
     const QPoint inView = m_view->viewport()->mapFrom(this, pos);
@@ -504,24 +554,27 @@ CChart2D::PickResult CChart2D::PickLines(const QPoint& pos) const
 
 CChart2D::PickResult CChart2D::PickPie(const QPoint& pos) const
 {
-    auto* pie = static_cast<QPieSeries*>(m_series.front());
     const QRectF area = m_chart->plotArea();
-    const QPointF centre(area.left() + area.width() * pie->horizontalPosition(),
-                         area.top() + area.height() * pie->verticalPosition());
-    const double radius = std::min(area.width(), area.height()) * pie->pieSize() / 2.0;
-    const double dx = pos.x() - centre.x(), dy = pos.y() - centre.y();
-    if (std::hypot(dx, dy) > radius)
+    for (size_t p = 0; p < m_series.size(); ++p) {
+        auto* pie = static_cast<QPieSeries*>(m_series[p]);
+        const QPointF centre(area.left() + area.width() * pie->horizontalPosition(),
+                             area.top() + area.height() * pie->verticalPosition());
+        const double radius = std::min(area.width(), area.height()) * pie->pieSize() / 2.0;
+        const double dx = pos.x() - centre.x(), dy = pos.y() - centre.y();
+        if (std::hypot(dx, dy) > radius)
+            continue;
+        // Qt's pie angles start at twelve o'clock and run clockwise.
+        double angle = std::atan2(dx, -dy) * 180.0 / std::numbers::pi;
+        if (angle < 0)
+            angle += 360.0;
+        const auto slices = pie->slices();
+        for (int s = 0; s < slices.size(); ++s) {
+            const QPieSlice* slice = slices[s];
+            if (slice->angleSpan() > 0 && angle >= slice->startAngle() &&
+                angle < slice->startAngle() + slice->angleSpan())
+                return {kPickPoint, s, static_cast<int>(p), 0};
+        }
         return {};
-    // Qt's pie angles start at twelve o'clock and run clockwise.
-    double angle = std::atan2(dx, -dy) * 180.0 / std::numbers::pi;
-    if (angle < 0)
-        angle += 360.0;
-    const auto slices = pie->slices();
-    for (int s = 0; s < slices.size(); ++s) {
-        const QPieSlice* slice = slices[s];
-        if (slice->angleSpan() > 0 && angle >= slice->startAngle() &&
-            angle < slice->startAngle() + slice->angleSpan())
-            return {kPickPoint, s, 0, 0};
     }
     return {};
 }

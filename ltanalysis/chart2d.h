@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -64,6 +65,9 @@ public:
     void SetChartType(int type);
     int GetChartType() const { return m_type; }
     void SetHorizontal(bool horizontal);
+    // A pie chart draws the first point of every set as one pie; with this
+    // set it draws one pie per point instead.
+    void SetPiePerPoint(bool perPoint);
     bool IsHorizontal() const { return m_horizontal; }
 
     void SetHeader(const QStringList& lines);
@@ -92,6 +96,52 @@ public:
     DataStyle GetDataStyle(int set) const;
 
     PickResult Pick(const QPoint& pos) const;
+
+    // XY plots (the Response vs Time chart, resource graphs): sets of
+    // (x, y) points over a value X axis, with an optional second data drawn
+    // against a second Y axis at the right. Each set is drawn as one batched
+    // series however many points it holds: as markers, as separate segments
+    // (points 2k and 2k+1), or as a line through its points (with markers
+    // when pointSize > 0). Category data (SetData) and plot data exclude each
+    // other; the last one set is drawn.
+    struct PlotSet {
+        enum Form { Points, Segments, Line };
+        Form form = Points;
+        std::vector<double> x, y;
+        QColor color = Qt::red;
+        int lineWidth = 1;
+        int pointSize = 3;
+        QString label;
+        size_t Size() const { return std::min(x.size(), y.size()); }
+    };
+    struct Range {
+        double min = 0, max = 0;
+    };
+    void SetPlotData(std::vector<PlotSet> sets);
+    void SetSecondData(std::vector<PlotSet> sets);
+    const std::vector<PlotSet>& PlotData() const { return m_plot; }
+    const std::vector<PlotSet>& SecondData() const { return m_second; }
+    bool IsPlot() const { return m_plotMode; }
+    void SetSecondAxisTitle(const QString& title);
+    QString SecondAxisTitle() const { return m_secondTitle; }
+    // The X axis range of a plot: fixed when set, else from the data.
+    void SetXRange(std::optional<Range> range);
+    Range XRange() const;
+    // The nearest point of data 1 (the chart's data) or 2 (the second data)
+    // within a few pixels of pos.
+    PickResult PickPlot(const QPoint& pos, int data) const;
+    // Where a point is drawn, in this window's coordinates (data 1 or 2).
+    std::optional<QPointF> PointPosition(int data, int set, int point) const;
+    // Series drawn: one per set of the plot or second data, else per Qt series.
+    int SeriesCount() const;
+
+    // Text areas pinned to a point of the chart's data (data 1) or of the
+    // second data (data 2); they follow the point when the chart is redrawn.
+    int AddTextArea(int data, int set, int point, const QString& text, const QFont& font,
+                    const QColor& background = Qt::white);
+    void ClearTextAreas();
+    int TextAreaCount() const { return static_cast<int>(m_textAreas.size()); }
+    QString TextAreaText(int index) const;
     // The chart drawn into target (printing).
     void Render(QPainter* painter, const QRectF& target);
     QImage ToImage();
@@ -115,7 +165,15 @@ private:
     PickResult PickBars(const QPointF& value) const;
     PickResult PickLines(const QPoint& pos) const;
     PickResult PickPie(const QPoint& pos) const;
-    void PlaceAxes(QAbstractAxis* category, Qt::Alignment categoryAt, QAbstractAxis* value, Qt::Alignment valueAt);
+    void PlaceAxes(QAbstractAxis* category, Qt::Alignment categoryAt, QAbstractAxis* value, Qt::Alignment valueAt,
+                   QAbstractAxis* second = nullptr);
+    void CreatePlotItem();
+    void InvalidatePlot();
+    void RebuildCategory();
+    void RebuildPlot();
+    QAbstractAxis* PrepareValueAxis(double top);
+    void PlaceTextAreas();
+    std::optional<QPointF> CategoryPointPosition(int set, int point) const;
 
     QChart* m_chart = nullptr;
     QChartView* m_view = nullptr;
@@ -138,4 +196,21 @@ private:
     QValueAxis* m_valueAxis = nullptr;
     QCategoryAxis* m_labelAxis = nullptr;
     class QGraphicsSimpleTextItem* m_footerItem = nullptr;
+
+    bool m_piePerPoint = false;
+    // Plot mode.
+    bool m_plotMode = false;
+    std::vector<PlotSet> m_plot, m_second;
+    QString m_secondTitle;
+    std::optional<Range> m_fixedX;
+    QValueAxis* m_plotXAxis = nullptr;
+    QValueAxis* m_secondAxis = nullptr;
+    class CChartPlotItem* m_plotItem = nullptr;
+    struct TextArea {
+        int data = 1, set = 0, point = 0;
+        QString text;
+        class QGraphicsRectItem* item = nullptr;
+    };
+    std::vector<TextArea> m_textAreas;
+    friend class CChartPlotItem;
 };

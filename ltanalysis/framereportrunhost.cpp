@@ -1,5 +1,7 @@
 #include "ltanalysis/framereportrunhost.h"
 
+#include "ltanalysis/reportoutputwindow.h"
+
 #include "platform/win/messagebox.h"
 #include "platform/win/wnd.h"
 
@@ -65,12 +67,21 @@ int CFrameReportRunHost::ShowMessage(const QString& text, ReportMessageIcon icon
 
 bool CFrameReportRunHost::OpenReportOutput(int anaType, const QString& controlFile)
 {
-    return openOutput ? openOutput(anaType, controlFile) : false;
+    if (openOutput)
+        return openOutput(anaType, controlFile);
+    return ReportOutputWindowsRegistered() && OpenReportOutputWindow(controlFile.toLocal8Bit());
 }
 
 bool CFrameReportRunHost::OpenStoredReportOutput(int kind, const QByteArray& packedNames)
 {
-    return openStoredOutput ? openStoredOutput(kind, packedNames) : false;
+    if (openStoredOutput)
+        return openStoredOutput(kind, packedNames);
+    return ReportOutputWindowsRegistered() && OpenReportOutputWindow(packedNames);
+}
+
+bool CFrameReportRunHost::CanOpenStoredReportOutput() const
+{
+    return bool(openStoredOutput) || ReportOutputWindowsRegistered();
 }
 
 void CFrameReportRunHost::SetReportBarLog(const QString& build, const QString& logFolder, const QString& log)

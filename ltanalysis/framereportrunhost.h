@@ -32,7 +32,9 @@ public:
     int ShowMessage(const QString& text, ReportMessageIcon icon, ReportMessageButtons buttons) override;
     bool OpenReportOutput(int anaType, const QString& controlFile) override;
     bool OpenStoredReportOutput(int kind, const QByteArray& packedNames) override;
-    bool CanOpenStoredReportOutput() const override { return bool(openStoredOutput); }
+    // Without handlers of their own, outputs open in the report output
+    // windows when the program registers them.
+    bool CanOpenStoredReportOutput() const override;
     void SetReportBarLog(const QString& build, const QString& logFolder, const QString& log) override;
 
 private:

@@ -179,6 +179,14 @@ ON_COMMAND(ID_EDIT_GROUPS, OnEditGroups)
 ON_COMMAND(ID_EDIT_SHARED_VARIABLES, OnEditSharedVariables)
 ON_UPDATE_COMMAND_UI(ID_EDIT_GROUPS, OnUpdateSuiteSettings)
 ON_UPDATE_COMMAND_UI(ID_EDIT_SHARED_VARIABLES, OnUpdateSuiteSettings)
+ON_COMMAND(ID_SUITE_EDIT_COMPUTERS, OnEditComputers)
+ON_COMMAND(ID_SUITE_EDIT_SETTINGS, OnEditSettings)
+ON_COMMAND(ID_SUITE_EDIT_RUNTIME, OnEditRuntime)
+ON_COMMAND(ID_SUITE_EDIT_TERMINATION, OnEditTermination)
+ON_UPDATE_COMMAND_UI(ID_SUITE_EDIT_COMPUTERS, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_SUITE_EDIT_SETTINGS, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_SUITE_EDIT_RUNTIME, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_SUITE_EDIT_TERMINATION, OnUpdateCommand)
 END_MESSAGE_MAP()
 
 CScheduleView::CScheduleView() = default;
@@ -665,6 +673,12 @@ bool CScheduleView::IsCommandEnabled(UINT id) const
         CZandorApp* app = AfxGetZandorApp();
         return app && app->GetSuiteRight() != 0;
     }
+    case ID_SUITE_EDIT_COMPUTERS:
+        return tree.ItemHasChildren(FirstRoot(tree)) && !Suite().computers.empty();
+    case ID_SUITE_EDIT_SETTINGS:
+    case ID_SUITE_EDIT_RUNTIME:
+    case ID_SUITE_EDIT_TERMINATION:
+        return tree.ItemHasChildren(FirstRoot(tree));
     default:
         return true;
     }

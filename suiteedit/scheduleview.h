@@ -72,6 +72,10 @@ class CScheduleView : public CView, public CSuiteViewTag, public CItemTree::List
         ID_INSERT_EXECUTABLE = 32990,
         ID_EDIT_GROUPS = 32926,
         ID_EDIT_SHARED_VARIABLES = 32931,
+        ID_SUITE_EDIT_COMPUTERS = 32927,
+        ID_SUITE_EDIT_SETTINGS = 32928,
+        ID_SUITE_EDIT_RUNTIME = 32929,
+        ID_SUITE_EDIT_TERMINATION = 32930,
     };
 
     CScheduleView();
@@ -178,6 +182,12 @@ class CScheduleView : public CView, public CSuiteViewTag, public CItemTree::List
     void OnEditRunProperties();
     // Whether a scenario made (insert) or edited at item is a definition.
     bool IsScenarioDefinitionContext(TreeItem item, bool forInsert) const;
+
+    // Suite > Edit: the suite-wide settings dialogs (settingsdialogs.cpp).
+    void OnEditComputers();
+    void OnEditSettings();
+    void OnEditRuntime();
+    void OnEditTermination();
 
     // Change notices of the datastore.
     void OnAssetNotice(int kind, const QString& type, const QString& name, const QString& key);

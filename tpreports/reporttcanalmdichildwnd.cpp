@@ -40,32 +40,10 @@ CReportTCAnalMDIChildWnd::~CReportTCAnalMDIChildWnd()
     m_view = nullptr;
 }
 
-namespace {
-// The main frame's MDI area; none in a program without a main MDI frame.
-QMdiArea* MainMdiArea()
-{
-    CWinApp* app = AfxGetApp();
-    auto* main = app ? dynamic_cast<CMDIFrameWnd*>(app->m_pMainWnd) : nullptr;
-    return main ? main->GetMdiArea() : nullptr;
-}
-} // namespace
-
 CReportTCAnalMDIChildWnd* CReportTCAnalMDIChildWnd::CreateForDocument(std::unique_ptr<CReportTCAnalDoc> doc)
 {
     auto* frame = new CReportTCAnalMDIChildWnd(std::move(doc));
-    QMdiSubWindow* sub = nullptr;
-    if (QMdiArea* area = MainMdiArea()) {
-        sub = new QMdiSubWindow;
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->setWidget(frame);
-        sub->setWindowTitle(frame->windowTitle());
-        area->addSubWindow(sub);
-        sub->resize(frame->size());
-        sub->show();
-        area->setActiveSubWindow(sub);
-    } else {
-        frame->show();
-    }
+    QMdiSubWindow* sub = AfxShowInMainMdiArea(frame);
     if (!frame->m_view->Create()) {
         frame->setAttribute(Qt::WA_DeleteOnClose, false);
         if (sub)

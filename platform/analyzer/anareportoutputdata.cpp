@@ -34,10 +34,10 @@ bool NextItem(const std::string& s, size_t& pos, std::string& out)
     if (s[pos] == '"') {
         size_t e = s.find('"', pos + 1);
         if (e == std::string::npos) {
-            out = s.substr(pos + 1);
+            out.assign(s, pos + 1);
             pos = s.size();
         } else {
-            out = s.substr(pos + 1, e - pos - 1);
+            out.assign(s, pos + 1, e - pos - 1);
             pos = e + 1;
         }
         return true;
@@ -45,12 +45,23 @@ bool NextItem(const std::string& s, size_t& pos, std::string& out)
     size_t b = pos;
     while (pos < s.size() && !IsBlank(s[pos]))
         ++pos;
-    out = s.substr(b, pos - b);
+    out.assign(s, b, pos - b);
     return true;
 }
 
 bool NextInt(const std::string& s, size_t& pos, long long& out)
 {
+    // A bare word is read in place: the number ends at the first blank,
+    // as it would in a copy of the word.
+    SkipBlanks(s, pos);
+    if (pos < s.size() && s[pos] != '"') {
+        const char* b = s.c_str() + pos;
+        char* e = nullptr;
+        out = std::strtoll(b, &e, 10);
+        while (pos < s.size() && !IsBlank(s[pos]))
+            ++pos;
+        return e != b;
+    }
     std::string t;
     if (!NextItem(s, pos, t))
         return false;
@@ -203,11 +214,18 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
         size_t e = text.find('\n', pos);
         const size_t end = e == std::string::npos ? text.size() : e + 1;
         if (raw)
-            *raw = text.substr(pos, end - pos);
-        line = text.substr(pos, (e == std::string::npos ? text.size() : e) - pos);
+            raw->assign(text, pos, end - pos);
+        line.assign(text, pos, (e == std::string::npos ? text.size() : e) - pos);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         pos = end;
+        return true;
+    };
+    auto skipLine = [&] {
+        if (pos >= text.size())
+            return false;
+        const size_t e = text.find('\n', pos);
+        pos = e == std::string::npos ? text.size() : e + 1;
         return true;
     };
     auto storeRow = [&](CAnaGraphRow&& row) {
@@ -228,26 +246,47 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
             out[i] = Value(t);
     };
 
-    std::string line;
+    // Reused from line to line: a million rows make no million buffers.
+    std::string line, key, value, word;
     while (nextLine(line)) {
         if (line.empty())
             continue;
         if (line[0] == '#') {
             size_t p = 1;
-            std::string key;
             SkipBlanks(line, p);
             size_t kb = p;
             while (p < line.size() && !IsBlank(line[p]))
                 ++p;
-            key = line.substr(kb, p - kb);
+            key.assign(line, kb, p - kb);
             if (p < line.size())
                 ++p; // the one blank after the key
-            const std::string value = line.substr(std::min(p, line.size()));
+            value.assign(line, std::min(p, line.size()));
             size_t vp = 0;
-            std::string word;
             NextItem(value, vp, word);
 
-            if (key == "GRAPH_TYPE") {
+            // A Response output is almost all SET_TINFO lines: they are looked at first.
+            if (key == "SET_TINFO") {
+                for (int i = 0; i < 3; ++i)
+                    if (!skipLine())
+                        return Fail("Invalid data.");
+                CAnaGraphRow row;
+                size_t lp = 0;
+                long long iv = 0;
+                std::string t;
+                row.nFirst = NextInt(value, lp, iv) ? iv : 0;
+                NextItem(value, lp, row.strScript);
+                row.nSecond = NextInt(value, lp, iv) ? iv : 0;
+                NextItem(value, lp, row.name);
+                SkipBlanks(value, lp);
+                row.bPassed = value.compare(lp, 3, "\"P\"") == 0;
+                NextItem(value, lp, t);
+                row.dStart = double(NextInt(value, lp, iv) ? iv : 0);
+                row.dEnd = double(NextInt(value, lp, iv) ? iv : 0);
+                NextItem(value, lp, t); // "Non-X"
+                NextItem(value, lp, row.strTester);
+                row.nShownFile = NextInt(value, lp, iv) ? int(iv) : 0;
+                storeRow(std::move(row));
+            } else if (key == "GRAPH_TYPE") {
                 nDataKind = KindFromWord(word);
                 if (!nDataKind)
                     return Fail("Type unknown.");
@@ -342,28 +381,6 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
                 if (nDataKind == GDK_COMPARE && (long long)ppRows.size() == nRows - 1 && row.name == "WGHT GMEAN")
                     nSummaryRows = 2;
                 storeRow(std::move(row));
-            } else if (key == "SET_TINFO") {
-                std::string skip;
-                for (int i = 0; i < 3; ++i)
-                    if (!nextLine(skip))
-                        return Fail("Invalid data.");
-                CAnaGraphRow row;
-                size_t lp = 0;
-                long long iv = 0;
-                std::string t;
-                row.nFirst = NextInt(value, lp, iv) ? iv : 0;
-                NextItem(value, lp, row.strScript);
-                row.nSecond = NextInt(value, lp, iv) ? iv : 0;
-                NextItem(value, lp, row.name);
-                SkipBlanks(value, lp);
-                row.bPassed = value.compare(lp, 3, "\"P\"") == 0;
-                NextItem(value, lp, t);
-                row.dStart = double(NextInt(value, lp, iv) ? iv : 0);
-                row.dEnd = double(NextInt(value, lp, iv) ? iv : 0);
-                NextItem(value, lp, t); // "Non-X"
-                NextItem(value, lp, row.strTester);
-                row.nShownFile = NextInt(value, lp, iv) ? int(iv) : 0;
-                storeRow(std::move(row));
             }
             continue;
         }
@@ -373,6 +390,11 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
             if (!NextInt(line, p, n) || !NextInt(line, p, m) || n < 0 || m < 0 || m > kMaxPoints)
                 return Fail("Invalid data.");
             SetCounts(n, m);
+            // Room for every row the text can hold (a Response row takes four
+            // lines of well over 64 bytes), so that the rows are not moved
+            // again and again as they grow.
+            if (nDataKind == GDK_RESPONSE)
+                ppRows.reserve(size_t(std::min<long long>(n, (long long)(text.size() / 64))));
             if (progress)
                 progress(0, n);
             continue;
@@ -462,12 +484,28 @@ void CAnaReportOutputData::SortResponseRows()
     auto byTime = [](const CAnaGraphRow& a, const CAnaGraphRow& b) {
         return std::tie(a.dEnd, a.name, a.strTester) < std::tie(b.dEnd, b.name, b.strTester);
     };
+    // Rows are large: the order is found on their numbers and each row
+    // moved once. A file written in order (the usual case) is left as it is.
+    auto sortBy = [this](auto less) {
+        if (std::is_sorted(ppRows.begin(), ppRows.end(), less))
+            return;
+        std::vector<size_t> order(ppRows.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return less(ppRows[a], ppRows[b]); });
+        std::vector<CAnaGraphRow> sorted;
+        sorted.reserve(ppRows.size());
+        for (size_t i : order)
+            sorted.push_back(std::move(ppRows[i]));
+        ppRows = std::move(sorted);
+    };
     if (nGraphType == 0)
-        std::stable_sort(ppRows.begin(), ppRows.end(), byTester);
+        sortBy(byTester);
     else if (nGraphType == 1)
-        std::stable_sort(ppRows.begin(), ppRows.end(), byCommand);
+        sortBy(byCommand);
     else
-        std::stable_sort(ppRows.begin(), ppRows.end(), byTime);
+        sortBy(byTime);
 }
 
 std::string CAnaReportOutputData::WriteText() const

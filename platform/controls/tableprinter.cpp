@@ -183,6 +183,10 @@ int CTablePrinter::Print(QPrinter& printer) const
         return QRect(left, top, std::max(0, layout.lefts[c + 1] - pad - left), height);
     };
     int printed = 0;
+    if (m_firstPage) {
+        m_firstPage(painter, area);
+        ++printed;
+    }
     for (int page = first; page <= last; ++page) {
         if (printed > 0)
             printer.newPage();

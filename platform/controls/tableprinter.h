@@ -8,7 +8,9 @@
 
 #include <functional>
 
+class QPainter;
 class QPrinter;
+class QRect;
 class QWidget;
 
 struct PrintColumn
@@ -57,7 +59,12 @@ public:
     static constexpr long kMeasuredRows = 2000;
     static constexpr int kPointSize = 9;
 
+    // A page drawn before the table's first page (a chart), given the
+    // painter and the page's printable area.
+    void SetFirstPage(std::function<void(QPainter&, const QRect&)> draw) { m_firstPage = std::move(draw); }
+
 private:
+    std::function<void(QPainter&, const QRect&)> m_firstPage;
 
     QString m_title;
     QList<PrintColumn> m_columns;

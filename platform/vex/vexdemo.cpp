@@ -3,6 +3,7 @@
 #include "platform/durable/durablefile.h"
 #include "platform/vex/reportrunproperties.h"
 #include "platform/vex/vexerror.h"
+#include "platform/vex/vextestinputs.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,6 +166,39 @@ struct Demo
         for (const char* t : texts)
             inputs << make(s, reqs, "TestInput", QStringLiteral("REQ-%1").arg(++n, 3, 10, QLatin1Char('0')),
                            {{"Description", QLatin1String(t)}});
+    }
+
+    // The built-in test-input types, a spreadsheet source whose rows sit in
+    // folders (one identifier holds a quote, which a spreadsheet source
+    // cannot link to test cases) and a model source; a configured test case
+    // links a spreadsheet row, and one link of a test case is suspect.
+    void testInputSources()
+    {
+        say(QStringLiteral("Test-input sources"));
+        for (const char* t : testinputs::kBuiltInTypes)
+            make(s, nullptr, "TestInputType", QLatin1String(t));
+        auto sheet = make(s, nullptr, "TestInputSource", QStringLiteral("Shop spreadsheet"),
+                          {{"Type", QLatin1String(testinputs::kSpreadsheetType)}});
+        const auto row = [&](const char* name, const char* id, const char* folder, int check) {
+            return make(s, sheet, "TestInput", QLatin1String(name),
+                        {{"ID", QLatin1String(id)}, {"Folder", QLatin1String(folder)}, {"NeedsValidation", check}});
+        };
+        const IVexAssetPtr login = row("Login form", "Sheet1!A2", "Sheet1", 0);
+        row("Payment page", "Sheet1!A3", "Sheet1", 1);
+        row("Refund rules", "Sheet2!A4 \"draft\"", "Sheet2/Drafts", 0);
+        auto model = make(s, nullptr, "TestInputSource", QStringLiteral("Shop model"),
+                          {{"Type", QStringLiteral("Veltran Quintara")}});
+        const IVexAssetPtr flow = make(s, model, "TestInput", QStringLiteral("Checkout flow"),
+                                       {{"ID", QStringLiteral("Model::Checkout \"v2\"")}, {"Folder", QStringLiteral("Flows")}});
+        make(s, model, "TestInput", QStringLiteral("Basket state"),
+             {{"ID", QStringLiteral("Flows/../Basket $(state)")}, {"Folder", QStringLiteral("States")}});
+        if (cases.size() > 6) {
+            const auto configured = cases[0]->Children(QStringLiteral("CCase"));
+            if (configured->Count() > 0)
+                configured->Item(1)->AddLink(QLatin1String(testinputs::kLinkRole), login);
+            cases[6]->AddLink(QLatin1String(testinputs::kLinkRole), flow);
+            testinputs::SetSuspect(cases[6], flow->Key(), true);
+        }
     }
 
     void planning()
@@ -560,6 +594,14 @@ struct Demo
         QDir().mkpath(QFileInfo(runMap).absolutePath());
         if (!opt.writeMasterLog(master, runMap))
             ThrowError(err::CreateFailed, QStringLiteral("Writing the master log %1 failed.").arg(master), QStringLiteral("VexDemo"));
+        if (opt.writeResourceCounters) {
+            // The computers of the "Performance rig" list, the driving one first.
+            const QString agents = log->Property(QStringLiteral("AgentLogFilesPath")).toString();
+            QDir().mkpath(agents);
+            if (!opt.writeResourceCounters(agents, master, {computers[4]->Name(), computers[0]->Name()}))
+                ThrowError(err::CreateFailed, QStringLiteral("Writing the resource counters in %1 failed.").arg(agents),
+                           QStringLiteral("VexDemo"));
+        }
         auto w = log->OpenWriter();
         const qint64 suite = w->AddEvent(0, ev(5, "Suite Start", QStringLiteral("Load - browse and buy"), result::Pass, 0, 600000,
                                               {{QStringLiteral("_Vex7"), QStringLiteral("Load - browse and buy")}}));
@@ -682,6 +724,7 @@ void VexDemo::Fill(const IVexServerPtr& server, const VexDemoOptions& options)
     d.machines();
     d.scriptsAndInputs();
     d.planning();
+    d.testInputSources();
     d.suites();
     d.filtersAndTypes();
     d.logs();

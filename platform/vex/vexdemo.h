@@ -22,6 +22,12 @@ struct VexDemoOptions
     // names the file. The master log's format belongs to the load-test
     // analysis, so the caller supplies the writer.
     std::function<bool(const QString& masterLogPath, const QString& runMapPath)> writeMasterLog;
+    // Writes the resource counter files of the load-test run's computers and
+    // the run's computer list into the log's agent log folder, from the run's
+    // master log; answers false on failure. Used when writeMasterLog is set
+    // (the files' format belongs to the load-test analysis as well).
+    std::function<bool(const QString& agentLogPath, const QString& masterLogPath, const QStringList& computers)>
+        writeResourceCounters;
     // Writes the file of the named demo suite to path; answers false on
     // failure. When set, every demo suite gets its file (the suite file's
     // format belongs to the suite model, so the caller supplies the writer).

@@ -1,5 +1,7 @@
 #include "platform/vexui/vexasseteditor.h"
 
+#include "platform/vexui/newtestcasedlg.h"
+
 #include "platform/vexui/customizedlg.h"
 
 #include "platform/vexui/assetnamedlg.h"
@@ -281,5 +283,18 @@ long CVexAssetEditor::EditExecutionOptions(QWidget* owner, const QString& captio
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     options = dialog.Options();
+    return 1;
+}
+
+long CVexAssetEditor::NewTestCase(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
+                                  vex::IVexAssetPtr* made)
+{
+    if (!project)
+        NoObject();
+    CNewTestCaseDlg dialog(caption, project, owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    if (made)
+        *made = dialog.Created();
     return 1;
 }

@@ -104,4 +104,8 @@ public:
     static CVexFunctionalWizard FunctionalWizard() { return {}; }
     static long RunFind(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
                         const vex::IVexLogPtr& log);
+    // The test-case editor on a new test case (CNewTestCaseDlg): the folder
+    // and the name; OK creates it and made gives it.
+    static long NewTestCase(QWidget* owner, const QString& caption, const vex::IVexProjectPtr& project,
+                            vex::IVexAssetPtr* made = nullptr);
 };

@@ -1,5 +1,7 @@
 #include "platform/vexui/vexassetselector.h"
 
+#include "platform/vexui/testcaseselectdlg.h"
+
 #include "platform/vexui/assetselectdlg.h"
 #include "platform/vexui/computerselectdlg.h"
 
@@ -135,4 +137,20 @@ long CVexAssetSelector::ShowComputerSelection(const vex::IVexProjectPtr& project
     m_chosenComputers = dialog.CheckedComputers();
     m_chosenLists = dialog.CheckedComputerLists();
     return 1;
+}
+
+long CVexAssetSelector::ShowTestCaseSelection(const vex::IVexProjectPtr& project)
+{
+    m_caseKeys.clear();
+    m_ccaseKeys.clear();
+    m_folderKeys.clear();
+    if (!project)
+        throw _com_error(vex::HRESULT(0x80004003u), QObject::tr("Invalid pointer"), QStringLiteral("IVexAssetSelector"));
+    CTestCaseSelectDlg dialog(m_caption, project, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    m_caseKeys = dialog.Picked(QStringLiteral("Case"));
+    m_ccaseKeys = dialog.Picked(QStringLiteral("CCase"));
+    m_folderKeys = dialog.Picked(QStringLiteral("CaseF"));
+    return SelectionCount() > 0 ? 1 : 0;
 }

@@ -82,6 +82,15 @@ public:
     const QList<vex::IVexAssetPtr>& ChosenComputers() const { return m_chosenComputers; }
     const QList<vex::IVexAssetPtr>& ChosenComputerLists() const { return m_chosenLists; }
 
+    // Test cases, configured test cases and test-case folders of the test
+    // plans, several at once (CTestCaseSelectDlg): 1 when something was
+    // picked; then the three lists hold the keys of each kind.
+    long ShowTestCaseSelection(const vex::IVexProjectPtr& project);
+    long SelectionCount() const { return m_caseKeys.size() + m_ccaseKeys.size() + m_folderKeys.size(); }
+    const QStringList& TestCaseKeys() const { return m_caseKeys; }
+    const QStringList& ConfiguredTestCaseKeys() const { return m_ccaseKeys; }
+    const QStringList& TestCaseFolderKeys() const { return m_folderKeys; }
+
 private:
     QString m_caption;
     QWidget* m_parent = nullptr;
@@ -102,4 +111,7 @@ private:
     QStringList m_preLists;
     QList<vex::IVexAssetPtr> m_chosenComputers;
     QList<vex::IVexAssetPtr> m_chosenLists;
+    QStringList m_caseKeys;
+    QStringList m_ccaseKeys;
+    QStringList m_folderKeys;
 };

@@ -4,6 +4,7 @@
 #include "platform/win/mdichildwnd.h"
 #include "platform/win/menu.h"
 #include "platform/win/view.h"
+#include "platform/win/winapp.h"
 #include "resources/resourcestore.h"
 
 #include <QMainWindow>
@@ -362,4 +363,24 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 void CMDIFrameWnd::OnIdleUpdateCmdUI()
 {
     CFrameWnd::OnIdleUpdateCmdUI();
+}
+
+QMdiSubWindow* AfxShowInMainMdiArea(QWidget* window)
+{
+    CWinApp* app = AfxGetApp();
+    auto* main = app ? dynamic_cast<CMDIFrameWnd*>(app->m_pMainWnd) : nullptr;
+    QMdiArea* area = main ? main->GetMdiArea() : nullptr;
+    if (!area) {
+        window->show();
+        return nullptr;
+    }
+    auto* sub = new QMdiSubWindow;
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWidget(window);
+    sub->setWindowTitle(window->windowTitle());
+    area->addSubWindow(sub);
+    sub->resize(window->size());
+    sub->show();
+    area->setActiveSubWindow(sub);
+    return sub;
 }

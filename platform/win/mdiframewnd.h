@@ -72,3 +72,11 @@ private:
 
     DECLARE_MESSAGE_MAP()
 };
+
+class QWidget;
+// Shows a window that is no MDI child frame of its own (an output window)
+// as a child window of the application's main MDI frame, active, with the
+// window's title and size; on its own where the program has no main MDI
+// frame. Answers the child window, or null when shown on its own. The child
+// window deletes itself on close.
+QMdiSubWindow* AfxShowInMainMdiArea(QWidget* window);

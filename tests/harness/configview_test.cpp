@@ -102,42 +102,6 @@ protected:
         QApplication::processEvents();
     }
 
-    // The items of the next popup menu that shows, by text, with their
-    // enabled state; the item called choose is clicked (none closes it).
-    struct PopupAnswer {
-        std::map<QString, bool> enabled;
-        bool seen = false;
-    };
-    std::shared_ptr<PopupAnswer> AnswerPopup(const QString& choose)
-    {
-        auto answer = std::make_shared<PopupAnswer>();
-        auto* poll = new QTimer(QCoreApplication::instance());
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, choose] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            answer->seen = true;
-            QAction* chosen = nullptr;
-            for (QAction* a : menu->actions()) {
-                if (a->isSeparator())
-                    continue;
-                answer->enabled[a->text()] = a->isEnabled();
-                if (a->text() == choose && a->isEnabled())
-                    chosen = a;
-            }
-            if (chosen) {
-                QTest::mouseMove(menu, menu->actionGeometry(chosen).center());
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
-            } else {
-                menu->close();
-            }
-        });
-        poll->start(20);
-        return answer;
-    }
-
     // A right click on a cell: the context menu event a mouse sends.
     static void RightClickCell(CVexConfigGrid* grid, int row, int column)
     {
@@ -170,13 +134,7 @@ protected:
 
     void StartAsViewer(int configurationRights)
     {
-        {
-            vex::VexAdmin admin(m_project);
-            admin.AddUser("viewer", kViewerPassword, false);
-            admin.Grant("viewer", "*", vex::right::All);
-            admin.Grant("viewer", "Configuration", configurationRights);
-        }
-        StartAs("viewer", kViewerPassword);
+        HarnessTest::StartAsViewer(kViewerPassword, "Configuration", configurationRights);
     }
 };
 

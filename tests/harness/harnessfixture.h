@@ -25,6 +25,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <memory>
 
 class HarnessTest : public ::testing::Test {
 protected:
@@ -41,6 +43,7 @@ protected:
         m_server->Login(false, m_project, QStringLiteral("admin"), kPassword, 1);
         vex::VexDemoOptions demo;
         demo.writeSuiteFile = [](const QString& name, const QString& path) { return demosuite::WriteFile(name, path); };
+        DemoOptions(demo);
         vex::VexDemo::Fill(m_server, demo);
         m_app = std::make_unique<CHarnessApp>();
         m_app->SetProfilePath(m_dir.filePath(QStringLiteral("profile.ini")));
@@ -51,6 +54,9 @@ protected:
         Main()->activateWindow();
         QApplication::processEvents();
     }
+
+    // What the demo project holds beyond the default (a test may add the load-test run).
+    virtual void DemoOptions(vex::VexDemoOptions&) {}
 
     // The project file the test runs on, with the user admin (kPassword);
     // empty skips the test. A SQLite project by default.
@@ -79,6 +85,19 @@ protected:
         ASSERT_NE(m_frame, nullptr);
         Main()->activateWindow();
         QApplication::processEvents();
+    }
+
+    // Starts the program again as "viewer" (password viewerPassword), a user
+    // with every right except rights on assets of type, which get these.
+    void StartAsViewer(const QString& viewerPassword, const QString& type, int rights)
+    {
+        {
+            vex::VexAdmin admin(m_project);
+            admin.AddUser("viewer", viewerPassword, false);
+            admin.Grant("viewer", "*", vex::right::All);
+            admin.Grant("viewer", type, rights);
+        }
+        StartAs("viewer", viewerPassword);
     }
 
     void TearDown() override
@@ -162,6 +181,45 @@ protected:
             }
         });
         poll->start(20);
+    }
+
+    // The items of the next popup menu that shows, by text, with their
+    // enabled state, and all its texts in order (a separator as "-"); the
+    // item called choose is clicked (none closes it).
+    struct PopupAnswer {
+        std::map<QString, bool> enabled;
+        QStringList items;
+        bool seen = false;
+    };
+    static std::shared_ptr<PopupAnswer> AnswerPopup(const QString& choose)
+    {
+        auto answer = std::make_shared<PopupAnswer>();
+        auto* poll = new QTimer(QCoreApplication::instance());
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, choose] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            answer->seen = true;
+            QAction* chosen = nullptr;
+            for (QAction* a : menu->actions()) {
+                answer->items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                if (a->isSeparator())
+                    continue;
+                answer->enabled[a->text()] = a->isEnabled();
+                if (a->text() == choose && a->isEnabled())
+                    chosen = a;
+            }
+            if (chosen) {
+                QTest::mouseMove(menu, menu->actionGeometry(chosen).center());
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+            } else {
+                menu->close();
+            }
+        });
+        poll->start(20);
+        return answer;
     }
 
     QTemporaryDir m_dir;

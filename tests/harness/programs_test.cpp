@@ -43,6 +43,7 @@ TEST_F(Programs, HarnessListsEveryTemplateAndWorkspaceTabAndEnds)
                          "template\t20470\t\\n\\n\\n\\n\\n\\n",
                          "template\t3032\t\\n\\n\\n\\n\\n\\n",
                          "template\t1193\t\\n\\n\\n\\n\\n\\n",
+                         "template\t1185\t\\n\\n\\n\\n\\n\\n",
                          "tab\tResults",
                          "tab\tPlanning",
                          "tab\tExecution",

@@ -38,28 +38,12 @@ TEST(DlgOpenReportProgress, FollowsTheReaderBeyond65535Rows)
 #include "ltanalysis/graphdatafilereader.h"
 #include "ltanalysis/reportrunhost.h"
 
+#include "tests/ltanalysis/recordinghost.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace {
-class MessageHost : public IReportRunHost {
-public:
-    QWidget* MainWindow() override { return nullptr; }
-    void BeginReportGeneration() override {}
-    void EndReportGeneration() override {}
-    bool IsGeneratingReports() const override { return false; }
-    void PostDeleteProgressDialog(QObject*) override {}
-    void PostAutomaticRunEnded() override {}
-    int ShowMessage(const QString& text, ReportMessageIcon, ReportMessageButtons) override
-    {
-        messages << text;
-        return kReportAnswerOk;
-    }
-    bool OpenReportOutput(int, const QString&) override { return false; }
-    void SetReportBarLog(const QString&, const QString&, const QString&) override {}
-    QStringList messages;
-};
-} // namespace
+using MessageHost = RecordingReportHost;
 
 TEST(ReadGraphDataFile, ReadsUnderItsProgressAndNamesTheReason)
 {

@@ -4,6 +4,7 @@
 // environment variable CASEWRIGHT_PASSWORD or are asked on the terminal.
 #include "platform/admin/vaserver.h"
 #include "platform/analyzer/masterlog.h"
+#include "platform/analyzer/resourcecounterfile.h"
 #include "platform/defects/defectdemo.h"
 #include "platform/defects/defectstore.h"
 #include "platform/secret/secret.h"
@@ -254,6 +255,16 @@ int run(const Args& a)
             o.runStartUtcMs = 1709542800000;   // 2024-03-04 09:00 UTC, with the other demo runs
             o.runMapPath = runMap.toStdString();
             return WriteDemoMasterLog(master.toStdString(), o);
+        };
+        options.writeResourceCounters = [](const QString& agents, const QString& master, const QStringList& computers) {
+            std::vector<std::string> names;
+            for (const QString& c : computers)
+                names.push_back(c.toStdString());
+            std::string error;
+            if (WriteDemoResourceCounters(agents.toStdString(), master.toStdString(), names, &error))
+                return true;
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return false;
         };
         options.writeSuiteFile = [](const QString& name, const QString& file) { return demosuite::WriteFile(name, file); };
         auto server = login(path, user);

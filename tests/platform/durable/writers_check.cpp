@@ -5,6 +5,7 @@
 #include "platform/analyzer/anareportoutputdata.h"
 #include "platform/analyzer/loadtestreportdef.h"
 #include "platform/analyzer/masterlog.h"
+#include "platform/analyzer/resourcecounterfile.h"
 #include "platform/analyzer/runmapfile.h"
 #include "platform/analyzer/usermessage.h"
 #include "platform/controls/tableprinter.h"
@@ -97,6 +98,11 @@ const std::vector<Writer>& Writers()
          [](const QString& p) {
              MasterLogWriter w;
              return w.Open(p.toStdString(), 0) && w.Finish();
+         }},
+        {"resource counters",
+         [](const QString& p) {
+             ResourceCounterFile f{'n', "lab-linux-01", {{{0}, {1}}, {{0}, {2}}}};
+             return WriteResourceCounterFile(p.toStdString(), f);
          }},
         {"JPEG export",
          [](const QString& p) {

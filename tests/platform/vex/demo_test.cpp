@@ -141,6 +141,10 @@ TEST(AdminCommand, DemoMakesAProjectTheProgramLogsInTo)
     auto log = server->LogByNames(QStringLiteral("Load tests"), QStringLiteral("Performance"),
                                   QStringLiteral("Browse and buy 20 users"));
     EXPECT_TRUE(QFile::exists(log->Property(QStringLiteral("MasterLogFilePath")).toString()));
+    // The run's computers with their resource counters, for the Response chart's overlay.
+    const QString agents = log->Property(QStringLiteral("AgentLogFilesPath")).toString();
+    for (const char* file : {"run_userlist", "a000", "a001", "n001"})
+        EXPECT_TRUE(QFile::exists(agents + u'/' + QLatin1String(file))) << file;
 
     // A password on the command line is refused outright.
     QProcess refused;
