@@ -8,6 +8,7 @@
 #include "assets/tcworkspacewnd.h"
 #include "assets/tconfigdoc.h"
 #include "assets/testassetdoc.h"
+#include "launch/suitecheckrequest.h"
 #include "assets/testinputdoc.h"
 #include "assets/testscriptdoc.h"
 #include "ltanalysis/reportoutputwindow.h"
@@ -15,6 +16,7 @@
 #include "platform/win/menu.h"
 #include "suiteedit/newsuite.h"
 #include "suiteedit/suitetemplate.h"
+#include "suiteedit/suitesettingscommands.h"
 #include "tpreports/reporttcanaltemplate.h"
 
 #include <QMenu>
@@ -33,6 +35,7 @@ constexpr unsigned kPasswordMenu = 1296;
 constexpr unsigned kLoadTestMenu = 1299;
 constexpr unsigned kReportOutputItem = 1298;
 constexpr unsigned kNewSuiteMenu = 1297;
+constexpr unsigned kSuiteCheckMenu = 1300;
 constexpr unsigned kTestInputMenu = 1302;
 constexpr unsigned kTestScriptMenu = 1303;
 
@@ -101,6 +104,13 @@ void RegisterFullClient()
     Menus() << kToolMenu;
     // Reports > Open and Run of the load-test reports, View > Report Bar.
     Menus() << kLoadTestMenu;
+    // Suite > Check Suite and Check Agents; their requests go to the
+    // recorder of the launch side, which runs nothing.
+    Menus() << kSuiteCheckMenu;
+    SetSuiteCheckLauncher(&SuiteCheckRecorder());
+    // The suite editor's Multiple Computers dialog for the user group's
+    // run properties.
+    RegisterSuiteSettingsDialogs();
     // The test-input window and View > Test Inputs.
     AfxRegisterHarnessTemplate(CreateTestInputTemplate);
     Menus() << kTestInputMenu;

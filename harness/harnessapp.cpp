@@ -58,6 +58,8 @@ BOOL CHarnessApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
         return TRUE;
     if (m_testScriptCommands.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
+    if (m_suiteCheckCommands.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
     return CZandorApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

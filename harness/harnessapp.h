@@ -7,6 +7,7 @@
 #include "harness/toolcommands.h"
 #include "harness/testscriptcommands.h"
 #include "platform/win/messagemap.h"
+#include "suiteedit/suitecheck.h"
 
 class CHarnessApp : public CZandorApp {
 public:
@@ -34,6 +35,7 @@ private:
     CAssetCommands m_assetCommands;
     CToolCommands m_toolCommands;
     CTestScriptCommands m_testScriptCommands;
+    CSuiteCheckCommands m_suiteCheckCommands;
     // Numbers the report runs, and with them their untitled outputs.
     qint32 m_nReportRuns = 0;
 

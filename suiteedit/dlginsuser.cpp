@@ -1,4 +1,5 @@
 #include "suiteedit/dlginsuser.h"
+#include "suiteedit/playbackcomputer.h"
 
 #include "app/controls/customspin.h"
 #include "app/controls/decimaleditbox.h"
@@ -6,7 +7,6 @@
 #include "app/zandorapp.h"
 #include "platform/vex/comerror.h"
 #include "platform/vex/vextypes.h"
-#include "platform/vexui/vexasseteditor.h"
 #include "platform/win/dataexchange.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/stringtable.h"
@@ -33,9 +33,7 @@ namespace
 {
 constexpr int kBlank = 466;
 constexpr int kReadOnlyCaption = 717;
-constexpr int kNotForPlayback = 832;
 constexpr int kUserNameInUse = 5023;
-constexpr int kInsertComputer = 5060;
 constexpr int kMultipleComputers = 5098;
 constexpr int kPlaybackFlag = 4;
 
@@ -316,31 +314,7 @@ void CDlgInsUser::Refuse(UINT message, QWidget* focus)
 
 bool CDlgInsUser::VerifyOrRegister(const QString& name)
 {
-    const vex::IVexServerPtr server = Server();
-    if (!server)
-        return false;
-    try {
-        const auto computers = server->Assets(QString::fromLatin1(vex::type::Computer));
-        for (long i = 1; computers && i <= computers->Count(); ++i) {
-            const auto c = computers->Item(i);
-            if (c->Name().compare(name, Qt::CaseInsensitive) != 0)
-                continue;
-            if (m_bInsert || (c->Property(QStringLiteral("UsageFlags")).toInt() & kPlaybackFlag))
-                return true;
-            AfxMessageBox(kNotForPlayback, MB_OK | MB_ICONEXCLAMATION);
-            return false;
-        }
-        // Not in the project: the user may register it now. The editor
-        // creates the computer only when confirmed, so a cancel leaves
-        // nothing behind.
-        const auto computer = server->NewAsset(QString::fromLatin1(vex::type::Computer));
-        computer->SetProperty(QStringLiteral("UsageFlags"), 7);
-        computer->SetProperty(QStringLiteral("Name"), name);
-        return CVexAssetEditor::EditComputer(GetWidget(), AfxLoadString(kInsertComputer), computer) == 1;
-    } catch (const vex::_com_error& e) {
-        ShowComError(e);
-        return false;
-    }
+    return CheckOrRegisterPlaybackComputer(GetWidget(), name, m_bInsert);
 }
 
 void CDlgInsUser::OnOK()

@@ -3,6 +3,7 @@
 #include "app/mainframe.h"
 #include "app/scheduledocumentopener.h"
 #include "app/zandorapp.h"
+#include "launch/suitecheckrequest.h"
 #include "platform/vex/comerror.h"
 #include "platform/vex/vexerror.h"
 #include "platform/vex/vextypes.h"
@@ -16,6 +17,7 @@
 #include "suite/useroption.h"
 #include "suiteedit/dlgsavesched.h"
 #include "suiteedit/scheduleview.h"
+#include "suiteedit/suitecheck.h"
 
 namespace
 {
@@ -276,8 +278,11 @@ BOOL CSchedDoc::OnSaveDocument(const QString&)
     MarkSaved();
     CSuiteEnvironment::Profile().WriteString(kSchedOpts, QStringLiteral("Last Opened"), m_strAssetName);
     SyncResourceful();
-    // "Verify Schedule" asks for a suite check after each save; the check
-    // runs on the launch thread, which this build starts for runs only.
+    // "Verify Schedule" asks for a suite check after each save that
+    // succeeded (a failed save has returned above, so no check ever reads
+    // a file the save left behind).
+    if (CSuiteEnvironment::Profile().GetInt(kSchedOpts, QStringLiteral("Verify Schedule"), 0) != 0)
+        RequestSuiteCheck(m_spSuiteAsset, SuiteCheckModeSuite);
     return TRUE;
 }
 

@@ -22,6 +22,7 @@
 
 class CCmdUI;
 class CDlgInsertTransactor;
+class CGroupResourceArray;
 class GroupItemData;
 class TransactorItemData;
 struct CSyncPoint;
@@ -69,6 +70,8 @@ class CScheduleView : public CView, public CSuiteViewTag, public CItemTree::List
         ID_INSERT_SELECTOR = 32814,
         ID_INSERT_TRANSACTOR = 35098,
         ID_INSERT_EXECUTABLE = 32990,
+        ID_EDIT_GROUPS = 32926,
+        ID_EDIT_SHARED_VARIABLES = 32931,
         ID_SUITE_EDIT_COMPUTERS = 32927,
         ID_SUITE_EDIT_SETTINGS = 32928,
         ID_SUITE_EDIT_RUNTIME = 32929,
@@ -207,6 +210,15 @@ class CScheduleView : public CView, public CSuiteViewTag, public CItemTree::List
     void SelectItems(const std::vector<TreeItem>& items);
 
     int m_nDefaultNameCounter = 0;
+
+    // Suite > Edit Groups and Edit Shared Variables, enabled while the
+    // first root has children (scheduleviewsettings.cpp).
+    void OnEditGroups();
+    void OnEditSharedVariables();
+    void OnUpdateSuiteSettings(CCmdUI* pCmdUI);
+    // Gives the group's computer uses back to the suite's computer list and
+    // takes those of resources, which become the group's.
+    void SetGroupResources(GroupItemData& record, const CGroupResourceArray& resources);
 
   protected:
     QWidget* CreateViewWidget(QWidget* pParent) override;

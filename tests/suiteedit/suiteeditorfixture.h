@@ -112,7 +112,9 @@ class SuiteEditorTest : public HarnessTest
             &seen);
         // The main menu has Suite > Open Suite; a suite window's menu has it
         // under File.
-        if (ActionNamed(Main()->menuBar()->actions(), QStringLiteral("&Suite")))
+        QAction* suiteMenu = ActionNamed(Main()->menuBar()->actions(), QStringLiteral("&Suite"));
+        if (suiteMenu && suiteMenu->menu() &&
+            ActionNamed(suiteMenu->menu()->actions(), QStringLiteral("Open &Suite...")))
             ChooseFromMenu({QStringLiteral("&Suite"), QStringLiteral("Open &Suite...")});
         else
             ChooseFromMenu({QStringLiteral("&File"), QStringLiteral("Open &Suite...")});
