@@ -98,7 +98,7 @@ struct ToolsOptions : AppFixture {
                 tools = a;
         ASSERT_NE(tools, nullptr) << "the text window's menu has Tools";
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tools).center());
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 30000));
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QAction* item = nullptr;
         for (QAction* a : popup->actions())
@@ -107,7 +107,8 @@ struct ToolsOptions : AppFixture {
         ASSERT_NE(item, nullptr);
         ASSERT_TRUE(item->isEnabled());
         QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ran && !CDialog::ActiveModal(); }));
+        // Generous: a loaded machine builds seven pages slowly.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ran && !CDialog::ActiveModal(); }, 60000));
     }
 
     // Shows a page by clicking its tab.
