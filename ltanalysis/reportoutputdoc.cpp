@@ -1,6 +1,7 @@
 #include "ltanalysis/reportoutputdoc.h"
 
 #include "ltanalysis/analyzerrun.h"
+#include "ltanalysis/anareportoptions.h"
 #include "ltanalysis/graphdatafilereader.h"
 #include "ltanalysis/loadtestrepository.h"
 #include "ltanalysis/saveasdlg.h"
@@ -404,6 +405,7 @@ bool CAnaBaseReportOutputDoc::OnOpenDocument(const QByteArray& path, QWidget* pa
         if (!strAgentLogPath.isEmpty())
             m_resources->LoadComputers(strAgentLogPath);
     }
+    ShowReportBarAfterOpen();
     return true;
 }
 

@@ -343,12 +343,16 @@ TEST_F(ReportOutputs, LayoutChangesAskToSaveOnClose)
 {
     CScriptedMessageBoxes boxes;
     boxes.AnswerAll(IDOK);
+    // With the option on, an opened output brings the hidden report bar up.
+    m_frame->m_reportOptions.m_nAutoReportBarDisplay = 1;
+    ASSERT_FALSE(m_frame->m_wndReportBar.IsShown());
     const qsizetype before = CAnaRODocServer::OpenDocuments().size();
     ASSERT_EQ(RunNamedReportOnLog(QStringLiteral("Not stored"), ANA_STATUS, kBuild, kFolder, kLog), 0);
     CAnaRODocServer* doc = WaitForNewOutput(before);
     ASSERT_NE(doc, nullptr);
     auto* frame = qobject_cast<CAnaBaseReportOutputFrame*>(doc->Window());
     ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(m_frame->m_wndReportBar.IsShown());
     const QString runFile = doc->strDataFile;
     ASSERT_TRUE(QFileInfo::exists(runFile));
     ChooseFromFrameMenu(frame, "View", "Table");
