@@ -3,6 +3,7 @@
 #include "platform/vex/reportruncodes.h"
 #include "platform/vex/reportrundates.h"
 #include "platform/vex/reportrunsums.h"
+#include "platform/vex/reportrunsql.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -16,69 +17,9 @@
 namespace vex {
 
 using namespace ReportRunCodes;
+using namespace reportsql;
 
 namespace {
-
-// SQL text built piece by piece with its bound values in text order.
-struct Sql {
-    QString text;
-    QVariantList binds;
-    Sql& operator<<(const QString& s)
-    {
-        text += s;
-        return *this;
-    }
-    Sql& Bind(const QVariant& v)
-    {
-        text += QStringLiteral("?");
-        binds << v;
-        return *this;
-    }
-    Sql& BindList(const QVariantList& values)
-    {
-        for (int i = 0; i < values.size(); ++i) {
-            if (i)
-                text += QStringLiteral(", ");
-            Bind(values[i]);
-        }
-        return *this;
-    }
-    struct Param {
-        QVariant v;
-    };
-    struct ParamList {
-        QVariantList v;
-    };
-    Sql& operator<<(const Param& p) { return Bind(p.v); }
-    Sql& operator<<(const ParamList& p) { return BindList(p.v); }
-    Sql& Append(const Sql& other)
-    {
-        text += other.text;
-        binds += other.binds;
-        return *this;
-    }
-};
-
-// A statement with every value of its Sql bound.
-class BoundQuery : public VexQuery {
-public:
-    BoundQuery(VexDb& db, const Sql& sql) : VexQuery(db, sql.text)
-    {
-        for (const QVariant& b : sql.binds)
-            Bind(b);
-    }
-};
-
-Sql::Param P(const QVariant& v) { return {v}; }
-Sql::ParamList PL(const QVariantList& v) { return {v}; }
-
-QVariantList TextValues(const QStringList& list)
-{
-    QVariantList out;
-    for (const QString& s : list)
-        out << QVariant(s);
-    return out;
-}
 
 // Per test case and category: what the measures need to know of it.
 struct CaseFacts {
@@ -315,47 +256,6 @@ Measure TrendMeasure(int over, int on, int code)
     return (*t)[static_cast<size_t>(code)];
 }
 
-QString EscapeLike(QString s)
-{
-    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    s.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    s.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return s;
-}
-
-// The conditions on the asset row under alias, ANDed.
-Sql ConditionsSql(const QString& alias, const std::vector<CVexReportRun::Condition>& conditions)
-{
-    Sql s;
-    for (const auto& c : conditions) {
-        Sql expr;
-        if (c.field.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
-            expr << alias << QStringLiteral(".name");
-        else
-            expr << QStringLiteral("COALESCE((SELECT q.value FROM vex_property q WHERE q.asset_id = ") << alias
-                 << QStringLiteral(".id AND q.name = ") << P(c.field)
-                 << QStringLiteral("), '')");
-        s << QStringLiteral(" AND ");
-        const QString op = c.op.toLower();
-        if (op == QLatin1String("=")) {
-            s.Append(expr) << QStringLiteral(" = ");
-            s.Bind(c.value);
-        } else if (op == QLatin1String("<>")) {
-            s.Append(expr) << QStringLiteral(" <> ");
-            s.Bind(c.value);
-        } else if (op == QLatin1String("contains") || op == QLatin1String("begins")) {
-            s << QStringLiteral("LOWER(");
-            s.Append(expr) << QStringLiteral(") LIKE ");
-            const QString pattern = (op == QLatin1String("contains") ? QStringLiteral("%") : QString()) +
-                                    EscapeLike(c.value.toLower()) + QStringLiteral("%");
-            s.Bind(pattern) << QStringLiteral(" ESCAPE '\\'");
-        } else {
-            throw CReportRunError("unknown condition operator: " + c.op.toStdString());
-        }
-    }
-    return s;
-}
-
 class Runner {
 public:
     Runner(VexDb& db, int kind, const CReportRunProperties& p, const std::optional<QStringList>& logKeys,
@@ -433,34 +333,7 @@ private:
     bool m_hasLogs = false;
 };
 
-Sql Runner::CasesCte()
-{
-    Sql s;
-    s << QStringLiteral("fc(cid) AS (SELECT a.id FROM vex_asset a WHERE a.type = 'Case'");
-    const QString queryKey = m_p.Text(kTestCaseQuery).trimmed();
-    if (!queryKey.isEmpty()) {
-        // A saved query is a "Query" asset whose "Conditions" hold either the
-        // condition text or a list of {field, op, value} entries.
-        VexQuery q(m_db, QStringLiteral("SELECT a.type, p.vtype, p.value FROM vex_asset a LEFT JOIN vex_property p "
-                                        "ON p.asset_id = a.id AND p.name = 'Conditions' WHERE a.id = ?"));
-        q.Bind(queryKey.toLongLong());
-        if (!q.Next() || q.Text(0) != QLatin1String("Query"))
-            throw CReportRunError("the saved test-case query does not exist");
-        std::vector<CVexReportRun::Condition> conditions;
-        if (q.Int64(1) == 4) {
-            const QJsonArray list = QJsonDocument::fromJson(q.Text(2).toUtf8()).array();
-            for (const QJsonValue& v : list) {
-                const QJsonObject o = v.toObject();
-                conditions.push_back({o.value("field").toString(), o.value("op").toString(), o.value("value").toString()});
-            }
-        } else {
-            conditions = CVexReportRun::ParseConditions(q.Text(2));
-        }
-        s.Append(ConditionsSql(QStringLiteral("a"), conditions));
-    }
-    s << QStringLiteral(")");
-    return s;
-}
+Sql Runner::CasesCte() { return CasesCteOf(m_db, m_p); }
 
 Sql Runner::Head(int field, const QString& name)
 {
