@@ -25,6 +25,9 @@ public:
     QStringList LogKeysOfBuild(const QString& buildKey) override;
     std::vector<LogEntry> Logs() override;
     QStringList AssetKeys(const QString& assetType) override;
+    vex::CVexTreeResultPtr RunTreeReport(int kind, const CReportRunProperties& props,
+                                         const std::optional<QStringList>& logKeys, const Progress& progress) override;
+    vex::IVexServerPtr Server() const override { return m_server; }
 
     static QString AssetTypeOf(int kind);
     static int KindOf(const QString& assetType);
