@@ -71,6 +71,7 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (index.column() < 1 || index.column() > m_view->MeasureColumns())
             return;
+        option->displayAlignment = Qt::AlignCenter;
         const QColor c = CRepTreeView::CellColour(index.data().toString());
         if (c.isValid()) {
             option->palette.setColor(QPalette::Text, c);
@@ -340,8 +341,6 @@ QTreeWidgetItem* CRepTreeView::NewRow(QTreeWidgetItem* parent, const QString& la
     row->setIcon(0, m_imageList.value(image));
     data.m_nImage = image;
     row->setData(0, Qt::UserRole, static_cast<qlonglong>(m_nodeData.size()));
-    for (int c = 1; c <= m_nMeasureColumns; ++c)
-        row->setTextAlignment(c, Qt::AlignCenter);
     m_nodeData.push_back(std::make_unique<CRepTreeNodeData>(std::move(data)));
     return row;
 }
@@ -377,6 +376,7 @@ void CRepTreeView::AddChildren(QTreeWidgetItem* parent, const std::vector<int>& 
     for (int child : children) {
         QTreeWidgetItem* row = InsertNode(child, parent);
         m_mapRowByKey.insert(RowKey(child), row);
+        m_rowOfNode[size_t(child)] = row;
         const vex::VexTreeNode& n = m_spSeries->Nodes()[size_t(child)];
         const std::vector<int> below = m_spSeries->ChildrenOf(n.key, n.ownerKey);
         if (!below.empty())
@@ -403,7 +403,10 @@ void CRepTreeView::FillTree(int seriesCount)
         progress->SetDisplayRange(100);
     setUpdatesEnabled(false);
     const bool inputs = m_nDistributeOver == FieldTestInput;
-    QList<QTreeWidgetItem*> top;
+    // The rows are made apart from the tree and go into it in one step at
+    // the end: a row added to the shown tree costs a notice of its own.
+    m_building.clear();
+    m_rowOfNode.assign(m_spSeries->Nodes().size(), nullptr);
     try {
         const std::vector<int> nodes = m_spSeries->ChildrenOf({}, {});
         const size_t c1 = nodes.size();
@@ -413,21 +416,14 @@ void CRepTreeView::FillTree(int seriesCount)
                 if (p.assetType == (inputs ? kTestInputSource : kTestPlan)) {
                     QTreeWidgetItem* row = InsertNode(nodes[i], nullptr);
                     m_mapRowByKey.insert(RowKey(nodes[i]), row);
-                    top << row;
+                    m_rowOfNode[size_t(nodes[i])] = row;
+                    m_building << row;
                     AddChildren(row, m_spSeries->ChildrenOf(p.key, p.ownerKey), inputs);
                 }
                 if (progress)
                     progress->SetPos(static_cast<int>((i + 1) * 45 / c1));
             }
-        // The rows go into the tree in one step, before the counts (cells
-        // of rows in the tree align with their columns).
-        addTopLevelItems(top);
         FillCounts();
-        for (QTreeWidgetItem* t : top) {
-            t->setExpanded(true);
-            for (int k = 0; k < t->childCount(); ++k)
-                t->child(k)->setExpanded(true);
-        }
         if (inputs) {
             LoadCaseTable();
             const QString first = Heading(1);
@@ -440,13 +436,20 @@ void CRepTreeView::FillTree(int seriesCount)
         SetSuspicionTexts();
         if (m_nDistributeOver == FieldTestPlan)
             AddCausingTestInputs();
-        if (progress)
-            progress->SetPos(100);
     } catch (const std::exception&) {
         // A datastore error ends the fill; the rows inserted so far stay.
-        if (topLevelItemCount() == 0)
-            addTopLevelItems(top);
     }
+    const QList<QTreeWidgetItem*> top = m_building;
+    m_building.clear();
+    addTopLevelItems(top);
+    // Two levels open.
+    for (QTreeWidgetItem* t : top) {
+        t->setExpanded(true);
+        for (int k = 0; k < t->childCount(); ++k)
+            t->child(k)->setExpanded(true);
+    }
+    if (progress)
+        progress->SetPos(100);
     setUpdatesEnabled(true);
     emit commandStateChanged();
 }
@@ -458,8 +461,9 @@ void CRepTreeView::FillCounts()
     const size_t n = m_spSeries->Nodes().size();
     const size_t step = std::max<size_t>(1, n / 45);
     for (size_t i = 0; i < n; ++i) {
-        QTreeWidgetItem* row = m_mapRowByKey.value(RowKey(static_cast<int>(i)));
-        if (row)
+        // Every row was made from its node: the row of node i, as the row
+        // key finds it.
+        if (QTreeWidgetItem* row = i < m_rowOfNode.size() ? m_rowOfNode[i] : nullptr)
             for (int a = 1; a <= m; ++a)
                 SetCellText(row, a, QString::number(m_spSeries->Value(a - 1, static_cast<int>(i))));
         if (progress && (i + 1) % step == 0)
@@ -513,8 +517,12 @@ std::vector<QTreeWidgetItem*> CRepTreeView::AllRows() const
 {
     std::vector<QTreeWidgetItem*> out;
     std::vector<QTreeWidgetItem*> stack;
-    for (int i = topLevelItemCount(); i-- > 0;)
-        stack.push_back(topLevelItem(i));
+    if (!m_building.isEmpty())
+        for (auto it = m_building.rbegin(); it != m_building.rend(); ++it)
+            stack.push_back(*it);
+    else
+        for (int i = topLevelItemCount(); i-- > 0;)
+            stack.push_back(topLevelItem(i));
     while (!stack.empty()) {
         QTreeWidgetItem* row = stack.back();
         stack.pop_back();

@@ -139,6 +139,10 @@ private:
     QHash<QString, QString> m_mapConfiguredParent;
     QHash<QString, QString> m_mapCaseName;
     bool m_bBuilding = false;
+    // While a fill runs: its top-level rows, not yet in the tree, and the
+    // row of each result node.
+    QList<QTreeWidgetItem*> m_building;
+    std::vector<QTreeWidgetItem*> m_rowOfNode;
     // The headings of the columns, by column number.
     QStringList m_headings;
 };

@@ -118,6 +118,23 @@ struct Facts {
     int verdict = -1;
 };
 
+// What one test case adds to the counts of the nodes that hold it.
+Counts CountsOf(const Facts& f)
+{
+    Counts c;
+    c.planned = 1;
+    c.implemented = f.implemented ? 1 : 0;
+    c.suspect = f.suspect ? 1 : 0;
+    c.executed = f.instances > 0 ? 1 : 0;
+    c.instances = f.instances;
+    c.passed = f.verdict == 1 ? 1 : 0;
+    c.failed = f.verdict == 2 ? 1 : 0;
+    c.warnings = f.verdict == 3 ? 1 : 0;
+    c.informational = f.verdict == 4 ? 1 : 0;
+    c.unevaluated = f.instances > 0 && f.verdict == 0 ? 1 : 0;
+    return c;
+}
+
 bool Counted(TreeMeasure m, const Facts& f)
 {
     using M = TreeMeasure;
@@ -169,6 +186,9 @@ private:
     // susp, n, latest)": the test cases the saved query lets through with
     // their configured test cases, and the facts of each.
     Sql Head();
+    // SQLite: the facts once into a table of the connection, which the
+    // later statements look test cases up in by key.
+    void Materialize();
     // ", lk(tid, uid, susp)": the links of those to test inputs, suspect
     // when the linking asset lists the test input among its suspect ones.
     static QString LinksCte();
@@ -177,8 +197,14 @@ private:
     void InputTree();
     qint32 AddNode(VexTreeNode node);
     void Finish(const std::vector<Counts>& counts);
-    static void ReadCounts(VexQuery& q, int first, Counts& c);
-    static QString CountColumns();
+    // Adds every node's counts to its parent's (nodes come after their
+    // parents, so one backward pass adds each one up).
+    void RollUp(std::vector<Counts>& counts) const
+    {
+        for (size_t at = m_r->m_nodes.size(); at-- > 0;)
+            if (const qint32 parent = m_r->m_nodes[at].parent; parent >= 0)
+                counts[static_cast<size_t>(parent)] += counts[at];
+    }
 
     VexDb& m_db;
     int m_kind;
@@ -190,11 +216,31 @@ private:
     // Per case of m_r->m_cases: its facts, its id and asset type.
     std::vector<Facts> m_facts;
     QHash<qint64, qint32> m_caseById;
+    bool m_materialized = false;
 };
+
+void TreeRunner::Materialize()
+{
+    if (m_db.Kind() != Backend::Sqlite)
+        return;
+    m_db.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS cw_tree_f (uid INTEGER PRIMARY KEY, impl INTEGER NOT "
+                                "NULL, susp INTEGER NOT NULL, n BIGINT NOT NULL, latest BIGINT NOT NULL)"));
+    m_db.Execute(QStringLiteral("DELETE FROM cw_tree_f"));
+    Sql q = Head();
+    q << QStringLiteral(" INSERT INTO cw_tree_f (uid, impl, susp, n, latest) SELECT uid, impl, susp, n, latest FROM f");
+    BoundQuery(m_db, q).Run();
+    m_materialized = true;
+}
 
 Sql TreeRunner::Head()
 {
     Sql s;
+    if (m_materialized) {
+        // The facts in this connection's table, keyed by the test case.
+        s << QStringLiteral("WITH RECURSIVE u(uid) AS (SELECT uid FROM cw_tree_f), f(uid, impl, susp, n, latest) AS "
+                            "(SELECT uid, impl, susp, n, latest FROM cw_tree_f)");
+        return s;
+    }
     s << QStringLiteral("WITH RECURSIVE ");
     s.Append(CasesCteOf(m_db, m_p));
     s << QStringLiteral(", u(uid) AS (SELECT cid FROM fc UNION ALL SELECT c.id FROM vex_asset c JOIN fc ON "
@@ -202,6 +248,18 @@ Sql TreeRunner::Head()
     if (m_logs.isEmpty()) {
         s << QStringLiteral(", rs(cid, n, latest) AS (SELECT CAST(NULL AS BIGINT), CAST(0 AS BIGINT), CAST(0 AS "
                             "BIGINT) WHERE 1 = 0)");
+    } else if (m_db.Kind() == Backend::Sqlite) {
+        // Summed once into a table keyed by the test case, which the facts
+        // look up (SQLite would group again for every test case).
+        m_db.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS cw_tree_rs (cid INTEGER PRIMARY KEY, n BIGINT NOT "
+                                    "NULL, latest BIGINT NOT NULL)"));
+        m_db.Execute(QStringLiteral("DELETE FROM cw_tree_rs"));
+        Sql fill;
+        fill << QStringLiteral("INSERT INTO cw_tree_rs (cid, n, latest) SELECT l.case_id, SUM(l.n), MAX(l.latest) FROM "
+                               "vex_log_case l WHERE +l.log_id IN (")
+             << PL(m_logs) << QStringLiteral(") GROUP BY l.case_id");
+        BoundQuery(m_db, fill).Run();
+        s << QStringLiteral(", rs(cid, n, latest) AS (SELECT cid, n, latest FROM cw_tree_rs)");
     } else {
         // The per-log summaries (resultsummary.h): their numbers add up and
         // their largest "latest" is the latest result of the chosen logs.
@@ -232,30 +290,6 @@ QString TreeRunner::LinksCte()
         ", lk(tid, uid, susp) AS (SELECT l.to_id, l.from_id, CASE WHEN sp.value LIKE ('%\"' || CAST(l.to_id AS "
         "TEXT) || '\"%') THEN 1 ELSE 0 END FROM vex_link l JOIN u ON u.uid = l.from_id LEFT JOIN vex_property sp ON "
         "sp.asset_id = l.from_id AND sp.name = 'SuspectInputs' WHERE l.role = 'TestInputs')");
-}
-
-QString TreeRunner::CountColumns()
-{
-    // Read back by ReadCounts in this order.
-    return QStringLiteral(
-        "COUNT(*), SUM(f.impl), SUM(%1), SUM(CASE WHEN f.n > 0 THEN 1 ELSE 0 END), SUM(f.n), "
-        "SUM(CASE WHEN f.latest % 8 = 1 THEN 1 ELSE 0 END), SUM(CASE WHEN f.latest % 8 = 2 THEN 1 ELSE 0 END), "
-        "SUM(CASE WHEN f.latest % 8 = 3 THEN 1 ELSE 0 END), SUM(CASE WHEN f.latest % 8 = 4 THEN 1 ELSE 0 END), "
-        "SUM(CASE WHEN f.n > 0 AND f.latest % 8 = 0 THEN 1 ELSE 0 END)");
-}
-
-void TreeRunner::ReadCounts(VexQuery& q, int first, Counts& c)
-{
-    c.planned = q.Int64(first);
-    c.implemented = q.Int64(first + 1);
-    c.suspect = q.Int64(first + 2);
-    c.executed = q.Int64(first + 3);
-    c.instances = q.Int64(first + 4);
-    c.passed = q.Int64(first + 5);
-    c.failed = q.Int64(first + 6);
-    c.warnings = q.Int64(first + 7);
-    c.informational = q.Int64(first + 8);
-    c.unevaluated = q.Int64(first + 9);
 }
 
 void TreeRunner::ReadCases()
@@ -399,21 +433,13 @@ void TreeRunner::PlanTree()
         walk(m_r->m_nodes[static_cast<size_t>(plan)].key.toLongLong(), plan);
     Progress(50);
 
-    // Every node's counts in one grouped statement: each test case counts
-    // for itself and each of its ancestors up to its test plan.
+    // Each test case and configured test case counts for itself; a node
+    // holds what its children hold (nodes come after their parents).
     std::vector<Counts> counts(m_r->m_nodes.size());
-    {
-        Sql q = Head();
-        q << QStringLiteral(", anc(uid, nid) AS (SELECT uid, uid FROM u UNION ALL SELECT anc.uid, a.parent_id FROM "
-                            "anc JOIN vex_asset a ON a.id = anc.nid WHERE a.type <> 'TestPlan' AND a.parent_id IS NOT "
-                            "NULL) SELECT anc.nid, ")
-          << CountColumns().arg(QStringLiteral("f.susp"))
-          << QStringLiteral(" FROM anc JOIN f ON f.uid = anc.uid GROUP BY anc.nid");
-        BoundQuery query(m_db, q);
-        while (query.Next())
-            if (const auto it = nodeOfAsset.constFind(query.Int64(0)); it != nodeOfAsset.constEnd())
-                ReadCounts(query, 1, counts[static_cast<size_t>(*it)]);
-    }
+    for (size_t at = 0; at < m_r->m_members.size(); ++at)
+        for (const auto& member : m_r->m_members[at])
+            counts[at] += CountsOf(m_facts[static_cast<size_t>(member.unit)]);
+    RollUp(counts);
     Progress(80);
     // The test inputs that cause each suspicion.
     {
@@ -561,23 +587,7 @@ void TreeRunner::InputTree()
     }
     Progress(40);
 
-    // The counts of every test input in one grouped statement over the links.
     std::vector<Counts> counts(m_r->m_nodes.size());
-    {
-        Sql q = Head();
-        q << LinksCte() << QStringLiteral(" SELECT lk.tid, ") << CountColumns().arg(QStringLiteral("lk.susp"))
-          << QStringLiteral(" FROM lk JOIN f ON f.uid = lk.uid GROUP BY lk.tid");
-        BoundQuery query(m_db, q);
-        while (query.Next())
-            if (const auto it = inputNode.constFind(query.Int64(0)); it != inputNode.constEnd()) {
-                Counts& c = counts[static_cast<size_t>(*it)];
-                ReadCounts(query, 1, c);
-                c.inputsPlanned = c.planned > 0 ? 1 : 0;
-            }
-    }
-    for (const qint32 at : inputNode)
-        counts[static_cast<size_t>(at)].inputsTotal = 1;
-    Progress(60);
     // The test cases behind each test input, with the suspicion of the link.
     {
         Sql q = Head();
@@ -598,6 +608,7 @@ void TreeRunner::InputTree()
             for (const auto& [unit, suspect] : list) {
                 Facts f = m_facts[static_cast<size_t>(unit)];
                 f.suspect = suspect;
+                counts[at] += CountsOf(f);
                 CVexTreeResult::Member member{unit, 0};
                 for (size_t m = 0; m < m_measures.size() && m < 32; ++m)
                     if (Counted(m_measures[m], f))
@@ -606,13 +617,13 @@ void TreeRunner::InputTree()
             }
         }
     }
-    // Folders and sources hold what their test inputs count (nodes come
-    // after their parents, so a backward pass adds each one up).
-    for (size_t at = m_r->m_nodes.size(); at-- > 0;) {
-        const qint32 parent = m_r->m_nodes[at].parent;
-        if (parent >= 0)
-            counts[static_cast<size_t>(parent)] += counts[at];
+    for (const qint32 at : inputNode) {
+        Counts& c = counts[static_cast<size_t>(at)];
+        c.inputsPlanned = c.planned > 0 ? 1 : 0;
+        c.inputsTotal = 1;
     }
+    // Folders and sources hold what their test inputs count.
+    RollUp(counts);
     Finish(counts);
 }
 
@@ -639,6 +650,7 @@ std::shared_ptr<CVexTreeResult> TreeRunner::Run()
     }
     for (qint32 code : m_r->m_codes)
         m_measures.push_back(MeasureOf(m_kind, code));
+    Materialize();
     ReadCases();
     Progress(20);
     if (m_r->m_inputTree)

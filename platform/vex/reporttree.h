@@ -2,9 +2,10 @@
 // The datastore's report run of a tree-style test-planning report: the
 // test plans with their folders, test cases and configured test cases, or
 // the test-input sources with their folders and test inputs, each node with
-// one count per measure of the definition. The counts are grouped in SQL
-// over the whole project in a few statements (never one per node); a
-// parent's count holds its children's. docs/test-planning-reports.md says
+// one count per measure of the definition. What each test case counts (its
+// implementation, suspicion, results, links) is read for the whole project
+// in a few set-based statements, never one per node; the tree adds the
+// test cases up, so a parent's count holds its children's. docs/test-planning-reports.md says
 // what each measure counts in the tree.
 #include "platform/vex/reportrunproperties.h"
 #include "platform/vex/reportrunresult.h"
