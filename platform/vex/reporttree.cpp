@@ -717,6 +717,13 @@ CVexTreeResultPtr CVexReportTree::Run(int kind, const CReportRunProperties& prop
     TreeRunner runner(m_db, kind, props, logKeys, progress);
     // One snapshot of the project for all statements of the run.
     VexTransaction tx(m_db);
+    if (m_db.Kind() == Backend::Postgres) {
+        // The joins over every test case are estimated far above what they
+        // return, which would compile them to machine code first: longer
+        // than they run. Sorts keep to memory. For this run only.
+        m_db.Execute(QStringLiteral("SET LOCAL jit = off"));
+        m_db.Execute(QStringLiteral("SET LOCAL work_mem = '32MB'"));
+    }
     auto r = runner.Run();
     tx.Commit();
     return r;
