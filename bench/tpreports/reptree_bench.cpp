@@ -11,6 +11,7 @@
 // Roll: one roll down or up of the filled tree; its baseline is one pass
 // that reads every measure cell of every row. Goal: at most 100 ms.
 #include "bench/common/qtbenchmain.h"
+#include "bench/common/benchsql.h"
 #include "platform/vex/reportruncodes.h"
 #include "platform/vex/reporttree.h"
 #include "platform/vex/vexlogcache.h"
@@ -44,21 +45,8 @@ struct Project {
     QString log;
 };
 
-qint64 One(vex::VexDb& db, const QString& sql, const QVariantList& binds = {})
-{
-    vex::VexQuery q(db, sql);
-    for (const QVariant& b : binds)
-        q.Bind(b);
-    return q.Next() ? q.Int64(0) : 0;
-}
-
-void Exec(vex::VexDb& db, const QString& sql, const QVariantList& binds = {})
-{
-    vex::VexQuery q(db, sql);
-    for (const QVariant& b : binds)
-        q.Bind(b);
-    q.Run();
-}
+using benchsql::Exec;
+using benchsql::One;
 
 // n rows numbered 0 .. count-1, made by the statement itself.
 QString Numbers() { return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "); }

@@ -3,6 +3,7 @@
 #include "platform/vex/reportruncodes.h"
 #include "platform/vex/reportrundates.h"
 #include "platform/vex/reportrunsums.h"
+#include "platform/vex/reportrunmeasures.h"
 #include "platform/vex/reportrunsql.h"
 
 #include <QHash>
@@ -18,6 +19,8 @@ namespace vex {
 
 using namespace ReportRunCodes;
 using namespace reportsql;
+using reportmeasure::DistributionMeasure;
+using reportmeasure::ResultsMeasure;
 
 namespace {
 
@@ -71,12 +74,7 @@ void ReadVerdictCounts(VexQuery& query, int first, Counts& c)
 
 qint32 Percent(qint64 part, qint64 whole) { return whole > 0 ? static_cast<qint32>(part * 100 / whole) : 0; }
 
-// What one measure code counts, as a count and as a test-case test.
-enum class Measure {
-    Planned, Implemented, PercentImplemented, Suspect, Executed, Instances, PercentExecuted, WithResults,
-    Passed, Failed, Warnings, Stopped, Informational, Completed, Unevaluated, InputsPlanned,
-    PercentInputsPlanned, Satisfied, NotSatisfied, NotTested, Tested, Unknown
-};
+using reportmeasure::Measure;
 
 qint32 CountOf(Measure m, const Counts& c)
 {
@@ -110,23 +108,7 @@ qint32 CountOf(Measure m, const Counts& c)
 // measures list no test cases).
 bool CaseCounts(Measure m, const CaseFacts& f)
 {
-    switch (m) {
-    case Measure::Planned: return true;
-    case Measure::Implemented:
-    case Measure::PercentImplemented: return f.implemented;
-    case Measure::Suspect: return f.suspect;
-    case Measure::Executed:
-    case Measure::Instances:
-    case Measure::PercentExecuted: return f.instances > 0;
-    case Measure::WithResults: return f.verdict >= 1 && f.verdict <= 4;
-    case Measure::Passed: return f.verdict == 1;
-    case Measure::Failed: return f.verdict == 2;
-    case Measure::Warnings: return f.verdict == 3;
-    case Measure::Informational: return f.verdict == 4;
-    case Measure::Completed: return f.verdict >= 1 && f.verdict <= 3;
-    case Measure::Unevaluated: return f.instances > 0 && f.verdict == 0;
-    default: return false;
-    }
+    return reportmeasure::Counted(m, {f.implemented, f.suspect, f.instances, f.verdict});
 }
 
 // The counts of each category, made from the facts of its test cases: the
@@ -172,27 +154,6 @@ std::vector<std::vector<const CaseFacts*>> FactsByCategory(const std::vector<Cas
     return out;
 }
 
-Measure ResultsMeasure(int code)
-{
-    switch (code) {
-    case ResPassed: return Measure::Passed;
-    case ResFailed: return Measure::Failed;
-    case ResWarnings: return Measure::Warnings;
-    case ResStopped: return Measure::Stopped;
-    case ResInformational: return Measure::Informational;
-    case ResCompleted: return Measure::Completed;
-    case ResImplemented: return Measure::Implemented;
-    case ResInstancesExecuted: return Measure::Instances;
-    case ResExecuted: return Measure::Executed;
-    case ResPlanned: return Measure::Planned;
-    case ResPercentExecuted: return Measure::PercentExecuted;
-    case ResWithResults: return Measure::WithResults;
-    case ResSuspect:
-    case ResSuspicionStatus: return Measure::Suspect;
-    case ResUnevaluated: return Measure::Unevaluated;
-    default: return Measure::Unknown;
-    }
-}
 
 QString ResultsMeasureName(int code)
 {
@@ -208,19 +169,6 @@ QString ResultsMeasureName(int code)
     return names.value(code);
 }
 
-Measure DistributionMeasure(int code)
-{
-    switch (code) {
-    case DistPlanned: return Measure::Planned;
-    case DistImplemented: return Measure::Implemented;
-    case DistPercentImplemented: return Measure::PercentImplemented;
-    case DistInputsPlanned: return Measure::InputsPlanned;
-    case DistPercentInputsPlanned: return Measure::PercentInputsPlanned;
-    case DistSuspect:
-    case DistSuspicionStatus: return Measure::Suspect;
-    default: return Measure::Unknown;
-    }
-}
 
 QString DistributionMeasureName(int code)
 {

@@ -1,6 +1,7 @@
 #include "platform/vex/reporttree.h"
 
 #include "platform/vex/reportruncodes.h"
+#include "platform/vex/reportrunmeasures.h"
 #include "platform/vex/reportrunsql.h"
 #include "platform/vex/vextestinputs.h"
 
@@ -17,48 +18,16 @@ using namespace reportsql;
 
 namespace {
 
-// What a measure of the tree counts.
-enum class TreeMeasure {
-    Planned, Implemented, PercentImplemented, Suspect, InputsPlanned, PercentInputsPlanned, Executed, Instances,
-    PercentExecuted, WithResults, Passed, Failed, Warnings, Stopped, Informational, Completed, Unevaluated, None
-};
+using reportmeasure::Counted;
+using reportmeasure::Facts;
+using reportmeasure::Measure;
 
-TreeMeasure MeasureOf(int kind, qint32 code)
+Measure MeasureOf(int kind, qint32 code)
 {
-    using M = TreeMeasure;
-    if (kind == KindDistribution) {
-        switch (code) {
-        case DistPlanned: return M::Planned;
-        case DistImplemented: return M::Implemented;
-        case DistPercentImplemented: return M::PercentImplemented;
-        case DistInputsPlanned: return M::InputsPlanned;
-        case DistPercentInputsPlanned: return M::PercentInputsPlanned;
-        case DistSuspect:
-        case DistSuspicionStatus: return M::Suspect;
-        default: return M::None;
-        }
-    }
-    switch (code) {
-    case ResPlanned: return M::Planned;
-    case ResImplemented: return M::Implemented;
-    case ResSuspect:
-    case ResSuspicionStatus: return M::Suspect;
-    case ResExecuted: return M::Executed;
-    case ResInstancesExecuted: return M::Instances;
-    case ResPercentExecuted: return M::PercentExecuted;
-    case ResWithResults: return M::WithResults;
-    case ResPassed: return M::Passed;
-    case ResFailed: return M::Failed;
-    case ResWarnings: return M::Warnings;
-    case ResStopped: return M::Stopped;
-    case ResInformational: return M::Informational;
-    case ResCompleted: return M::Completed;
-    case ResUnevaluated: return M::Unevaluated;
-    default: return M::None;
-    }
+    return kind == KindDistribution ? reportmeasure::DistributionMeasure(code) : reportmeasure::ResultsMeasure(code);
 }
 
-// The counts of one node, as SQL grouped them (and the tree added up).
+// The counts of one node: its test cases, added up.
 struct Counts {
     qint64 planned = 0, implemented = 0, suspect = 0, executed = 0, instances = 0;
     qint64 passed = 0, failed = 0, warnings = 0, informational = 0, unevaluated = 0;
@@ -84,9 +53,9 @@ struct Counts {
 qint32 Clamp(qint64 v) { return static_cast<qint32>(std::clamp<qint64>(v, 0, std::numeric_limits<qint32>::max())); }
 qint32 Percent(qint64 part, qint64 whole) { return whole > 0 ? Clamp(part * 100 / whole) : 0; }
 
-qint32 ValueOf(TreeMeasure m, const Counts& c)
+qint32 ValueOf(Measure m, const Counts& c)
 {
-    using M = TreeMeasure;
+    using M = Measure;
     switch (m) {
     case M::Planned: return Clamp(c.planned);
     case M::Implemented: return Clamp(c.implemented);
@@ -108,16 +77,6 @@ qint32 ValueOf(TreeMeasure m, const Counts& c)
     }
 }
 
-// What the run knows of one test case (or configured test case) as a
-// member of a node; suspect is the member's own (in the test-input tree:
-// of its link to that test input).
-struct Facts {
-    bool implemented = false;
-    bool suspect = false;
-    qint64 instances = 0;
-    int verdict = -1;
-};
-
 // What one test case adds to the counts of the nodes that hold it.
 Counts CountsOf(const Facts& f)
 {
@@ -135,26 +94,29 @@ Counts CountsOf(const Facts& f)
     return c;
 }
 
-bool Counted(TreeMeasure m, const Facts& f)
+
+// The keys of the top-level nodes: the chosen ones the project has, each
+// once, in the chosen order; all of them, in the project's order, when none
+// is chosen. rows maps each key to its place in that order.
+QStringList TopKeys(const QStringList& chosen, const QHash<QString, size_t>& rows)
 {
-    using M = TreeMeasure;
-    switch (m) {
-    case M::Planned: return true;
-    case M::Implemented:
-    case M::PercentImplemented: return f.implemented;
-    case M::Suspect: return f.suspect;
-    case M::Executed:
-    case M::Instances:
-    case M::PercentExecuted: return f.instances > 0;
-    case M::WithResults: return f.verdict >= 1 && f.verdict <= 4;
-    case M::Passed: return f.verdict == 1;
-    case M::Failed: return f.verdict == 2;
-    case M::Warnings: return f.verdict == 3;
-    case M::Informational: return f.verdict == 4;
-    case M::Completed: return f.verdict >= 1 && f.verdict <= 3;
-    case M::Unevaluated: return f.instances > 0 && f.verdict == 0;
-    default: return false;
+    QStringList out;
+    if (chosen.isEmpty()) {
+        std::vector<std::pair<size_t, QString>> all;
+        for (auto it = rows.begin(); it != rows.end(); ++it)
+            all.push_back({it.value(), it.key()});
+        std::sort(all.begin(), all.end());
+        for (const auto& [at, key] : all)
+            out << key;
+        return out;
     }
+    QSet<QString> seen;
+    for (const QString& key : chosen)
+        if (rows.contains(key) && !seen.contains(key)) {
+            seen.insert(key);
+            out << key;
+        }
+    return out;
 }
 
 } // namespace
@@ -212,7 +174,7 @@ private:
     std::function<void(int)> m_progress;
     QVariantList m_logs;
     std::shared_ptr<CVexTreeResult> m_r;
-    std::vector<TreeMeasure> m_measures;
+    std::vector<Measure> m_measures;
     // Per case of m_r->m_cases: its facts, its id and asset type.
     std::vector<Facts> m_facts;
     QHash<qint64, qint32> m_caseById;
@@ -368,18 +330,8 @@ void TreeRunner::PlanTree()
         for (size_t i = 0; i < rows.size(); ++i)
             if (rows[i].type == QLatin1String("TestPlan"))
                 planRow.insert(QString::number(rows[i].id), i);
-        QStringList order = chosen;
-        if (order.isEmpty())
-            for (const Row& r : rows)
-                if (r.type == QLatin1String("TestPlan"))
-                    order << QString::number(r.id);
-        QSet<QString> seen;
-        for (const QString& key : order) {
-            const auto it = planRow.constFind(key);
-            if (it == planRow.constEnd() || seen.contains(key))
-                continue;
-            seen.insert(key);
-            const Row& r = rows[*it];
+        for (const QString& key : TopKeys(chosen, planRow)) {
+            const Row& r = rows[planRow.value(key)];
             VexTreeNode n;
             n.name = r.name;
             n.key = key;
@@ -491,18 +443,9 @@ void TreeRunner::InputTree()
     QHash<QString, size_t> sourceRow;
     for (size_t i = 0; i < sources.size(); ++i)
         sourceRow.insert(QString::number(sources[i].id), i);
-    QStringList order = chosen;
-    if (order.isEmpty())
-        for (const Source& s : sources)
-            order << QString::number(s.id);
     QHash<qint64, qint32> sourceNode;
-    QSet<QString> seen;
-    for (const QString& key : order) {
-        const auto it = sourceRow.constFind(key);
-        if (it == sourceRow.constEnd() || seen.contains(key))
-            continue;
-        seen.insert(key);
-        const Source& s = sources[*it];
+    for (const QString& key : TopKeys(chosen, sourceRow)) {
+        const Source& s = sources[sourceRow.value(key)];
         VexTreeNode n;
         n.name = s.name;
         n.key = key;
