@@ -4,6 +4,7 @@
 #include "monitor/monitorstatenames.h"
 #include "monitor/monitoruserstatus.h"
 #include "platform/win/profile.h"
+#include "platform/win/stringtable.h"
 #include "platform/win/winapp.h"
 
 #include <algorithm>
@@ -393,6 +394,11 @@ CMonitorState::Groups* CMonitorState::GetMonitorGroups(const QString& recordType
         if (group->GetRecordType() == recordType)
             m_groupsOfType.AddTail(group);
     return &m_groupsOfType;
+}
+
+CMonitorState::Groups* CMonitorState::GetMonitorGroupsById(UINT stringId)
+{
+    return GetMonitorGroups(AfxLoadString(stringId));
 }
 
 CMonitorGroupData* CMonitorState::FindMonitorGroup(const QString& name)

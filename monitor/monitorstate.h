@@ -198,6 +198,8 @@ public:
     // "All Users": every group record; any other text: the records of that
     // record type ("Suite", "Computer"), in the scratch list.
     Groups* GetMonitorGroups(const QString& recordType);
+    // The same with the record type from the string table.
+    Groups* GetMonitorGroupsById(UINT stringId);
     CMonitorGroupData* FindMonitorGroup(const QString& name);
     CMonitorStateGroupData* FindStateGrouping(const QString& name, int histogramClass);
     // Copies every tester (non-null slots) under the array's own lock: what

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -99,19 +100,53 @@ private:
     std::thread m_thread;
 };
 
-void BM_Baseline_WalkPlainTesters(benchmark::State& s)
+// The baseline: copy every tester's fields out of a plain array, no locks.
+void WalkPlainTesters()
 {
     const auto& plain = TheRun().plain;
-    for (auto _ : s) {
-        std::vector<CMonitorUserStatusFields> copy;
-        copy.reserve(plain.size());
-        int think = 0;
-        for (const auto& f : plain) {
-            copy.push_back(f);
-            think += f.StateCode() == 6;
-        }
-        benchmark::DoNotOptimize(think);
+    std::vector<CMonitorUserStatusFields> copy;
+    copy.reserve(plain.size());
+    int think = 0;
+    for (const auto& f : plain) {
+        copy.push_back(f);
+        think += f.StateCode() == 6;
     }
+    benchmark::DoNotOptimize(think);
+    benchmark::DoNotOptimize(copy.data());
+}
+
+// The baseline's time in milliseconds, the median of a few runs, measured
+// in the same run as the figure beside it.
+double BaselineMs()
+{
+    std::vector<double> runs;
+    for (int i = 0; i < 21; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        WalkPlainTesters();
+        runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::nth_element(runs.begin(), runs.begin() + 10, runs.end());
+    return runs[10];
+}
+
+// Times the loop and reports the baseline and the ratio beside it.
+template <class Body> void Measure(benchmark::State& s, Feed& feed, Body body)
+{
+    const double baseline = BaselineMs();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : s)
+        body();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double perIteration = s.iterations() ? ms / double(s.iterations()) : 0;
+    s.counters["baseline_ms"] = baseline;
+    s.counters["ratio"] = baseline > 0 ? perIteration / baseline : 0;
+    s.counters["feed_max_blocked_us"] = feed.MaxBlockedMicroseconds();
+}
+
+void BM_Baseline_WalkPlainTesters(benchmark::State& s)
+{
+    for (auto _ : s)
+        WalkPlainTesters();
 }
 BENCHMARK(BM_Baseline_WalkPlainTesters)->Unit(benchmark::kMillisecond);
 
@@ -120,14 +155,13 @@ void BM_RefreshCopyWhileFeeding(benchmark::State& s)
 {
     Run& run = TheRun();
     Feed feed(run);
-    for (auto _ : s) {
+    Measure(s, feed, [&] {
         std::vector<CMonitorUserStatusFields> copy;
         copy.reserve(kTesters);
         for (CMonitorUserData* tester : CMonitorState::Snapshot(run.state.m_allTesters))
             copy.push_back(tester->ReadStatus());
         benchmark::DoNotOptimize(copy.data());
-    }
-    s.counters["feed_max_blocked_us"] = feed.MaxBlockedMicroseconds();
+    });
 }
 BENCHMARK(BM_RefreshCopyWhileFeeding)->Unit(benchmark::kMillisecond);
 
@@ -140,14 +174,13 @@ void BM_LookupByViewKeyWhileFeeding(benchmark::State& s)
     s.SetLabel(kKeys[s.range(0)]);
     Run& run = TheRun();
     Feed feed(run);
-    for (auto _ : s) {
+    Measure(s, feed, [&] {
         CMonitorState::Testers* testers = run.state.GetMonitorUsers(key, -1, CMonitorState::Standard);
         int shown = 0;
         for (CMonitorUserData* tester : CMonitorState::Snapshot(*testers))
             shown += tester->GetStateCode() >= 0;
         benchmark::DoNotOptimize(shown);
-    }
-    s.counters["feed_max_blocked_us"] = feed.MaxBlockedMicroseconds();
+    });
 }
 BENCHMARK(BM_LookupByViewKeyWhileFeeding)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
@@ -157,13 +190,12 @@ void BM_CountGroupingsWhileFeeding(benchmark::State& s)
     Run& run = TheRun();
     Feed feed(run);
     const int groupings = run.state.m_stateGroupLists[CMonitorState::Standard].GetCount();
-    for (auto _ : s) {
+    Measure(s, feed, [&] {
         int total = 0;
         for (int i = 0; i < groupings; ++i)
             total += run.state.CountMonitorUsers(QStringLiteral("All Users"), i, CMonitorState::Standard);
         benchmark::DoNotOptimize(total);
-    }
-    s.counters["feed_max_blocked_us"] = feed.MaxBlockedMicroseconds();
+    });
 }
 BENCHMARK(BM_CountGroupingsWhileFeeding)->Unit(benchmark::kMillisecond);
 
