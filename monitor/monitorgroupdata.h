@@ -28,7 +28,7 @@ struct CMonitorResourceSamples {
 class CMonitorGroupData
 {
 public:
-    CMonitorGroupData() = default;
+    CMonitorGroupData() { m_testers.SetLockRank(monitorlockorder::GroupTesters); }
     CMonitorGroupData(const CMonitorGroupData&) = delete;
     CMonitorGroupData& operator=(const CMonitorGroupData&) = delete;
 
