@@ -124,7 +124,7 @@ TEST(MonitorFeed, FeedThreadAndLookupsRunTogether)
             }
             state.AddTester(tester);
             agents->m_activeCount = quint16(round);
-            load1->ChangeSamples([&](CMonitorResourceSamples& s) { s.userCpu.append(quint16(round)); });
+            load1->ChangeSamples([&](CMonitorResourceSamples& s) { s.userCpu.push_back(quint16(round)); });
             state.SetRunClock(round);
             state.SetRunCounters(quint16(round), 0, 0, 1);
         }
@@ -184,6 +184,9 @@ void CountViolation(int, int)
 // order.
 TEST(MonitorFeed, LocksTakenOutOfOrderAreReported)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "takes locks out of order on purpose, which ThreadSanitizer reports as well";
+#endif
     const auto previous = monitorlockorder::SetViolationHandler(&CountViolation);
     g_violations = 0;
     CMonitorState state;
