@@ -184,9 +184,9 @@ struct Demo
         // A recorded session with the two scripts generated from it, from
         // which File > New Suite builds a suite.
         {
-            const auto session = make(s, nullptr, "Session", QStringLiteral("Checkout session"),
+            const auto session = make(s, nullptr, "Session", QStringLiteral("Shop session"),
                                       {{"Description", QStringLiteral("Recorded: log in, then buy")}});
-            for (const char* name : {"Checkout session login", "Checkout session purchase"}) {
+            for (const char* name : {"Recorded login", "Recorded purchase"}) {
                 const QString file = scriptDir + QStringLiteral("/vu/") +
                                      QString::fromLatin1(name).toLower().replace(u' ', u'_') + QStringLiteral(".s");
                 writeFile(file, QByteArray("// ") + name + " (generated from a recorded session)\n");

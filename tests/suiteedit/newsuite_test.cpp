@@ -263,14 +263,14 @@ TEST_F(NewSuiteTest, SessionPickedByTypeAheadBuildsItsGroupAndScenario)
                     EXPECT_FALSE(ok->isEnabled()) << "no session chosen yet";
 
                     // Blanks only are refused even with a session selected.
-                    QTest::keyClicks(name, QStringLiteral("Chec"));
-                    EXPECT_EQ(name->text(), QStringLiteral("Checkout session")) << "completed from the list";
-                    EXPECT_EQ(name->selectedText(), QStringLiteral("kout session"));
+                    QTest::keyClicks(name, QStringLiteral("Sho"));
+                    EXPECT_EQ(name->text(), QStringLiteral("Shop session")) << "completed from the list";
+                    EXPECT_EQ(name->selectedText(), QStringLiteral("p session"));
                     EXPECT_TRUE(ok->isEnabled());
                     QTest::keyClick(name, Qt::Key_Backspace);
-                    EXPECT_EQ(name->text(), QStringLiteral("Chec")) << "Backspace does not complete again";
+                    EXPECT_EQ(name->text(), QStringLiteral("Sho")) << "Backspace does not complete again";
                     name->selectAll();
-                    QTest::keyClicks(name, QStringLiteral("Checkout session"));
+                    QTest::keyClicks(name, QStringLiteral("Shop session"));
                     group->selectAll();
                     QTest::keyClick(group, Qt::Key_Delete);
                     EXPECT_FALSE(ok->isEnabled()) << "a user group needs a name";
@@ -285,7 +285,7 @@ TEST_F(NewSuiteTest, SessionPickedByTypeAheadBuildsItsGroupAndScenario)
                     // A name no session has cannot be chosen; a session
                     // deleted while it is chosen is refused on OK.
                     name->selectAll();
-                    QTest::keyClicks(name, QStringLiteral("Checkout session 2"));
+                    QTest::keyClicks(name, QStringLiteral("Shop session 2"));
                     EXPECT_FALSE(ok->isEnabled());
                     name->selectAll();
                     QTest::keyClicks(name, QStringLiteral("Old session"));
@@ -297,7 +297,7 @@ TEST_F(NewSuiteTest, SessionPickedByTypeAheadBuildsItsGroupAndScenario)
                     EXPECT_TRUE(pick->isVisible());
                     EXPECT_TRUE(name->hasFocus());
                     name->selectAll();
-                    QTest::keyClicks(name, QStringLiteral("Checkout session"));
+                    QTest::keyClicks(name, QStringLiteral("Shop session"));
                     ASSERT_TRUE(ok->isEnabled());
                     QTest::mouseClick(ok, Qt::LeftButton);
                 },
@@ -314,7 +314,7 @@ TEST_F(NewSuiteTest, SessionPickedByTypeAheadBuildsItsGroupAndScenario)
     ASSERT_NE(group, nullptr);
     TreeItem def = nullptr;
     for (TreeItem c = tree.GetChild(ScenariosRoot(tree)); c; c = tree.GetNextSibling(c))
-        if (tree.GetItemText(c) == QStringLiteral("Checkout session"))
+        if (tree.GetItemText(c) == QStringLiteral("Shop session"))
             def = c;
     ASSERT_NE(def, nullptr) << "the session's scenario definition";
     QStringList scripts;
@@ -323,7 +323,7 @@ TEST_F(NewSuiteTest, SessionPickedByTypeAheadBuildsItsGroupAndScenario)
         scripts << data->location;
         EXPECT_EQ(data->source, QStringLiteral("VU"));
     }
-    EXPECT_EQ(scripts, QStringList({QStringLiteral("Checkout session login"), QStringLiteral("Checkout session purchase")}));
+    EXPECT_EQ(scripts, QStringList({QStringLiteral("Recorded login"), QStringLiteral("Recorded purchase")}));
 }
 
 TEST_F(NewSuiteTest, RequestForASuiteAroundAScriptSavesItAndASecondRequestActivatesIt)
