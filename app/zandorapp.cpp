@@ -79,6 +79,9 @@ CZandorApp::CZandorApp() : CWinApp(QString()), m_pComponent(std::make_unique<CPe
 
 CZandorApp::~CZandorApp()
 {
+    // The schedulers' workers call this object's overrides (the resource
+    // tick): they end before any of it goes, also after a quiet exit.
+    StopMonitorSchedulers();
     SetKillWinHelpHandler({});
     if (!m_templates.empty())
         ForgetDocTemplates();
