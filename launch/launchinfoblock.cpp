@@ -1,6 +1,9 @@
 #include "launch/launchinfoblock.h"
 
+#include "platform/win/winapi.h"
 #include "suite/suitetext.h"
+
+#include <QByteArray>
 
 #include <cstring>
 #include <mutex>
@@ -126,4 +129,14 @@ LaunchInfoBlock& TheLaunchInfoBlock()
 {
     alignas(8) static LaunchInfoBlock block{}; // zero-initialised
     return block;
+}
+
+void SendProgressLine(quint32 window, qint32 code, const QString& text)
+{
+    if (window == 0)
+        return;
+    const HWND hWnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window));
+    const QByteArray bytes = text.toUtf8();
+    ::SendMessage(hWnd, kProgressLineMessage, WPARAM(code),
+                  text.isEmpty() ? LPARAM(0) : reinterpret_cast<LPARAM>(bytes.constData()));
 }

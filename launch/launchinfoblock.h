@@ -144,3 +144,8 @@ static_assert(offsetof(LaunchInfoBlock, auxiliaryPath) == 3732);
 
 // The application's block, every field zero at start.
 LaunchInfoBlock& TheLaunchInfoBlock();
+
+// Sends one progress line (kProgressLineMessage) to the window with handle
+// number `window` and waits until it has been taken; nothing when window is
+// 0 or gone. The text travels as NUL-terminated UTF-8 (none when empty).
+void SendProgressLine(quint32 window, qint32 code, const QString& text = {});
