@@ -575,13 +575,24 @@ class Checker
                 break;
             }
             case TagScript: {
-                const auto s = Body<ScriptRecord>(r);
-                const QString caption = FieldText(s.name);
+                QString caption;
+                int32_t method = 0, depCount = 0;
+                if (m_version >= 11) {
+                    const auto s = Body<ScriptRecord>(r);
+                    caption = FieldText(s.name);
+                    method = s.method;
+                    depCount = s.depCount;
+                } else {
+                    const auto s = Body<ScriptRecordV6>(r);
+                    caption = FieldText(s.name);
+                    method = s.method;
+                    depCount = s.depCount;
+                }
                 if (m_groupNames.contains(caption))
                     Error(QStringLiteral("ERROR - current restriction, test script \"%1\" cannot have the same name "
                                          "as a user group in the suite.")
                               .arg(caption));
-                if (s.method == 2 && s.depCount == 0)
+                if (method == 2 && depCount == 0)
                     Error(QStringLiteral("ERROR - Test script \"%1\" scheduling method is \"After Dependencies\" and "
                                          "no dependencies are set.")
                               .arg(caption));

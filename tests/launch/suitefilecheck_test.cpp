@@ -497,3 +497,27 @@ TEST(SuiteFileCheck, DamagedFilesFailCleanly)
     ASSERT_TRUE(image);
     EXPECT_EQ(*image, good.Build());
 }
+
+// Damaged copies of every version's fixture: the check ends, reads nothing
+// outside the image (ASan) and always closes with its summary.
+TEST(SuiteFileCheck, DamagedCopiesOfEveryVersionEndWithTheSummary)
+{
+    std::vector<std::pair<QString, QByteArray>> files = AllVersionFixtures();
+    files.emplace_back(QStringLiteral("nested"), MakeNestedSuiteFixture());
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name.toStdString());
+        for (unsigned seed = 0; seed < 150; ++seed) {
+            const QByteArray damaged = seed == 0 ? bytes : DamageBytes(bytes, seed);
+            Environment env;
+            const Outcome out = env.Check(damaged);
+            ASSERT_FALSE(out.lines.isEmpty());
+            EXPECT_EQ(out.lines.last(), QStringLiteral("%1 warning(s), %2 error(s)")
+                                            .arg(out.result.warnings)
+                                            .arg(out.result.errors));
+            EXPECT_EQ(out.result.errors + out.result.warnings, out.lines.size() - 1);
+            if (seed == 0) {
+                EXPECT_FALSE(out.result.damaged) << out.lines.join(QLatin1Char('\n')).toStdString();
+            }
+        }
+    }
+}
