@@ -289,3 +289,8 @@ void CScheduleComponent::CloseRunLog(LaunchInfoBlock& block) const
         Show(e);
     }
 }
+
+void CScheduleComponent::CloseRunLog() const
+{
+    CloseRunLog(TheLaunchInfoBlock());
+}

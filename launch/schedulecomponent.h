@@ -103,6 +103,8 @@ public:
     // Closes the run's test log when the block marks it open, and clears
     // the mark. A server error is shown.
     void CloseRunLog(LaunchInfoBlock& block) const;
+    // The same for the application's block (the launch worker's call).
+    void CloseRunLog() const;
 
     CScriptTypeManager* GetScriptTypeManager() { return &CSuiteServices::Instance().GetScriptTypeManager(); }
     // Item kind 21 to 28 of a test case (plain) or configured test case.
