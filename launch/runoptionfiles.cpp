@@ -146,8 +146,9 @@ qsizetype RegisterConfiguration(ConfigurationList& list, const ConfigurationFact
     for (const ConfigurationCondition& c : configuration.conditions) {
         if (c.value.isEmpty())
             continue;
-        conditions += kLineEnd + QuoteCsvField(c.attribute) + u',' + QuoteCsvField(OperatorText(c.operatorCode)) +
-                      u',' + QuoteCsvField(c.value);
+        // The operator is a text of ours ("=" included), not outside input.
+        conditions +=
+            kLineEnd + QuoteCsvField(c.attribute) + u',' + OperatorText(c.operatorCode) + u',' + QuoteCsvField(c.value);
         ++counted;
     }
     const qsizetype at = list.names.size();
