@@ -138,7 +138,7 @@ Walk::Outcome Walk::GuiScript(const ScriptFields& s)
     waited.start();
     while (!m_host.IsCompileDone()) {
         if (m_host.StopRequested())
-            return m_host.ErrorCount() > 0 ? Outcome::Failed : Outcome::Ready;
+            return Outcome::Failed; // not compiled: never counted as ready
         if (waited.elapsed() >= m_in.guiCompileTimeoutMs) {
             m_host.Progress(CodeError,
                             QStringLiteral("ERROR! The compiler did not finish test script %1 in time.").arg(s.caption));
