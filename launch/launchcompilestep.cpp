@@ -1,6 +1,7 @@
 #include "launch/launchcompilestep.h"
 
 #include "launch/launchfile.h"
+#include "launch/vucompile.h"
 #include "platform/durable/boundedread.h"
 #include "suite/suitefileformat.h"
 #include "suite/suitetext.h"
@@ -61,7 +62,7 @@ class Walk
 
     bool Damaged()
     {
-        m_host.Progress(CodeError, QStringLiteral("The suite file %1 is damaged.").arg(m_in.suiteFilePath));
+        m_host.Progress(ProgressError, QStringLiteral("The suite file %1 is damaged.").arg(m_in.suiteFilePath));
         m_failed = true;
         return false;
     }
@@ -103,7 +104,7 @@ bool Walk::ReadScript(qint64 off, int32_t length, ScriptFields& out) const
 Walk::Outcome Walk::VirtualUserScript(const ScriptFields& s)
 {
     if (EncodeText(s.caption).size() > kScriptToCompileRoom) {
-        m_host.Progress(CodeError, QStringLiteral("ERROR! The test script name %1 is longer than %2 characters.")
+        m_host.Progress(ProgressError, QStringLiteral("ERROR! The test script name %1 is longer than %2 characters.")
                                        .arg(s.caption)
                                        .arg(kScriptToCompileRoom));
         return Outcome::Failed;
@@ -114,7 +115,7 @@ Walk::Outcome Walk::VirtualUserScript(const ScriptFields& s)
 Walk::Outcome Walk::GuiScript(const ScriptFields& s)
 {
     if (!IsPlainFileName(s.caption)) {
-        m_host.Progress(CodeError, QStringLiteral("ERROR! The test script name %1 is not a file name.").arg(s.caption));
+        m_host.Progress(ProgressError, QStringLiteral("ERROR! The test script name %1 is not a file name.").arg(s.caption));
         return Outcome::Failed;
     }
     const QString compilerSource = s.caption + QStringLiteral(".rec");
@@ -122,8 +123,8 @@ Walk::Outcome Walk::GuiScript(const ScriptFields& s)
     const QString compiledPath = launchfile::RunFolderFile(m_in.scriptFolder, s.caption + QStringLiteral(".sbx"));
     const QFileInfo source(sourcePath);
     if (!source.isFile() || !source.isReadable()) {
-        m_host.Progress(CodeLine, QStringLiteral("Fatal error, test script %1 not found").arg(sourcePath));
-        m_host.Progress(CodeCompileErrors, QString());
+        m_host.Progress(ProgressLine, QStringLiteral("Fatal error, test script %1 not found").arg(sourcePath));
+        m_host.Progress(ProgressCompileErrors, QString());
         return Outcome::Fatal;
     }
     const QFileInfo compiled(compiledPath);
@@ -133,14 +134,14 @@ Walk::Outcome Walk::GuiScript(const ScriptFields& s)
     QFile::remove(compiledPath);
     m_host.ClearCompileDone();
     m_host.SetCompilerSource(compilerSource);
-    m_host.Progress(CodeLine, s.caption);
+    m_host.Progress(ProgressLine, s.caption);
     QElapsedTimer waited;
     waited.start();
     while (!m_host.IsCompileDone()) {
         if (m_host.StopRequested())
             return Outcome::Failed; // not compiled: never counted as ready
         if (waited.elapsed() >= m_in.guiCompileTimeoutMs) {
-            m_host.Progress(CodeError,
+            m_host.Progress(ProgressError,
                             QStringLiteral("ERROR! The compiler did not finish test script %1 in time.").arg(s.caption));
             return Outcome::Failed;
         }
@@ -155,14 +156,14 @@ Walk::Outcome Walk::AdapterScript(const ScriptFields& s)
     if (check.error == kAdapterNotChecked)
         return Outcome::Ready;
     if (check.error != 0) {
-        m_host.Progress(CodeError, !check.description.isEmpty()
+        m_host.Progress(ProgressError, !check.description.isEmpty()
                                        ? check.description
                                        : QStringLiteral("General error compiling script.  Error #%1").arg(check.error));
         return Outcome::Failed;
     }
     const bool ready = check.result == 0 || check.result == 1;
     if (!check.message.isEmpty())
-        m_host.Progress(ready ? CodeLine : CodeError, check.message);
+        m_host.Progress(ready ? ProgressLine : ProgressError, check.message);
     if (!ready)
         return Outcome::Failed;
     m_host.AddScriptOptions(s.sourceName, s.scriptName, check.options);
@@ -186,13 +187,13 @@ bool Walk::Run()
         m_host.DisplayError(toolPath.error, toolPath.description);
         return false;
     }
-    m_host.Progress(CodeLine, QStringLiteral("Compiling Test Scripts ..."));
+    m_host.Progress(ProgressLine, QStringLiteral("Compiling Test Scripts ..."));
 
     QString why;
     const auto read = durable::ReadBoundedFile(m_in.suiteFilePath, kMaxSuiteFileBytes, m_bytes, &why);
     if (read != durable::ReadResult::Ok) {
-        m_host.Progress(CodeError, QStringLiteral("Unable to open the suite file %1.").arg(m_in.suiteFilePath));
-        m_host.Progress(CodeCompileErrors, QString());
+        m_host.Progress(ProgressError, QStringLiteral("Unable to open the suite file %1.").arg(m_in.suiteFilePath));
+        m_host.Progress(ProgressCompileErrors, QString());
         return false;
     }
     Header header{};
@@ -248,11 +249,11 @@ bool Walk::Run()
     if (fatal)
         return false;
     if (!m_host.StopRequested()) {
-        m_host.Progress(CodeLine, QStringLiteral("%1 warning(s), %2 error(s)")
+        m_host.Progress(ProgressLine, QStringLiteral("%1 warning(s), %2 error(s)")
                                       .arg(m_host.WarningCount())
                                       .arg(m_host.ErrorCount()));
         if (m_host.ErrorCount() > 0)
-            m_host.Progress(CodeCompileErrors, QString());
+            m_host.Progress(ProgressCompileErrors, QString());
     }
     return !m_failed;
 }
@@ -262,6 +263,13 @@ bool Walk::Run()
 bool CompileLaunchScripts(const CompileInputs& inputs, ILaunchCompileHost& host)
 {
     return Walk(inputs, host).Run();
+}
+
+bool CompileVirtualUserScriptInBlock(LaunchInfoBlock& block, const QString& scriptName)
+{
+    if (!LaunchInfoBlock::SetText(block.scriptToCompile, scriptName))
+        return false;
+    return CompileVirtualUserScript(&block) != 0;
 }
 
 } // namespace launchcompile

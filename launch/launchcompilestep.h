@@ -15,6 +15,7 @@
 // compilers and the run preparer is the host below, so the launch worker
 // binds it to its own objects and tests bind it to fakes.
 
+#include "launch/launchinfoblock.h"
 #include "suite/suitedatastore.h"
 
 #include <QString>
@@ -22,15 +23,6 @@
 
 namespace launchcompile
 {
-
-// Codes of the progress lines (sent to the launch-info block's progress
-// window).
-enum ProgressCode : int {
-    CodeCompileErrors = 5, // the step found errors; no text
-    CodeLine = 13,
-    CodeWarning = 18,
-    CodeError = 19,
-};
 
 // A source's compile state on the server.
 inline constexpr int kCompiled = 1;     // GUI script: compiled by the GUI compiler
@@ -54,7 +46,8 @@ class ILaunchCompileHost
   public:
     virtual ~ILaunchCompileHost() = default;
 
-    // A progress line (text may be empty for code 5).
+    // A progress line with its code (ProgressLine, ProgressError, or
+    // ProgressCompileErrors without text).
     virtual void Progress(int code, const QString& text) = 0;
     // A server error outside the script checks, shown to the user.
     virtual void DisplayError(int error, const QString& description) = 0;
@@ -100,5 +93,10 @@ struct CompileInputs {
 
 // True when every script is ready.
 bool CompileLaunchScripts(const CompileInputs& inputs, ILaunchCompileHost& host);
+
+// The virtual-user compile through the launch-info block, for a host's
+// CompileVirtualUserScript: the name goes into the block's script-to-compile
+// field; false when it does not fit or the script is not ready.
+bool CompileVirtualUserScriptInBlock(LaunchInfoBlock& block, const QString& scriptName);
 
 } // namespace launchcompile

@@ -198,6 +198,23 @@ QByteArray UserOptionNameList(const QStringList& memberEntries, int capacity)
     return list;
 }
 
+LaunchFields LaunchFields::FromBlock(const LaunchInfoBlock& b)
+{
+    LaunchFields f;
+    f.buildName = LaunchInfoBlock::Text(b.buildName);
+    f.logFolderName = LaunchInfoBlock::Text(b.logFolderName);
+    f.logName = LaunchInfoBlock::Text(b.testLogName);
+    f.logId = LaunchInfoBlock::Text(b.testLogId);
+    f.suiteFilePath = LaunchInfoBlock::Text(b.suiteFilePath);
+    f.suiteName = LaunchInfoBlock::Text(b.suiteName);
+    f.runFolder = LaunchInfoBlock::Text(b.runFolder);
+    f.logPath = LaunchInfoBlock::Text(b.logPath);
+    f.logDirectory = LaunchInfoBlock::Text(b.logDirectory);
+    f.auxiliaryFlag = b.auxiliary;
+    f.auxiliaryPath = LaunchInfoBlock::Text(b.auxiliaryPath);
+    return f;
+}
+
 void LaunchMaterial::Clear()
 {
     toolPathsRecord.clear();

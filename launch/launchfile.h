@@ -14,7 +14,9 @@
 // preparer calls them with what it reads from the datastore during its walk,
 // and LaunchFileWriter writes the records in their order.
 
+#include "launch/launchinfoblock.h"
 #include "launch/runoptionfiles.h"
+#include "monitor/monitorhost.h"
 #include "suite/suitedatastore.h"
 
 #include <QByteArray>
@@ -140,6 +142,8 @@ struct LaunchFields {
     QString auxiliaryPath;
 
     bool IsAgentCheck() const { return buildName == QLatin1String(kCheckAgents); }
+
+    static LaunchFields FromBlock(const LaunchInfoBlock& block);
 };
 
 // Everything the run preparer gathered for the write.
@@ -177,6 +181,11 @@ struct MonitorSettings {
     quint32 viewMask = 0;
     quint32 resourceUpdateRate = 5;
 };
+// Record `u` reads the monitor state through the application's monitor host.
+inline MonitorSettings MonitorSettingsOf(const CMonitorHost& host)
+{
+    return {host.GetMonitorViewMask(), host.GetResourceUpdateRate()};
+}
 
 class LaunchFileWriter
 {

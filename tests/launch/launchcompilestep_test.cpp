@@ -73,7 +73,7 @@ struct FakeHost : ILaunchCompileHost {
     {
         int n = guiErrors;
         for (const Line& l : lines)
-            n += l.code == CodeError;
+            n += l.code == ProgressError;
         return n;
     }
     int WarningCount() override { return 0; }
@@ -91,8 +91,8 @@ struct FakeHost : ILaunchCompileHost {
     void Wait(int) override {}
 };
 
-const Line kStart{CodeLine, "Compiling Test Scripts ..."};
-const Line kClean{CodeLine, "0 warning(s), 0 error(s)"};
+const Line kStart{ProgressLine, "Compiling Test Scripts ..."};
+const Line kClean{ProgressLine, "0 warning(s), 0 error(s)"};
 
 QString WriteSuite(const QTemporaryDir& dir, const SuiteFixture& f)
 {
@@ -155,13 +155,13 @@ TEST(LaunchCompileStep, EachScriptKindIsMadeReadyOrFails)
         {"virtual-user compile fails", "vu1", kCompileNeeded, {}, false, false, {}, 0},
         {"a name too long for the block",
          longName, kCompileNeeded, {}, true, false,
-         {{CodeError, "ERROR! The test script name " + longName + " is longer than 40 characters."}}, 0},
-        {"adapter check ready", "a1", 0, ok, true, true, {{CodeLine, "checked"}}, 1},
+         {{ProgressError, "ERROR! The test script name " + longName + " is longer than 40 characters."}}, 0},
+        {"adapter check ready", "a1", 0, ok, true, true, {{ProgressLine, "checked"}}, 1},
         {"adapter without a check", "a1", 0, notChecked, true, true, {}, 0},
         {"adapter server error", "a1", 0, serverError, true, false,
-         {{CodeError, "General error compiling script.  Error #57"}}, 0},
-        {"adapter server error described", "a1", 0, described, true, false, {{CodeError, "The adapter is gone."}}, 0},
-        {"adapter refuses", "a1", 0, refused, true, false, {{CodeError, "bad line 3"}}, 0},
+         {{ProgressError, "General error compiling script.  Error #57"}}, 0},
+        {"adapter server error described", "a1", 0, described, true, false, {{ProgressError, "The adapter is gone."}}, 0},
+        {"adapter refuses", "a1", 0, refused, true, false, {{ProgressError, "bad line 3"}}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,10 +175,10 @@ TEST(LaunchCompileStep, EachScriptKindIsMadeReadyOrFails)
         std::vector<Line> want{kStart};
         want.insert(want.end(), c.middle.begin(), c.middle.end());
         const int errors = int(std::count_if(c.middle.begin(), c.middle.end(),
-                                             [](const Line& l) { return l.code == CodeError; }));
-        want.push_back({CodeLine, QStringLiteral("0 warning(s), %1 error(s)").arg(errors)});
+                                             [](const Line& l) { return l.code == ProgressError; }));
+        want.push_back({ProgressLine, QStringLiteral("0 warning(s), %1 error(s)").arg(errors)});
         if (errors)
-            want.push_back({CodeCompileErrors, {}});
+            want.push_back({ProgressCompileErrors, {}});
         EXPECT_EQ(host.lines, want);
         EXPECT_EQ(int(host.handed.size()), c.handed);
         if (c.handed)
@@ -225,7 +225,7 @@ TEST(LaunchCompileStep, GuiScriptsAreRecompiledOnlyWhenStale)
     host.states["GUI"] = kCompiled;
     EXPECT_TRUE(CompileLaunchScripts({WriteSuite(dir, f), dir.path()}, host));
     EXPECT_EQ(host.guiStarted, QStringList({"stale.rec", "new.rec"}));
-    EXPECT_EQ(host.lines, (std::vector<Line>{kStart, {CodeLine, "stale"}, {CodeLine, "new"}, kClean}));
+    EXPECT_EQ(host.lines, (std::vector<Line>{kStart, {ProgressLine, "stale"}, {ProgressLine, "new"}, kClean}));
     EXPECT_FALSE(QFile::exists(dir.filePath("stale.sbx"))); // deleted before the compile
     EXPECT_TRUE(QFile::exists(dir.filePath("fresh.sbx")));
 
@@ -257,7 +257,7 @@ TEST(LaunchCompileStep, GuiCompileEndsOnMissingSourceStopOrTimeOut)
         host.guiPollsUntilDone = 1000;
         EXPECT_FALSE(CompileLaunchScripts({suite, dir.path()}, host));
         EXPECT_EQ(host.guiStarted, QStringList({"one.rec"}));
-        EXPECT_EQ(host.lines, (std::vector<Line>{kStart, {CodeLine, "one"}}));
+        EXPECT_EQ(host.lines, (std::vector<Line>{kStart, {ProgressLine, "one"}}));
     }
     {
         // A compiler that never answers: the script fails after the time-out.
@@ -267,7 +267,7 @@ TEST(LaunchCompileStep, GuiCompileEndsOnMissingSourceStopOrTimeOut)
         CompileInputs in{suite, dir.path(), 30, 1};
         EXPECT_FALSE(CompileLaunchScripts(in, host));
         ASSERT_GE(host.lines.size(), 3u);
-        EXPECT_EQ(host.lines[2], (Line{CodeError, "ERROR! The compiler did not finish test script one in time."}));
+        EXPECT_EQ(host.lines[2], (Line{ProgressError, "ERROR! The compiler did not finish test script one in time."}));
     }
     {
         // A missing source: the fatal line, code 5 and the step ends.
@@ -276,9 +276,9 @@ TEST(LaunchCompileStep, GuiCompileEndsOnMissingSourceStopOrTimeOut)
         const QString path = WriteSuite(dir, OneScript("gone", "GUI"));
         EXPECT_FALSE(CompileLaunchScripts({path, dir.path()}, host));
         EXPECT_EQ(host.lines, (std::vector<Line>{kStart,
-                                                 {CodeLine, "Fatal error, test script " + dir.filePath("gone.rec") +
+                                                 {ProgressLine, "Fatal error, test script " + dir.filePath("gone.rec") +
                                                                 " not found"},
-                                                 {CodeCompileErrors, {}}}));
+                                                 {ProgressCompileErrors, {}}}));
     }
     {
         // A caption that would name a file outside the script folder.
@@ -286,7 +286,7 @@ TEST(LaunchCompileStep, GuiCompileEndsOnMissingSourceStopOrTimeOut)
         host.states["GUI"] = kCompiled;
         Touch(dir.filePath("../escape.rec"), QDateTime::currentDateTime());
         EXPECT_FALSE(CompileLaunchScripts({WriteSuite(dir, OneScript("../escape", "GUI")), dir.path()}, host));
-        EXPECT_EQ(host.lines[1], (Line{CodeError, "ERROR! The test script name ../escape is not a file name."}));
+        EXPECT_EQ(host.lines[1], (Line{ProgressError, "ERROR! The test script name ../escape is not a file name."}));
         EXPECT_TRUE(host.guiStarted.isEmpty());
         QFile::remove(dir.filePath("../escape.rec"));
     }
@@ -322,7 +322,7 @@ TEST(LaunchCompileStep, CraftedSuiteFilesAreRefusedWithoutReadingPastThem)
         f.close();
         FakeHost host;
         EXPECT_FALSE(CompileLaunchScripts({path, dir.path()}, host));
-        EXPECT_EQ(host.lines.back(), (Line{CodeError, "The suite file " + path + " is damaged."}));
+        EXPECT_EQ(host.lines.back(), (Line{ProgressError, "The suite file " + path + " is damaged."}));
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace launchfile;
@@ -391,4 +392,26 @@ TEST(RunOptionFiles, BlocksAreGatheredOncePerHeaderAndOnlyWithLines)
     ConfigurationList configurations;
     RegisterConfiguration(configurations, {"C", "x", {{"a", "", 1}}});
     EXPECT_EQ(ConfigurationsFileBytes(configurations), "C,x,0\r\n");
+}
+
+TEST(LaunchFileRecords, FieldsComeFromTheLaunchInfoBlock)
+{
+    auto block = std::make_unique<LaunchInfoBlock>();
+    block->Reset();
+    ASSERT_TRUE(LaunchInfoBlock::SetText(block->buildName, "Build 7"));
+    ASSERT_TRUE(LaunchInfoBlock::SetText(block->testLogName, "Web users 25"));
+    ASSERT_TRUE(LaunchInfoBlock::SetText(block->testLogId, "L-1"));
+    ASSERT_TRUE(LaunchInfoBlock::SetText(block->runFolder, "/run/"));
+    ASSERT_TRUE(LaunchInfoBlock::SetText(block->logPath, "/logs/a"));
+    ASSERT_TRUE(LaunchInfoBlock::SetText(block->logDirectory, "/logs"));
+    block->auxiliary = 1;
+    const LaunchFields f = LaunchFields::FromBlock(*block);
+    EXPECT_EQ(f.buildName, "Build 7");
+    EXPECT_EQ(f.logName, "Web users 25");
+    EXPECT_EQ(f.logId, "L-1");
+    EXPECT_EQ(f.runFolder, "/run/");
+    EXPECT_EQ(f.logPath, "/logs/a");
+    EXPECT_EQ(f.logDirectory, "/logs");
+    EXPECT_EQ(f.auxiliaryFlag, 1);
+    EXPECT_FALSE(f.IsAgentCheck());
 }
