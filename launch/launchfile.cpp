@@ -90,23 +90,6 @@ QString SourceRecord(const SourceFacts& s, QString* refused)
                   QStringLiteral("\n"), refused);
 }
 
-bool AppendUnique(QStringList& lines, const QString& line, Qt::CaseSensitivity cs)
-{
-    if (lines.contains(line, cs))
-        return false;
-    lines.append(line);
-    return true;
-}
-
-bool HasComputerListRecord(const QStringList& records, const QString& listName)
-{
-    const QString prefix = QStringLiteral("C;") + listName + u';';
-    for (const QString& r : records)
-        if (r.startsWith(prefix))
-            return true;
-    return false;
-}
-
 QString ComputerListRecord(const QString& listName, const QList<ListMember>& members, QStringList* playbackComputers,
                            QString* refused)
 {
@@ -215,8 +198,39 @@ LaunchFields LaunchFields::FromBlock(const LaunchInfoBlock& b)
     return f;
 }
 
+bool LaunchMaterial::AddSourceRecord(const QString& record)
+{
+    if (record.isEmpty() || m_sourceIndex.contains(record))
+        return false;
+    m_sourceIndex.insert(record);
+    sourceRecords.append(record);
+    return true;
+}
+
+bool LaunchMaterial::AddComputerListRecord(const QString& listName, const QString& record)
+{
+    if (record.isEmpty() || m_listNames.contains(listName))
+        return false;
+    m_listNames.insert(listName);
+    computerListRecords.append(record);
+    return true;
+}
+
+bool LaunchMaterial::AddCompileOptionRecord(const QString& record)
+{
+    const QString key = record.toCaseFolded();
+    if (record.isEmpty() || m_compileOptionIndex.contains(key))
+        return false;
+    m_compileOptionIndex.insert(key);
+    compileOptionRecords.append(record);
+    return true;
+}
+
 void LaunchMaterial::Clear()
 {
+    m_sourceIndex.clear();
+    m_listNames.clear();
+    m_compileOptionIndex.clear();
     toolPathsRecord.clear();
     sourceRecords.clear();
     computerListRecords.clear();

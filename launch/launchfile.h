@@ -21,6 +21,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -88,16 +89,10 @@ struct SourceFacts {
 };
 QString SourceRecord(const SourceFacts& source, QString* refused = nullptr);
 
-// Appends line unless an equal one is there (exact, or without regard to
-// case). True when it was added.
-bool AppendUnique(QStringList& lines, const QString& line, Qt::CaseSensitivity cs = Qt::CaseSensitive);
-
 struct ListMember {
     QString name;
     int usageFlags = 0;
 };
-// Whether records holds the `C` record of the list already.
-bool HasComputerListRecord(const QStringList& records, const QString& listName);
 // The `C` record of a computer list: its members that run tests (usage bit
 // 0x4), counted and named; those members are added to playbackComputers.
 QString ComputerListRecord(const QString& listName, const QList<ListMember>& members,
@@ -159,7 +154,20 @@ struct LaunchMaterial {
     bool ignoreConfigurations = true;
     qint32 codeCoverageMode = 2;
 
+    // The dedupes of the walk, in constant time each: an `s` record once
+    // (exact), a `C` record once per list name, an `O` record once without
+    // regard to case. True when the record was added.
+    bool AddSourceRecord(const QString& record);
+    bool HasComputerList(const QString& listName) const { return m_listNames.contains(listName); }
+    bool AddComputerListRecord(const QString& listName, const QString& record);
+    bool AddCompileOptionRecord(const QString& record);
+
     void Clear();
+
+  private:
+    QSet<QString> m_sourceIndex;
+    QSet<QString> m_listNames;
+    QSet<QString> m_compileOptionIndex; // folded to lower case
 };
 
 // What the write reads from the datastore.

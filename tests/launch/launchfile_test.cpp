@@ -70,7 +70,7 @@ const RunLogin kLogin{QStringLiteral("tester"), QStringLiteral("/srv/projects/sh
 void GatherScript(LaunchMaterial& m, const SampleScript& s)
 {
     GatherTypeBlock(m.options, s.type, kLogin);
-    AppendUnique(m.sourceRecords, SourceRecord(s.source));
+    m.AddSourceRecord(SourceRecord(s.source));
     GatherBlock(m.options, SourceBlockHeader(s.source.name, s.sourceOptions.size()), s.sourceOptions);
     GatherBlock(m.options, ScriptBlockHeader(s.source.name, s.reference, s.scriptOptions.size()), s.scriptOptions);
     GatherBlock(m.toolOptions, ToolBlockHeader(s.source.name, s.reference, s.toolOptions.size()), s.toolOptions);
@@ -105,10 +105,10 @@ struct Sample {
         // Two groups use "Lab A": one record; pc2 does not run tests.
         const QList<ListMember> labA{{"pc1", 7}, {"pc2", 3}, {"pc3", 4}};
         for (int group = 0; group < 2; ++group)
-            if (!HasComputerListRecord(m.computerListRecords, "Lab A"))
-                m.computerListRecords << ComputerListRecord("Lab A", labA, &playback);
-        if (!HasComputerListRecord(m.computerListRecords, "Rig"))
-            m.computerListRecords << ComputerListRecord("Rig", {{"pc4", 7}}, &playback);
+            if (!m.HasComputerList("Lab A"))
+                m.AddComputerListRecord("Lab A", ComputerListRecord("Lab A", labA, &playback));
+        if (!m.HasComputerList("Rig"))
+            m.AddComputerListRecord("Rig", ComputerListRecord("Rig", {{"pc4", 7}}, &playback));
 
         // A test case with two configurations, the first met twice.
         const ConfigurationFacts linux{"Linux, EN",
@@ -130,10 +130,8 @@ struct Sample {
         m.toolPathsRecord = ToolPathsRecord({"/opt/gui/scripts", "/opt/tools/win32", "/opt/tools/lls", "/opt/tools/vp",
                                              "/opt/tools/dat", "/srv/logs/vp", "/srv/logs/uaw"});
         // The compile step's ready scripts; the second differs only in case.
-        AppendUnique(m.compileOptionRecords, ScriptOptionsRecord("Command line", "S-3", {"a", "b"}),
-                     Qt::CaseInsensitive);
-        AppendUnique(m.compileOptionRecords, ScriptOptionsRecord("COMMAND LINE", "s-3", {"A", "B"}),
-                     Qt::CaseInsensitive);
+        EXPECT_TRUE(m.AddCompileOptionRecord(ScriptOptionsRecord("Command line", "S-3", {"a", "b"})));
+        EXPECT_FALSE(m.AddCompileOptionRecord(ScriptOptionsRecord("COMMAND LINE", "s-3", {"A", "B"})));
 
         for (const auto& [name, description] :
              {std::pair<QString, QString>{"pc1", "VMHOST_INFO=esx1;/vm/pc1.vmx\r\nrack 3"},
@@ -326,10 +324,15 @@ TEST(LaunchFileRecords, BuildersFollowTheirFormats)
         EXPECT_TRUE(VmHostRecordFor("pc", "PC", bad, &warnings).isEmpty()) << bad;
         EXPECT_EQ(warnings.size(), 3) << bad;
     }
-    QStringList lines{"s;A\n"};
-    EXPECT_FALSE(AppendUnique(lines, "s;A\n"));
-    EXPECT_TRUE(AppendUnique(lines, "s;a\n"));
-    EXPECT_FALSE(AppendUnique(lines, "S;A\n", Qt::CaseInsensitive));
+    // Sources compare exactly, ready scripts' options without regard to case.
+    LaunchMaterial m;
+    EXPECT_TRUE(m.AddSourceRecord("s;A\n"));
+    EXPECT_FALSE(m.AddSourceRecord("s;A\n"));
+    EXPECT_TRUE(m.AddSourceRecord("s;a\n"));
+    EXPECT_TRUE(m.AddCompileOptionRecord("O;A;r;1;x\n"));
+    EXPECT_FALSE(m.AddCompileOptionRecord("o;a;R;1;X\n"));
+    m.Clear();
+    EXPECT_TRUE(m.AddSourceRecord("s;A\n"));
 }
 
 TEST(LaunchFileRecords, UserOptionNamesAreUniqueAndFitTheBlock)
