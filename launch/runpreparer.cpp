@@ -1,0 +1,4 @@
+#include "launch/runpreparer.h"
+
+RunPreparer::RunPreparer() = default;
+RunPreparer::~RunPreparer() = default;
