@@ -5,6 +5,7 @@
 // the formats.
 #include "launch/launchfile.h"
 #include "launch/runoptionfiles.h"
+#include "monitor/monitorstate.h"
 #include "platform/durable/durablefile.h"
 #include "tests/common/csvread.h"
 #include "tests/suite/suitefixtures.h"
@@ -80,7 +81,7 @@ struct Sample {
     LaunchFields fields;
     LaunchMaterial material;
     FakeLaunchDatastore datastore;
-    MonitorSettings monitor{kResourceMonitoringBit | 0x1, 10};
+    MonitorSettings monitor;
     QStringList lines;
     QStringList playback;
 
@@ -97,6 +98,12 @@ struct Sample {
         fields.logDirectory = QStringLiteral("/srv/logs/Nightly");
         fields.auxiliaryFlag = 1;
         fields.auxiliaryPath = QStringLiteral("/srv/aux");
+
+        // Record `u` reads the monitor state.
+        CMonitorState state;
+        state.SetMonitorViewMask(CMonitorState::ViewResourceMonitoring | CMonitorState::ViewTestersFull);
+        state.SetResourceUpdateRate(10);
+        monitor = MonitorSettingsOf(state);
 
         LaunchMaterial& m = material;
         m.ignoreConfigurations = false;
