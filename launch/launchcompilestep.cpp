@@ -122,7 +122,9 @@ Walk::Outcome Walk::GuiScript(const ScriptFields& s)
     const QString sourcePath = launchfile::RunFolderFile(m_in.scriptFolder, compilerSource);
     const QString compiledPath = launchfile::RunFolderFile(m_in.scriptFolder, s.caption + QStringLiteral(".sbx"));
     const QFileInfo source(sourcePath);
-    if (!source.isFile() || !source.isReadable()) {
+    // Without a script folder the name would be looked for wherever the
+    // program happens to run.
+    if (m_in.scriptFolder.isEmpty() || !source.isFile() || !source.isReadable()) {
         m_host.Progress(ProgressLine, QStringLiteral("Fatal error, test script %1 not found").arg(sourcePath));
         m_host.Progress(ProgressCompileErrors, QString());
         return Outcome::Fatal;
