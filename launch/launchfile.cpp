@@ -90,6 +90,15 @@ QString SourceRecord(const SourceFacts& s, QString* refused)
                   QStringLiteral("\n"), refused);
 }
 
+bool HasComputerListRecord(const QStringList& records, const QString& listName)
+{
+    const QString prefix = QStringLiteral("C;") + listName + u';';
+    for (const QString& r : records)
+        if (r.startsWith(prefix))
+            return true;
+    return false;
+}
+
 QString ComputerListRecord(const QString& listName, const QList<ListMember>& members, QStringList* playbackComputers,
                            QString* refused)
 {
@@ -198,8 +207,33 @@ LaunchFields LaunchFields::FromBlock(const LaunchInfoBlock& b)
     return f;
 }
 
+void LaunchMaterial::KeepIndexes()
+{
+    // The lists may have been changed directly (they are the preparer's
+    // named fields): then the indexes are made again from them.
+    if (m_sourceIndex.size() != sourceRecords.size())
+        m_sourceIndex = QSet<QString>(sourceRecords.begin(), sourceRecords.end());
+    if (m_listNames.size() != computerListRecords.size()) {
+        m_listNames.clear();
+        for (const QString& r : computerListRecords)
+            m_listNames.insert(r.section(u';', 1, 1));
+    }
+    if (m_compileOptionIndex.size() != compileOptionRecords.size()) {
+        m_compileOptionIndex.clear();
+        for (const QString& r : compileOptionRecords)
+            m_compileOptionIndex.insert(r.toCaseFolded());
+    }
+}
+
+bool LaunchMaterial::HasComputerList(const QString& listName)
+{
+    KeepIndexes();
+    return m_listNames.contains(listName);
+}
+
 bool LaunchMaterial::AddSourceRecord(const QString& record)
 {
+    KeepIndexes();
     if (record.isEmpty() || m_sourceIndex.contains(record))
         return false;
     m_sourceIndex.insert(record);
@@ -209,6 +243,7 @@ bool LaunchMaterial::AddSourceRecord(const QString& record)
 
 bool LaunchMaterial::AddComputerListRecord(const QString& listName, const QString& record)
 {
+    KeepIndexes();
     if (record.isEmpty() || m_listNames.contains(listName))
         return false;
     m_listNames.insert(listName);
@@ -218,6 +253,7 @@ bool LaunchMaterial::AddComputerListRecord(const QString& listName, const QStrin
 
 bool LaunchMaterial::AddCompileOptionRecord(const QString& record)
 {
+    KeepIndexes();
     const QString key = record.toCaseFolded();
     if (record.isEmpty() || m_compileOptionIndex.contains(key))
         return false;

@@ -89,6 +89,10 @@ struct SourceFacts {
 };
 QString SourceRecord(const SourceFacts& source, QString* refused = nullptr);
 
+// Whether records holds the `C` record of the list (a linear look; the
+// material's HasComputerList is the constant-time one).
+bool HasComputerListRecord(const QStringList& records, const QString& listName);
+
 struct ListMember {
     QString name;
     int usageFlags = 0;
@@ -158,13 +162,14 @@ struct LaunchMaterial {
     // (exact), a `C` record once per list name, an `O` record once without
     // regard to case. True when the record was added.
     bool AddSourceRecord(const QString& record);
-    bool HasComputerList(const QString& listName) const { return m_listNames.contains(listName); }
+    bool HasComputerList(const QString& listName);
     bool AddComputerListRecord(const QString& listName, const QString& record);
     bool AddCompileOptionRecord(const QString& record);
 
     void Clear();
 
   private:
+    void KeepIndexes();
     QSet<QString> m_sourceIndex;
     QSet<QString> m_listNames;
     QSet<QString> m_compileOptionIndex; // folded to lower case

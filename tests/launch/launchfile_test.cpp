@@ -425,3 +425,31 @@ TEST(LaunchFileRecords, FieldsComeFromTheLaunchInfoBlock)
     EXPECT_EQ(f.auxiliaryFlag, 1);
     EXPECT_FALSE(f.IsAgentCheck());
 }
+
+TEST(LaunchFileRecords, DedupesFollowListsChangedDirectly)
+{
+    // The preparer's named fields are the lists themselves: emptying or
+    // filling them directly must not leave a stale index behind.
+    LaunchMaterial m;
+    EXPECT_TRUE(m.AddSourceRecord("s;A\n"));
+    m.sourceRecords.clear();
+    EXPECT_TRUE(m.AddSourceRecord("s;A\n"));
+    m.computerListRecords << "C;L;0\r\n";
+    EXPECT_TRUE(m.HasComputerList("L"));
+    EXPECT_FALSE(m.AddComputerListRecord("L", "C;L;0\r\n"));
+    m.compileOptionRecords << "O;S;R;1;x\n";
+    EXPECT_FALSE(m.AddCompileOptionRecord("o;s;r;1;X\n"));
+
+    OptionBlocks blocks;
+    EXPECT_TRUE(GatherBlock(blocks, "h\r\n", {{"a", "1"}}));
+    blocks.headers.clear();
+    blocks.lines.clear();
+    EXPECT_TRUE(GatherBlock(blocks, "h\r\n", {{"a", "1"}}));
+    ConfigurationList configurations;
+    EXPECT_EQ(RegisterConfiguration(configurations, {"C", "x", {}}), 0);
+    configurations.names.clear();
+    configurations.headers.clear();
+    configurations.conditions.clear();
+    EXPECT_EQ(RegisterConfiguration(configurations, {"D", "x", {}}), 0);
+    EXPECT_EQ(RegisterConfiguration(configurations, {"C", "x", {}}), 1);
+}
