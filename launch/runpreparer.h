@@ -210,8 +210,15 @@ class RunPreparer
 
   private:
     const Datastore& Store() const;
+    LaunchInfoBlock& Block();
+    // Adds a computer to the suite's computer list, or counts one more use.
+    void AddSuiteComputer(const QString& assetName, const QString& displayName, int kind = 1);
+    // The nested suite's name as its messages give it (no blanks).
+    QString NestedSuiteLabel() const;
+
     CSuite* m_nestedSuite = nullptr; // the nested suite being snapshotted
     bool m_snapshotFailed = false;
+    QHash<QString, CComputer*> m_computerIndex; // suite computers by asset name
 };
 
 // The kind a test script item takes for a test-script source.
