@@ -171,6 +171,21 @@ TEST_P(RunPrepCatalog, APreparationAgainstTheProjectGathersWhatTheSameFactsByHan
     CSuiteEnvironment::SetDatastore(nullptr);
 }
 
+TEST_P(RunPrepCatalog, AUserWithoutRightsReadsWhatARunNeedsAndChangesNothing)
+{
+    server->CreateAsset(QStringLiteral("ComputerList"), QStringLiteral("Lab"));
+    {
+        vex::VexAdmin admin(project->path);
+        admin.AddUser(QStringLiteral("viewer"), QStringLiteral("V1ewer-pass"), false);
+        admin.Grant(QStringLiteral("viewer"), QStringLiteral("*"), 0);
+    }
+    const auto viewer = project->Login(QStringLiteral("viewer"), QStringLiteral("V1ewer-pass"));
+    const auto catalog = CRunPrepCatalog::Load(viewer);
+    EXPECT_EQ(catalog->FindComputerList(QStringLiteral("Lab")).name, QStringLiteral("Lab"));
+    EXPECT_EQ(catalog->Login().userName, QStringLiteral("viewer"));
+    viewer->Logout();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RunPrepCatalog, ::testing::Values(Kind::Sqlite, Kind::Postgres),
                          [](const auto& info) { return info.param == Kind::Sqlite ? "Sqlite" : "Postgres"; });
 
