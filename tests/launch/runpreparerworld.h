@@ -19,11 +19,6 @@
 
 #include <memory>
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 // Builds a suite tree item by item and saves it.
 class SuiteBuilder
 {
