@@ -3,4 +3,4 @@
 cw_bench(bench_launch_file
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/launch/launchfile_bench.cpp
           ${PROJECT_SOURCE_DIR}/tests/suite/suitefixtures.cpp
-  LIBS cw_launch)
+  LIBS cw_launch cw_vex)
