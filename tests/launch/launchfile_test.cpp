@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -452,4 +453,29 @@ TEST(LaunchFileRecords, DedupesFollowListsChangedDirectly)
     configurations.conditions.clear();
     EXPECT_EQ(RegisterConfiguration(configurations, {"D", "x", {}}), 0);
     EXPECT_EQ(RegisterConfiguration(configurations, {"C", "x", {}}), 1);
+}
+
+TEST(LaunchFile, AMissingOrDamagedSuiteFileGivesNoComputerRecords)
+{
+    QTemporaryDir dir;
+    Sample sample(RunFolder(dir));
+    QFile suite(sample.fields.suiteFilePath);
+    ASSERT_TRUE(suite.open(QIODevice::ReadWrite));
+    QByteArray bytes = suite.readAll();
+    suitefile::Header header{};
+    std::memcpy(&header, bytes.constData(), sizeof header);
+    // The computer section claims far more records than the file holds.
+    const int32_t count = 1 << 28;
+    std::memcpy(bytes.data() + header.computersOffset + 8, &count, sizeof count);
+    suite.seek(0);
+    suite.write(bytes);
+    suite.close();
+    for (const bool missing : {false, true}) {
+        if (missing)
+            QFile::remove(sample.fields.suiteFilePath);
+        ASSERT_TRUE(sample.Writer().Write());
+        const QByteArray launch = ReadAll(dir.filePath("launch_file.tmp"));
+        EXPECT_FALSE(launch.contains("\nc;")) << missing;
+        EXPECT_TRUE(launch.contains("\nQ;1\n")) << missing;
+    }
 }
