@@ -535,7 +535,7 @@ BOOL CZandorApp::ProcessCommandLine(CCasewrightCommandLineInfo& cmd)
     const QStringList computerLists = ResolveNames(cmd.m_strComputerLists, "ComputerList", false);
     const int users = cmd.m_strNumUsers.isEmpty() ? 0 : cmd.m_strNumUsers.trimmed().toInt();
 
-    CScheduleComponent component;
+    CScheduleComponent component(m_spServer);
     component.RunSuite(suite, build, folder, log, computers, computerLists, false,
                        cmd.m_bIgnoreConfiguredTestCases != FALSE, 2, users);
     return TRUE;
