@@ -4,6 +4,7 @@
 #include "monitor/monitorstatenames.h"
 #include "monitor/monitoruserstatus.h"
 #include "platform/win/profile.h"
+#include "platform/win/stringtable.h"
 #include "platform/win/winapp.h"
 
 #include <algorithm>
@@ -395,6 +396,11 @@ CMonitorState::Groups* CMonitorState::GetMonitorGroups(const QString& recordType
     return &m_groupsOfType;
 }
 
+CMonitorState::Groups* CMonitorState::GetMonitorGroupsById(UINT stringId)
+{
+    return GetMonitorGroups(AfxLoadString(stringId));
+}
+
 CMonitorGroupData* CMonitorState::FindMonitorGroup(const QString& name)
 {
     auto lock = m_groupRecords.Lock();
@@ -641,20 +647,18 @@ std::vector<std::unique_ptr<CMonitorStateGroupData>> CMonitorState::CopyStateGro
 void CMonitorState::ReplaceStateGroupings(std::vector<std::unique_ptr<CMonitorStateGroupData>> groupings)
 {
     Groupings& custom = m_stateGroupLists[Custom];
-    std::vector<std::unique_ptr<CMonitorStateGroupData>> old;
-    {
-        // A look-up of the same thread may hold the all-testers lock; take it
-        // first, as the lock order says, so that no one walks a grouping that
-        // is about to go.
-        auto allLock = m_allTesters.Lock();
-        auto lock = custom.Lock();
-        for (CMonitorStateGroupData* grouping : custom.Items())
-            old.emplace_back(grouping);
-        custom.RemoveAll();
-        for (auto& grouping : groupings)
-            custom.AddTail(grouping.release());
-    }
-    // The old groupings' testers go back to "<none>" as they are destroyed.
+    // All-testers first, as the lock order says: a look-up of another thread
+    // then either finished with the old groupings or finds the new ones.
+    auto allLock = m_allTesters.Lock();
+    auto lock = custom.Lock();
+    // The old groupings are kept (emptied of nothing) until the records are
+    // freed: a testers array that a look-up returned a moment ago may still
+    // be walked by its caller.
+    for (CMonitorStateGroupData* grouping : custom.Items())
+        m_retiredGroupings.emplace_back(grouping);
+    custom.RemoveAll();
+    for (auto& grouping : groupings)
+        custom.AddTail(grouping.release());
 }
 
 // --- Suite progress ---
@@ -875,6 +879,7 @@ void CMonitorState::FreeMonitorRecords()
     for (auto& list : m_stateGroupLists)
         list.DeleteAll();
     m_lookupCopies.clear();
+    m_retiredGroupings.clear();
     // The scratch containers point into the records below.
     m_groupsOfType.RemoveAll();
     m_lookupResult.RemoveAll();

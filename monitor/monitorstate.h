@@ -198,6 +198,8 @@ public:
     // "All Users": every group record; any other text: the records of that
     // record type ("Suite", "Computer"), in the scratch list.
     Groups* GetMonitorGroups(const QString& recordType);
+    // The same with the record type from the string table.
+    Groups* GetMonitorGroupsById(UINT stringId);
     CMonitorGroupData* FindMonitorGroup(const QString& name);
     CMonitorStateGroupData* FindStateGrouping(const QString& name, int histogramClass);
     // Copies every tester (non-null slots) under the array's own lock: what
@@ -221,7 +223,9 @@ public:
     // Copies of the custom groupings, made under the monitor lock; the
     // caller owns them.
     std::vector<std::unique_ptr<CMonitorStateGroupData>> CopyStateGroupings();
-    // Replaces the custom groupings by these (taking them over).
+    // Replaces the custom groupings by these (taking them over). The old
+    // ones stay alive, out of every list, until FreeMonitorRecords, so that a
+    // testers array a look-up handed out never dangles.
     void ReplaceStateGroupings(std::vector<std::unique_ptr<CMonitorStateGroupData>> groupings);
 
     // --- Suite progress statistics (key: a suite group name or "All Users") ---
@@ -294,5 +298,7 @@ private:
     // a lock (so that a caller holding any monitor lock may use it).
     std::unique_ptr<std::atomic<CMonitorUserData*>[]> m_testerIndex;
     std::atomic<const std::atomic<CMonitorUserData*>*> m_publishedIndex = nullptr;
+    // Custom groupings replaced while the run goes on (see ReplaceStateGroupings).
+    std::vector<std::unique_ptr<CMonitorStateGroupData>> m_retiredGroupings;
     CProfile* m_pMonitorProfile = nullptr;
 };
