@@ -29,14 +29,6 @@ QString FolderOf(const QString& path)
             return path.left(i);
     return QString();
 }
-
-template <class T> bool ReadAt(const QByteArray& bytes, qint64 offset, T& out)
-{
-    if (offset < 0 || offset > bytes.size() || qint64(sizeof(T)) > bytes.size() - offset)
-        return false;
-    std::memcpy(&out, bytes.constData() + offset, sizeof(T));
-    return true;
-}
 } // namespace
 
 bool IsSafeField(const QString& field)

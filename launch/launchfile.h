@@ -17,6 +17,7 @@
 #include "launch/launchinfoblock.h"
 #include "launch/runoptionfiles.h"
 #include "monitor/monitorhost.h"
+#include "suite/suitefilebytes.h"
 #include "suite/suitedatastore.h"
 
 #include <QByteArray>
@@ -44,6 +45,17 @@ inline constexpr int kPlaybackUsageFlag = 0x4;
 // this adapter.
 inline constexpr char kCommandLineAdapterName[] = "vxtseacmd";
 inline constexpr char kNotApplicable[] = "NOT_APPLICABLE";
+
+// Reads a T at offset of a suite file's bytes; false when it does not lie
+// wholly inside them.
+template <class T> bool ReadAt(const QByteArray& bytes, qint64 offset, T& out)
+{
+    const suitefile::Bytes view(bytes);
+    if (!view.Has(offset, qint64(sizeof(T))))
+        return false;
+    out = view.Get<T>(offset);
+    return true;
+}
 
 // A field can be written into a record: it holds no ";", CR or LF.
 bool IsSafeField(const QString& field);
