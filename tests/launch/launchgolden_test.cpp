@@ -81,6 +81,10 @@ class LaunchGolden : public RunPrepTest
         const TreeItem rig = b.Group("Rig", {CGroupResource(CGroupResource::kComputerList, "Lab A"),
                                              CGroupResource(CGroupResource::kComputerList, "Rig")});
         b.Script(rig, "S-3", "Command line");
+        // User options whose member names go to the launch-info block.
+        CUserOption all = CUserOption::MakeDefaultAll();
+        all.envVars = QStringList{"LOG=1", "ITER=2", "LOG=3", "PACE", "TRACE=on"};
+        b.suite.userOptions.Add(all);
     }
 };
 
@@ -141,6 +145,7 @@ TEST_F(LaunchGolden, PreparedSampleSuiteWritesTheFourGoldenFiles)
         SCOPED_TRACE(name);
         EXPECT_EQ(FileBytes(runFolder + QLatin1String(name)).toStdString(), Golden(name).toStdString());
     }
+    EXPECT_STREQ(b.userOptionMembers, "LOG,ITER,,TRACE");
     // pc4's VM host value ends with its ";": the warning, and the run goes on.
     EXPECT_TRUE(prep.m_reportedLines.contains("Correct usage is VMHOST_INFO=<hostname>;<VMWare configuration path>"));
 }
