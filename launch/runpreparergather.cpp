@@ -26,8 +26,6 @@ runoptions::OptionPairs ToPairs(const NamedValues& values)
 
 // The datastore code that means "no such object".
 constexpr int kNoSuchObject = 9;
-// A source that offers no test-tool options for a script.
-constexpr int kNoToolOptions = 203;
 
 // What the launch file writer reads, answered from the preparer's datastore.
 class PreparerLaunchDatastore : public launchfile::ILaunchFileDatastore
@@ -206,31 +204,25 @@ bool RunPreparer::AddTypeOptions(const vex::runprep::ScriptType& type)
 
 bool RunPreparer::AddScriptOptionBlocks(const vex::runprep::Source& source, const QString& scriptReference)
 {
+    // The script's options and its test-tool options come with its facts in
+    // one look-up; a script that does not exist has neither.
     const vex::runprep::Script* script = nullptr;
     try {
         script = &Store().FindScript(source.name, scriptReference);
-        if (!ResolveScriptPath(source, script->name))
-            ReportLine(QStringLiteral("ERROR!  Test script %1 does not exist.").arg(script->name));
-        runoptions::GatherBlock(m_material.options,
-                                runoptions::ScriptBlockHeader(source.name, scriptReference, script->options.size()),
-                                ToPairs(script->options));
     } catch (const _com_error& e) {
-        if (e.Number() != kNoSuchObject) {
-            ReportLine(QStringLiteral("ERROR! Test script source not configured properly"));
-            return false;
-        }
-        return true; // no such script: no options, and none for the test tool either
+        if (e.Number() == kNoSuchObject)
+            return true;
+        ReportLine(QStringLiteral("ERROR! Test script source not configured properly"));
+        return false;
     }
-    try {
-        runoptions::GatherBlock(m_material.toolOptions,
-                                runoptions::ToolBlockHeader(source.name, scriptReference, script->toolOptions.size()),
-                                ToPairs(script->toolOptions));
-    } catch (const _com_error& e) {
-        if (e.Number() != kNoToolOptions) {
-            ReportComError(e);
-            return false;
-        }
-    }
+    if (!ResolveScriptPath(source, script->name))
+        ReportLine(QStringLiteral("ERROR!  Test script %1 does not exist.").arg(script->name));
+    runoptions::GatherBlock(m_material.options,
+                            runoptions::ScriptBlockHeader(source.name, scriptReference, script->options.size()),
+                            ToPairs(script->options));
+    runoptions::GatherBlock(m_material.toolOptions,
+                            runoptions::ToolBlockHeader(source.name, scriptReference, script->toolOptions.size()),
+                            ToPairs(script->toolOptions));
     return true;
 }
 

@@ -4,6 +4,7 @@
 // then must equal, byte for byte, the expected files in golden/ that were
 // written by hand from the formats.
 #include "monitor/monitorstate.h"
+#include "platform/vex/vexerror.h"
 #include "runpreparerworld.h"
 
 #include <QDir>
@@ -148,4 +149,65 @@ TEST_F(LaunchGolden, PreparedSampleSuiteWritesTheFourGoldenFiles)
     EXPECT_STREQ(b.userOptionMembers, "LOG,ITER,,TRACE");
     // pc4's VM host value ends with its ";": the warning, and the run goes on.
     EXPECT_TRUE(prep.m_reportedLines.contains("Correct usage is VMHOST_INFO=<hostname>;<VMWare configuration path>"));
+}
+
+namespace
+{
+// A catalog whose look-up of chosen scripts fails with a chosen error.
+class ScriptFailingCatalog : public CRunPrepCatalog
+{
+  public:
+    QHash<QString, int> failures; // script reference -> error number
+    const Script& FindScript(const QString& source, const QString& reference) const override
+    {
+        if (failures.contains(reference))
+            vex::ThrowError(failures.value(reference));
+        return CRunPrepCatalog::FindScript(source, reference);
+    }
+};
+} // namespace
+
+TEST_F(LaunchGolden, ScriptOptionBlocksOfMissingAndBrokenScripts)
+{
+    const struct {
+        const char* name;
+        int error; // of the look-up of script "b"
+        bool prepared;
+        QStringList blocks; // ExecOptions.csv headers gathered
+        QString line;       // last line reported, if any
+    } cases[] = {
+        {"both found", 0, true, {"t,T,1\r\n", "a,Src,a,1\r\n", "a,Src,b,1\r\n"}, {}},
+        // No such script: nothing gathered for it, the run goes on.
+        {"one does not exist", vex::err::NotFound, true, {"t,T,1\r\n", "a,Src,a,1\r\n"}, {}},
+        {"one fails otherwise", 57, false, {"t,T,1\r\n", "a,Src,a,1\r\n"},
+         "ERROR! Test script source not configured properly"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ScriptFailingCatalog catalog;
+        catalog.AddScriptType({{}, "T", "Kind", 2, 0, {}, {}, {{"x", "1"}}});
+        catalog.AddSource({{}, "Src", dir.path(), "T", 0, {}});
+        catalog.AddScript({{}, "a", "Src", {}, {{"o", "1"}}, {}});
+        catalog.AddScript({{}, "b", "Src", {}, {{"o", "2"}}, {}});
+        if (c.error)
+            catalog.failures.insert("b", c.error);
+        auto block = std::make_unique<LaunchInfoBlock>();
+        block->Reset();
+        RunPreparer prep;
+        prep.SetDatastore(&catalog);
+        prep.SetLaunchInfoBlock(block.get());
+        SuiteBuilder builder(CSuite::ModeUserGroups);
+        const TreeItem group = builder.Group("G", {CGroupResource()}, KindUserGroup);
+        builder.Script(group, "a", "Src");
+        builder.Script(group, "b", "Src");
+        const QString path = dir.filePath("s.sss");
+        ASSERT_TRUE(builder.Save(path));
+        EXPECT_EQ(prep.Prepare(path), c.prepared);
+        EXPECT_EQ(prep.m_optionHeaders, c.blocks);
+        if (!c.line.isEmpty())
+            EXPECT_EQ(prep.m_reportedLines.value(prep.m_reportedLines.size() - 1), c.line);
+        else
+            EXPECT_TRUE(prep.m_reportedLines.isEmpty()) << prep.m_reportedLines.join(u'\n').toStdString();
+    }
 }
