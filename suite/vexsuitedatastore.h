@@ -229,7 +229,8 @@ inline DsResult<DsSession> CVexSuiteDatastore::SessionByName(const QString& name
     return vexsuitedatastore_detail::Ask<DsSession>(m_server, [&] {
         const auto a = vexsuitedatastore_detail::FirstByName(m_server, vex::type::Session, name);
         DsSession s{a->Name(), {}};
-        const auto scripts = a->Children(QString::fromLatin1(vex::type::Script));
+        // The scripts generated from a session are linked to it.
+        const auto scripts = a->Links(QString::fromLatin1(vex::type::Script));
         for (long i = 1; scripts && i <= scripts->Count(); ++i)
             s.scripts << scripts->Item(i)->Name();
         return s;

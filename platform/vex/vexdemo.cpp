@@ -181,6 +181,21 @@ struct Demo
                 out->Commit();
             }
         }
+        // A recorded session with the two scripts generated from it, from
+        // which File > New Suite builds a suite.
+        {
+            const auto session = make(s, nullptr, "Session", QStringLiteral("Shop session"),
+                                      {{"Description", QStringLiteral("Recorded: log in, then buy")}});
+            for (const char* name : {"Recorded login", "Recorded purchase"}) {
+                const QString file = scriptDir + QStringLiteral("/vu/") +
+                                     QString::fromLatin1(name).toLower().replace(u' ', u'_') + QStringLiteral(".s");
+                writeFile(file, QByteArray("// ") + name + " (generated from a recorded session)\n");
+                session->AddLink(QStringLiteral("Script"),
+                                 make(s, nullptr, "Script", QLatin1String(name),
+                                      {{"Type", QStringLiteral("VU")}, {"FilePath", file},
+                                       {"Source", QStringLiteral("Load scripts")}}));
+            }
+        }
         make(s, nullptr, "TestInputType", QStringLiteral("Requirements"), {{"Description", QStringLiteral("Product requirements")}});
         auto reqs = make(s, nullptr, "TestInputSource", QStringLiteral("Shop requirements"),
                          {{"Type", QStringLiteral("Requirements")}, {"DataPath", s->DataFolder() + QStringLiteral("/inputs")}});
