@@ -180,6 +180,7 @@ bool RunPreparer::Prepare(const QString& suitePath)
 
     // The suite's own tree: nothing the user has open is touched.
     m_suite.Reset();
+    m_suite.SetDatastore(&m_suiteDatastore);
     m_suite.SetFilePath(suitePath);
     m_suite.name = suitePath;
     bool ok = false;
@@ -587,6 +588,7 @@ bool RunPreparer::ExpandNestedSuite(TreeItem item)
         return false;
     }
     CSuite nested;
+    nested.SetDatastore(&m_suiteDatastore);
     nested.SetFilePath(suite->filePath);
     nested.name = suite->filePath;
     if (nested.Load() != 1)

@@ -30,6 +30,7 @@
 #include "launch/launchfile.h"
 #include "launch/launchinfoblock.h"
 #include "launch/runoptionfiles.h"
+#include "launch/runprepsuitedatastore.h"
 #include "monitor/monitortree.h"
 #include "platform/vex/vexrunprep.h"
 #include "suite/groupresourcearray.h"
@@ -68,7 +69,11 @@ class RunPreparer
     // ---- set by the caller
     // The datastore the walk asks (not owned; must outlive Prepare and
     // WriteLaunchFile).
-    void SetDatastore(const Datastore* datastore) { m_datastore = datastore; }
+    void SetDatastore(const Datastore* datastore)
+    {
+        m_datastore = datastore;
+        m_suiteDatastore = CRunPrepSuiteDatastore(datastore);
+    }
     // Deep copy of the computers and computer lists chosen for the run.
     void SetResources(const CGroupResourceArray& resources);
     // Where the progress lines go (the launch view of the request). Lines
@@ -219,6 +224,8 @@ class RunPreparer
     CSuite* m_nestedSuite = nullptr; // the nested suite being snapshotted
     bool m_snapshotFailed = false;
     QHash<QString, CComputer*> m_computerIndex; // suite computers by asset name
+    // What the suite files' reading asks, answered from m_datastore.
+    CRunPrepSuiteDatastore m_suiteDatastore{nullptr};
 };
 
 // The kind a test script item takes for a test-script source.

@@ -3,7 +3,8 @@
 // every figure) as the launch worker runs it: a fresh login to the project,
 // the datastore snapshot, the load, walk, expansion and checks, and the save
 // of the expanded suite. Beside it, in the same run, the baseline: the same
-// login and a load and save of the same suite file with nothing expanded.
+// login and a load and save of the same suite file with nothing expanded
+// (the suite editor's path), and the login with the snapshot alone.
 // On SQLite always, on PostgreSQL when CASEWRIGHT_PG_TEST names a server
 // (scripts/with-postgres.sh).
 #include "launch/runpreparer.h"
@@ -84,7 +85,9 @@ PrepProject* Project(benchmark::State& state, bool postgres, int scale)
     return p.get();
 }
 
-void Prepare(benchmark::State& state, bool postgres, bool expand)
+enum What { LoadSave, Snapshot, Expand };
+
+void Prepare(benchmark::State& state, bool postgres, What what)
 {
     const int scale = int(state.range(0));
     PrepProject* project = Project(state, postgres, scale);
@@ -100,7 +103,9 @@ void Prepare(benchmark::State& state, bool postgres, bool expand)
         // The suite model asks the same connection, as in the program.
         CVexSuiteDatastore suiteDatastore(server);
         CSuiteEnvironment::SetDatastore(&suiteDatastore);
-        if (expand) {
+        if (what == Snapshot) {
+            items = int(vex::runprep::CRunPrepCatalog::Load(server).use_count());
+        } else if (what == Expand) {
             const auto catalog = vex::runprep::CRunPrepCatalog::Load(server);
             LaunchInfoBlock block{};
             LaunchInfoBlock::SetText(block.suiteName, QStringLiteral("Large"));
@@ -128,14 +133,18 @@ void Prepare(benchmark::State& state, bool postgres, bool expand)
     state.counters["items"] = items;
 }
 
-void BM_PrepareSqlite(benchmark::State& s) { Prepare(s, false, true); }
-void BM_BaselineLoadSaveSqlite(benchmark::State& s) { Prepare(s, false, false); }
-void BM_PreparePostgres(benchmark::State& s) { Prepare(s, true, true); }
-void BM_BaselineLoadSavePostgres(benchmark::State& s) { Prepare(s, true, false); }
+void BM_PrepareSqlite(benchmark::State& s) { Prepare(s, false, Expand); }
+void BM_BaselineLoadSaveSqlite(benchmark::State& s) { Prepare(s, false, LoadSave); }
+void BM_SnapshotSqlite(benchmark::State& s) { Prepare(s, false, Snapshot); }
+void BM_PreparePostgres(benchmark::State& s) { Prepare(s, true, Expand); }
+void BM_BaselineLoadSavePostgres(benchmark::State& s) { Prepare(s, true, LoadSave); }
+void BM_SnapshotPostgres(benchmark::State& s) { Prepare(s, true, Snapshot); }
 
 BENCHMARK(BM_BaselineLoadSaveSqlite)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SnapshotSqlite)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PrepareSqlite)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BaselineLoadSavePostgres)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SnapshotPostgres)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PreparePostgres)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

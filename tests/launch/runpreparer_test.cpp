@@ -200,7 +200,7 @@ TEST_F(RunPreparerExpansion, ATestCaseBecomesTheScriptThatImplementsIt)
     const QString k = QString::number(ScriptKindForSource(QStringLiteral("Load")));
     EXPECT_EQ(PrepareAndReload(w, top).toStdString(), QStringLiteral("18 Computer Groups\n"
                                                        "  19 Web\n"
-                                                       "    21 Log in\n"
+                                                       "    22 Log in\n"
                                                        "      %1 login\n"
                                                        "1 Scenarios\n")
                                             .arg(k)
@@ -234,13 +234,13 @@ TEST_F(RunPreparerExpansion, ConfiguredTestCasesAreInsertedUnlessConfigurationsA
         const QString k = QString::number(ScriptKindForSource(QStringLiteral("Load")));
         const QString dump = PrepareAndReload(w, top);
         if (ignore) {
-            EXPECT_TRUE(dump.contains(QStringLiteral("    21 Pay\n      %1 pay\n1 Scenarios").arg(k))) << dump.toStdString();
+            EXPECT_TRUE(dump.contains(QStringLiteral("    22 Pay\n      %1 pay\n1 Scenarios").arg(k))) << dump.toStdString();
             EXPECT_TRUE(w.prep.m_configurationNames.isEmpty());
             continue;
         }
         // Configured test cases without an implementation of their own run
         // their test case's.
-        EXPECT_TRUE(dump.contains(QStringLiteral("    21 Pay\n"
+        EXPECT_TRUE(dump.contains(QStringLiteral("    22 Pay\n"
                                                  "      27 Pay [Linux]\n"
                                                  "        %1 pay\n"
                                                  "      27 Pay [Windows]\n"
@@ -375,7 +375,7 @@ TEST_F(RunPreparerExpansion, ATestCaseImplementedByASuiteRunsItAsAScenario)
     SuiteBuilder top;
     top.TestCase(top.Group(QStringLiteral("Web"), {kLocal}), QStringLiteral("Buy"));
     const QString dump = PrepareAndReload(w, top);
-    EXPECT_TRUE(dump.contains(QStringLiteral("    21 Buy\n      20 Checkout\n1 Scenarios\n  1 ScenarioCheckout\n")))
+    EXPECT_TRUE(dump.contains(QStringLiteral("    22 Buy\n      20 Checkout\n1 Scenarios\n  1 ScenarioCheckout\n")))
         << dump.toStdString();
 }
 
