@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -81,16 +82,45 @@ struct Lookup {
 
 // Shared with the look-up threads, which may outlive a timed-out wait.
 struct LookupState {
+    using Clock = std::chrono::steady_clock;
     std::mutex mutex;
-    std::condition_variable done;
+    std::condition_variable changed;
     std::vector<Lookup> lookups;
+    std::vector<Clock::time_point> started; // time_point{} until taken
     std::vector<bool> finished;
-    int running = 0;
+    size_t next = 0;
+    size_t open = 0;  // not finished
+    bool quit = false;
 };
 
-// Runs every look-up, at most `parallel` at a time; each gets at most
-// timeoutMs. A look-up still running at its deadline counts as failed (its
-// thread finishes on its own). Ends early when stop() says so.
+// One look-up thread: takes the next look-up until none is left.
+void LookupWorker(std::shared_ptr<LookupState> state, IHostResolver* resolver)
+{
+    std::unique_lock lock(state->mutex);
+    while (!state->quit && state->next < state->lookups.size()) {
+        const size_t i = state->next++;
+        state->started[i] = LookupState::Clock::now();
+        const Lookup job = state->lookups[i];
+        lock.unlock();
+        std::optional<QString> r =
+            job.kind == Lookup::Forward ? resolver->AddressOfHost(job.input) : resolver->ReverseLookup(job.input);
+        lock.lock();
+        if (!state->finished[i]) {
+            state->finished[i] = true;
+            state->lookups[i].result = std::move(r);
+            --state->open;
+        }
+        // The waiter looks at deadlines on its own; it needs a wake only at the end.
+        if (state->open == 0)
+            state->changed.notify_all();
+    }
+}
+
+// Runs every look-up on `parallel` threads; each look-up gets at most
+// timeoutMs from its start. A look-up past its time counts as failed and a
+// fresh thread takes its place (the stuck one finishes on its own and then
+// stops). Ends early when stop() says so. The resolver must outlive the
+// threads: the system's is static.
 void ResolveAll(std::vector<Lookup>& lookups, IHostResolver& resolver, int timeoutMs, int parallel,
                 const std::function<bool()>& stop)
 {
@@ -98,47 +128,33 @@ void ResolveAll(std::vector<Lookup>& lookups, IHostResolver& resolver, int timeo
         return;
     auto state = std::make_shared<LookupState>();
     state->lookups = lookups;
+    state->started.assign(lookups.size(), {});
     state->finished.assign(lookups.size(), false);
-    using Clock = std::chrono::steady_clock;
-    std::vector<Clock::time_point> deadline(lookups.size());
-    size_t next = 0;
+    state->open = lookups.size();
+    const int threads = int(std::min<size_t>(size_t(std::max(parallel, 1)), lookups.size()));
+    for (int t = 0; t < threads; ++t)
+        std::thread(LookupWorker, state, &resolver).detach();
+    const auto timeout = std::chrono::milliseconds(std::max(timeoutMs, 1));
     std::unique_lock lock(state->mutex);
-    for (;;) {
-        while (next < lookups.size() && state->running < std::max(parallel, 1)) {
-            const size_t i = next++;
-            ++state->running;
-            deadline[i] = Clock::now() + std::chrono::milliseconds(timeoutMs);
-            const Lookup job = state->lookups[i];
-            std::thread([state, i, job, &resolver]() {
-                std::optional<QString> r = job.kind == Lookup::Forward ? resolver.AddressOfHost(job.input)
-                                                                       : resolver.ReverseLookup(job.input);
-                std::lock_guard g(state->mutex);
-                if (!state->finished[i]) {
-                    state->finished[i] = true;
-                    state->lookups[i].result = std::move(r);
-                    --state->running;
-                }
-                state->done.notify_all();
-            }).detach();
-        }
-        // Time out look-ups past their deadline.
-        const auto now = Clock::now();
-        for (size_t i = 0; i < next; ++i)
-            if (!state->finished[i] && now >= deadline[i]) {
+    size_t firstOpen = 0; // every look-up before it has finished
+    while (state->open != 0) {
+        if (stop && stop())
+            break;
+        while (firstOpen < state->next && state->finished[firstOpen])
+            ++firstOpen;
+        const auto now = LookupState::Clock::now();
+        for (size_t i = firstOpen; i < state->next; ++i)
+            if (!state->finished[i] && now - state->started[i] >= timeout) {
                 state->finished[i] = true;
-                --state->running;
+                --state->open;
+                if (state->next < state->lookups.size())
+                    std::thread(LookupWorker, state, &resolver).detach();
             }
-        if (next == lookups.size() && state->running == 0)
-            break;
-        if (stop && stop()) {
-            for (size_t i = 0; i < next; ++i)
-                state->finished[i] = true;
-            break;
-        }
-        state->done.wait_for(lock, std::chrono::milliseconds(50));
+        state->changed.wait_for(lock, std::chrono::milliseconds(20));
     }
+    state->quit = true;
     for (size_t i = 0; i < lookups.size(); ++i)
-        lookups[i].result = state->lookups[i].result;
+        lookups[i].result = state->finished[i] ? state->lookups[i].result : std::nullopt;
 }
 
 // ---- the check
@@ -332,7 +348,8 @@ class Checker
             return;
         const QString local = lookups[0].result.value_or(QString());
         const bool allowLocal = m_services.allowLocalAgent && m_services.allowLocalAgent();
-        QStringList names, addresses;
+        // The earlier computers of each address, in file order.
+        QHash<QString, QStringList> byAddress;
         for (const Computer& c : computers) {
             std::optional<QString> address =
                 c.lookup < 0 ? std::optional<QString>(c.networkName) : lookups[size_t(c.lookup)].result;
@@ -347,12 +364,11 @@ class Checker
                                               c.networkName, *address);
                 allowLocal ? Warning(text) : Error(text);
             }
-            for (qsizetype j = 0; j < addresses.size(); ++j)
-                if (addresses[j] == *address)
-                    Error(QStringLiteral("ERROR, computers \"%1\" and \"%2\" have the same IP address %3.")
-                              .arg(c.networkName, names[j], *address));
-            names << c.networkName;
-            addresses << *address;
+            QStringList& earlier = byAddress[*address];
+            for (const QString& other : earlier)
+                Error(QStringLiteral("ERROR, computers \"%1\" and \"%2\" have the same IP address %3.")
+                          .arg(c.networkName, other, *address));
+            earlier << c.networkName;
         }
     }
 

@@ -157,6 +157,22 @@ struct Demo
             scripts << make(s, nullptr, "Script", QLatin1String(name),
                             {{"Type", QLatin1String(type)}, {"FilePath", file}, {"Source", QStringLiteral("Default")}});
         }
+        // A virtual-user script of the load-script source, in our script format
+        // (docs/vu-script-format.md), for the compiler and the checker.
+        writeFile(scriptDir + QStringLiteral("/vu/browse_and_buy.s"),
+                  "# Browse the shop and buy one item\n"
+                  "think 2\n"
+                  "transaction begin browse\n"
+                  "request GET_/catalogue duration 180 outcome pass\n"
+                  "request GET_/item/42 duration 95 outcome pass\n"
+                  "transaction end browse\n"
+                  "sync checkout_gate\n"
+                  "transaction begin buy\n"
+                  "request POST_/cart duration 140 outcome pass\n"
+                  "request POST_/pay duration 420 outcome pass\n"
+                  "verify order_total expect pass\n"
+                  "transaction end buy\n"
+                  "think 1.5\n");
         // Source control: one script kept with two versions, one checked out.
         {
             srcctl::CSourceControl store = srcctl::CSourceControl::OfProject(s->DataFolder());

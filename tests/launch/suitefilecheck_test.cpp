@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -27,22 +29,26 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 namespace {
 
-// A resolver over tables; names in `slow` take `slowMs` to answer.
+// A resolver over tables; names in `slow` answer only once released.
 class FakeResolver : public IHostResolver
 {
   public:
     QHash<QString, QString> hosts;  // name -> address
     QSet<QString> reversible;       // addresses a reverse look-up finds
     QSet<QString> slow;
-    int slowMs = 0;
     QString localName = QStringLiteral("here");
     std::atomic<int> inFlight{0};
+    std::atomic<int> mostInFlight{0};
 
     std::optional<QString> AddressOfHost(const QString& name) override
     {
-        ++inFlight;
-        if (slow.contains(name))
-            std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
+        const int now = ++inFlight;
+        for (int seen = mostInFlight.load(); now > seen && !mostInFlight.compare_exchange_weak(seen, now);)
+            ;
+        if (slow.contains(name)) {
+            std::unique_lock lock(m_mutex);
+            m_released.wait(lock, [this] { return m_release; });
+        }
         std::optional<QString> r;
         if (hosts.contains(name))
             r = hosts.value(name);
@@ -54,12 +60,22 @@ class FakeResolver : public IHostResolver
         return reversible.contains(address) ? std::optional<QString>(address) : std::nullopt;
     }
     QString LocalHostName() override { return localName; }
-    // Look-ups that timed out go on in their threads; wait for them.
+    // Look-ups that timed out go on in their threads: release and wait for them.
     void Drain()
     {
+        {
+            std::lock_guard lock(m_mutex);
+            m_release = true;
+        }
+        m_released.notify_all();
         while (inFlight.load() != 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_release = false;
 };
 
 struct Outcome {
@@ -391,14 +407,15 @@ TEST(SuiteFileCheck, SlowLookUpsRunInParallelAndTimeOut)
         env.resolver.slow.insert(QStringLiteral("slow%1").arg(i));
     }
     env.resolver.slow.remove(QStringLiteral("slow0"));
-    env.resolver.slowMs = 700;
-    env.timeoutMs = 200;
+    env.timeoutMs = 1500;
     const Outcome out = env.Check(f.Build());
     // Only the quick one resolves; the seven slow ones time out together.
     ASSERT_EQ(out.lines.size(), 8);
     for (int i = 1; i < 8; ++i)
         EXPECT_EQ(out.lines[i - 1], QStringLiteral("WARNING, cannot resolve an IP address for computer \"slow%1\".").arg(i));
     EXPECT_EQ(out.lines.last(), QStringLiteral("7 warning(s), 0 error(s)"));
+    // The seven waited side by side, not one after another.
+    EXPECT_GE(env.resolver.mostInFlight.load(), 7);
 }
 
 TEST(SuiteFileCheck, AStopEndsTheCheckWithoutSummary)
@@ -408,7 +425,6 @@ TEST(SuiteFileCheck, AStopEndsTheCheckWithoutSummary)
     FixedGroup(f, "G");
     Environment env;
     env.resolver.slow.insert(QStringLiteral("slow"));
-    env.resolver.slowMs = 400;
     std::atomic<bool> stop{false};
     env.stop = [&stop] { return stop.load(); };
     std::thread stopper([&stop] {

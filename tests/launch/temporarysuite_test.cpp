@@ -19,12 +19,14 @@
 
 namespace {
 
-class TemporarySuiteTest : public ::testing::Test
+class TemporarySuiteTest : public ::testing::TestWithParam<vextest::Kind>
 {
   protected:
     void SetUp() override
     {
-        project = std::make_unique<vextest::TestProject>(vextest::Kind::Sqlite);
+        if (GetParam() == vextest::Kind::Postgres && vextest::pgBase().isEmpty())
+            GTEST_SKIP() << "CASEWRIGHT_PG_TEST is not set";
+        project = std::make_unique<vextest::TestProject>(GetParam());
         server = project->Login();
         datastore = std::make_unique<CVexSuiteDatastore>(server);
         CSuiteEnvironment::SetDatastore(datastore.get());
@@ -51,6 +53,8 @@ class TemporarySuiteTest : public ::testing::Test
     }
     void TearDown() override
     {
+        if (!server)
+            return;
         CSuiteServices::Instance().DropTestCaseCache();
         CSuiteEnvironment::SetDatastore(nullptr);
         CSuiteEnvironment::SetMessages(nullptr);
@@ -67,7 +71,7 @@ class TemporarySuiteTest : public ::testing::Test
 
 } // namespace
 
-TEST_F(TemporarySuiteTest, BuildsTheAssetAndASuiteFileTheReaderReadsBack)
+TEST_P(TemporarySuiteTest, BuildsTheAssetAndASuiteFileTheReaderReadsBack)
 {
     for (const char* taken : {"Temporary Suite 1", "Temporary Suite 2"})
         server->CreateAsset(vex::type::Suite, QString::fromLatin1(taken));
@@ -154,7 +158,7 @@ TEST_F(TemporarySuiteTest, BuildsTheAssetAndASuiteFileTheReaderReadsBack)
 }
 
 // A table of the shapes: the selector or none, the two delay modes.
-TEST_F(TemporarySuiteTest, DelayAndSelectorFollowTheirArguments)
+TEST_P(TemporarySuiteTest, DelayAndSelectorFollowTheirArguments)
 {
     struct Case {
         bool noSelector;
@@ -196,7 +200,7 @@ TEST_F(TemporarySuiteTest, DelayAndSelectorFollowTheirArguments)
     }
 }
 
-TEST_F(TemporarySuiteTest, AnUnknownTestCaseIsShownAndNoFileIsWritten)
+TEST_P(TemporarySuiteTest, AnUnknownTestCaseIsShownAndNoFileIsWritten)
 {
     CScheduleComponent component(server);
     const vex::IVexAssetPtr asset =
@@ -215,7 +219,7 @@ TEST_F(TemporarySuiteTest, AnUnknownTestCaseIsShownAndNoFileIsWritten)
     EXPECT_EQ(messages.messages.size(), 1);
 }
 
-TEST_F(TemporarySuiteTest, SuiteNamesSkipTakenOnesAndCountOnPerComponent)
+TEST_P(TemporarySuiteTest, SuiteNamesSkipTakenOnesAndCountOnPerComponent)
 {
     server->CreateAsset(vex::type::Suite, QStringLiteral("Suite 2"));
     CScheduleComponent component(server);
@@ -234,7 +238,7 @@ TEST_F(TemporarySuiteTest, SuiteNamesSkipTakenOnesAndCountOnPerComponent)
     EXPECT_EQ(CScheduleComponent(server).CreateTemporarySuiteAsset()->Name(), QStringLiteral("Temporary Suite 3"));
 }
 
-TEST_F(TemporarySuiteTest, LastRunAndLastOpenedSuitesComeFromTheProfile)
+TEST_P(TemporarySuiteTest, LastRunAndLastOpenedSuitesComeFromTheProfile)
 {
     server->CreateAsset(vex::type::Suite, QStringLiteral("Nightly"));
     server->CreateAsset(vex::type::Suite, QStringLiteral("Smoke"));
@@ -251,7 +255,7 @@ TEST_F(TemporarySuiteTest, LastRunAndLastOpenedSuitesComeFromTheProfile)
     EXPECT_FALSE(component.GetLastRunSuite());
 }
 
-TEST_F(TemporarySuiteTest, CloseRunLogClosesTheMarkedLogOnly)
+TEST_P(TemporarySuiteTest, CloseRunLogClosesTheMarkedLogOnly)
 {
     auto folder = server->CreateAsset(vex::type::Build, QStringLiteral("Build 1"))
                       ->CreateChild(vex::type::LogFolder, QStringLiteral("Default"));
@@ -276,3 +280,6 @@ TEST_F(TemporarySuiteTest, CloseRunLogClosesTheMarkedLogOnly)
     EXPECT_EQ(block->logOpen, 1);
     EXPECT_EQ(messages.messages.size(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, TemporarySuiteTest,
+                         ::testing::Values(vextest::Kind::Sqlite, vextest::Kind::Postgres), vextest::kindName);
