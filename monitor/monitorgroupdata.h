@@ -8,27 +8,28 @@
 #include "monitor/monitormutexarray.h"
 
 #include <QString>
-#include <QVector>
 
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 class CMonitorUserData;
 
-// The resource samples of a computer, one value per sample time.
+// The resource samples of a computer, one value per sample time. Plain
+// vectors: a copy shares nothing with the record the run goes on changing.
 struct CMonitorResourceSamples {
-    QVector<quint16> userCpu, systemCpu, memoryUsed, diskUsed;
-    QVector<quint32> pagesInput, pagesOutput, queueLength;
-    std::array<QVector<quint32>, 4> diskTransfers;
-    QVector<quint32> serviceTime, networkDelay;
-    QVector<quint32> sampleTimes; // seconds on the run clock
+    std::vector<quint16> userCpu, systemCpu, memoryUsed, diskUsed;
+    std::vector<quint32> pagesInput, pagesOutput, queueLength;
+    std::array<std::vector<quint32>, 4> diskTransfers;
+    std::vector<quint32> serviceTime, networkDelay;
+    std::vector<quint32> sampleTimes; // seconds on the run clock
 };
 
 class CMonitorGroupData
 {
 public:
-    CMonitorGroupData() = default;
+    CMonitorGroupData() { m_testers.SetLockRank(monitorlockorder::GroupTesters); }
     CMonitorGroupData(const CMonitorGroupData&) = delete;
     CMonitorGroupData& operator=(const CMonitorGroupData&) = delete;
 

@@ -130,6 +130,16 @@ QString GroupingSection(const QString& name)
 
 CMonitorState::CMonitorState()
 {
+    using namespace monitorlockorder;
+    m_allTesters.SetLockRank(AllTesters);
+    for (auto& list : m_stateGroupLists)
+        list.SetLockRank(GroupingList);
+    m_groupsOfType.SetLockRank(ScratchGroups);
+    m_groupRecords.SetLockRank(GroupRecords);
+    m_sharedVariables.SetLockRank(RunRecords);
+    m_syncPoints.SetLockRank(RunRecords);
+    m_transactors.SetLockRank(RunRecords);
+    m_lookupResult.SetLockRank(LookupResult);
     AttachMonitorHost(this);
 }
 

@@ -15,15 +15,18 @@
 //
 // Lock order. Whoever holds more than one of these locks takes them in this
 // order, never the other way round (all waits are infinite, so the order is
-// what keeps them from deadlocking):
+// what keeps them from deadlocking). The container locks carry these ranks
+// (monitorlockorder.h) and every lock taken out of order is reported:
 //   1. m_allTesters
 //   2. a state-grouping list of m_stateGroupLists (the Custom list's mutex
 //      is the monitor lock of the custom groupings)
 //   3. m_groupsOfType (scratch)
-//   4. m_groupRecords
+//   4. m_groupRecords, then the shared-variable, sync-point and transactor
+//      lists
 //   5. m_lookupResult
-//   6. a group record's lock, then a grouping's or group's testers array
-//      (never two testers arrays at once)
+//   6. a grouping's testers array, then a group record's lock and its
+//      testers array, then a computer's array as a tester's computer index
+//      reads it (never two testers arrays of one kind at once)
 //   7. a tester record's lock
 //   8. a tester's status block (held only to copy fields in or out)
 // Look-ups hold their locks only while they copy or count; the arrays they

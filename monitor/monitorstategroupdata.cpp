@@ -4,9 +4,20 @@
 #include "monitor/monitorstatenames.h"
 #include "monitor/monitoruserdata.h"
 
+CMonitorStateGroupData::CMonitorStateGroupData()
+{
+    m_testers.SetLockRank(monitorlockorder::GroupingTesters);
+}
+
+CMonitorStateGroupData::CMonitorStateGroupData(const QString& name) : m_name(name)
+{
+    m_testers.SetLockRank(monitorlockorder::GroupingTesters);
+}
+
 CMonitorStateGroupData::CMonitorStateGroupData(const CMonitorStateGroupData& other)
     : m_name(other.m_name), m_color(other.m_color)
 {
+    m_testers.SetLockRank(monitorlockorder::GroupingTesters);
     for (const CMonitorStateMember* member : other.m_members)
         m_members.push_back(new CMonitorStateMember(*member));
     SetTesters(const_cast<CMonitorStateGroupData&>(other).m_testers);

@@ -26,8 +26,8 @@ class CMonitorStateGroupData
 public:
     using TesterCopies = std::vector<std::unique_ptr<CMonitorUserData>>;
 
-    CMonitorStateGroupData() = default;
-    explicit CMonitorStateGroupData(const QString& name) : m_name(name) {}
+    CMonitorStateGroupData();
+    explicit CMonitorStateGroupData(const QString& name);
     // Name, colour, members (as new members), testers and counts.
     CMonitorStateGroupData(const CMonitorStateGroupData& other);
     CMonitorStateGroupData& operator=(const CMonitorStateGroupData&) = delete;

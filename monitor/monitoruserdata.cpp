@@ -203,7 +203,8 @@ int CMonitorUserData::GetComputerIndex() const
     if (!m_pComputer)
         return -1;
     const auto& testers = m_pComputer->GetTesters();
-    auto lock = testers.Lock();
+    // Taken last of all: a view may ask while it walks another testers array.
+    auto lock = testers.LockAs(monitorlockorder::ComputerTesters);
     for (int i = 0; i < testers.GetSize(); ++i)
         if (testers.GetAt(i) == this)
             return i;

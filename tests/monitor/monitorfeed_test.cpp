@@ -11,6 +11,7 @@
 
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>
@@ -65,8 +66,18 @@ public:
 
 } // namespace
 
+namespace {
+std::atomic<int> g_feedViolations = 0;
+void CountFeedViolation(int, int)
+{
+    ++g_feedViolations;
+}
+} // namespace
+
 TEST(MonitorFeed, FeedThreadAndLookupsRunTogether)
 {
+    const auto previous = monitorlockorder::SetViolationHandler(&CountFeedViolation);
+    g_feedViolations = 0;
     QTemporaryDir dir;
     CProfile profile(QStringLiteral("Test"), QStringLiteral("feed"));
     profile.SetPath(dir.filePath(QStringLiteral("profile.ini")));
@@ -113,7 +124,7 @@ TEST(MonitorFeed, FeedThreadAndLookupsRunTogether)
             }
             state.AddTester(tester);
             agents->m_activeCount = quint16(round);
-            load1->ChangeSamples([&](CMonitorResourceSamples& s) { s.userCpu.append(quint16(round)); });
+            load1->ChangeSamples([&](CMonitorResourceSamples& s) { s.userCpu.push_back(quint16(round)); });
             state.SetRunClock(round);
             state.SetRunCounters(quint16(round), 0, 0, 1);
         }
@@ -156,4 +167,69 @@ TEST(MonitorFeed, FeedThreadAndLookupsRunTogether)
     EXPECT_EQ(state.CountMonitorUsers(QStringLiteral("All Users"), -1, CMonitorState::Custom), 300 + kRounds);
     for (size_t i = kRounds; i < late.size(); ++i)
         delete late[i]; // never published
+    EXPECT_EQ(g_feedViolations, 0) << "every path keeps the lock order";
+    monitorlockorder::SetViolationHandler(previous);
+}
+
+namespace {
+std::atomic<int> g_violations = 0;
+void CountViolation(int, int)
+{
+    ++g_violations;
+}
+} // namespace
+
+// A lock taken out of order is reported at once, though no other thread
+// takes the two the other way round; every path of the feed test keeps the
+// order.
+TEST(MonitorFeed, LocksTakenOutOfOrderAreReported)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "takes locks out of order on purpose, which ThreadSanitizer reports as well";
+#endif
+    const auto previous = monitorlockorder::SetViolationHandler(&CountViolation);
+    g_violations = 0;
+    CMonitorState state;
+    MonitorRun run(state);
+    CMonitorGroupData* group = run.AddGroup(QStringLiteral("Agents"), QStringLiteral("Suite"), 2);
+    CMonitorGroupData* computer = run.AddGroup(QStringLiteral("load1"), QStringLiteral("Computer"), 2);
+    run.AddTester(6, group, computer);
+    run.AddTester(8, group, computer);
+    state.LoadStateGroupings(CMonitorState::Standard);
+    {
+        // In order, with re-entry, and a computer index asked while a
+        // group's testers are walked.
+        auto all = state.m_allTesters.Lock();
+        auto list = state.m_stateGroupLists[0].Lock();
+        auto again = state.m_allTesters.Lock();
+        auto testers = group->GetTesters().Lock();
+        EXPECT_EQ(group->GetTesters().GetAt(1)->FormatComputerName(), QLatin1String("load1[2]"));
+    }
+    EXPECT_EQ(g_violations, 0);
+    const struct {
+        const char* what;
+        std::function<void()> take;
+    } wrong[] = {
+        {"all testers after the result",
+         [&] {
+             auto result = state.m_lookupResult.Lock();
+             auto all = state.m_allTesters.Lock();
+         }},
+        {"a look-up while holding a group's testers",
+         [&] {
+             auto testers = group->GetTesters().Lock();
+             (void)state.CountMonitorUsers(QStringLiteral("All Users"), -1, CMonitorState::Standard);
+         }},
+        {"two groups' testers",
+         [&] {
+             auto a = group->GetTesters().Lock();
+             auto b = computer->GetTesters().Lock();
+         }},
+    };
+    for (const auto& w : wrong) {
+        const int before = g_violations;
+        w.take();
+        EXPECT_GT(g_violations, before) << w.what;
+    }
+    monitorlockorder::SetViolationHandler(previous);
 }

@@ -347,3 +347,47 @@ TEST_F(MonitorLookups, WatchedTestersTakeScriptWindowsInOrder)
     state.SetWatchedTesters(0, nullptr);
     EXPECT_TRUE(state.GetWatchedTesters().empty());
 }
+
+// A tester's level stack walks the group's tree: each level adds the work
+// before its item plus the finished iterations of it; below a selector
+// (kinds 5, 6, 8) positions count on from the level above.
+TEST(MonitorSuiteProgress, GroupProgressFollowsTheLevelStack)
+{
+    const struct {
+        int selectorKind;
+        quint16 innerPosition;
+        double done;
+    } cases[] = {
+        {6, 3, 14}, // below a selector position 3 after position 2 is its first child
+        {8, 3, 14},
+        {0, 3, 10}, // a plain item has no third child: counted as far as it got
+        {0, 1, 14},
+        {6, 0, 0},  // position 0: nothing of this tester counts
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selectorKind * 100 + c.innerPosition);
+        CMonitorState state;
+        MonitorRun run(state);
+        CMonitorGroupData* group = run.AddGroup(QStringLiteral("G"), QStringLiteral("Suite"), 1);
+        run.AddTester(6, group)->GetStatus()->Write([&](CMonitorUserStatusFields& f) {
+            f.depth = 1;
+            f.levelPositions[0] = 2;
+            f.levelIterations[0] = 1;
+            f.levelPositions[1] = c.innerPosition;
+            f.levelIterations[1] = 3;
+        });
+        auto node = [](int kind, CSuiteProgressEntry entry) {
+            auto n = std::make_unique<CSuiteProgressNode>();
+            n->kind = kind;
+            n->entry = std::make_unique<CSuiteProgressEntry>(entry);
+            return n;
+        };
+        auto groupItem = node(0, {1, 1, 0, 100, 0});
+        groupItem->children.push_back(node(0, {0, 1, 0, 10, 0}));
+        auto selector = node(c.selectorKind, {0, 2, 10, 40, 0});
+        selector->children.push_back(node(0, {0, 4, 0, 8, 0}));
+        selector->children.push_back(node(0, {0, 1, 2, 1, 0}));
+        groupItem->children.push_back(std::move(selector));
+        EXPECT_EQ(state.ComputeGroupProgress(QStringLiteral("G"), *groupItem), c.done);
+    }
+}
