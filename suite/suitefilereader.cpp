@@ -41,7 +41,7 @@ class TreeBuilder
   public:
     TreeBuilder(CSuite& suite, const Bytes& bytes, int version, const MonitorLists* monitor = nullptr)
         : m_suite(suite), m_tree(suite.Tree()), m_b(bytes), m_version(version),
-          m_showNumbers(CSuiteEnvironment::ShowNumericValues()), m_ds(CSuiteEnvironment::Datastore()),
+          m_showNumbers(CSuiteEnvironment::ShowNumericValues()), m_ds(suite.Datastore()),
           m_monitor(monitor), m_computerBase(suite.computers.size()), m_transactorBase(suite.transactors.size())
     {
     }
@@ -96,6 +96,14 @@ class TreeBuilder
     int m_closed = 0;
     int m_groupCount = 0;
     QStringList m_computerNames;
+    std::unique_ptr<CTestCaseMap> m_ownTestCases;
+
+    CTestCaseMap& OwnTestCaseCache()
+    {
+        if (!m_ownTestCases)
+            m_ownTestCases = std::make_unique<CTestCaseMap>(&m_ds);
+        return *m_ownTestCases;
+    }
 };
 
 TreeItem TreeBuilder::Insert(const QString& name, int kind, std::unique_ptr<CTreeItemData> record,
@@ -614,7 +622,11 @@ void TreeBuilder::ReadTestCase(int64_t off, int32_t len)
         isTestCase ? m_ds.TestCaseByName(t->testCaseName) : m_ds.ConfiguredTestCaseByName(t->testCaseName);
     t->itemName = found.ok() ? found.value.name : storedItemName;
     ReadDependencies(depsAt, off + len, n.depCount, &t->deps);
-    const int kind = GetSuiteItemIcon(*t);
+    // A suite with a datastore of its own keeps its icon look-ups there too.
+    const int kind = m_suite.HasOwnDatastore()
+                         ? CSuiteServices::TestCaseIconFrom(OwnTestCaseCache(), t->testCaseName,
+                                                            (t->flags & TestCaseItemData::kIsTestCase) != 0)
+                         : GetSuiteItemIcon(*t);
     const QString name = t->itemName;
     TreeItem item = Insert(name, kind, std::move(t), true);
     if (m_monitor) {

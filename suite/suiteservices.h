@@ -19,6 +19,8 @@ class CSuiteServices
 
     // Item kind 21 to 28 of a test case (isTestCase) or configured test case.
     int GetTestCaseIcon(const QString& name, bool isTestCase);
+    // The same from a cache of the caller's (one bound to another datastore).
+    static int TestCaseIconFrom(CTestCaseMap& cache, const QString& name, bool isTestCase);
     void ForgetTestCase(const QString& name);
     void DropTestCaseCache();
     bool HasTestCaseCache() const { return m_testCases != nullptr; }
