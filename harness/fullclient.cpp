@@ -19,6 +19,7 @@
 #include "suiteedit/suitetemplate.h"
 #include "suiteedit/suitesettingscommands.h"
 #include "tpreports/reporttcanaltemplate.h"
+#include "platform/vxlaunch/vxlaunchlibrary.h"
 
 #include <QMenu>
 
@@ -128,6 +129,10 @@ void RegisterFullClient()
     // The tree report's drill-down lists its test cases in the test-case
     // list of the test-planning windows.
     UseTestCaseListForReports();
+    // Our launch library (virtual-user compiles) and the survey library of
+    // agent checks.
+    SetLaunchLibrary(&VxLaunchLibrary());
+    SetSurveyLibrary(&VxSurveyLibrary());
 }
 
 void AddFullClientMenus(CMainFrame& frame)
