@@ -81,3 +81,51 @@ TEST_F(HarnessTest, ReportsRunOfATreeDefinitionOpensTheTreeAndItsDrillDown)
 }
 
 } // namespace
+
+namespace {
+
+// Over test plans every test case behind a count is listed: the list has
+// no limit, and shows as many lines as the plan's count says.
+TEST_F(HarnessTest, TheTestPlanTreeListsEveryTestCaseBehindAPlansCount)
+{
+    bool seen = false;
+    AnswerModal<COpenReport>(
+        [](COpenReport* dlg) {
+            QListWidget* list = dlg->ReportList();
+            const QList<QListWidgetItem*> found = list->findItems("Test plan tree", Qt::MatchExactly);
+            if (found.isEmpty()) {
+                dlg->reject();
+                return;
+            }
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+            QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        },
+        &seen);
+    ChooseFromMenu({"&Reports", "&Run", "Test Case &Results Distribution..."});
+    ASSERT_TRUE(PumpUntil([&] { return seen; }));
+    CRepTreeFrame* frame = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (frame = OpenTreeWindow()) != nullptr; }, 20000)) << "no tree window";
+    CRepTreeView* view = frame->View();
+    ASSERT_GT(view->topLevelItemCount(), 0);
+    QTreeWidgetItem* plan = view->topLevelItem(0);
+    const int count = plan->text(1).toInt();
+    ASSERT_GT(count, 0);
+    bool listed = false;
+    int rows = -1;
+    AnswerModal<QDialog>(
+        [&](QDialog* dlg) {
+            if (auto* list = dlg->findChild<QListWidget*>())
+                rows = list->count();
+            dlg->reject();
+        },
+        &listed);
+    const QRect r = view->visualItemRect(plan);
+    const QPoint at(view->header()->sectionViewportPosition(1) + view->columnWidth(1) / 2, r.center().y());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(PumpUntil([&] { return listed; }));
+    EXPECT_EQ(rows, count);
+    frame->CloseFrame();
+}
+
+} // namespace
