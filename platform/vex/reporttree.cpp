@@ -205,8 +205,8 @@ Sql TreeRunner::Head()
     }
     s << QStringLiteral("WITH RECURSIVE ");
     s.Append(CasesCteOf(m_db, m_p));
-    s << QStringLiteral(", u(uid) AS (SELECT cid FROM fc UNION ALL SELECT c.id FROM vex_asset c JOIN fc ON "
-                        "c.parent_id = fc.cid WHERE c.type = 'CCase')");
+    s << QStringLiteral(", u(uid) AS (SELECT cid FROM fc UNION ALL SELECT c.id FROM vex_asset c WHERE c.type = "
+                        "'CCase' AND c.parent_id IN (SELECT cid FROM fc))");
     if (m_logs.isEmpty()) {
         s << QStringLiteral(", rs(cid, n, latest) AS (SELECT CAST(NULL AS BIGINT), CAST(0 AS BIGINT), CAST(0 AS "
                             "BIGINT) WHERE 1 = 0)");
