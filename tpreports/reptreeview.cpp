@@ -22,6 +22,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <limits>
 
 using namespace ReportRunCodes;
 
@@ -211,18 +212,20 @@ QString CRepTreeView::MeasureLongName(int kind, int distributeOver, int code)
 
 int CRepTreeView::LeadingInt(const QString& text)
 {
-    int i = 0;
-    const int n = static_cast<int>(text.size());
-    while (i < n && text[i].isSpace())
-        ++i;
-    const int start = i;
-    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        ++i;
-    while (i < n && text[i].isDigit())
-        ++i;
-    bool ok = false;
-    const int v = text.mid(start, i - start).toInt(&ok);
-    return ok ? v : 0;
+    // Blanks, an optional sign, digits; 0 when there are none.
+    const QChar* p = text.constData();
+    const QChar* end = p + text.size();
+    while (p < end && p->isSpace())
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == QLatin1Char('-') || *p == QLatin1Char('+'))) {
+        negative = *p == QLatin1Char('-');
+        ++p;
+    }
+    qint64 v = 0;
+    for (; p < end && p->unicode() >= '0' && p->unicode() <= '9'; ++p)
+        v = std::min<qint64>(v * 10 + (p->unicode() - '0'), std::numeric_limits<int>::max());
+    return static_cast<int>(negative ? -v : v);
 }
 
 QString CRepTreeView::Heading(int column) const { return m_headings.value(column); }
