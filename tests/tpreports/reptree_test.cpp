@@ -410,6 +410,61 @@ TEST_P(RepTreeTest, RollsDownAndUp)
     }
 }
 
+// A test case whose suspicion is all its configured test cases': the test
+// case reads "Not Suspect", each configured one "Suspect" with the test
+// input that causes it below; over test inputs the configured test cases
+// are named after their test case.
+TEST_P(RepTreeTest, ConfiguredTestCasesCarryTheSuspicion)
+{
+    auto source = server->CreateAsset(vex::type::TestInputSource, "Specs");
+    source->SetProperty("Type", QStringLiteral("Microsoft Excel"));
+    source->Commit();
+    auto spec = source->NewChild(vex::type::TestInput);
+    spec->Create(QStringLiteral("Login spec"));
+    auto plan = server->CreateAsset(vex::type::TestPlan, "Plan");
+    auto folder = plan->CreateChild(vex::type::CaseFolder, "Folder");
+    auto login = folder->NewChild(vex::type::Case);
+    login->Create(QStringLiteral("Login"));
+    for (const char* name : {"Login [Win]", "Login [Mac]"}) {
+        auto cc = login->NewChild(QStringLiteral("CCase"));
+        cc->Create(QLatin1String(name));
+        cc->AddLink(QLatin1String(vex::testinputs::kLinkRole), spec);
+        vex::testinputs::SetSuspect(cc, spec->Key(), true);
+    }
+    CRepTreeFrame* frame = RunTree(KindResultsDistribution, PlanTree({ResSuspect, ResSuspicionStatus}));
+    ASSERT_NE(frame, nullptr);
+    CRepTreeView* view = frame->View();
+    const struct {
+        QStringList path;
+        QString count, word;
+    } rows[] = {
+        {{"Plan"}, "2", "Children Suspect"},
+        {{"Plan", "Folder"}, "2", "Children Suspect"},
+        {{"Plan", "Folder", "Login"}, "2", "Not Suspect"},
+        {{"Plan", "Folder", "Login", "Login [Win]"}, "1", "Suspect"},
+        {{"Plan", "Folder", "Login", "Login [Mac]"}, "1", "Suspect"},
+        {{"Plan", "Folder", "Login", "Login [Win]", "Login spec"}, "", "Causing Suspicion"},
+        {{"Plan", "Folder", "Login", "Login [Mac]", "Login spec"}, "", "Causing Suspicion"},
+    };
+    for (const auto& r : rows) {
+        QTreeWidgetItem* row = Row(view, r.path);
+        ASSERT_NE(row, nullptr) << r.path.join('/').toStdString();
+        EXPECT_EQ(row->text(1), r.count) << r.path.join('/').toStdString();
+        EXPECT_EQ(row->text(2), r.word) << r.path.join('/').toStdString();
+    }
+    EXPECT_EQ(view->Record(Row(view, rows[5].path))->m_strOwnerKey, source->Key());
+
+    CRepTreeFrame* inputs = RunTree(KindDistribution, InputTree({DistPlanned, DistSuspect}));
+    ASSERT_NE(inputs, nullptr);
+    QTreeWidgetItem* input = Row(inputs->View(), {"Specs", "Login spec"});
+    ASSERT_NE(input, nullptr);
+    QStringList below;
+    for (int i = 0; i < input->childCount(); ++i)
+        below << input->child(i)->text(0) + '|' + input->child(i)->text(1) + '|' + input->child(i)->text(2);
+    below.sort();
+    EXPECT_EQ(below, (QStringList{"Login - Login [Mac]|Yes|Suspect", "Login - Login [Win]|Yes|Suspect"}));
+}
+
 // Double-clicking a count lists the test cases behind it; a test input
 // whose count is 0 shows "No Data"; the tree and percentage columns list
 // nothing.
