@@ -18,6 +18,7 @@
 #include "suiteedit/suitetemplate.h"
 #include "suiteedit/suitesettingscommands.h"
 #include "tpreports/reporttcanaltemplate.h"
+#include "platform/vxlaunch/vxlaunchlibrary.h"
 
 #include <QMenu>
 
@@ -124,6 +125,10 @@ void RegisterFullClient()
     // The test-script window and View > Test Scripts.
     AfxRegisterHarnessTemplate(CreateTestScriptTemplate);
     Menus() << kTestScriptMenu;
+    // Our launch library (virtual-user compiles) and the survey library of
+    // agent checks.
+    SetLaunchLibrary(&VxLaunchLibrary());
+    SetSurveyLibrary(&VxSurveyLibrary());
 }
 
 void AddFullClientMenus(CMainFrame& frame)

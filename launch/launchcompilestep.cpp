@@ -24,14 +24,6 @@ namespace
 {
 using namespace suitefile;
 
-template <class T> bool ReadAt(const QByteArray& bytes, qint64 offset, T& out)
-{
-    if (offset < 0 || offset > bytes.size() || qint64(sizeof(T)) > bytes.size() - offset)
-        return false;
-    std::memcpy(&out, bytes.constData() + offset, sizeof(T));
-    return true;
-}
-
 // A caption names a file in the script folder: it must not reach outside it.
 bool IsPlainFileName(const QString& name)
 {
@@ -68,7 +60,7 @@ class Walk
     }
     bool RecordAt(qint64 off, RecordHeader& rh) const
     {
-        return ReadAt(m_bytes, off, rh) && rh.length >= int32_t(sizeof(RecordHeader)) &&
+        return launchfile::ReadAt(m_bytes, off, rh) && rh.length >= int32_t(sizeof(RecordHeader)) &&
                rh.length <= m_bytes.size() - off;
     }
     bool ReadScript(qint64 off, int32_t length, ScriptFields& out) const;
@@ -89,12 +81,12 @@ bool Walk::ReadScript(qint64 off, int32_t length, ScriptFields& out) const
 {
     if (m_version >= 11) {
         ScriptRecord r{};
-        if (length < int32_t(sizeof r) || !ReadAt(m_bytes, off, r))
+        if (length < int32_t(sizeof r) || !launchfile::ReadAt(m_bytes, off, r))
             return false;
         out = {FieldText(r.name), FieldText(r.location), FieldText(r.source)};
     } else {
         ScriptRecordV6 r{};
-        if (length < int32_t(sizeof r) || !ReadAt(m_bytes, off, r))
+        if (length < int32_t(sizeof r) || !launchfile::ReadAt(m_bytes, off, r))
             return false;
         out = {FieldText(r.name), FieldText(r.name), QString()};
     }
@@ -122,7 +114,9 @@ Walk::Outcome Walk::GuiScript(const ScriptFields& s)
     const QString sourcePath = launchfile::RunFolderFile(m_in.scriptFolder, compilerSource);
     const QString compiledPath = launchfile::RunFolderFile(m_in.scriptFolder, s.caption + QStringLiteral(".sbx"));
     const QFileInfo source(sourcePath);
-    if (!source.isFile() || !source.isReadable()) {
+    // Without a script folder the name would be looked for wherever the
+    // program happens to run.
+    if (m_in.scriptFolder.isEmpty() || !source.isFile() || !source.isReadable()) {
         m_host.Progress(ProgressLine, QStringLiteral("Fatal error, test script %1 not found").arg(sourcePath));
         m_host.Progress(ProgressCompileErrors, QString());
         return Outcome::Fatal;
@@ -198,7 +192,7 @@ bool Walk::Run()
     }
     Header header{};
     SuiteRunOptions options{};
-    if (!ReadAt(m_bytes, 4, m_version) || m_version < kMinVersion || m_version > kMaxVersion ||
+    if (!launchfile::ReadAt(m_bytes, 4, m_version) || m_version < kMinVersion || m_version > kMaxVersion ||
         m_bytes.size() < FirstItemOffset(m_version))
         return Damaged();
     std::memcpy(&header, m_bytes.constData(), size_t(HeaderLength(m_version)));
@@ -217,11 +211,13 @@ bool Walk::Run()
         if (rh.tag == TagEndGroup || rh.tag == TagEndDefinition) {
             ++finished;
         } else if (rh.tag == TagGroup) {
-            int32_t ints[3] = {};
-            if (rh.length < int32_t(sizeof(RecordHeader) + sizeof ints) ||
-                !ReadAt(m_bytes, off + qint64(sizeof(RecordHeader)), ints))
+            struct {
+                int32_t kind, fixedUsers, percentage;
+            } head{};
+            if (rh.length < int32_t(sizeof(RecordHeader) + sizeof head) ||
+                !launchfile::ReadAt(m_bytes, off + qint64(sizeof(RecordHeader)), head))
                 return Damaged();
-            const int32_t kind = ints[0], fixedUsers = ints[1], percentage = ints[2];
+            const int32_t kind = head.kind, fixedUsers = head.fixedUsers, percentage = head.percentage;
             if (IsUserGroupKind(kind) && ((fixedUsers == 0 && percentage == -1) || percentage == 0)) {
                 // A group without users: passed over up to and with its end.
                 do {

@@ -1,10 +1,11 @@
 #include "launch/launchfile.h"
 
-#include "platform/durable/boundedread.h"
 #include "platform/durable/durablefile.h"
 #include "suite/suitefileformat.h"
 #include "suite/suitetext.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -27,14 +28,6 @@ QString FolderOf(const QString& path)
         if (IsSeparator(path[i]))
             return path.left(i);
     return QString();
-}
-
-template <class T> bool ReadAt(const QByteArray& bytes, qint64 offset, T& out)
-{
-    if (offset < 0 || offset > bytes.size() || qint64(sizeof(T)) > bytes.size() - offset)
-        return false;
-    std::memcpy(&out, bytes.constData() + offset, sizeof(T));
-    return true;
 }
 } // namespace
 
@@ -88,6 +81,15 @@ QString SourceRecord(const SourceFacts& s, QString* refused)
     const QString dataPath = s.dataPath.isEmpty() ? QString::fromLatin1(kNotApplicable) : s.dataPath;
     return Record('s', {s.name, dataPath, s.typeName, s.kindName, adapter, QString::number(s.compileState)},
                   QStringLiteral("\n"), refused);
+}
+
+bool HasComputerListRecord(const QStringList& records, const QString& listName)
+{
+    const QString prefix = QStringLiteral("C;") + listName + u';';
+    for (const QString& r : records)
+        if (r.startsWith(prefix))
+            return true;
+    return false;
 }
 
 QString ComputerListRecord(const QString& listName, const QList<ListMember>& members, QStringList* playbackComputers,
@@ -198,8 +200,33 @@ LaunchFields LaunchFields::FromBlock(const LaunchInfoBlock& b)
     return f;
 }
 
+void LaunchMaterial::KeepIndexes()
+{
+    // The lists may have been changed directly (they are the preparer's
+    // named fields): then the indexes are made again from them.
+    if (m_sourceIndex.size() != sourceRecords.size())
+        m_sourceIndex = QSet<QString>(sourceRecords.begin(), sourceRecords.end());
+    if (m_listNames.size() != computerListRecords.size()) {
+        m_listNames.clear();
+        for (const QString& r : computerListRecords)
+            m_listNames.insert(r.section(u';', 1, 1));
+    }
+    if (m_compileOptionIndex.size() != compileOptionRecords.size()) {
+        m_compileOptionIndex.clear();
+        for (const QString& r : compileOptionRecords)
+            m_compileOptionIndex.insert(r.toCaseFolded());
+    }
+}
+
+bool LaunchMaterial::HasComputerList(const QString& listName)
+{
+    KeepIndexes();
+    return m_listNames.contains(listName);
+}
+
 bool LaunchMaterial::AddSourceRecord(const QString& record)
 {
+    KeepIndexes();
     if (record.isEmpty() || m_sourceIndex.contains(record))
         return false;
     m_sourceIndex.insert(record);
@@ -209,6 +236,7 @@ bool LaunchMaterial::AddSourceRecord(const QString& record)
 
 bool LaunchMaterial::AddComputerListRecord(const QString& listName, const QString& record)
 {
+    KeepIndexes();
     if (record.isEmpty() || m_listNames.contains(listName))
         return false;
     m_listNames.insert(listName);
@@ -218,6 +246,7 @@ bool LaunchMaterial::AddComputerListRecord(const QString& listName, const QStrin
 
 bool LaunchMaterial::AddCompileOptionRecord(const QString& record)
 {
+    KeepIndexes();
     const QString key = record.toCaseFolded();
     if (record.isEmpty() || m_compileOptionIndex.contains(key))
         return false;
@@ -289,41 +318,45 @@ bool LaunchFileWriter::WriteOptionFile(const QString& path, const QByteArray& by
 
 void LaunchFileWriter::AppendNetworkAddresses(QByteArray& out)
 {
-    QByteArray suite;
-    if (durable::ReadBoundedFile(m_fields.suiteFilePath, suitefile::kMaxSuiteFileBytes, suite) !=
-        durable::ReadResult::Ok)
+    // Only the header and the computer section are read, each checked
+    // against the file's size; a file that is not a regular file is not read.
+    const QFileInfo info(m_fields.suiteFilePath);
+    QFile file(m_fields.suiteFilePath);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return;
+    const qint64 size = file.size();
+    const QByteArray start = file.read(sizeof(suitefile::Header));
+    int32_t version = 0;
+    if (!ReadAt(start, 4, version) || version < suitefile::kMinVersion || version > suitefile::kMaxVersion ||
+        start.size() < suitefile::HeaderLength(version))
         return;
     suitefile::Header header{};
-    std::memset(&header, 0, sizeof header);
-    int32_t version = 0;
-    if (!ReadAt(suite, 4, version))
-        return;
-    // The header of an old file is 60 bytes; the rest reads as zero.
-    const qint64 headerLength = suitefile::HeaderLength(version);
-    if (suite.size() < headerLength)
-        return;
-    std::memcpy(&header, suite.constData(), size_t(headerLength));
-    if (header.computersOffset == 0)
+    std::memcpy(&header, start.constData(), size_t(suitefile::HeaderLength(version)));
+    if (header.computersOffset <= 0 || !file.seek(header.computersOffset))
         return;
     suitefile::SectionHeader section{};
-    if (!ReadAt(suite, header.computersOffset, section) || section.count < 0)
+    if (!ReadAt(file.read(sizeof section), 0, section) || section.tag != suitefile::TagComputers || section.count < 0)
         return;
     const bool current = version >= 11;
-    const qint64 size = current ? qint64(sizeof(suitefile::ComputerRecord)) : qint64(sizeof(suitefile::ComputerRecordV6));
+    const qint64 recordSize =
+        current ? qint64(sizeof(suitefile::ComputerRecord)) : qint64(sizeof(suitefile::ComputerRecordV6));
     const qint64 first = qint64(header.computersOffset) + qint64(sizeof section);
-    if (qint64(section.count) > (suite.size() - first) / size)
+    if (qint64(section.count) > (size - first) / recordSize)
         return; // more records than the file holds
+    const QByteArray records = file.read(recordSize * section.count);
+    if (records.size() != recordSize * section.count)
+        return;
     for (int32_t i = 0; i < section.count; ++i) {
         QString name;
         if (current) {
             suitefile::ComputerRecord r{};
-            ReadAt(suite, first + size * i, r);
+            ReadAt(records, recordSize * i, r);
             if (r.kind != 1)
                 continue;
             name = suitefile::FieldText(r.assetName);
         } else {
             suitefile::ComputerRecordV6 r{};
-            ReadAt(suite, first + size * i, r);
+            ReadAt(records, recordSize * i, r);
             name = suitefile::FieldText(r.displayName);
         }
         const DsResult<QString> address = m_datastore.NetworkAddress(name);

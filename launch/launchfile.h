@@ -17,6 +17,7 @@
 #include "launch/launchinfoblock.h"
 #include "launch/runoptionfiles.h"
 #include "monitor/monitorhost.h"
+#include "suite/suitefilebytes.h"
 #include "suite/suitedatastore.h"
 
 #include <QByteArray>
@@ -44,6 +45,17 @@ inline constexpr int kPlaybackUsageFlag = 0x4;
 // this adapter.
 inline constexpr char kCommandLineAdapterName[] = "vxtseacmd";
 inline constexpr char kNotApplicable[] = "NOT_APPLICABLE";
+
+// Reads a T at offset of a suite file's bytes; false when it does not lie
+// wholly inside them.
+template <class T> bool ReadAt(const QByteArray& bytes, qint64 offset, T& out)
+{
+    const suitefile::Bytes view(bytes);
+    if (!view.Has(offset, qint64(sizeof(T))))
+        return false;
+    out = view.Get<T>(offset);
+    return true;
+}
 
 // A field can be written into a record: it holds no ";", CR or LF.
 bool IsSafeField(const QString& field);
@@ -88,6 +100,10 @@ struct SourceFacts {
     int compileState = 0; // 1 compiled, 2 compile needed
 };
 QString SourceRecord(const SourceFacts& source, QString* refused = nullptr);
+
+// Whether records holds the `C` record of the list (a linear look; the
+// material's HasComputerList is the constant-time one).
+bool HasComputerListRecord(const QStringList& records, const QString& listName);
 
 struct ListMember {
     QString name;
@@ -158,13 +174,14 @@ struct LaunchMaterial {
     // (exact), a `C` record once per list name, an `O` record once without
     // regard to case. True when the record was added.
     bool AddSourceRecord(const QString& record);
-    bool HasComputerList(const QString& listName) const { return m_listNames.contains(listName); }
+    bool HasComputerList(const QString& listName);
     bool AddComputerListRecord(const QString& listName, const QString& record);
     bool AddCompileOptionRecord(const QString& record);
 
     void Clear();
 
   private:
+    void KeepIndexes();
     QSet<QString> m_sourceIndex;
     QSet<QString> m_listNames;
     QSet<QString> m_compileOptionIndex; // folded to lower case

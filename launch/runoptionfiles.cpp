@@ -87,8 +87,22 @@ QString OptionLines(const OptionPairs& pairs)
     return text;
 }
 
+namespace
+{
+// The index follows the lists even when a caller changed them directly.
+void KeepIndex(QHash<QString, qsizetype>& index, const QStringList& keys)
+{
+    if (index.size() == keys.size())
+        return;
+    index.clear();
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        index.insert(keys[i], i);
+}
+} // namespace
+
 bool GatherBlock(OptionBlocks& blocks, const QString& header, const OptionPairs& pairs)
 {
+    KeepIndex(blocks.index, blocks.headers);
     if (pairs.isEmpty() || blocks.index.contains(header))
         return false;
     blocks.index.insert(header, blocks.headers.size());
@@ -139,7 +153,8 @@ bool GatherTypeBlock(OptionBlocks& blocks, const ScriptTypeOptions& type, const 
 
 qsizetype RegisterConfiguration(ConfigurationList& list, const ConfigurationFacts& configuration)
 {
-    if (const qsizetype known = list.IndexOf(configuration.name); known >= 0)
+    KeepIndex(list.index, list.names);
+    if (const qsizetype known = list.index.value(configuration.name, -1); known >= 0)
         return known;
     QString conditions;
     int counted = 0;

@@ -58,7 +58,8 @@ using OptionPairs = QList<OptionPair>;
 
 // One gathered file: a header line (with its CR LF) and the block's lines
 // (each with its CR LF) per block, in the order met. The index finds a
-// header in constant time; the lists are what the writers read.
+// header in constant time (rebuilt when the lists were changed directly);
+// the lists are what the writers read.
 struct OptionBlocks {
     QStringList headers;
     QStringList lines;
@@ -138,7 +139,7 @@ struct ConfigurationList {
     bool IsEmpty() const { return names.isEmpty(); }
     void Clear();
     // The index of a name registered before, or -1.
-    qsizetype IndexOf(const QString& name) const { return index.value(name, -1); }
+    qsizetype IndexOf(const QString& name) const { return names.indexOf(name); }
 };
 
 // Registers a configuration once per name (names compare exactly) and

@@ -200,6 +200,19 @@ class RunPreparer
     LineSink m_lineSink;
     QStringList m_reportedLines;
 
+    // ---- launch file additions
+    // The monitor state whose view mask and resource update rate give the
+    // `u` record (the application's); none: no `u` record.
+    void SetMonitorHost(const CMonitorHost* host) { m_monitorHost = host; }
+    // The run's test log's "VPPath" and "UAWPath" by the log's identifier,
+    // for the `g` record; throws the datastore's _com_error. None: both
+    // empty.
+    using LogPathReader = std::function<QStringList(const QString& logId)>;
+    void SetLogPathReader(LogPathReader reader) { m_logPathReader = std::move(reader); }
+    const CMonitorHost* m_monitorHost = nullptr;
+    LogPathReader m_logPathReader;
+    // ---- end of launch file additions
+
   private:
     const Datastore& Store() const;
     LaunchInfoBlock& Block();

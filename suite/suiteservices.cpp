@@ -63,20 +63,24 @@ void CSuiteServices::DropTestCaseCache()
 
 QString CSuiteServices::MakeUniqueSuiteName()
 {
+    return NextFreeSuiteName(SuiteString(suitestr::UniqueSuiteName), m_nameCounter);
+}
+
+QString NextFreeSuiteName(const QString& format, int& counter)
+{
     ISuiteDatastore& ds = CSuiteEnvironment::Datastore();
-    const QString format = SuiteString(suitestr::UniqueSuiteName);
-    QString name = FormatInserts(format, {QString::number(m_nameCounter)});
-    while (m_nameCounter < 0x7FFFFFFF) {
+    QString name = FormatInserts(format, {QString::number(counter)});
+    while (counter < 0x7FFFFFFF) {
         const auto found = ds.SuiteAssetByName(name);
         if (found.notFound())
             break;
         if (!found.ok())
             return name;
-        ++m_nameCounter;
-        name = FormatInserts(format, {QString::number(m_nameCounter)});
+        ++counter;
+        name = FormatInserts(format, {QString::number(counter)});
     }
-    if (m_nameCounter < 0x7FFFFFFF)
-        ++m_nameCounter;
+    if (counter < 0x7FFFFFFF)
+        ++counter;
     return name;
 }
 

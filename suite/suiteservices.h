@@ -38,6 +38,11 @@ class CSuiteServices
     int m_nameCounter = 1;
 };
 
+// The first name of format ("%1!d!" for the number) from counter on that no
+// suite asset has; counter then stands after it. A datastore failure ends
+// the search with the name formatted so far.
+QString NextFreeSuiteName(const QString& format, int& counter);
+
 class TestCaseItemData;
 // The kind (21 to 28) of a test-case item from its record.
 int GetSuiteItemIcon(const TestCaseItemData& record);

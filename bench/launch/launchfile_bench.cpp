@@ -1,13 +1,16 @@
-// What the run preparer gathers for the launch file and the option files of
-// a large suite (5,000 test cases x 2 configurations, 300 sources, 2,000
-// scripts, 50 computer lists of 100 members; Arg 2 doubles every figure),
-// then the write of the four files, against writing the same bytes through
-// the same durable writer.
+// The launch file and the option files of a large suite (5,000 test cases x
+// 2 configurations, 300 sources, 2,000 scripts, 50 computer lists of 100
+// members; Arg 2 doubles every figure): the gathering and the write of the
+// four files, and the write after the run preparer's own walk, each against
+// writing the same bytes through the same durable writer.
 #include "launch/launchfile.h"
 #include "launch/runoptionfiles.h"
+#include "launch/runpreparer.h"
+#include "tests/common/largesuite.h"
 #include "tests/suite/suitefixtures.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -126,6 +129,59 @@ void BM_WriteSameBytes(benchmark::State& state)
     state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_WriteSameBytes)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The path the program takes: the large suite prepared by the run preparer
+// (not timed), then its WriteLaunchFile (timed), against writing the same
+// four files' bytes.
+void WriteAfterPrepare(benchmark::State& state, bool baseline)
+{
+    const largesuite::Spec spec = largesuite::Spec().Times(int(state.range(0)));
+    QTemporaryDir dir;
+    const QString scripts = dir.filePath("scripts"), suite = dir.filePath("large.sss");
+    if (!largesuite::WriteScriptFiles(scripts, spec) || largesuite::WriteSuiteFile(suite, spec) != 1) {
+        state.SkipWithError("fixture");
+        return;
+    }
+    vex::runprep::CRunPrepCatalog catalog;
+    largesuite::FillCatalog(catalog, spec, scripts);
+    catalog.SetLogin({"tester", "/srv/projects/big/big.cwp", "Big", "/srv/projects/big/data"});
+    auto block = std::make_unique<LaunchInfoBlock>();
+    block->Reset();
+    LaunchInfoBlock::SetText(block->suiteName, "large");
+    LaunchInfoBlock::SetText(block->runFolder, dir.path() + u'/');
+    LaunchInfoBlock::SetText(block->suiteFilePath, suite);
+    RunPreparer prep;
+    prep.SetDatastore(&catalog);
+    prep.SetLaunchInfoBlock(block.get());
+    prep.m_ignoreConfigurations = 0;
+    if (!prep.Prepare(suite)) {
+        state.SkipWithError("prepare failed");
+        return;
+    }
+    const launchfile::LaunchMaterial& m = prep.m_material;
+    bool ok = false;
+    NoDatastore datastore;
+    const QByteArray files[] = {
+        LaunchFileWriter(LaunchFields::FromBlock(*block), m, datastore, {}, {}).Bytes(&ok),
+        OptionFileBytes(m.options), OptionFileBytes(m.toolOptions), ConfigurationsFileBytes(m.configurations)};
+    for (auto _ : state) {
+        if (baseline) {
+            int i = 0;
+            for (const QByteArray& b : files)
+                WriteRunFile(dir.filePath(QStringLiteral("copy%1").arg(i++)), b);
+        } else if (!prep.WriteLaunchFile(*block)) {
+            state.SkipWithError("write failed");
+        }
+    }
+    state.counters["suiteMB"] = double(QFileInfo(suite).size()) / 1e6;
+    state.counters["sources"] = double(m.sourceRecords.size());
+    state.counters["blocks"] = double(m.options.Count() + m.toolOptions.Count());
+    state.counters["lists"] = double(m.computerListRecords.size());
+}
+void BM_WriteLaunchFileAfterPrepare(benchmark::State& s) { WriteAfterPrepare(s, false); }
+void BM_WriteSameBytesAfterPrepare(benchmark::State& s) { WriteAfterPrepare(s, true); }
+BENCHMARK(BM_WriteSameBytesAfterPrepare)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteLaunchFileAfterPrepare)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,9 @@
 // The compile step over suite files built byte by byte, with a host that
 // stands in for the launch view, the server and the compilers.
 #include "launch/launchcompilestep.h"
+#include "launch/launchlibrary.h"
+#include "suite/memorysuitedatastore.h"
+#include "suite/suiteenvironment.h"
 #include "tests/suite/suitefixtures.h"
 
 #include <QDateTime>
@@ -11,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -333,4 +337,65 @@ TEST(LaunchCompileStep, ServerErrorBeforeTheWalkIsShown)
     host.toolPathError = 12;
     EXPECT_FALSE(CompileLaunchScripts({WriteSuite(dir, OneScript("a1", "S")), dir.path()}, host));
     EXPECT_EQ(host.lines, (std::vector<Line>{{-1, "12 no settings"}}));
+}
+
+namespace
+{
+// A launch library that records what the compile call handed it.
+struct RecordingLaunchLibrary : ILaunchLibrary {
+    QStringList scripts, commandLines;
+    bool Load() override { return true; }
+    int CheckScriptAndCompile(LaunchInfoBlock* block) override
+    {
+        scripts << LaunchInfoBlock::Text(block->scriptToCompile);
+        commandLines << block->CommandLine();
+        return 1;
+    }
+    int StartRun(LaunchInfoBlock*) override { return 0; }
+};
+
+// The host's virtual-user compile goes through the launch-info block.
+struct BlockHost : FakeHost {
+    LaunchInfoBlock* block = nullptr;
+    bool CompileVirtualUserScript(const QString& name) override
+    {
+        vuCompiled << name;
+        return CompileVirtualUserScriptInBlock(*block, name);
+    }
+};
+} // namespace
+
+TEST(LaunchCompileStep, VirtualUserScriptsCompileThroughTheBlock)
+{
+    CMemorySuiteProfile profile;
+    CMemorySuiteDatastore datastore;
+    CSuiteEnvironment::SetProfile(&profile);
+    CSuiteEnvironment::SetDatastore(&datastore);
+    RecordingLaunchLibrary library;
+    ILaunchLibrary* previous = SetLaunchLibrary(&library);
+    auto block = std::make_unique<LaunchInfoBlock>();
+    block->Reset();
+
+    QTemporaryDir dir;
+    SuiteFixture f(12);
+    f.Group(2, 1, -1, "G", {});
+    f.Script("Flow", 1, 1, "VU", {});
+    f.Marker(suitefile::TagEndGroup);
+    BlockHost host;
+    host.block = block.get();
+    host.states["VU"] = kCompileNeeded;
+    EXPECT_TRUE(CompileLaunchScripts({WriteSuite(dir, f), dir.path()}, host));
+    EXPECT_EQ(library.scripts, QStringList({"Flow"}));
+    ASSERT_EQ(library.commandLines.size(), 1);
+    EXPECT_TRUE(library.commandLines[0].endsWith("\"Flow.s\"")) << library.commandLines[0].toStdString();
+    EXPECT_EQ(block->compilerCommandLine, 0u);
+
+    // A name that does not fit the block's field never reaches the library.
+    EXPECT_FALSE(CompileVirtualUserScriptInBlock(*block, QString(41, u'x')));
+    EXPECT_EQ(library.scripts.size(), 1);
+
+    SetLaunchLibrary(previous);
+    block->Reset();
+    CSuiteEnvironment::SetProfile(nullptr);
+    CSuiteEnvironment::SetDatastore(nullptr);
 }

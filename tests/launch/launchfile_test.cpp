@@ -5,6 +5,7 @@
 // the formats.
 #include "launch/launchfile.h"
 #include "launch/runoptionfiles.h"
+#include "monitor/monitorstate.h"
 #include "platform/durable/durablefile.h"
 #include "tests/common/csvread.h"
 #include "tests/suite/suitefixtures.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -80,7 +82,7 @@ struct Sample {
     LaunchFields fields;
     LaunchMaterial material;
     FakeLaunchDatastore datastore;
-    MonitorSettings monitor{kResourceMonitoringBit | 0x1, 10};
+    MonitorSettings monitor;
     QStringList lines;
     QStringList playback;
 
@@ -97,6 +99,12 @@ struct Sample {
         fields.logDirectory = QStringLiteral("/srv/logs/Nightly");
         fields.auxiliaryFlag = 1;
         fields.auxiliaryPath = QStringLiteral("/srv/aux");
+
+        // Record `u` reads the monitor state.
+        CMonitorState state;
+        state.SetMonitorViewMask(CMonitorState::ViewResourceMonitoring | CMonitorState::ViewTestersFull);
+        state.SetResourceUpdateRate(10);
+        monitor = MonitorSettingsOf(state);
 
         LaunchMaterial& m = material;
         m.ignoreConfigurations = false;
@@ -417,4 +425,57 @@ TEST(LaunchFileRecords, FieldsComeFromTheLaunchInfoBlock)
     EXPECT_EQ(f.logDirectory, "/logs");
     EXPECT_EQ(f.auxiliaryFlag, 1);
     EXPECT_FALSE(f.IsAgentCheck());
+}
+
+TEST(LaunchFileRecords, DedupesFollowListsChangedDirectly)
+{
+    // The preparer's named fields are the lists themselves: emptying or
+    // filling them directly must not leave a stale index behind.
+    LaunchMaterial m;
+    EXPECT_TRUE(m.AddSourceRecord("s;A\n"));
+    m.sourceRecords.clear();
+    EXPECT_TRUE(m.AddSourceRecord("s;A\n"));
+    m.computerListRecords << "C;L;0\r\n";
+    EXPECT_TRUE(m.HasComputerList("L"));
+    EXPECT_FALSE(m.AddComputerListRecord("L", "C;L;0\r\n"));
+    m.compileOptionRecords << "O;S;R;1;x\n";
+    EXPECT_FALSE(m.AddCompileOptionRecord("o;s;r;1;X\n"));
+
+    OptionBlocks blocks;
+    EXPECT_TRUE(GatherBlock(blocks, "h\r\n", {{"a", "1"}}));
+    blocks.headers.clear();
+    blocks.lines.clear();
+    EXPECT_TRUE(GatherBlock(blocks, "h\r\n", {{"a", "1"}}));
+    ConfigurationList configurations;
+    EXPECT_EQ(RegisterConfiguration(configurations, {"C", "x", {}}), 0);
+    configurations.names.clear();
+    configurations.headers.clear();
+    configurations.conditions.clear();
+    EXPECT_EQ(RegisterConfiguration(configurations, {"D", "x", {}}), 0);
+    EXPECT_EQ(RegisterConfiguration(configurations, {"C", "x", {}}), 1);
+}
+
+TEST(LaunchFile, AMissingOrDamagedSuiteFileGivesNoComputerRecords)
+{
+    QTemporaryDir dir;
+    Sample sample(RunFolder(dir));
+    QFile suite(sample.fields.suiteFilePath);
+    ASSERT_TRUE(suite.open(QIODevice::ReadWrite));
+    QByteArray bytes = suite.readAll();
+    suitefile::Header header{};
+    std::memcpy(&header, bytes.constData(), sizeof header);
+    // The computer section claims far more records than the file holds.
+    const int32_t count = 1 << 28;
+    std::memcpy(bytes.data() + header.computersOffset + 8, &count, sizeof count);
+    suite.seek(0);
+    suite.write(bytes);
+    suite.close();
+    for (const bool missing : {false, true}) {
+        if (missing)
+            QFile::remove(sample.fields.suiteFilePath);
+        ASSERT_TRUE(sample.Writer().Write());
+        const QByteArray launch = ReadAll(dir.filePath("launch_file.tmp"));
+        EXPECT_FALSE(launch.contains("\nc;")) << missing;
+        EXPECT_TRUE(launch.contains("\nQ;1\n")) << missing;
+    }
 }
