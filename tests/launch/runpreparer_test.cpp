@@ -437,3 +437,44 @@ TEST_F(RunPreparerExpansion, APreparerIsReusedWithNothingOfTheLastRequestLeft)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(RunPreparerErrors, ScriptFilesAreFoundInsideTheSourcesFolderOnly)
+{
+    PrepWorld w;
+    using vex::runprep::ScriptType;
+    using vex::runprep::Source;
+    w.catalog.AddScriptType(ScriptType{{}, QStringLiteral("Manual"), QStringLiteral("Manual Script"), 0, 0, {}, {}, {}});
+    w.catalog.AddScriptType(ScriptType{{}, QStringLiteral("Other"), QStringLiteral("Spreadsheet"), 0, 0, {}, {}, {}});
+    const QString root = w.Path(QStringLiteral("src"));
+    const auto put = [&](const QString& relative) {
+        const QString path = root + u'/' + relative;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("x") == 1);
+    };
+    put(QStringLiteral("top.s"));
+    put(QStringLiteral("Vex_Scripts/kept.s"));
+    put(QStringLiteral("deep/er/nested.s"));
+    put(QStringLiteral("steps.txt"));
+    put(QStringLiteral("../outside.s"));
+    const Source vu{{}, QStringLiteral("VU source"), root, QStringLiteral("VU"), 1, {}};
+    const Source manual{{}, QStringLiteral("Manual source"), root, QStringLiteral("Manual"), 0, {}};
+    const Source other{{}, QStringLiteral("Other source"), root, QStringLiteral("Other"), 0, {}};
+    struct Row {
+        const Source* source;
+        const char* name;
+        bool found;
+    };
+    const Row rows[] = {{&vu, "top", true},        {&vu, "kept", true},     {&vu, "nested", true},
+                        {&vu, "absent", false},    {&vu, "../outside", false}, {&manual, "steps", true},
+                        {&manual, "absent", false}, {&other, "anything", true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(w.prep.ResolveScriptPath(*r.source, QLatin1String(r.name)), r.found);
+    }
+}
+
+} // namespace
