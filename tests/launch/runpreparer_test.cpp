@@ -377,6 +377,19 @@ TEST_F(RunPreparerExpansion, ATestCaseImplementedByASuiteRunsItAsAScenario)
     const QString dump = PrepareAndReload(w, top);
     EXPECT_TRUE(dump.contains(QStringLiteral("    22 Buy\n      20 Checkout\n1 Scenarios\n  1 ScenarioCheckout\n")))
         << dump.toStdString();
+    // The inserted nested suite and the scenario generated for it.
+    const TreeItem buy = prepared->GetChild(prepared->GetChild(prepared->GetRootItem()));
+    const auto* nested = dynamic_cast<SuiteItemData*>(prepared->GetItemData(prepared->GetChild(buy)));
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(nested->suiteAssetName, QStringLiteral("Checkout"));
+    EXPECT_EQ(nested->word8, RunPreparer::kNestedSuiteFirstWord);
+    EXPECT_EQ(nested->flags, RunPreparer::kNestedSuiteSecondWord);
+    EXPECT_EQ(nested->word9, 0);
+    const TreeItem scenario = prepared->GetChild(prepared->GetNextSibling(prepared->GetRootItem()));
+    const auto* generated = dynamic_cast<ScenarioItemData*>(prepared->GetItemData(scenario));
+    ASSERT_TRUE(generated);
+    EXPECT_EQ(generated->sourceSuiteKey, QStringLiteral("Checkout"));
+    EXPECT_EQ(generated->isDefinition, 1);
 }
 
 TEST_F(RunPreparerExpansion, ANestedSyncPointCountsOneMoreUseOfTheSuitesOwnAndTakesItsSettings)
