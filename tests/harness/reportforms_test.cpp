@@ -83,11 +83,12 @@ protected:
     }
 
     // Answers the next Save As dialog: types name and clicks OK (or Cancel
-    // for an empty name).
-    void AnswerSaveAs(const QString& name, bool* seen)
+    // for an empty name). before runs just before the click (to answer what
+    // the click brings up).
+    void AnswerSaveAs(const QString& name, bool* seen, std::function<void()> before = {})
     {
         AnswerModal<QDialog>(
-            [name](QDialog* w) {
+            [name, before](QDialog* w) {
                 auto* dlg = dynamic_cast<CSaveDlg*>(CWnd::FromWidget(w));
                 ASSERT_NE(dlg, nullptr) << "not the Save As dialog: " << w->windowTitle().toStdString();
                 auto* edit = qobject_cast<QLineEdit*>(dlg->GetDlgItemWidget(CSaveDlg::IDC_NAME));
@@ -97,6 +98,8 @@ protected:
                 }
                 edit->setFocus();
                 QTest::keyClicks(edit, name);
+                if (before)
+                    before();
                 QTest::mouseClick(qobject_cast<QPushButton*>(dlg->GetDlgItemWidget(IDOK)), Qt::LeftButton);
             },
             seen);
@@ -353,12 +356,11 @@ TEST_F(ReportFormsTest, DefinitionHeldElsewhereOpensReadOnly)
         boxes.Expect("You do not have permission to save the report under that name.  Please enter a different name.",
                      IDOK);
         bool first = false, second = false;
-        AnswerSaveAs("Test cases per plan", &first);
+        // The dialog shows again after the message; this time a new name.
+        AnswerSaveAs("Test cases per plan", &first, [&] { AnswerSaveAs("My copy", &second); });
         QTest::mouseClick(form->Button(10128), Qt::LeftButton);
-        ASSERT_TRUE(PumpUntil([&] { return first && boxes.AllShown(); }, 20000));
-        // The dialog shows again; this time under a new name.
-        AnswerSaveAs("My copy", &second);
-        ASSERT_TRUE(PumpUntil([&] { return second && !form->Protocol().IsModified(); }, 20000));
+        ASSERT_TRUE(PumpUntil([&] { return first && second && !form->Protocol().IsModified(); }, 20000));
+        EXPECT_TRUE(boxes.AllShown());
     }
     EXPECT_FALSE(form->Protocol().IsReadOnly());
     EXPECT_TRUE(form->Protocol().IsLockHeld());
