@@ -42,18 +42,18 @@ public:
     bool refuse = true;
 };
 
-class ReportFormsTest : public HarnessTest {
+class ReportFormsTest : public BackendHarnessTest {
 protected:
     void SetUp() override
     {
         SetReportFormViewClass(1, RUNTIME_CLASS(DistForm));
         SetReportFormViewClass(2, RUNTIME_CLASS(TrendForm));
         SetReportFormViewClass(3, RUNTIME_CLASS(ResultsForm));
-        HarnessTest::SetUp();
+        BackendHarnessTest::SetUp();
     }
     void TearDown() override
     {
-        HarnessTest::TearDown();
+        BackendHarnessTest::TearDown();
         CReportFormProtocol::SetBackendFactory({});
         for (int kind = 1; kind <= 3; ++kind)
             SetReportFormViewClass(kind, nullptr);
@@ -160,7 +160,7 @@ protected:
 
 // Each kind numbers its untitled windows on its own; the window shows the
 // document's title; the chart-style toolbar follows the user's right.
-TEST_F(ReportFormsTest, NewWindowsAreNumberedPerKind)
+TEST_P(ReportFormsTest, NewWindowsAreNumberedPerKind)
 {
     DistForm* first = NewForm<DistForm>(1, "Test Case &Distribution...");
     ASSERT_NE(first, nullptr);
@@ -200,7 +200,7 @@ TEST_F(ReportFormsTest, NewWindowsAreNumberedPerKind)
 // A new definition: typing marks the title; Save asks for the name, stores
 // it and titles the window with it; Reports > Open shows it again with its
 // values and its query; the Save command of a stored form saves in place.
-TEST_F(ReportFormsTest, SaveNewDefinitionThenReopenIt)
+TEST_P(ReportFormsTest, SaveNewDefinitionThenReopenIt)
 {
     DistForm* form = NewForm<DistForm>(1, "Test Case &Distribution...");
     ASSERT_NE(form, nullptr);
@@ -256,7 +256,7 @@ TEST_F(ReportFormsTest, SaveNewDefinitionThenReopenIt)
 
 // Save As under a stored name asks before replacing it; No leaves the form
 // unsaved and marked.
-TEST_F(ReportFormsTest, DecliningToReplaceKeepsTheFormUnsaved)
+TEST_P(ReportFormsTest, DecliningToReplaceKeepsTheFormUnsaved)
 {
     DistForm* form = NewForm<DistForm>(1, "Test Case &Distribution...");
     ASSERT_NE(form, nullptr);
@@ -276,7 +276,7 @@ TEST_F(ReportFormsTest, DecliningToReplaceKeepsTheFormUnsaved)
 // The close question: Cancel keeps the window, Yes then Cancel in the Save
 // As dialog keeps it too, No closes it without saving. A stored form whose
 // required choice is empty cannot close.
-TEST_F(ReportFormsTest, CloseQuestionKeepsOrClosesTheWindow)
+TEST_P(ReportFormsTest, CloseQuestionKeepsOrClosesTheWindow)
 {
     DistForm* form = NewForm<DistForm>(1, "Test Case &Distribution...");
     ASSERT_NE(form, nullptr);
@@ -333,7 +333,7 @@ TEST_F(ReportFormsTest, CloseQuestionKeepsOrClosesTheWindow)
 // A definition another session holds opens read-only: " (Read Only)" in the
 // title, Save disabled, Save As under its own name refused; Save As under a
 // new name makes the form editable on the new definition.
-TEST_F(ReportFormsTest, DefinitionHeldElsewhereOpensReadOnly)
+TEST_P(ReportFormsTest, DefinitionHeldElsewhereOpensReadOnly)
 {
     const vex::IVexAssetPtr held = StoredDistribution("Test cases per plan");
     ASSERT_NE(held, nullptr);
@@ -372,7 +372,7 @@ TEST_F(ReportFormsTest, DefinitionHeldElsewhereOpensReadOnly)
 
 // A save the datastore refuses is reported as failed: the form keeps its
 // values, its mark and its asset, nothing is stored, and closing still asks.
-TEST_F(ReportFormsTest, RefusedSaveIsReportedAndLosesNothing)
+TEST_P(ReportFormsTest, RefusedSaveIsReportedAndLosesNothing)
 {
     auto refusing = std::make_shared<CRefusingBackend>(m_app->m_spServer);
     CReportFormProtocol::SetBackendFactory([refusing] { return refusing; });
@@ -431,3 +431,6 @@ TEST_F(ReportFormsTest, RefusedSaveIsReportedAndLosesNothing)
         ASSERT_TRUE(PumpUntil([&] { return window.isNull() || !window->isVisible(); }));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReportFormsTest, ::testing::Values(vextest::Kind::Sqlite, vextest::Kind::Postgres),
+                         BackendHarnessTest::BackendName);
