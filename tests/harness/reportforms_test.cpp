@@ -11,6 +11,7 @@
 #include "platform/win/doctemplate.h"
 #include "platform/win/mdichildwnd.h"
 #include "platform/win/scriptedmessageboxes.h"
+#include "tpreports/listvalues.h"
 #include "tpreports/openreport.h"
 #include "tpreports/reportdefinitiondoc.h"
 #include "tpreports/reportformframe.h"
@@ -434,3 +435,73 @@ TEST_P(ReportFormsTest, RefusedSaveIsReportedAndLosesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReportFormsTest, ::testing::Values(vextest::Kind::Sqlite, vextest::Kind::Postgres),
                          BackendHarnessTest::BackendName);
+
+namespace {
+
+class ReportFormRightsTest : public ReportFormsTest {};
+
+} // namespace
+
+// Without the change right on trend reports a stored trend opens with its
+// chart-style toolbar and its Save button disabled.
+TEST_P(ReportFormRightsTest, TrendWithoutTheRightHasItsToolbarDisabled)
+{
+    StartAsViewer(QStringLiteral("Viewer-pass-1"), QStringLiteral("TCTrendReport"), 0);
+    bool seen = false;
+    AnswerModal<COpenReport>(
+        [](COpenReport* dlg) {
+            QListWidget* list = dlg->ReportList();
+            const QList<QListWidgetItem*> found = list->findItems("Pass trend", Qt::MatchExactly);
+            if (found.isEmpty()) {
+                ADD_FAILURE() << "no trend report";
+                dlg->reject();
+                return;
+            }
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+            QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        },
+        &seen);
+    ChooseFromMenu({"&Reports", "&Open", "Test Case &Trend..."});
+    ASSERT_TRUE(PumpUntil([&] { return seen && Documents(2).size() == 1; }, 20000));
+    auto* trend = dynamic_cast<TrendForm*>(Documents(2).front()->GetFirstView());
+    ASSERT_NE(trend, nullptr);
+    // The datastore refuses such a user the lock: the window shows it.
+    EXPECT_EQ(trend->GetDocument()->GetTitle(), "Test Case Results Trend   - Pass trend (Read Only)");
+    EXPECT_FALSE(trend->Button(10008)->isEnabled());
+    auto* frame = dynamic_cast<CReportFormFrame*>(trend->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->ToolBarEnabled());
+    EXPECT_FALSE(frame->ToolBar().GetToolBar()->isEnabled());
+    EXPECT_FALSE(trend->Protocol().HasRightToChange());
+
+    // The distribution kind, where the viewer holds the right, is enabled.
+    DistForm* dist = NewForm<DistForm>(1, "Test Case &Distribution...");
+    ASSERT_NE(dist, nullptr);
+    EXPECT_TRUE(dynamic_cast<CReportFormFrame*>(dist->GetParentFrame())->ToolBarEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReportFormRightsTest, ::testing::Values(vextest::Kind::Sqlite),
+                         BackendHarnessTest::BackendName);
+
+// List Values on the project's datastore: the configurations by name with
+// their keys, the users by name.
+TEST_P(ReportFormsTest, ListValuesCollectsTheProjectsValues)
+{
+    QStringList configurationKeys;
+    const vex::IVexAssetCollectionPtr configurations = m_server->Assets("Configuration");
+    for (long i = 1; i <= configurations->Count(); ++i)
+        configurationKeys << configurations->Item(i)->Key();
+    ASSERT_FALSE(configurationKeys.isEmpty()) << "the demo project has configurations";
+
+    ListValues values;
+    values.SetSource(ListValues::DatastoreSource(m_app->m_spServer));
+    values.m_strFieldName = "Configuration";
+    values.m_strTarget = "Stack";
+    values.CollectValues();
+    EXPECT_EQ(values.m_stackValues, configurationKeys);
+
+    values.m_strFieldName = "Owner";
+    values.m_strTarget = "Distribute Over";
+    values.CollectValues();
+    EXPECT_TRUE(values.m_distributeOverValues.contains("admin"));
+}
