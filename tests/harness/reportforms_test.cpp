@@ -106,8 +106,10 @@ protected:
             seen);
     }
 
-    // Reports > Open of the distribution kind, choosing name.
-    DistForm* OpenDistribution(const QString& name)
+    // Reports > Open of a kind (its menu item), choosing name; the form of
+    // the new window.
+    template <class Form>
+    Form* OpenReport(int kind, const QString& item, const QString& name)
     {
         bool seen = false;
         AnswerModal<COpenReport>(
@@ -123,11 +125,15 @@ protected:
                 QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
             },
             &seen);
-        const size_t before = Documents(1).size();
-        ChooseFromMenu({"&Reports", "&Open", "Test Case &Distribution..."});
-        if (!PumpUntil([&] { return seen && Documents(1).size() == before + 1; }, 20000))
+        const size_t before = Documents(kind).size();
+        ChooseFromMenu({"&Reports", "&Open", item});
+        if (!PumpUntil([&] { return seen && Documents(kind).size() == before + 1; }, 20000))
             return nullptr;
-        return dynamic_cast<DistForm*>(Documents(1).back()->GetFirstView());
+        return dynamic_cast<Form*>(Documents(kind).back()->GetFirstView());
+    }
+    DistForm* OpenDistribution(const QString& name)
+    {
+        return OpenReport<DistForm>(1, "Test Case &Distribution...", name);
     }
 
     vex::IVexAssetPtr StoredDistribution(const QString& name)
@@ -447,23 +453,7 @@ class ReportFormRightsTest : public ReportFormsTest {};
 TEST_P(ReportFormRightsTest, TrendWithoutTheRightHasItsToolbarDisabled)
 {
     StartAsViewer(QStringLiteral("Viewer-pass-1"), QStringLiteral("TCTrendReport"), 0);
-    bool seen = false;
-    AnswerModal<COpenReport>(
-        [](COpenReport* dlg) {
-            QListWidget* list = dlg->ReportList();
-            const QList<QListWidgetItem*> found = list->findItems("Pass trend", Qt::MatchExactly);
-            if (found.isEmpty()) {
-                ADD_FAILURE() << "no trend report";
-                dlg->reject();
-                return;
-            }
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-            QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
-        },
-        &seen);
-    ChooseFromMenu({"&Reports", "&Open", "Test Case &Trend..."});
-    ASSERT_TRUE(PumpUntil([&] { return seen && Documents(2).size() == 1; }, 20000));
-    auto* trend = dynamic_cast<TrendForm*>(Documents(2).front()->GetFirstView());
+    TrendForm* trend = OpenReport<TrendForm>(2, "Test Case &Trend...", "Pass trend");
     ASSERT_NE(trend, nullptr);
     // The datastore refuses such a user the lock: the window shows it.
     EXPECT_EQ(trend->GetDocument()->GetTitle(), "Test Case Results Trend   - Pass trend (Read Only)");
