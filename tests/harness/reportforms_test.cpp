@@ -9,6 +9,7 @@
 #include "platform/win/cmdui.h"
 #include "platform/win/dialog.h"
 #include "platform/win/doctemplate.h"
+#include "platform/win/multidoctemplate.h"
 #include "platform/win/mdichildwnd.h"
 #include "platform/win/scriptedmessageboxes.h"
 #include "tpreports/listvalues.h"
@@ -494,4 +495,37 @@ TEST_P(ReportFormsTest, ListValuesCollectsTheProjectsValues)
     values.m_strTarget = "Distribute Over";
     values.CollectValues();
     EXPECT_TRUE(values.m_distributeOverValues.contains("admin"));
+}
+
+// A report window in the plain report frame closes through its document's
+// File > Close: the close box asks the save question first.
+TEST_P(ReportFormsTest, PlainReportFrameClosesThroughFileClose)
+{
+    CMultiDocTemplate tmpl(3001, RUNTIME_CLASS(CDistReportDoc), RUNTIME_CLASS(CReportMDIChildWnd),
+                           RUNTIME_CLASS(DistForm));
+    CDocument* doc = tmpl.OpenDocumentFile(QString());
+    ASSERT_NE(doc, nullptr);
+    auto* form = dynamic_cast<DistForm*>(doc->GetFirstView());
+    ASSERT_NE(form, nullptr);
+    QPointer<QMdiSubWindow> window = Window(form);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    Type(form->Title(), "Plain");
+    const QString question = "Do you want to save " + doc->GetTitle().chopped(1) + "?";
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.Expect(question, IDCANCEL);
+        window->close();
+        ASSERT_TRUE(PumpUntil([&] { return boxes.AllShown(); }));
+    }
+    QApplication::processEvents();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.Expect(question, IDNO);
+        window->close();
+        ASSERT_TRUE(PumpUntil([&] { return window.isNull() || !window->isVisible(); }));
+    }
+    EXPECT_TRUE(tmpl.GetDocuments().empty());
 }
