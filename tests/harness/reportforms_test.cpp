@@ -17,6 +17,7 @@
 #include "tpreports/reportdefinitiondoc.h"
 #include "tpreports/reportformframe.h"
 #include "tpreports/reportformtemplates.h"
+#include "tpreports/reportformview.h"
 #include "tpreports/savedlg.h"
 #include "tpreports/vexreportbackend.h"
 
@@ -527,5 +528,51 @@ TEST_P(ReportFormsTest, PlainReportFrameClosesThroughFileClose)
         window->close();
         ASSERT_TRUE(PumpUntil([&] { return window.isNull() || !window->isVisible(); }));
     }
+    EXPECT_TRUE(tmpl.GetDocuments().empty());
+}
+
+namespace {
+
+// A form on the Save As dialog's resource: its button and edit reach the
+// view's message map.
+class CFormOnResource : public CReportFormView {
+public:
+    CFormOnResource() : CReportFormView(CSaveDlg::IDD) {}
+    void OnButton() { ++clicks; }
+    void OnNameChange() { ++edits; }
+    int clicks = 0;
+    int edits = 0;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CFormOnResource, CReportFormView)
+    ON_BN_CLICKED(IDOK, OnButton)
+    ON_EN_CHANGE(CSaveDlg::IDC_NAME, OnNameChange)
+END_MESSAGE_MAP()
+
+} // namespace
+
+// A form view built from a dialog resource: its controls are numbered and
+// their notifications reach the view.
+TEST_P(ReportFormsTest, FormViewBuildsItsResourceAndRoutesItsControls)
+{
+    CMultiDocTemplate tmpl(3001, RUNTIME_CLASS(CDistReportDoc), RUNTIME_CLASS(CMDIChildWnd),
+                           RUNTIME_CLASS(CFormOnResource));
+    CDocument* doc = tmpl.OpenDocumentFile(QString());
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CFormOnResource*>(doc->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    auto* edit = qobject_cast<QLineEdit*>(view->GetDlgItemWidget(CSaveDlg::IDC_NAME));
+    auto* button = qobject_cast<QPushButton*>(view->GetDlgItemWidget(IDOK));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return button->isVisible(); }));
+    Type(edit, "ab");
+    EXPECT_EQ(view->edits, 2);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return view->clicks == 1; }));
+    QPointer<QMdiSubWindow> window = Window(view);
+    doc->OnCloseDocument();
+    ASSERT_TRUE(PumpUntil([&] { return window.isNull() || !window->isVisible(); }));
     EXPECT_TRUE(tmpl.GetDocuments().empty());
 }
