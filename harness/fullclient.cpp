@@ -19,6 +19,7 @@
 #include "suiteedit/suitesettingscommands.h"
 #include "tpreports/reporttcanaltemplate.h"
 #include "platform/vxlaunch/vxlaunchlibrary.h"
+#include "tpreports/reportformtemplates.h"
 
 #include <QMenu>
 
@@ -39,6 +40,7 @@ constexpr unsigned kNewSuiteMenu = 1297;
 constexpr unsigned kSuiteCheckMenu = 1300;
 constexpr unsigned kTestInputMenu = 1302;
 constexpr unsigned kTestScriptMenu = 1303;
+constexpr unsigned kReportFormMenu = 1304;
 
 QList<unsigned>& Menus()
 {
@@ -129,6 +131,12 @@ void RegisterFullClient()
     // agent checks.
     SetLaunchLibrary(&VxLaunchLibrary());
     SetSurveyLibrary(&VxSurveyLibrary());
+    // The report definition forms and Reports > New and Open of the three
+    // test-planning reports.
+    AfxRegisterHarnessTemplate(CreateDistReportTemplate);
+    AfxRegisterHarnessTemplate(CreateResultDistributionTemplate);
+    AfxRegisterHarnessTemplate(CreateTestTrendTemplate);
+    Menus() << kReportFormMenu;
 }
 
 void AddFullClientMenus(CMainFrame& frame)
