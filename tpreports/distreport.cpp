@@ -127,21 +127,23 @@ void CDistReport::SetReadOnly(int id)
 void CDistReport::BuildControls(QDialog* pForm)
 {
     CFormView::BuildControls(pForm);
-    if (QListWidget* show = ShowList()) {
+    // The view has no window yet: the controls are found in the form.
+    const auto control = [pForm](int id) { return pForm->findChild<QWidget*>(QString::number(id)); };
+    if (auto* show = qobject_cast<QListWidget*>(control(IDC_SHOW_LIST))) {
         show->setSelectionMode(QAbstractItemView::ExtendedSelection);
         // A selection made with the mouse or the keys marks the form as
         // changed, whichever row is current.
         QObject::connect(show, &QListWidget::itemSelectionChanged, show, [this] { OnFieldChange(); });
     }
     for (int id : {int(IDC_TITLE), int(IDC_X_AXIS), int(IDC_Y_AXIS)})
-        if (auto* e = qobject_cast<QLineEdit*>(GetDlgItemWidget(id)))
+        if (auto* e = qobject_cast<QLineEdit*>(control(id)))
             e->setMaxLength(40);
-    auto* count = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_COUNT));
+    auto* count = qobject_cast<QLineEdit*>(control(IDC_COUNT));
     if (count) {
         count->setMaxLength(2);
         count->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), count));
     }
-    if (QWidget* placeholder = GetDlgItemWidget(IDC_COUNT_SPIN)) {
+    if (QWidget* placeholder = control(IDC_COUNT_SPIN)) {
         auto* spin = new CCustomSpin(pForm);
         spin->setGeometry(placeholder->geometry());
         spin->SetBuddy(count);
@@ -224,6 +226,8 @@ void CDistReport::FillLists()
 
 void CDistReport::OnInitialUpdate()
 {
+    // What the controls report while the form fills them is not the user's.
+    m_bLoading = true;
     CFormView::OnInitialUpdate();
     m_strTestInput = AfxLoadString(1149);
     m_strTestPlan = AfxLoadString(1150);
@@ -253,7 +257,6 @@ void CDistReport::OnInitialUpdate()
     m_bLockHeld = false;
 
     // A datastore error ends the loading; the form keeps what it has.
-    m_bLoading = true;
     try {
         m_strValueList.clear();
         if (!m_pBackend)
