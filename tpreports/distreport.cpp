@@ -332,6 +332,11 @@ void CDistReport::LoadProperties()
             m_treeValues.m_strFieldName = m_strDistributeOver;
             m_treeValues.m_strKeyList.clear();
             CopyStringList(values, m_treeValues.m_strKeyList);
+            // The picker holds the stored filters from the start, so that a
+            // definition written into another asset (Save As) keeps them.
+            if (p.HasList(QLatin1String(kInputSourceFilter)))
+                m_treeValues.m_pFilterArray =
+                    std::make_shared<CVexVariantArray>(p.GetList(QLatin1String(kInputSourceFilter)));
         } else {
             PrepareListPicker(QLatin1String(kTargetDistribute), m_strDistributeOver, -1, false);
             m_listDistributeValues.clear();

@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 using namespace ReportRunCodes;
 
@@ -505,6 +506,84 @@ TEST_F(DistReportTest, RunShowsTheCountsOfTheReportRun)
     }
     EXPECT_GT(total, 0);
     EXPECT_EQ(chart.header, QStringLiteral("Planned now"));
+}
+
+// Values ... of a tree field opens Tree Values over the definition's
+// filters: Cancel leaves the filters the definition had, OK keeps the chosen
+// sources and the new filter; with no source chosen the definition gets
+// every source.
+TEST_F(DistReportTest, TreeValuesEditTheSourcesAndFiltersOfTheDefinition)
+{
+    auto key = [this](const char* name) {
+        return m_server->AssetByName(QLatin1String(vex::type::TestInputSource), QLatin1String(name))->Key();
+    };
+    const QString sheet = key("Shop spreadsheet");
+    const QString model = key("Shop model");
+    CReportRunProperties p;
+    p.Set(kDistributeOver, I32(FieldTestInput));
+    CVexVariantArray filters;
+    filters.Add(QStringLiteral("Name contains Login"), sheet);
+    p.SetList(kInputSourceFilter, filters);
+    p.Set(kStack, I32(StackMeasures));
+    p.SetList(kStackValues, TextList({"0"}));
+    const QString definition = StoreDefinition(QStringLiteral("Inputs"), p);
+    CDistReport* form = OpenStored(definition);
+    ASSERT_NE(form, nullptr);
+    CTreeValues::SetFilterEditor([](QWidget*, const vex::IVexAssetPtr&, const QString&) {
+        return QStringLiteral("Folder = Flows");
+    });
+    const auto pick = [&](int button) {
+        bool seen = false;
+        AnswerModal<QDialog>(
+            [&](QDialog* w) {
+                auto* available = w->findChild<QTreeWidget*>(QString::number(CTreeValues::IDC_AVAILABLE));
+                auto* selected = w->findChild<QTreeWidget*>(QString::number(CTreeValues::IDC_SELECTED));
+                QTreeWidgetItem* item = available->findItems(QStringLiteral("Shop model"), Qt::MatchExactly).value(0);
+                if (!item) {
+                    ADD_FAILURE() << "Shop model is not offered";
+                    w->reject();
+                    return;
+                }
+                QTest::mouseClick(available->viewport(), Qt::LeftButton, {}, available->visualItemRect(item).center());
+                QTest::mouseClick(w->findChild<QPushButton*>(QString::number(CTreeValues::IDC_ADD)), Qt::LeftButton);
+                ASSERT_EQ(selected->topLevelItemCount(), 1);
+                QTest::mouseClick(w->findChild<QPushButton*>(QString::number(CTreeValues::IDC_FILTER)),
+                                  Qt::LeftButton);
+                QTest::mouseClick(w->findChild<QPushButton*>(QString::number(button)), Qt::LeftButton);
+            },
+            &seen);
+        Press(form, CDistReport::IDC_DISTRIBUTE_VALUES);
+        EXPECT_TRUE(seen);
+    };
+
+    pick(CTreeValues::IDC_CANCEL);
+    EXPECT_EQ(form->ReportAsset()->ListProperty(kInputSourceFilter), filters);
+    EXPECT_FALSE(form->IsModified());
+    pick(CTreeValues::IDC_OK);
+    EXPECT_TRUE(form->IsModified());
+    CVexVariantArray both = filters;
+    both.Add(QStringLiteral("Folder = Flows"), model);
+    EXPECT_EQ(form->ReportAsset()->ListProperty(kInputSourceFilter), both);
+    CTestPlanReportAsset written(std::make_shared<CVexReportBackend>(m_server), KindDistribution);
+    form->SaveReportDefinition(written);
+    EXPECT_EQ(written.Properties().TextList(kDistributeOverValues), QStringList{model});
+    EXPECT_EQ(written.ListProperty(kInputSourceFilter), both);
+    CTreeValues::SetFilterEditor({});
+
+    form = OpenStored(definition);
+    ASSERT_NE(form, nullptr);
+    {
+        // Nothing chosen: every source.
+        CTestPlanReportAsset allSources(std::make_shared<CVexReportBackend>(m_server), KindDistribution);
+        form->SaveReportDefinition(allSources);
+        QStringList all;
+        const auto sources = m_server->Assets(QLatin1String(vex::type::TestInputSource));
+        for (long i = 1; i <= sources->Count(); ++i)
+            all << sources->Item(i)->Key();
+        EXPECT_EQ(allSources.Properties().TextList(kDistributeOverValues), all);
+        EXPECT_EQ(allSources.ListProperty(kInputSourceFilter), filters);
+    }
+
 }
 
 } // namespace
