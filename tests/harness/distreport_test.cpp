@@ -586,4 +586,34 @@ TEST_F(DistReportTest, TreeValuesEditTheSourcesAndFiltersOfTheDefinition)
 
 }
 
+// A user without the change right on distribution reports reads an opened
+// definition: every choice is locked, the texts are read-only, Run works.
+TEST_F(DistReportTest, WithoutTheRightAnOpenedDefinitionIsOnlyRead)
+{
+    CReportRunProperties p;
+    p.Set(kDistributeOver, I32(FieldOwner));
+    p.SetList(kDistributeOverValues, TextList({"admin"}));
+    p.Set(kStack, I32(StackNone));
+    p.Set(kTitle, QStringLiteral("Owners"));
+    const QString key = StoreDefinition(QStringLiteral("Owners"), p);
+    StartAsViewer(QStringLiteral("Viewer-pass-1"), QStringLiteral("TCDistReport"), 0);
+    CDistReport* form = OpenStored(key);
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->RightToChange());
+    for (int id : {int(CDistReport::IDC_SAVE_AS), int(CDistReport::IDC_SAVE), int(CDistReport::IDC_QUERY),
+                   int(CDistReport::IDC_COUNT_SPIN), int(CDistReport::IDC_DISTRIBUTE_VALUES),
+                   int(CDistReport::IDC_STACK_VALUES), int(CDistReport::IDC_COUNT_ORDER),
+                   int(CDistReport::IDC_SORT_ORDER), int(CDistReport::IDC_STACK), int(CDistReport::IDC_DISTRIBUTE_OVER),
+                   int(CDistReport::IDC_NEW_QUERY), int(CDistReport::IDC_EDIT_QUERY), int(CDistReport::IDC_SHOW_ZERO),
+                   int(CDistReport::IDC_SHOW_LIMIT), int(CDistReport::IDC_SHOW_LIST)})
+        EXPECT_FALSE(Ctrl(form, id)->isEnabled()) << id;
+    for (int id : {int(CDistReport::IDC_TITLE), int(CDistReport::IDC_X_AXIS), int(CDistReport::IDC_Y_AXIS),
+                   int(CDistReport::IDC_COUNT)})
+        EXPECT_TRUE(Ctrl<QLineEdit>(form, id)->isReadOnly()) << id;
+    EXPECT_TRUE(Ctrl<QPlainTextEdit>(form, CDistReport::IDC_DESCRIPTION)->isReadOnly());
+    EXPECT_TRUE(Ctrl(form, CDistReport::IDC_RUN)->isEnabled());
+    Type(form, CDistReport::IDC_TITLE, QStringLiteral("Mine"));
+    EXPECT_EQ(Ctrl<QLineEdit>(form, CDistReport::IDC_TITLE)->text(), QStringLiteral("Owners"));
+}
+
 } // namespace
