@@ -113,16 +113,19 @@ TEST_F(TreeValuesTest, MovesSourcesFiltersThemAndCancelKeepsTheEarlierFilters)
         }
     };
 
-    {
-        CTreeValues dlg;
+    // The same moves and filters, ended with the button given.
+    const auto run = [&](CTreeValues& dlg, int button) {
         dlg.m_strFieldName = QStringLiteral("Test Input");
         dlg.m_strKeyList = {sheet};
         dlg.m_pFilterArray = filters;
-        const int result = Show(dlg, [&](CTreeValues& d, QDialog* w) {
+        return Show(dlg, [&](CTreeValues& d, QDialog* w) {
             moveAndFilter(d, w);
-            Press(w, CTreeValues::IDC_CANCEL);
+            Press(w, button);
         });
-        EXPECT_EQ(result, IDCANCEL);
+    };
+    {
+        CTreeValues dlg;
+        EXPECT_EQ(run(dlg, CTreeValues::IDC_CANCEL), IDCANCEL);
         EXPECT_EQ(dlg.m_strKeyList, QStringList{sheet});
         EXPECT_EQ(*filters, before);
         EXPECT_EQ(dlg.m_pFilterArray, filters);
@@ -132,13 +135,7 @@ TEST_F(TreeValuesTest, MovesSourcesFiltersThemAndCancelKeepsTheEarlierFilters)
 
     currents.clear();
     CTreeValues dlg;
-    dlg.m_strFieldName = QStringLiteral("Test Input");
-    dlg.m_strKeyList = {sheet};
-    dlg.m_pFilterArray = filters;
-    const int result = Show(dlg, [&](CTreeValues& d, QDialog* w) {
-        moveAndFilter(d, w);
-        Press(w, CTreeValues::IDC_OK);
-    });
+    const int result = run(dlg, CTreeValues::IDC_OK);
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dlg.m_strKeyList, (QStringList{sheet, model}));
     EXPECT_EQ(dlg.m_nCount, 2);
