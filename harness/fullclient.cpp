@@ -19,6 +19,7 @@
 #include "suiteedit/suitesettingscommands.h"
 #include "tpreports/reporttcanaltemplate.h"
 #include "tpreports/reportformtemplates.h"
+#include "tpreports/distreport.h"
 
 #include <QMenu>
 
@@ -132,6 +133,9 @@ void RegisterFullClient()
     AfxRegisterHarnessTemplate(CreateResultDistributionTemplate);
     AfxRegisterHarnessTemplate(CreateTestTrendTemplate);
     Menus() << kReportFormMenu;
+    // The distribution form in its window.
+    if (!ReportFormViewClass(1))
+        SetReportFormViewClass(1, RUNTIME_CLASS(CDistReport));
 }
 
 void AddFullClientMenus(CMainFrame& frame)

@@ -12,10 +12,10 @@
 #include "platform/vex/vextypes.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/document.h"
-#include "platform/win/mdichildwnd.h"
-#include "platform/win/multidoctemplate.h"
+#include "platform/win/doctemplate.h"
 #include "platform/win/scriptedmessageboxes.h"
 #include "tpreports/distreport.h"
+#include "tpreports/reportformtemplates.h"
 #include "tpreports/reporttcanaldoc.h"
 #include "tpreports/reporttcanalmdichildwnd.h"
 #include "tpreports/testplanreportasset.h"
@@ -63,51 +63,49 @@ CVexVariantArray TextList(const QStringList& values)
 
 class DistReportTest : public HarnessTest {
 protected:
+    void SetUp() override
+    {
+        HarnessTest::SetUp();
+        SetReportFormViewClass(1, RUNTIME_CLASS(CDistReport));
+    }
+
     void TearDown() override
     {
         if (m_app) {
             m_app->m_bOpenDistReport = 0;
             m_app->m_strDistReportKey.clear();
         }
-        if (m_template) {
-            m_template->CloseAllDocuments(TRUE);
-            QApplication::processEvents();
-        }
-        m_template.reset();
         HarnessTest::TearDown();
+        SetReportFormViewClass(1, nullptr);
     }
 
-    static CDistReport* ViewOf(CDocument* doc)
+    static std::vector<CDocument*> Documents()
     {
-        if (!doc)
-            return nullptr;
-        for (CView* v : doc->GetViews())
-            if (auto* form = dynamic_cast<CDistReport*>(v))
-                return form;
-        return nullptr;
+        CDocTemplate* t = ReportFormTemplate(1);
+        return t ? t->GetDocuments() : std::vector<CDocument*>{};
     }
 
-    // A new distribution form, as Reports > New opens it.
+    static CDistReport* ViewOf(CDocument* doc) { return doc ? dynamic_cast<CDistReport*>(doc->GetFirstView()) : nullptr; }
+
+    // Reports > New > Test Case Distribution, with the mouse.
     CDistReport* OpenNew()
     {
-        if (!m_template)
-            m_template = std::make_unique<CMultiDocTemplate>(CDistReport::IDD, RUNTIME_CLASS(CDocument),
-                                                             RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CDistReport));
-        CDistReport* form = ViewOf(m_template->OpenDocumentFile(QString()));
-        if (form) {
-            QApplication::processEvents();
-            form->GetWidget()->window()->activateWindow();
-        }
-        return form;
+        const size_t before = Documents().size();
+        ChooseFromMenu({"&Reports", "&New", "Test Case &Distribution..."});
+        if (!PumpUntil([&] { return Documents().size() == before + 1; }))
+            return nullptr;
+        QApplication::processEvents();
+        return ViewOf(Documents().back());
     }
 
-    // A stored definition, as Reports > Open opens it.
+    // A stored definition, as Reports > Open opens it once it was chosen.
     CDistReport* OpenStored(const QString& key)
     {
         m_app->m_bOpenDistReport = 1;
         m_app->m_strDistReportKey = key;
-        CDistReport* form = OpenNew();
+        CDistReport* form = ViewOf(OpenReportForm(1));
         m_app->m_bOpenDistReport = 0;
+        QApplication::processEvents();
         return form;
     }
 
@@ -181,7 +179,6 @@ protected:
         return {ui.m_bEnabled != FALSE, ui.m_nCheck != 0};
     }
 
-    std::unique_ptr<CMultiDocTemplate> m_template;
 };
 
 TEST_F(DistReportTest, ANewFormHasTheDefaults)
@@ -213,8 +210,12 @@ TEST_F(DistReportTest, ANewFormHasTheDefaults)
     EXPECT_FALSE(form->IsModified());
     EXPECT_TRUE(form->IsInitialised());
 
-    // What the user sees: every label and list of the form is drawn.
+    // What the user sees: the window fits the form, every control is drawn.
     QWidget* window = form->GetWidget();
+    ASSERT_TRUE(PumpUntil([&] {
+        return window->rect().contains(QRect(Ctrl(form, CDistReport::IDC_HELP)->mapTo(window, QPoint()),
+                                             Ctrl(form, CDistReport::IDC_HELP)->size()));
+    }));
     const QImage shot = window->grab().toImage();
     for (int id : {int(CDistReport::IDC_TITLE), int(CDistReport::IDC_Y_AXIS), int(CDistReport::IDC_SORT_ORDER),
                    int(CDistReport::IDC_SHOW_ZERO), int(CDistReport::IDC_SAVE)})
