@@ -20,6 +20,7 @@
 #include "tpreports/reporttcanaltemplate.h"
 #include "platform/vxlaunch/vxlaunchlibrary.h"
 #include "tpreports/reportformtemplates.h"
+#include "tpreports/distreport.h"
 
 #include <QMenu>
 
@@ -137,6 +138,9 @@ void RegisterFullClient()
     AfxRegisterHarnessTemplate(CreateResultDistributionTemplate);
     AfxRegisterHarnessTemplate(CreateTestTrendTemplate);
     Menus() << kReportFormMenu;
+    // The distribution form in its window.
+    if (!ReportFormViewClass(1))
+        SetReportFormViewClass(1, RUNTIME_CLASS(CDistReport));
 }
 
 void AddFullClientMenus(CMainFrame& frame)
