@@ -1,19 +1,17 @@
 #include "tpreports/dateselectiondlg.h"
 
 #include "platform/win/messagebox.h"
+#include "tpreports/updown.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 CDateSelectionDlg::CDateSelectionDlg(QWidget* parent) : QDialog(parent)
 {
@@ -35,26 +33,11 @@ CDateSelectionDlg::CDateSelectionDlg(QWidget* parent) : QDialog(parent)
     m_count = new QLineEdit(this);
     m_count->setObjectName(QString::number(IDC_COUNT));
     m_count->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_count));
-    m_count->installEventFilter(this);
     countLabel->setBuddy(m_count);
     // The up-down control spins the number within 1..16; typing is free.
-    auto* spin = new QWidget(this);
+    auto* spin = new CUpDown(m_count, kMinCount, kMaxCount, this);
     spin->setObjectName(QString::number(IDC_SPIN));
-    auto* spinLayout = new QVBoxLayout(spin);
-    spinLayout->setContentsMargins(0, 0, 0, 0);
-    spinLayout->setSpacing(0);
-    m_up = new QToolButton(spin);
-    m_up->setArrowType(Qt::UpArrow);
-    m_down = new QToolButton(spin);
-    m_down->setArrowType(Qt::DownArrow);
-    for (QToolButton* b : {m_up, m_down}) {
-        b->setFixedHeight(std::max(8, m_count->sizeHint().height() / 2));
-        b->setAutoRepeat(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        spinLayout->addWidget(b);
-    }
-    connect(m_up, &QToolButton::clicked, this, [this] { Spin(1); });
-    connect(m_down, &QToolButton::clicked, this, [this] { Spin(-1); });
+    m_spin = spin;
     auto* countRow = new QHBoxLayout;
     countRow->setSpacing(0);
     countRow->addWidget(m_count);
@@ -117,29 +100,6 @@ void CDateSelectionDlg::OnInitDialog()
     }
     m_count->setFocus();
     m_count->selectAll();
-}
-
-void CDateSelectionDlg::Spin(int step)
-{
-    bool ok = false;
-    int n = m_count->text().toInt(&ok);
-    if (!ok)
-        n = kMinCount;
-    else
-        n = std::clamp(n + step, kMinCount, kMaxCount);
-    m_count->setText(QString::number(n));
-}
-
-bool CDateSelectionDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_count && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            Spin(key == Qt::Key_Up ? 1 : -1);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void CDateSelectionDlg::OnOK()

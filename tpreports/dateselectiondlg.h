@@ -8,7 +8,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
+class CUpDown;
 
 // The "Period" dialog (3009) of a date trend: a start date, a number of
 // intervals and an interval length. Its members are presets the caller sets
@@ -39,22 +39,16 @@ public:
     QDateEdit* StartDate() const { return m_start; }
     QLineEdit* CountEdit() const { return m_count; }
     QComboBox* IntervalList() const { return m_interval; }
-    QToolButton* SpinUp() const { return m_up; }
-    QToolButton* SpinDown() const { return m_down; }
+    CUpDown* Spin() const { return m_spin; }
     QPushButton* Button(int id) const;
 
     void OnOK();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void OnInitDialog();
-    void Spin(int step);
 
     QDateEdit* m_start = nullptr;
     QLineEdit* m_count = nullptr;
-    QToolButton* m_up = nullptr;
-    QToolButton* m_down = nullptr;
+    CUpDown* m_spin = nullptr;
     QComboBox* m_interval = nullptr;
 };

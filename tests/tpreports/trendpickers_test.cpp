@@ -7,6 +7,7 @@
 #include "tpreports/builds.h"
 #include "tpreports/dateselectiondlg.h"
 #include "tpreports/iterations.h"
+#include "tpreports/updown.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -251,7 +252,7 @@ TEST_F(TrendPickers, PeriodCountIsTakenAsTypedAndSpinsWithinOneToSixteen)
             dlg.CountEdit()->selectAll();
             QTest::keyClicks(dlg.CountEdit(), c.typed);
             for (int i = 0; i < c.upClicks; ++i)
-                Click(dlg.SpinUp());
+                Click(dlg.Spin()->UpButton());
             for (int i = 0; i < c.downClicks; ++i)
                 QTest::keyClick(dlg.CountEdit(), Qt::Key_Down);
             EXPECT_EQ(dlg.CountEdit()->text(), c.shown);

@@ -1,0 +1,677 @@
+#include "tpreports/resultdistribution.h"
+
+#include "platform/vex/reportruncodes.h"
+#include "platform/win/messagebox.h"
+#include "tpreports/testplanreportasset.h"
+#include "tpreports/testplanreportdef.h"
+#include "tpreports/treevalues.h"
+#include "tpreports/updown.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace ReportRunCodes;
+
+namespace {
+
+constexpr int kMaxLabel = 40;
+constexpr int kMaxDescription = 255;
+constexpr int kPosTestInput = 8;
+constexpr int kPosTestPlan = 9;
+constexpr int kPosCustom1 = 5;
+
+bool IsInt32(const QVariant& v) { return v.isValid() && v.typeId() == QMetaType::Int; }
+
+// The Distribute Over rows; the custom fields show the project's names.
+std::vector<CResultDistribution::FieldRow> FieldRows(const QStringList& customNames)
+{
+    return {{QStringLiteral("Created By"), FieldCreatedBy},
+            {QStringLiteral("Owner"), FieldOwner},
+            {QStringLiteral("Iteration"), FieldIteration},
+            {QStringLiteral("Configuration"), FieldConfiguration},
+            {QStringLiteral("Implementation Types"), FieldImplementationType},
+            {customNames.value(0), FieldCustom1},
+            {customNames.value(1), FieldCustom2},
+            {customNames.value(2), FieldCustom3},
+            {QStringLiteral("Test Input"), FieldTestInput},
+            {QStringLiteral("Test Plan"), FieldTestPlan}};
+}
+
+int CodeOfText(const QString& text)
+{
+    for (const auto& m : CResultDistribution::Measures())
+        if (m.text == text)
+            return m.code;
+    return ResNoMeasure;
+}
+
+} // namespace
+
+const std::vector<CResultDistribution::Measure>& CResultDistribution::Measures()
+{
+    static const std::vector<Measure> measures = {
+        {ResPlanned, QStringLiteral("Number Of Test Cases Planned"), 1, 0, 0},
+        {ResImplemented, QStringLiteral("Number Of Test Cases Implemented"), 2, 1, 1},
+        {ResSuspect, QStringLiteral("Number of Test Cases Suspect"), 3, 2, 0},
+        {ResSuspicionStatus, QStringLiteral("Suspicion Status"), 4, 3, 0},
+        {ResExecuted, QStringLiteral("Number Of Test Cases Executed"), 5, 0, 0},
+        {ResInstancesExecuted, QStringLiteral("Number Of Test Case Instances Executed"), 6, 0, 0},
+        {ResPercentExecuted, QStringLiteral("Percentage Of Test Cases Executed"), 7, 0, 0},
+        {ResWithResults, QStringLiteral("Number With Results"), 8, 4, 0},
+        {ResPassed, QStringLiteral("Number Of Test Cases Passed"), 9, 5, 2},
+        {ResFailed, QStringLiteral("Number Of Test Cases Failed"), 10, 6, 3},
+        {ResWarnings, QStringLiteral("Number Of Test Case Warnings"), 11, 7, 4},
+        {ResStopped, QStringLiteral("Number Of Test Cases Stopped"), 12, 8, 5},
+        {ResInformational, QStringLiteral("Number Of Test Cases Informational"), 13, 9, 6},
+        {ResCompleted, QStringLiteral("Number Of Test Cases Completed"), 14, 10, 7},
+        {ResUnevaluated, QStringLiteral("Number Of Test Cases Unevaluated"), 15, 11, 8},
+    };
+    return measures;
+}
+
+QStringList CResultDistribution::ShowTexts(int position)
+{
+    // The rows are listed in the table's order for each column.
+    QStringList out;
+    for (const Measure& m : Measures()) {
+        const int order = position == kPosTestInput ? m.testInputOrder
+                          : position == kPosTestPlan ? m.testPlanOrder
+                                                     : m.otherOrder;
+        if (order > 0)
+            out << m.text;
+    }
+    return out;
+}
+
+CResultDistribution::CResultDistribution(vex::IVexServerPtr server, std::shared_ptr<ITestPlanReportBackend> backend,
+                                         QWidget* parent)
+    : QWidget(parent), m_server(std::move(server)), m_backend(std::move(backend)),
+      m_treeValues(std::make_unique<CTreeValues>())
+{
+    m_treeValues->m_project = m_server;
+    BuildControls();
+}
+
+CResultDistribution::~CResultDistribution() = default;
+
+bool CResultDistribution::IsTreeField() const
+{
+    return m_nDistributeOver == kPosTestInput || m_nDistributeOver == kPosTestPlan;
+}
+
+void CResultDistribution::BuildControls()
+{
+    auto named = [](auto* w, int id) {
+        w->setObjectName(QString::number(id));
+        return w;
+    };
+    auto button = [this, &named](const QString& text, int id) {
+        auto* b = named(new QPushButton(text, this), id);
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto label = [this](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(buddy);
+        return l;
+    };
+
+    m_distributeOver = named(new QComboBox(this), IDC_DISTRIBUTE_OVER);
+    m_values = button(QStringLiteral("Values ..."), IDC_VALUES);
+    m_show = named(new QListWidget(this), IDC_SHOW);
+    m_show->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_query = named(new QComboBox(this), IDC_QUERY);
+    QPushButton* newQuery = button(QStringLiteral("New..."), IDC_NEW_QUERY);
+    QPushButton* editQuery = button(QStringLiteral("Edit..."), IDC_EDIT_QUERY);
+    m_description = named(new QPlainTextEdit(this), IDC_DESCRIPTION);
+    m_description->setFixedHeight(m_description->fontMetrics().height() * 4);
+    m_title = named(new QLineEdit(this), IDC_TITLE);
+    m_xLabel = named(new QLineEdit(this), IDC_XLABEL);
+    m_yLabel = named(new QLineEdit(this), IDC_YLABEL);
+    for (QLineEdit* e : {m_title, m_xLabel, m_yLabel})
+        e->setMaxLength(kMaxLabel);
+    m_sortOrder = named(new QComboBox(this), IDC_SORT_ORDER);
+    m_showZero = named(new QCheckBox(QStringLiteral("Show Zero Counts"), this), IDC_SHOW_ZERO);
+    m_showLimit = named(new QCheckBox(QStringLiteral("Show"), this), IDC_SHOW_LIMIT);
+    m_countEdit = named(new QLineEdit(this), IDC_COUNT);
+    m_countEdit->setMaxLength(2);
+    m_countEdit->setValidator(new QIntValidator(0, 99, m_countEdit));
+    m_countEdit->setMaximumWidth(m_countEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8);
+    m_countSpin = named(new CUpDown(m_countEdit, 1, 10, this), IDC_COUNT_SPIN);
+    m_countOrder = named(new QComboBox(this), IDC_COUNT_ORDER);
+    m_saveAs = button(QStringLiteral("Save As..."), IDC_SAVE_AS);
+    m_save = button(QStringLiteral("&Save"), IDC_SAVE);
+    QPushButton* close = button(QStringLiteral("&Close"), IDC_CLOSE);
+    m_run = button(QStringLiteral("&Run"), IDC_RUN);
+    QPushButton* help = button(QStringLiteral("Help"), IDC_HELP);
+
+    auto* left = new QGridLayout;
+    left->addWidget(label(QStringLiteral("Distribute Over:"), m_distributeOver), 0, 0);
+    left->addWidget(m_distributeOver, 0, 1);
+    left->addWidget(m_values, 0, 2);
+    left->addWidget(label(QStringLiteral("Show:"), m_show), 1, 0, Qt::AlignTop);
+    left->addWidget(m_show, 1, 1, 1, 2);
+    left->addWidget(label(QStringLiteral("Query:"), m_query), 2, 0);
+    left->addWidget(m_query, 2, 1);
+    auto* queryButtons = new QHBoxLayout;
+    queryButtons->addWidget(newQuery);
+    queryButtons->addWidget(editQuery);
+    left->addLayout(queryButtons, 2, 2);
+    left->addWidget(label(QStringLiteral("Report Description:"), m_description), 3, 0, 1, 3);
+    left->addWidget(m_description, 4, 0, 1, 3);
+
+    auto* right = new QGridLayout;
+    right->addWidget(label(QStringLiteral("Title:"), m_title), 0, 0);
+    right->addWidget(m_title, 0, 1, 1, 3);
+    right->addWidget(label(QStringLiteral("X - Axis:"), m_xLabel), 1, 0);
+    right->addWidget(m_xLabel, 1, 1, 1, 3);
+    right->addWidget(label(QStringLiteral("Y - Axis:"), m_yLabel), 2, 0);
+    right->addWidget(m_yLabel, 2, 1, 1, 3);
+    right->addWidget(label(QStringLiteral("Sort Order:"), m_sortOrder), 3, 0);
+    right->addWidget(m_sortOrder, 3, 1, 1, 3);
+    right->addWidget(m_showZero, 4, 0, 1, 4);
+    auto* limit = new QHBoxLayout;
+    limit->setSpacing(2);
+    limit->addWidget(m_showLimit);
+    limit->addWidget(m_countEdit);
+    limit->addWidget(m_countSpin);
+    limit->addWidget(m_countOrder, 1);
+    right->addLayout(limit, 5, 0, 1, 4);
+    right->setRowStretch(6, 1);
+
+    auto* commands = new QVBoxLayout;
+    for (QPushButton* b : {m_saveAs, m_save, close, m_run, help})
+        commands->addWidget(b);
+    commands->addStretch();
+
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(left, 3);
+    top->addLayout(right, 2);
+    top->addLayout(commands);
+
+    // Keeps the description within its length, as a single-line edit does.
+    connect(m_description, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = m_description->toPlainText();
+        if (text.size() > kMaxDescription)
+            m_description->setPlainText(text.left(kMaxDescription));
+        OnFieldChange();
+    });
+    connect(m_distributeOver, &QComboBox::currentIndexChanged, this, &CResultDistribution::OnDistributeOverChange);
+    connect(m_values, &QPushButton::clicked, this, &CResultDistribution::OnValues);
+    connect(m_show, &QListWidget::itemSelectionChanged, this, &CResultDistribution::OnShowChange);
+    connect(m_sortOrder, &QComboBox::currentIndexChanged, this, &CResultDistribution::OnSortOrderChange);
+    connect(m_showLimit, &QCheckBox::clicked, this, &CResultDistribution::OnShowLimit);
+    connect(m_countEdit, &QLineEdit::textChanged, this, &CResultDistribution::OnCountChange);
+    connect(m_countOrder, &QComboBox::currentIndexChanged, this, &CResultDistribution::OnCountOrderChange);
+    for (QLineEdit* e : {m_title, m_xLabel, m_yLabel})
+        connect(e, &QLineEdit::textChanged, this, &CResultDistribution::OnFieldChange);
+    connect(m_showZero, &QCheckBox::clicked, this, &CResultDistribution::OnFieldChange);
+    connect(m_run, &QPushButton::clicked, this, &CResultDistribution::OnRun);
+}
+
+QString CResultDistribution::CustomFieldName(int position) const
+{
+    return QStringLiteral("Custom%1").arg(position - kPosCustom1 + 1);
+}
+
+void CResultDistribution::OnInitialUpdate(const QString& openKey)
+{
+    m_bLoading = true;
+    try {
+        m_bRightToChange = m_server && m_server->CurrentUser() &&
+                           m_server->CurrentUser()->HasRight(QStringLiteral("TCResDistReport"), 1) != 0;
+    } catch (const std::exception&) {
+        m_bRightToChange = false;
+    }
+    m_title->setText(QString(TitleFormat()).replace(QStringLiteral("%s"), QString()));
+    m_yLabel->setText(QStringLiteral("Number Of Test Cases"));
+    SetCount(1);
+    m_showZero->setChecked(true);
+    m_saveAs->setEnabled(false);
+    m_save->setEnabled(false);
+    m_pReportAsset = std::make_shared<CTestPlanReportAsset>(m_backend, KindResultsDistribution);
+    m_values->setEnabled(false);
+    for (const FieldRow& row : FieldRows(m_customNames))
+        m_distributeOver->addItem(row.text);
+    m_distributeOver->setCurrentIndex(-1);
+    m_sortOrder->addItems({QStringLiteral("<None>"), QStringLiteral("Alpha Ascending"),
+                           QStringLiteral("Alpha Descending"), QStringLiteral("Count Ascending"),
+                           QStringLiteral("Count Descending")});
+    m_sortOrder->setCurrentIndex(0);
+    m_countOrder->addItems({QStringLiteral("Largest"), QStringLiteral("Smallest")});
+    m_countOrder->setCurrentIndex(-1);
+    if (m_query->count() == 0)
+        m_query->addItem(QStringLiteral("<None>"));
+    m_query->setCurrentIndex(0);
+
+    if (!openKey.isEmpty()) {
+        m_saveAs->setEnabled(m_bRightToChange);
+        try {
+            auto asset = std::make_shared<CTestPlanReportAsset>(m_backend, KindResultsDistribution);
+            asset->LoadByKey(openKey);
+            m_pReportAsset = asset;
+            LoadDefinition(*asset);
+        } catch (const std::exception&) {
+            AfxMessageBox(QStringLiteral("Error: Opening the form"));
+        }
+        EnableEditing(m_bRightToChange);
+    }
+    const bool limit = m_showLimit->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(m_countEdit), m_countSpin, static_cast<QWidget*>(m_countOrder)})
+        w->setEnabled(limit && m_bRightToChange);
+    m_run->setEnabled(m_distributeOver->currentIndex() >= 0);
+    m_bLoading = false;
+    m_bModified = false;
+    SetModified(false);
+    m_bInitialised = true;
+}
+
+void CResultDistribution::LoadDefinition(const CTestPlanReportAsset& asset)
+{
+    const CReportRunProperties& p = asset.Properties();
+    const QVariant over = p.Get(kDistributeOver);
+    if (IsInt32(over)) {
+        int position = over.toInt();
+        const auto rows = FieldRows(m_customNames);
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].code == over.toInt())
+                position = int(i);
+        m_distributeOver->setCurrentIndex(position >= 0 && position < m_distributeOver->count() ? position : -1);
+        ApplyDistributeOver();
+        m_strSavedDistributeOver = m_distributeOver->currentText();
+        const QStringList values = p.TextList(kDistributeOverValues);
+        if (m_distributeOver->currentIndex() >= 0) {
+            if (IsTreeField()) {
+                m_treeValues->m_strFieldName = m_strDistributeOver;
+                m_treeValues->m_strKeyList = values;
+                EnableSortControls(false);
+            } else {
+                m_arrDistributeOverValues = values;
+                EnableSortControls(true);
+            }
+        }
+    }
+    {
+        const QSignalBlocker block(m_show);
+        m_show->clearSelection();
+        auto selectCode = [this](int code) {
+            for (const Measure& m : Measures()) {
+                if (m.code != code)
+                    continue;
+                const auto found = m_show->findItems(m.text, Qt::MatchExactly);
+                if (!found.isEmpty())
+                    found.first()->setSelected(true);
+            }
+        };
+        for (qint32 code : p.IntList(kShowValues)) {
+            if (code == ResNone) {
+                if (m_strDistributeOver == QLatin1String("Test Input"))
+                    for (int c : {ResPlanned, ResExecuted, ResPercentExecuted, ResWithResults})
+                        selectCode(c);
+                else
+                    selectCode(ResWithResults);
+            } else {
+                selectCode(code);
+            }
+        }
+    }
+    m_title->setText(p.Text(kTitle));
+    m_xLabel->setText(p.Text(kXAxisLabel));
+    m_yLabel->setText(p.Text(kYAxisLabel));
+    const QVariant sort = p.Get(kSortInfo);
+    if (IsInt32(sort)) {
+        m_sortOrder->setCurrentIndex(sort.toInt() < m_sortOrder->count() ? sort.toInt() : -1);
+        m_nSavedSort = sort.toInt();
+    }
+    m_showZero->setChecked(p.Bool(kShowZeroCounts));
+    m_showLimit->setChecked(p.Bool(kShowLimitCounts));
+    if (m_showLimit->isChecked()) {
+        SetCount(p.Int(kShowCountNumber));
+        const int order = p.Int(kShowCountOrder);
+        m_countOrder->setCurrentIndex(order < m_countOrder->count() ? order : -1);
+        m_nSavedCountOrder = order;
+    }
+    m_description->setPlainText(p.Text(kDescription));
+    m_nStyle = p.Int(kStyle);
+    m_strChartKind = m_nStyle == 6 ? QStringLiteral("Tree") : QStringLiteral("Graph");
+    const QString query = p.Text(kTestCaseQuery);
+    for (int i = 1; i < m_query->count(); ++i) {
+        if (m_query->itemData(i).toString() == query) {
+            m_query->setCurrentIndex(i);
+            break;
+        }
+    }
+    m_strSavedQuery = m_query->currentText();
+}
+
+void CResultDistribution::SetCount(int n)
+{
+    m_nCount = n;
+    const QSignalBlocker block(m_countEdit);
+    m_countEdit->setText(QString::number(n));
+}
+
+void CResultDistribution::ApplyDistributeOver()
+{
+    m_nDistributeOver = m_distributeOver->currentIndex();
+    if (m_nDistributeOver < 0) {
+        m_run->setEnabled(false);
+        return;
+    }
+    m_values->setEnabled(true);
+    m_run->setEnabled(true);
+    m_strDistributeOver = m_distributeOver->currentText();
+    {
+        const QSignalBlocker block(m_show);
+        m_show->clear();
+        m_show->addItems(ShowTexts(m_nDistributeOver));
+    }
+    if (!IsTreeField()) {
+        m_arrDistributeOverValues.clear();
+        m_strChartKind = QStringLiteral("Graph");
+        m_nStyle = 1;
+        EnableSortControls(true);
+    } else {
+        m_treeValues->m_strFieldName = m_strDistributeOver;
+        m_treeValues->m_strKeyList.clear();
+        m_strChartKind = QStringLiteral("Tree");
+        m_nStyle = 6;
+        EnableSortControls(false);
+    }
+    m_xLabel->setText(m_strDistributeOver);
+}
+
+void CResultDistribution::EnableSortControls(bool enable)
+{
+    m_sortOrder->setEnabled(enable);
+    m_showZero->setEnabled(enable);
+    m_showLimit->setEnabled(enable);
+    if (!enable)
+        for (QWidget* w : {static_cast<QWidget*>(m_countEdit), m_countSpin, static_cast<QWidget*>(m_countOrder)})
+            w->setEnabled(false);
+}
+
+void CResultDistribution::EnableEditing(bool right)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_saveAs, m_query, m_countSpin, m_countOrder, m_showLimit,
+                                                      m_distributeOver, m_sortOrder, m_values,
+                                                      Control(IDC_NEW_QUERY), m_showZero})
+        w->setEnabled(right && w->isEnabled());
+    if (!right)
+        Control(IDC_EDIT_QUERY)->setEnabled(false);
+    for (QLineEdit* e : {m_title, m_xLabel, m_yLabel, m_countEdit})
+        e->setReadOnly(!right);
+    m_description->setReadOnly(!right);
+}
+
+void CResultDistribution::SetModified(bool mark)
+{
+    m_save->setEnabled(m_bRightToChange);
+    if (mark)
+        m_bModified = true;
+}
+
+void CResultDistribution::MarkModified()
+{
+    if (!m_bLoading)
+        SetModified(true);
+}
+
+void CResultDistribution::OnDistributeOverChange()
+{
+    if (m_bLoading)
+        return;
+    if (m_distributeOver->currentText() != m_strSavedDistributeOver || m_bModified) {
+        ApplyDistributeOver();
+        MarkModified();
+    }
+}
+
+void CResultDistribution::OnShowChange()
+{
+    if (!IsTreeField()) {
+        m_strChartKind = QStringLiteral("Graph");
+        m_nStyle = m_show->selectedItems().isEmpty() ? 1 : 9;
+    } else {
+        m_strChartKind = QStringLiteral("Tree");
+    }
+    MarkModified();
+}
+
+void CResultDistribution::OnSortOrderChange()
+{
+    if (m_sortOrder->currentIndex() != m_nSavedSort)
+        MarkModified();
+}
+
+void CResultDistribution::OnShowLimit()
+{
+    MarkModified();
+    const bool on = m_showLimit->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(m_countEdit), m_countSpin, static_cast<QWidget*>(m_countOrder)})
+        w->setEnabled(on);
+    if (on)
+        m_countOrder->setCurrentIndex(0);
+}
+
+void CResultDistribution::OnCountChange()
+{
+    if (!m_bInitialised)
+        return;
+    m_nCount = m_countEdit->text().toInt();
+    if (m_nCount < 1 || m_nCount > 10) {
+        AfxMessageBox(QStringLiteral("Please enter a number between 1 and 10"));
+        // Setting the edit runs this handler again with the valid value.
+        m_countEdit->setText(QString::number(m_nCount < 1 ? 1 : 10));
+        m_countEdit->selectAll();
+        return;
+    }
+    MarkModified();
+}
+
+void CResultDistribution::OnCountOrderChange()
+{
+    if (m_countOrder->currentIndex() != m_nSavedCountOrder)
+        MarkModified();
+}
+
+void CResultDistribution::OnFieldChange() { MarkModified(); }
+
+QStringList CResultDistribution::CollectFieldValues(int position)
+{
+    Q_UNUSED(position);
+    return {};
+}
+
+bool CResultDistribution::PickFieldValues(int position)
+{
+    Q_UNUSED(position);
+    return false;
+}
+
+void CResultDistribution::OnValues()
+{
+    if (m_nDistributeOver < 0)
+        return;
+    if (!IsTreeField()) {
+        if (PickFieldValues(m_nDistributeOver))
+            MarkModified();
+        return;
+    }
+    if (!m_treeValues->m_pFilterArray)
+        m_treeValues->m_pFilterArray = std::make_shared<CVexVariantArray>();
+    try {
+        if (m_pReportAsset && m_pReportAsset->Properties().HasList(kInputSourceFilter))
+            *m_treeValues->m_pFilterArray = m_pReportAsset->ListProperty(kInputSourceFilter);
+    } catch (const std::exception&) {
+    }
+    m_treeValues->m_bTree = true;
+    m_treeValues->m_strFieldName = m_strDistributeOver;
+    if (m_treeValues->DoModal() == IDOK)
+        MarkModified();
+    if (m_treeValues->m_pFilterArray && m_pReportAsset)
+        m_pReportAsset->SetListProperty(kInputSourceFilter, *m_treeValues->m_pFilterArray);
+}
+
+void CResultDistribution::OnChartStyle(int commandId)
+{
+    if (commandId == ID_TREE) {
+        m_strChartKind = QStringLiteral("Tree");
+        return;
+    }
+    int style = 0;
+    switch (commandId) {
+    case ID_BAR: style = 1; break;
+    case ID_STACK: style = 9; break;
+    case ID_HBAR: style = 7; break;
+    case ID_HSTACK: style = 10; break;
+    case ID_AREA: style = 3; break;
+    case ID_LINE: style = 4; break;
+    case ID_PIE: style = 5; break;
+    default: return;
+    }
+    if (style == m_nStyle && commandId != ID_HSTACK)
+        return;
+    m_strChartKind = QStringLiteral("Graph");
+    m_nStyle = style;
+    MarkModified();
+}
+
+bool CResultDistribution::IsStyleEnabled(int commandId) const
+{
+    const bool measures = !m_show->selectedItems().isEmpty();
+    switch (commandId) {
+    case ID_STACK:
+    case ID_HSTACK: return !IsTreeField() && measures;
+    case ID_TREE: return m_nStyle == 6;
+    case ID_BAR:
+    case ID_HBAR:
+    case ID_AREA:
+    case ID_LINE:
+    case ID_PIE: return !IsTreeField() && !measures;
+    default: return false;
+    }
+}
+
+bool CResultDistribution::IsStyleChecked(int commandId) const
+{
+    const bool graph = m_strChartKind == QLatin1String("Graph");
+    switch (commandId) {
+    case ID_BAR: return graph && m_nStyle == 1;
+    case ID_STACK: return graph && m_nStyle == 9;
+    case ID_HBAR: return graph && m_nStyle == 7;
+    case ID_HSTACK: return graph && m_nStyle == 10;
+    case ID_AREA: return graph && m_nStyle == 3;
+    case ID_LINE: return graph && m_nStyle == 4;
+    case ID_PIE: return graph && m_nStyle == 5;
+    case ID_TREE: return m_nStyle == 6;
+    default: return false;
+    }
+}
+
+void CResultDistribution::SaveReportDefinition(CTestPlanReportAsset& asset)
+{
+    try {
+        if (m_nDistributeOver >= 0) {
+            int code = FieldImplementationType;
+            const auto rows = FieldRows({});
+            for (const FieldRow& row : rows) {
+                if (row.text == m_strDistributeOver && !row.text.isEmpty()) {
+                    code = row.code;
+                    break;
+                }
+            }
+            for (int i = 0; i < 3; ++i)
+                if (m_strDistributeOver == m_customNames.value(i))
+                    code = FieldCustom1 + i;
+            asset.SetProperty(kDistributeOver, qint32(code));
+            m_arrValueList.clear();
+            if (!IsTreeField()) {
+                if (m_arrDistributeOverValues.isEmpty())
+                    m_arrDistributeOverValues = CollectFieldValues(m_nDistributeOver);
+                m_arrValueList << m_arrDistributeOverValues;
+            } else {
+                if (m_treeValues->m_strKeyList.isEmpty()) {
+                    m_treeValues->m_bTree = false;
+                    m_treeValues->m_strFieldName = m_strDistributeOver;
+                    m_treeValues->FillAvailable();
+                }
+                if (m_treeValues->m_pFilterArray)
+                    asset.SetListProperty(kInputSourceFilter, *m_treeValues->m_pFilterArray);
+                m_arrValueList << m_treeValues->m_strKeyList;
+            }
+            if (!m_arrValueList.isEmpty()) {
+                CVexVariantArray values;
+                for (const QString& v : std::as_const(m_arrValueList))
+                    values.Add(v);
+                asset.SetListProperty(kDistributeOverValues, values);
+            }
+        }
+        CVexVariantArray show;
+        const QList<QListWidgetItem*> selected = m_show->selectedItems();
+        if (selected.isEmpty()) {
+            show.Add(qint32(ResNoMeasure));
+        } else {
+            for (int i = 0; i < m_show->count(); ++i)
+                if (m_show->item(i)->isSelected())
+                    show.Add(qint32(CodeOfText(m_show->item(i)->text())));
+        }
+        asset.SetListProperty(kShowValues, show);
+        asset.SetProperty(kTitle, m_title->text());
+        asset.SetProperty(kXAxisLabel, m_xLabel->text());
+        asset.SetProperty(kYAxisLabel, m_yLabel->text());
+        asset.SetProperty(kSortInfo, qint32(m_sortOrder->currentIndex()));
+        asset.SetProperty(kShowZeroCounts, qint16(m_showZero->isChecked() ? 1 : 0));
+        asset.SetProperty(kShowLimitCounts, qint16(m_showLimit->isChecked() ? 1 : 0));
+        if (m_showLimit->isChecked()) {
+            asset.SetProperty(kShowCountNumber, qint32(m_countEdit->text().toInt()));
+            asset.SetProperty(kShowCountOrder, qint32(m_countOrder->currentIndex()));
+        }
+        asset.SetProperty(kDescription, m_description->toPlainText());
+        asset.SetProperty(kStyle, qint32(m_nStyle));
+        if (m_query->currentIndex() >= 0)
+            asset.SetProperty(kTestCaseQuery,
+                              m_query->currentIndex() == 0 ? QStringLiteral(" ") : m_query->currentData().toString());
+    } catch (const std::exception&) {
+        AfxMessageBox(QStringLiteral("Error: Saving the report"));
+    }
+}
+
+void CResultDistribution::OnRun()
+{
+    if (m_distributeOver->currentIndex() < 0) {
+        AfxMessageBox(QStringLiteral("Please select a value for Distribute Over"), MB_ICONINFORMATION);
+        return;
+    }
+    try {
+        SaveReportDefinition(*m_pReportAsset);
+        if (!IsTreeField()) {
+            if (m_pReportAsset->ListProperty(kDistributeOverValues).IsEmpty()) {
+                AfxMessageBox(QStringLiteral("No data generated"));
+                return;
+            }
+        } else if (m_show->selectedItems().isEmpty()) {
+            AfxMessageBox(QStringLiteral("At least one Show value should be selected to generate the report\n"
+                                         "Please select a Show value"));
+            m_show->setFocus();
+            return;
+        }
+        auto record = std::make_unique<CTestPlanReportDef>();
+        record->m_pProgressDlg = std::make_unique<CReportProgress>();
+        ++m_nRunCount;
+        record->m_nUntitledNumber = m_nRunCount;
+        record->m_pParentWnd = window();
+        CTestPlanReportDef::Run(std::move(record), m_pReportAsset);
+    } catch (const std::exception&) {
+        // This run's record and progress dialog went with the unique_ptr.
+        AfxMessageBox(QStringLiteral("Error: Running the Result Distribution report"));
+    }
+}
