@@ -99,11 +99,24 @@ QVariantList Values(const CVexVariantArray& a)
 
 class ReportForms : public ::testing::Test {
 protected:
+    // One demo project for the suite: filling it is the slow part. Each test
+    // logs in afresh; what a test stores carries a name of its own.
+    static void SetUpTestSuite()
+    {
+        s_project = new vextest::TestProject(vextest::Kind::Sqlite);
+        auto server = s_project->Login();
+        vex::VexDemo::Fill(server);
+        server->Logout();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_project;
+        s_project = nullptr;
+    }
+
     void SetUp() override
     {
-        m_project = std::make_unique<vextest::TestProject>(vextest::Kind::Sqlite);
-        m_server = m_project->Login();
-        vex::VexDemo::Fill(m_server);
+        m_server = s_project->Login();
         m_backend = std::make_shared<CVexReportBackend>(m_server);
         CTestPlanReportServices::Instance().SetChartTemplate([this](std::unique_ptr<CReportTCAnalDoc> doc) {
             m_docs.push_back(std::move(doc));
@@ -144,12 +157,8 @@ protected:
         m_backend->SaveReport(key, kind, name, from.Properties());
         return key;
     }
-    QString KeyOf(const char* type, const QString& name) const
-    {
-        return m_server->AssetByName(QString::fromLatin1(type), name)->Key();
-    }
 
-    std::unique_ptr<vextest::TestProject> m_project;
+    static inline vextest::TestProject* s_project = nullptr;
     vex::IVexServerPtr m_server;
     std::shared_ptr<CVexReportBackend> m_backend;
     std::vector<std::unique_ptr<CReportTCAnalDoc>> m_docs;
