@@ -138,7 +138,10 @@ void CTestTrend::BuildControls()
     labelled(grid, 0, 0, QStringLiteral("Trend Over:"), m_trendOver);
     grid->addWidget(m_periodButton, 0, 2);
     labelled(grid, 1, 0, QStringLiteral("Type To Trend On:"), m_trendOn);
-    labelled(grid, 2, 0, QStringLiteral("Show:"), m_show);
+    auto* showLabel = new QLabel(QStringLiteral("Show:"), this);
+    showLabel->setBuddy(m_show);
+    grid->addWidget(showLabel, 2, 0, Qt::AlignTop);
+    grid->addWidget(m_show, 2, 1, 1, 2);
     labelled(grid, 3, 0, QStringLiteral("% Of:"), m_percentOf);
     grid->addWidget(m_cumulative, 3, 2);
     labelled(grid, 4, 0, QStringLiteral("Query:"), m_query);

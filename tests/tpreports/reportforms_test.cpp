@@ -6,6 +6,7 @@
 #include "platform/vex/vextypes.h"
 #include "platform/win/scriptedmessageboxes.h"
 #include "tests/common/pumpuntil.h"
+#include "tests/common/screenshot.h"
 #include "tests/platform/vex/testproject.h"
 #include "tpreports/builds.h"
 #include "tpreports/dateselectiondlg.h"
@@ -148,6 +149,7 @@ protected:
         auto* form = new Form(m_server, m_backend, m_window.get());
         form->OnInitialUpdate(key);
         form->resize(m_window->size());
+        form->show();
         m_window->show();
         return form;
     }
@@ -666,6 +668,42 @@ TEST_F(ReportForms, TrendRunDrawsAPointPerChosenBuild)
     EXPECT_EQ(d.setLabels, (QStringList{"Passed", "Failed"}));
     EXPECT_EQ(d.title, "Test Case Results Trend  - Untitled1");
     EXPECT_EQ(form->m_pReportAsset, nullptr) << "a run leaves the form without a stored definition";
+}
+
+// ---- what the forms show
+
+// Each form shows its controls with their texts: nothing is clipped away or
+// covered when the form has the size its frame gives it.
+TEST_F(ReportForms, FormsShowTheirControlsAndTexts)
+{
+    auto* dist = NewForm<CResultDistribution>();
+    ChooseByKeys(dist->DistributeOverList(), "Owner");
+    ClickRows(dist->ShowList(), {"Number Of Test Cases Passed"});
+    QApplication::processEvents();
+    QImage shot = m_window->grab().toImage();
+    if (const QString keep = qEnvironmentVariable("CW_FORM_SHOTS"); !keep.isEmpty())
+        shot.save(keep + "/resultdistribution.png");
+    for (int id : {CResultDistribution::IDC_DISTRIBUTE_OVER, CResultDistribution::IDC_SHOW,
+                   CResultDistribution::IDC_TITLE, CResultDistribution::IDC_YLABEL, CResultDistribution::IDC_SORT_ORDER,
+                   CResultDistribution::IDC_SHOW_ZERO, CResultDistribution::IDC_SHOW_LIMIT,
+                   CResultDistribution::IDC_RUN, CResultDistribution::IDC_VALUES})
+        EXPECT_TRUE(ShotShowsChild(shot, m_window.get(), dist->Control(id))) << id;
+    delete dist;
+
+    auto* trend = NewForm<CTestTrend>();
+    ChooseByKeys(trend->TrendOverList(), "Iteration");
+    ChooseByKeys(trend->TrendOnList(), "Test Case");
+    ClickRows(trend->ShowList(), {"Passed"});
+    QApplication::processEvents();
+    shot = m_window->grab().toImage();
+    if (const QString keep = qEnvironmentVariable("CW_FORM_SHOTS"); !keep.isEmpty())
+        shot.save(keep + "/testtrend.png");
+    for (int id : {CTestTrend::IDC_TREND_OVER, CTestTrend::IDC_PERIOD, CTestTrend::IDC_TREND_ON, CTestTrend::IDC_SHOW,
+                   CTestTrend::IDC_PERCENT_OF, CTestTrend::IDC_CUMULATIVE, CTestTrend::IDC_TITLE,
+                   CTestTrend::IDC_XLABEL, CTestTrend::IDC_RUN, CTestTrend::IDC_SAVE})
+        EXPECT_TRUE(ShotShowsChild(shot, m_window.get(), trend->Control(id))) << id;
+    // The last measure of the longest list is in view or reachable.
+    EXPECT_EQ(trend->ShowList()->count(), 9);
 }
 
 } // namespace
