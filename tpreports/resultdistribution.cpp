@@ -2,6 +2,9 @@
 
 #include "platform/vex/reportruncodes.h"
 #include "platform/win/messagebox.h"
+#include "platform/win/winapp.h"
+#include "platform/win/wnd.h"
+#include "tpreports/reportformcontrols.h"
 #include "tpreports/testplanreportasset.h"
 #include "tpreports/testplanreportdef.h"
 #include "tpreports/treevalues.h"
@@ -19,16 +22,13 @@
 #include <QPushButton>
 
 using namespace ReportRunCodes;
+using namespace ReportFormControls;
 
 namespace {
 
-constexpr int kMaxLabel = 40;
-constexpr int kMaxDescription = 255;
 constexpr int kPosTestInput = 8;
 constexpr int kPosTestPlan = 9;
 constexpr int kPosCustom1 = 5;
-
-bool IsInt32(const QVariant& v) { return v.isValid() && v.typeId() == QMetaType::Int; }
 
 // The Distribute Over rows; the custom fields show the project's names.
 std::vector<CResultDistribution::FieldRow> FieldRows(const QStringList& customNames)
@@ -113,11 +113,7 @@ void CResultDistribution::BuildControls()
         w->setObjectName(QString::number(id));
         return w;
     };
-    auto button = [this, &named](const QString& text, int id) {
-        auto* b = named(new QPushButton(text, this), id);
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto button = [this](const QString& text, int id) { return NumberedButton(this, text, id); };
     auto label = [this](const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text, this);
         l->setBuddy(buddy);
@@ -187,23 +183,15 @@ void CResultDistribution::BuildControls()
     right->addLayout(limit, 5, 0, 1, 4);
     right->setRowStretch(6, 1);
 
-    auto* commands = new QVBoxLayout;
-    for (QPushButton* b : {m_saveAs, m_save, close, m_run, help})
-        commands->addWidget(b);
-    commands->addStretch();
+    QBoxLayout* commands = CommandColumn({m_saveAs, m_save, close, m_run, help});
 
     auto* top = new QHBoxLayout(this);
     top->addLayout(left, 3);
     top->addLayout(right, 2);
     top->addLayout(commands);
 
-    // Keeps the description within its length, as a single-line edit does.
-    connect(m_description, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = m_description->toPlainText();
-        if (text.size() > kMaxDescription)
-            m_description->setPlainText(text.left(kMaxDescription));
-        OnFieldChange();
-    });
+    LimitText(m_description, kMaxDescription);
+    connect(m_description, &QPlainTextEdit::textChanged, this, &CResultDistribution::OnFieldChange);
     connect(m_distributeOver, &QComboBox::currentIndexChanged, this, &CResultDistribution::OnDistributeOverChange);
     connect(m_values, &QPushButton::clicked, this, &CResultDistribution::OnValues);
     connect(m_show, &QListWidget::itemSelectionChanged, this, &CResultDistribution::OnShowChange);
@@ -215,6 +203,7 @@ void CResultDistribution::BuildControls()
         connect(e, &QLineEdit::textChanged, this, &CResultDistribution::OnFieldChange);
     connect(m_showZero, &QCheckBox::clicked, this, &CResultDistribution::OnFieldChange);
     connect(m_run, &QPushButton::clicked, this, &CResultDistribution::OnRun);
+    connect(help, &QPushButton::clicked, this, &CResultDistribution::OnHelp);
 }
 
 QString CResultDistribution::CustomFieldName(int position) const
@@ -674,4 +663,11 @@ void CResultDistribution::OnRun()
         // This run's record and progress dialog went with the unique_ptr.
         AfxMessageBox(QStringLiteral("Error: Running the Result Distribution report"));
     }
+}
+
+void CResultDistribution::OnHelp()
+{
+    // The help of this form: the help base for resources plus the form's id.
+    if (CWnd* main = AfxGetMainWnd())
+        main->SendMessage(WM_COMMANDHELP, 0, 0x20BC5);
 }

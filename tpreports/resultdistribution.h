@@ -78,6 +78,7 @@ public:
     void OnCountOrderChange();
     void OnFieldChange();
     void OnRun();
+    void OnHelp();
     // The chart-style commands and their update state.
     void OnChartStyle(int commandId);
     bool IsStyleEnabled(int commandId) const;

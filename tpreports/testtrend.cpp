@@ -4,9 +4,12 @@
 #include "platform/vex/reportrundates.h"
 #include "platform/vex/vextypes.h"
 #include "platform/win/messagebox.h"
+#include "platform/win/winapp.h"
+#include "platform/win/wnd.h"
 #include "tpreports/builds.h"
 #include "tpreports/dateselectiondlg.h"
 #include "tpreports/iterations.h"
+#include "tpreports/reportformcontrols.h"
 #include "tpreports/testplanreportasset.h"
 #include "tpreports/testplanreportdef.h"
 
@@ -21,31 +24,11 @@
 #include <QPushButton>
 
 using namespace ReportRunCodes;
+using namespace ReportFormControls;
 
 namespace {
 
-constexpr int kMaxLabel = 40;
-constexpr int kMaxDescription = 255;
-
 QString FromFormat(QString format) { return format.replace(QStringLiteral("%s"), QString()); }
-
-bool IsInt32(const QVariant& v) { return v.isValid() && v.typeId() == QMetaType::Int; }
-
-// Keeps a multi-line edit within its length, as a single-line edit does.
-void LimitText(QPlainTextEdit* edit, int limit)
-{
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, limit] {
-        const QString text = edit->toPlainText();
-        if (text.size() <= limit)
-            return;
-        QTextCursor c = edit->textCursor();
-        const int pos = std::min<int>(c.position(), limit);
-        edit->setPlainText(text.left(limit));
-        c = edit->textCursor();
-        c.setPosition(pos);
-        edit->setTextCursor(c);
-    });
-}
 
 } // namespace
 
@@ -97,12 +80,7 @@ void CTestTrend::BuildControls()
         w->setObjectName(QString::number(id));
         return w;
     };
-    auto button = [this, &named](const QString& text, int id) {
-        auto* b = new QPushButton(text, this);
-        named(b, id);
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto button = [this](const QString& text, int id) { return NumberedButton(this, text, id); };
     auto labelled = [this](QGridLayout* grid, int row, int col, const QString& text, QWidget* w) {
         auto* l = new QLabel(text, this);
         l->setBuddy(w);
@@ -160,10 +138,7 @@ void CTestTrend::BuildControls()
     right->addWidget(m_description, 4, 0, 1, 2);
     right->setRowStretch(5, 1);
 
-    auto* commands = new QVBoxLayout;
-    for (QPushButton* b : {m_save, m_saveAs, close, m_run, help})
-        commands->addWidget(b);
-    commands->addStretch();
+    QBoxLayout* commands = CommandColumn({m_save, m_saveAs, close, m_run, help});
 
     auto* top = new QHBoxLayout(this);
     top->addLayout(grid, 3);
@@ -180,6 +155,7 @@ void CTestTrend::BuildControls()
         connect(e, &QLineEdit::textChanged, this, &CTestTrend::OnFieldChange);
     connect(m_description, &QPlainTextEdit::textChanged, this, &CTestTrend::OnFieldChange);
     connect(m_run, &QPushButton::clicked, this, &CTestTrend::RunTrendReport);
+    connect(help, &QPushButton::clicked, this, &CTestTrend::OnHelp);
 }
 
 void CTestTrend::OnInitialUpdate(const QString& openKey)
@@ -525,4 +501,11 @@ void CTestTrend::RunTrendReport()
     record->m_nUntitledNumber = m_nRunCount;
     record->m_pParentWnd = window();
     CTestPlanReportDef::RunGraphReport(std::move(record), std::move(temporary));
+}
+
+void CTestTrend::OnHelp()
+{
+    // The help of this form: the help base for resources plus the form's id.
+    if (CWnd* main = AfxGetMainWnd())
+        main->SendMessage(WM_COMMANDHELP, 0, 0x20BBF);
 }

@@ -65,6 +65,7 @@ public:
     void OnStackChart();
     void OnStackChart2();
     void RunTrendReport();
+    void OnHelp();
 
     // Command state of the chart-style buttons of the frame.
     bool IsStyleChecked(int commandId) const;
