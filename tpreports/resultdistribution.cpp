@@ -1,6 +1,10 @@
 #include "tpreports/resultdistribution.h"
 
+#include "app/zandorapp.h"
+
 #include "platform/vex/reportruncodes.h"
+#include "platform/win/cmdui.h"
+#include "platform/win/framewnd.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/winapp.h"
 #include "platform/win/wnd.h"
@@ -9,9 +13,12 @@
 #include "tpreports/testplanreportdef.h"
 #include "tpreports/treevalues.h"
 #include "tpreports/updown.h"
+#include "tpreports/vexreportbackend.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -91,14 +98,7 @@ QStringList CResultDistribution::ShowTexts(int position)
     return out;
 }
 
-CResultDistribution::CResultDistribution(vex::IVexServerPtr server, std::shared_ptr<ITestPlanReportBackend> backend,
-                                         QWidget* parent)
-    : QWidget(parent), m_server(std::move(server)), m_backend(std::move(backend)),
-      m_treeValues(std::make_unique<CTreeValues>())
-{
-    m_treeValues->m_project = m_server;
-    BuildControls();
-}
+CResultDistribution::CResultDistribution() : CFormView(IDD), m_treeValues(std::make_unique<CTreeValues>()) {}
 
 CResultDistribution::~CResultDistribution() = default;
 
@@ -107,42 +107,43 @@ bool CResultDistribution::IsTreeField() const
     return m_nDistributeOver == kPosTestInput || m_nDistributeOver == kPosTestPlan;
 }
 
-void CResultDistribution::BuildControls()
+void CResultDistribution::BuildControls(QDialog* pForm)
 {
+    m_pForm = pForm;
     auto named = [](auto* w, int id) {
         w->setObjectName(QString::number(id));
         return w;
     };
-    auto button = [this](const QString& text, int id) { return NumberedButton(this, text, id); };
-    auto label = [this](const QString& text, QWidget* buddy) {
-        auto* l = new QLabel(text, this);
+    auto button = [pForm](const QString& text, int id) { return NumberedButton(pForm, text, id); };
+    auto label = [pForm](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, pForm);
         l->setBuddy(buddy);
         return l;
     };
 
-    m_distributeOver = named(new QComboBox(this), IDC_DISTRIBUTE_OVER);
+    m_distributeOver = named(new QComboBox(pForm), IDC_DISTRIBUTE_OVER);
     m_values = button(QStringLiteral("Values ..."), IDC_VALUES);
-    m_show = named(new QListWidget(this), IDC_SHOW);
+    m_show = named(new QListWidget(pForm), IDC_SHOW);
     m_show->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_query = named(new QComboBox(this), IDC_QUERY);
+    m_query = named(new QComboBox(pForm), IDC_QUERY);
     QPushButton* newQuery = button(QStringLiteral("New..."), IDC_NEW_QUERY);
     QPushButton* editQuery = button(QStringLiteral("Edit..."), IDC_EDIT_QUERY);
-    m_description = named(new QPlainTextEdit(this), IDC_DESCRIPTION);
+    m_description = named(new QPlainTextEdit(pForm), IDC_DESCRIPTION);
     m_description->setFixedHeight(m_description->fontMetrics().height() * 4);
-    m_title = named(new QLineEdit(this), IDC_TITLE);
-    m_xLabel = named(new QLineEdit(this), IDC_XLABEL);
-    m_yLabel = named(new QLineEdit(this), IDC_YLABEL);
+    m_title = named(new QLineEdit(pForm), IDC_TITLE);
+    m_xLabel = named(new QLineEdit(pForm), IDC_XLABEL);
+    m_yLabel = named(new QLineEdit(pForm), IDC_YLABEL);
     for (QLineEdit* e : {m_title, m_xLabel, m_yLabel})
         e->setMaxLength(kMaxLabel);
-    m_sortOrder = named(new QComboBox(this), IDC_SORT_ORDER);
-    m_showZero = named(new QCheckBox(QStringLiteral("Show Zero Counts"), this), IDC_SHOW_ZERO);
-    m_showLimit = named(new QCheckBox(QStringLiteral("Show"), this), IDC_SHOW_LIMIT);
-    m_countEdit = named(new QLineEdit(this), IDC_COUNT);
+    m_sortOrder = named(new QComboBox(pForm), IDC_SORT_ORDER);
+    m_showZero = named(new QCheckBox(QStringLiteral("Show Zero Counts"), pForm), IDC_SHOW_ZERO);
+    m_showLimit = named(new QCheckBox(QStringLiteral("Show"), pForm), IDC_SHOW_LIMIT);
+    m_countEdit = named(new QLineEdit(pForm), IDC_COUNT);
     m_countEdit->setMaxLength(2);
     m_countEdit->setValidator(new QIntValidator(0, 99, m_countEdit));
     m_countEdit->setMaximumWidth(m_countEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8);
-    m_countSpin = named(new CUpDown(m_countEdit, 1, 10, this), IDC_COUNT_SPIN);
-    m_countOrder = named(new QComboBox(this), IDC_COUNT_ORDER);
+    m_countSpin = named(new CUpDown(m_countEdit, 1, 10, pForm), IDC_COUNT_SPIN);
+    m_countOrder = named(new QComboBox(pForm), IDC_COUNT_ORDER);
     m_saveAs = button(QStringLiteral("Save As..."), IDC_SAVE_AS);
     m_save = button(QStringLiteral("&Save"), IDC_SAVE);
     QPushButton* close = button(QStringLiteral("&Close"), IDC_CLOSE);
@@ -185,25 +186,29 @@ void CResultDistribution::BuildControls()
 
     QBoxLayout* commands = CommandColumn({m_saveAs, m_save, close, m_run, help});
 
-    auto* top = new QHBoxLayout(this);
+    auto* top = new QHBoxLayout(pForm);
     top->addLayout(left, 3);
     top->addLayout(right, 2);
     top->addLayout(commands);
+    // The form's size in dialog units, or what its controls need.
+    const QFontMetrics fm(pForm->font());
+    const QSize units(406 * fm.averageCharWidth() / 4, 199 * fm.height() / 8);
+    pForm->resize(units.expandedTo(top->sizeHint()));
 
     LimitText(m_description, kMaxDescription);
-    connect(m_description, &QPlainTextEdit::textChanged, this, &CResultDistribution::OnFieldChange);
-    connect(m_distributeOver, &QComboBox::currentIndexChanged, this, &CResultDistribution::OnDistributeOverChange);
-    connect(m_values, &QPushButton::clicked, this, &CResultDistribution::OnValues);
-    connect(m_show, &QListWidget::itemSelectionChanged, this, &CResultDistribution::OnShowChange);
-    connect(m_sortOrder, &QComboBox::currentIndexChanged, this, &CResultDistribution::OnSortOrderChange);
-    connect(m_showLimit, &QCheckBox::clicked, this, &CResultDistribution::OnShowLimit);
-    connect(m_countEdit, &QLineEdit::textChanged, this, &CResultDistribution::OnCountChange);
-    connect(m_countOrder, &QComboBox::currentIndexChanged, this, &CResultDistribution::OnCountOrderChange);
+    QObject::connect(m_description, &QPlainTextEdit::textChanged, pForm, [this] { OnFieldChange(); });
+    QObject::connect(m_distributeOver, &QComboBox::currentIndexChanged, pForm, [this] { OnDistributeOverChange(); });
+    QObject::connect(m_values, &QPushButton::clicked, pForm, [this] { OnValues(); });
+    QObject::connect(m_show, &QListWidget::itemSelectionChanged, pForm, [this] { OnShowChange(); });
+    QObject::connect(m_sortOrder, &QComboBox::currentIndexChanged, pForm, [this] { OnSortOrderChange(); });
+    QObject::connect(m_showLimit, &QCheckBox::clicked, pForm, [this] { OnShowLimit(); });
+    QObject::connect(m_countEdit, &QLineEdit::textChanged, pForm, [this] { OnCountChange(); });
+    QObject::connect(m_countOrder, &QComboBox::currentIndexChanged, pForm, [this] { OnCountOrderChange(); });
     for (QLineEdit* e : {m_title, m_xLabel, m_yLabel})
-        connect(e, &QLineEdit::textChanged, this, &CResultDistribution::OnFieldChange);
-    connect(m_showZero, &QCheckBox::clicked, this, &CResultDistribution::OnFieldChange);
-    connect(m_run, &QPushButton::clicked, this, &CResultDistribution::OnRun);
-    connect(help, &QPushButton::clicked, this, &CResultDistribution::OnHelp);
+        QObject::connect(e, &QLineEdit::textChanged, pForm, [this] { OnFieldChange(); });
+    QObject::connect(m_showZero, &QCheckBox::clicked, pForm, [this] { OnFieldChange(); });
+    QObject::connect(m_run, &QPushButton::clicked, pForm, [this] { OnRun(); });
+    QObject::connect(help, &QPushButton::clicked, pForm, [this] { OnHelp(); });
 }
 
 QString CResultDistribution::CustomFieldName(int position) const
@@ -211,9 +216,17 @@ QString CResultDistribution::CustomFieldName(int position) const
     return QStringLiteral("Custom%1").arg(position - kPosCustom1 + 1);
 }
 
-void CResultDistribution::OnInitialUpdate(const QString& openKey)
+void CResultDistribution::OnInitialUpdate()
 {
     m_bLoading = true;
+    CFormView::OnInitialUpdate();
+    CZandorApp* app = AfxGetZandorApp();
+    if (!m_server && app)
+        m_server = app->m_spServer;
+    if (!m_backend && m_server)
+        m_backend = std::make_shared<CVexReportBackend>(m_server);
+    m_treeValues->m_project = m_server;
+    const QString openKey = app && app->m_bOpenResDistReport ? app->m_strResDistReportKey : QString();
     try {
         m_bRightToChange = m_server && m_server->CurrentUser() &&
                            m_server->CurrentUser()->HasRight(QStringLiteral("TCResDistReport"), 1) != 0;
@@ -261,6 +274,9 @@ void CResultDistribution::OnInitialUpdate(const QString& openKey)
     m_bModified = false;
     SetModified(false);
     m_bInitialised = true;
+    // The frame fits itself to the form.
+    if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetWidget())
+        frame->GetWidget()->adjustSize();
 }
 
 void CResultDistribution::LoadDefinition(const CTestPlanReportAsset& asset)
@@ -657,7 +673,7 @@ void CResultDistribution::OnRun()
         record->m_pProgressDlg = std::make_unique<CReportProgress>();
         ++m_nRunCount;
         record->m_nUntitledNumber = m_nRunCount;
-        record->m_pParentWnd = window();
+        record->m_pParentWnd = m_pForm ? m_pForm->window() : nullptr;
         CTestPlanReportDef::Run(std::move(record), m_pReportAsset);
     } catch (const std::exception&) {
         // This run's record and progress dialog went with the unique_ptr.
@@ -670,4 +686,26 @@ void CResultDistribution::OnHelp()
     // The help of this form: the help base for resources plus the form's id.
     if (CWnd* main = AfxGetMainWnd())
         main->SendMessage(WM_COMMANDHELP, 0, 0x20BC5);
+}
+
+BOOL CResultDistribution::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    for (int id : {ID_BAR, ID_STACK, ID_HBAR, ID_HSTACK, ID_AREA, ID_LINE, ID_PIE, ID_TREE}) {
+        if (nID != UINT(id) || (nCode != CN_COMMAND && nCode != CN_UPDATE_COMMAND_UI))
+            continue;
+        if (pHandlerInfo)
+            return TRUE;
+        if (nCode == CN_UPDATE_COMMAND_UI) {
+            auto* ui = static_cast<CCmdUI*>(pExtra);
+            // The update of the tree button also takes the tree as the kind.
+            if (id == ID_TREE && m_nStyle == 6)
+                m_strChartKind = QStringLiteral("Tree");
+            ui->Enable(IsStyleEnabled(id));
+            ui->SetCheck(IsStyleChecked(id) ? 1 : 0);
+        } else if (IsStyleEnabled(id)) {
+            OnChartStyle(id);
+        }
+        return TRUE;
+    }
+    return CFormView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

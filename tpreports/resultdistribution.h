@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/vex/vexserver.h"
+#include "platform/win/formview.h"
+
+#include <QDialog>
 #include "tpreports/testplanreportbackend.h"
 
 #include <QStringList>
-#include <QWidget>
 
 #include <memory>
 
@@ -23,8 +25,7 @@ class QToolButton;
 // shown, chart labels, sort order, a top-N limit, a test-case query and a
 // description. Run writes the form into its own definition, unsaved, and
 // runs it.
-class CResultDistribution : public QWidget {
-    Q_OBJECT
+class CResultDistribution : public CFormView {
 public:
     static constexpr int IDD = 3013;
     static constexpr int IDC_DISTRIBUTE_OVER = 10082, IDC_VALUES = 10046, IDC_SHOW = 10045;
@@ -55,12 +56,14 @@ public:
     static QStringList ShowTexts(int distributeOverPosition);
     static QString TitleFormat() { return QStringLiteral("Test Case Result Distribution %s"); }
 
-    CResultDistribution(vex::IVexServerPtr server, std::shared_ptr<ITestPlanReportBackend> backend,
-                        QWidget* parent = nullptr);
+    CResultDistribution();
     ~CResultDistribution() override;
 
-    // Fills the form; with a key the stored definition is opened and loaded.
-    void OnInitialUpdate(const QString& openKey = QString());
+    // Fills the form; when the application's Open left a results
+    // distribution's key, the stored definition is opened and loaded.
+    void OnInitialUpdate() override;
+    // The chart-style commands of the frame's toolbar reach the form here.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     void ApplyDistributeOver();
     void EnableSortControls(bool enable);
@@ -84,7 +87,7 @@ public:
     bool IsStyleEnabled(int commandId) const;
     bool IsStyleChecked(int commandId) const;
 
-    QWidget* Control(int id) const { return findChild<QWidget*>(QString::number(id)); }
+    QWidget* Control(int id) const { return m_pForm ? m_pForm->findChild<QWidget*>(QString::number(id)) : nullptr; }
     QComboBox* DistributeOverList() const { return m_distributeOver; }
     QListWidget* ShowList() const { return m_show; }
     QComboBox* SortOrderList() const { return m_sortOrder; }
@@ -120,12 +123,14 @@ protected:
     // Shows the value picker of an ordinary field; true after OK.
     virtual bool PickFieldValues(int position);
 
+    void BuildControls(QDialog* pForm) override;
+
 private:
-    void BuildControls();
     void MarkModified();
     QString CustomFieldName(int position) const;
     void SetCount(int n);
 
+    QDialog* m_pForm = nullptr;
     vex::IVexServerPtr m_server;
     std::shared_ptr<ITestPlanReportBackend> m_backend;
     std::unique_ptr<CTreeValues> m_treeValues;

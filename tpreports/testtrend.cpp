@@ -1,8 +1,12 @@
 #include "tpreports/testtrend.h"
 
+#include "app/zandorapp.h"
+
 #include "platform/vex/reportruncodes.h"
 #include "platform/vex/reportrundates.h"
 #include "platform/vex/vextypes.h"
+#include "platform/win/cmdui.h"
+#include "platform/win/framewnd.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/winapp.h"
 #include "platform/win/wnd.h"
@@ -12,9 +16,12 @@
 #include "tpreports/reportformcontrols.h"
 #include "tpreports/testplanreportasset.h"
 #include "tpreports/testplanreportdef.h"
+#include "tpreports/vexreportbackend.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,12 +39,10 @@ QString FromFormat(QString format) { return format.replace(QStringLiteral("%s"),
 
 } // namespace
 
-CTestTrend::CTestTrend(vex::IVexServerPtr server, std::shared_ptr<ITestPlanReportBackend> backend, QWidget* parent)
-    : QWidget(parent), m_server(std::move(server)), m_backend(std::move(backend)),
-      m_builds(std::make_unique<CBuilds>(m_server)), m_iterations(std::make_unique<CIterations>(m_server)),
+CTestTrend::CTestTrend()
+    : CFormView(IDD), m_builds(std::make_unique<CBuilds>(nullptr)), m_iterations(std::make_unique<CIterations>(nullptr)),
       m_period(std::make_unique<CDateSelectionDlg>())
 {
-    BuildControls();
 }
 
 CTestTrend::~CTestTrend() = default;
@@ -74,34 +79,35 @@ QStringList CTestTrend::PercentOfTexts(int trendOver, int trendOn)
     return out;
 }
 
-void CTestTrend::BuildControls()
+void CTestTrend::BuildControls(QDialog* pForm)
 {
+    m_pForm = pForm;
     auto named = [](QWidget* w, int id) {
         w->setObjectName(QString::number(id));
         return w;
     };
-    auto button = [this](const QString& text, int id) { return NumberedButton(this, text, id); };
-    auto labelled = [this](QGridLayout* grid, int row, int col, const QString& text, QWidget* w) {
-        auto* l = new QLabel(text, this);
+    auto button = [pForm](const QString& text, int id) { return NumberedButton(pForm, text, id); };
+    auto labelled = [pForm](QGridLayout* grid, int row, int col, const QString& text, QWidget* w) {
+        auto* l = new QLabel(text, pForm);
         l->setBuddy(w);
         grid->addWidget(l, row, col);
         grid->addWidget(w, row, col + 1);
     };
 
-    m_trendOver = static_cast<QComboBox*>(named(new QComboBox(this), IDC_TREND_OVER));
+    m_trendOver = static_cast<QComboBox*>(named(new QComboBox(pForm), IDC_TREND_OVER));
     m_periodButton = button(QStringLiteral("Period..."), IDC_PERIOD);
-    m_trendOn = static_cast<QComboBox*>(named(new QComboBox(this), IDC_TREND_ON));
-    m_show = static_cast<QListWidget*>(named(new QListWidget(this), IDC_SHOW));
+    m_trendOn = static_cast<QComboBox*>(named(new QComboBox(pForm), IDC_TREND_ON));
+    m_show = static_cast<QListWidget*>(named(new QListWidget(pForm), IDC_SHOW));
     m_show->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_percentOf = static_cast<QComboBox*>(named(new QComboBox(this), IDC_PERCENT_OF));
-    m_cumulative = static_cast<QCheckBox*>(named(new QCheckBox(QStringLiteral("Cumulative"), this), IDC_CUMULATIVE));
-    m_title = static_cast<QLineEdit*>(named(new QLineEdit(this), IDC_TITLE));
-    m_xLabel = static_cast<QLineEdit*>(named(new QLineEdit(this), IDC_XLABEL));
-    m_yLabel = static_cast<QLineEdit*>(named(new QLineEdit(this), IDC_YLABEL));
+    m_percentOf = static_cast<QComboBox*>(named(new QComboBox(pForm), IDC_PERCENT_OF));
+    m_cumulative = static_cast<QCheckBox*>(named(new QCheckBox(QStringLiteral("Cumulative"), pForm), IDC_CUMULATIVE));
+    m_title = static_cast<QLineEdit*>(named(new QLineEdit(pForm), IDC_TITLE));
+    m_xLabel = static_cast<QLineEdit*>(named(new QLineEdit(pForm), IDC_XLABEL));
+    m_yLabel = static_cast<QLineEdit*>(named(new QLineEdit(pForm), IDC_YLABEL));
     for (QLineEdit* e : {m_title, m_xLabel, m_yLabel})
         e->setMaxLength(kMaxLabel);
-    m_query = static_cast<QComboBox*>(named(new QComboBox(this), IDC_QUERY));
-    m_description = static_cast<QPlainTextEdit*>(named(new QPlainTextEdit(this), IDC_DESCRIPTION));
+    m_query = static_cast<QComboBox*>(named(new QComboBox(pForm), IDC_QUERY));
+    m_description = static_cast<QPlainTextEdit*>(named(new QPlainTextEdit(pForm), IDC_DESCRIPTION));
     LimitText(m_description, kMaxDescription);
     m_description->setFixedHeight(m_description->fontMetrics().height() * 4);
     m_save = button(QStringLiteral("&Save"), IDC_SAVE);
@@ -116,7 +122,7 @@ void CTestTrend::BuildControls()
     labelled(grid, 0, 0, QStringLiteral("Trend Over:"), m_trendOver);
     grid->addWidget(m_periodButton, 0, 2);
     labelled(grid, 1, 0, QStringLiteral("Type To Trend On:"), m_trendOn);
-    auto* showLabel = new QLabel(QStringLiteral("Show:"), this);
+    auto* showLabel = new QLabel(QStringLiteral("Show:"), pForm);
     showLabel->setBuddy(m_show);
     grid->addWidget(showLabel, 2, 0, Qt::AlignTop);
     grid->addWidget(m_show, 2, 1, 1, 2);
@@ -132,7 +138,7 @@ void CTestTrend::BuildControls()
     labelled(right, 0, 0, QStringLiteral("Title:"), m_title);
     labelled(right, 1, 0, QStringLiteral("X-Axis:"), m_xLabel);
     labelled(right, 2, 0, QStringLiteral("Y-Axis:"), m_yLabel);
-    auto* descLabel = new QLabel(QStringLiteral("Report Description:"), this);
+    auto* descLabel = new QLabel(QStringLiteral("Report Description:"), pForm);
     descLabel->setBuddy(m_description);
     right->addWidget(descLabel, 3, 0, 1, 2);
     right->addWidget(m_description, 4, 0, 1, 2);
@@ -140,27 +146,40 @@ void CTestTrend::BuildControls()
 
     QBoxLayout* commands = CommandColumn({m_save, m_saveAs, close, m_run, help});
 
-    auto* top = new QHBoxLayout(this);
+    auto* top = new QHBoxLayout(pForm);
     top->addLayout(grid, 3);
     top->addLayout(right, 3);
     top->addLayout(commands);
+    // The form's size in dialog units, or what its controls need.
+    const QFontMetrics fm(pForm->font());
+    const QSize units(406 * fm.averageCharWidth() / 4, 199 * fm.height() / 8);
+    pForm->resize(units.expandedTo(top->sizeHint()));
 
-    connect(m_trendOver, &QComboBox::currentIndexChanged, this, &CTestTrend::OnTrendOverChange);
-    connect(m_trendOn, &QComboBox::currentIndexChanged, this, &CTestTrend::OnTrendOnChange);
-    connect(m_periodButton, &QPushButton::clicked, this, &CTestTrend::OnPeriod);
-    connect(m_percentOf, &QComboBox::currentIndexChanged, this, &CTestTrend::OnPercentOfChange);
-    connect(m_show, &QListWidget::itemSelectionChanged, this, &CTestTrend::OnFieldChange);
-    connect(m_cumulative, &QCheckBox::clicked, this, &CTestTrend::OnFieldChange);
+    QObject::connect(m_trendOver, &QComboBox::currentIndexChanged, pForm, [this] { OnTrendOverChange(); });
+    QObject::connect(m_trendOn, &QComboBox::currentIndexChanged, pForm, [this] { OnTrendOnChange(); });
+    QObject::connect(m_periodButton, &QPushButton::clicked, pForm, [this] { OnPeriod(); });
+    QObject::connect(m_percentOf, &QComboBox::currentIndexChanged, pForm, [this] { OnPercentOfChange(); });
+    QObject::connect(m_show, &QListWidget::itemSelectionChanged, pForm, [this] { OnFieldChange(); });
+    QObject::connect(m_cumulative, &QCheckBox::clicked, pForm, [this] { OnFieldChange(); });
     for (QLineEdit* e : {m_title, m_xLabel, m_yLabel})
-        connect(e, &QLineEdit::textChanged, this, &CTestTrend::OnFieldChange);
-    connect(m_description, &QPlainTextEdit::textChanged, this, &CTestTrend::OnFieldChange);
-    connect(m_run, &QPushButton::clicked, this, &CTestTrend::RunTrendReport);
-    connect(help, &QPushButton::clicked, this, &CTestTrend::OnHelp);
+        QObject::connect(e, &QLineEdit::textChanged, pForm, [this] { OnFieldChange(); });
+    QObject::connect(m_description, &QPlainTextEdit::textChanged, pForm, [this] { OnFieldChange(); });
+    QObject::connect(m_run, &QPushButton::clicked, pForm, [this] { RunTrendReport(); });
+    QObject::connect(help, &QPushButton::clicked, pForm, [this] { OnHelp(); });
 }
 
-void CTestTrend::OnInitialUpdate(const QString& openKey)
+void CTestTrend::OnInitialUpdate()
 {
     m_bLoading = true;
+    CFormView::OnInitialUpdate();
+    CZandorApp* app = AfxGetZandorApp();
+    if (!m_server && app)
+        m_server = app->m_spServer;
+    if (!m_backend && m_server)
+        m_backend = std::make_shared<CVexReportBackend>(m_server);
+    m_builds->SetServer(m_server);
+    m_iterations->SetServer(m_server);
+    const QString openKey = app && app->m_bOpenTrendReport ? app->m_strTrendReportKey : QString();
     m_periodButton->setEnabled(false);
     m_title->setText(FromFormat(TitleFormat()));
     m_yLabel->setText(QStringLiteral("Number Of Test Cases"));
@@ -192,6 +211,9 @@ void CTestTrend::OnInitialUpdate(const QString& openKey)
     m_bLoading = false;
     m_bModified = false;
     SetModified(false);
+    // The frame fits itself to the form.
+    if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetWidget())
+        frame->GetWidget()->adjustSize();
 }
 
 void CTestTrend::LoadDefinition(const CTestPlanReportAsset& asset)
@@ -499,7 +521,7 @@ void CTestTrend::RunTrendReport()
     record->m_pProgressDlg = std::make_unique<CReportProgress>();
     ++m_nRunCount;
     record->m_nUntitledNumber = m_nRunCount;
-    record->m_pParentWnd = window();
+    record->m_pParentWnd = m_pForm ? m_pForm->window() : nullptr;
     CTestPlanReportDef::RunGraphReport(std::move(record), std::move(temporary));
 }
 
@@ -508,4 +530,23 @@ void CTestTrend::OnHelp()
     // The help of this form: the help base for resources plus the form's id.
     if (CWnd* main = AfxGetMainWnd())
         main->SendMessage(WM_COMMANDHELP, 0, 0x20BBF);
+}
+
+BOOL CTestTrend::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if ((nID == UINT(ID_STACK_CHART) || nID == UINT(ID_STACK_CHART2)) &&
+        (nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI)) {
+        if (pHandlerInfo)
+            return TRUE;
+        if (nCode == CN_UPDATE_COMMAND_UI) {
+            // No enabling rule: the buttons follow the frame's right.
+            static_cast<CCmdUI*>(pExtra)->SetCheck(IsStyleChecked(int(nID)) ? 1 : 0);
+        } else if (nID == UINT(ID_STACK_CHART)) {
+            OnStackChart();
+        } else {
+            OnStackChart2();
+        }
+        return TRUE;
+    }
+    return CFormView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

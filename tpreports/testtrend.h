@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/vex/vexserver.h"
+#include "platform/win/formview.h"
+
+#include <QDialog>
 #include "tpreports/testplanreportbackend.h"
 
 #include <QStringList>
-#include <QWidget>
 
 #include <memory>
 
@@ -25,8 +27,7 @@ class QPushButton;
 // cumulative switch, chart labels and a description. Run writes the form
 // into a definition of its own and runs that, so runs never touch the form's
 // stored definition.
-class CTestTrend : public QWidget {
-    Q_OBJECT
+class CTestTrend : public CFormView {
 public:
     static constexpr int IDD = 3007;
     static constexpr int IDC_TREND_OVER = 10003, IDC_PERIOD = 1012, IDC_TREND_ON = 10004, IDC_SHOW = 1010;
@@ -36,12 +37,14 @@ public:
     static constexpr int IDC_SAVE = 10008, IDC_CLOSE = 10009, IDC_RUN = 10010, IDC_HELP = 9, IDC_SAVE_AS = 10128;
     static constexpr int ID_STACK_CHART = 50047, ID_STACK_CHART2 = 50051;
 
-    CTestTrend(vex::IVexServerPtr server, std::shared_ptr<ITestPlanReportBackend> backend,
-               QWidget* parent = nullptr);
+    CTestTrend();
     ~CTestTrend() override;
 
-    // Fills the form; with a key the stored definition is opened and loaded.
-    void OnInitialUpdate(const QString& openKey = QString());
+    // Fills the form; when the application's Open left a trend's key, the
+    // stored definition is opened and loaded.
+    void OnInitialUpdate() override;
+    // The two stack-chart commands of the frame's toolbar reach the form here.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // The measures of a (Trend Over, Trend On) pair, in list order; empty for
     // a pair without a list.
@@ -70,7 +73,7 @@ public:
     // Command state of the chart-style buttons of the frame.
     bool IsStyleChecked(int commandId) const;
 
-    QWidget* Control(int id) const { return findChild<QWidget*>(QString::number(id)); }
+    QWidget* Control(int id) const { return m_pForm ? m_pForm->findChild<QWidget*>(QString::number(id)) : nullptr; }
     QComboBox* TrendOverList() const { return m_trendOver; }
     QComboBox* TrendOnList() const { return m_trendOn; }
     QListWidget* ShowList() const { return m_show; }
@@ -94,14 +97,13 @@ public:
 protected:
     // Marks the form modified (the document title shows it).
     virtual void SetModified(bool mark);
-    vex::IVexServerPtr Server() const { return m_server; }
-    std::shared_ptr<ITestPlanReportBackend> Backend() const { return m_backend; }
+    void BuildControls(QDialog* pForm) override;
 
 private:
-    void BuildControls();
     void MarkModified();
     void SelectShowRows(const std::vector<qint32>& positions);
 
+    QDialog* m_pForm = nullptr;
     vex::IVexServerPtr m_server;
     std::shared_ptr<ITestPlanReportBackend> m_backend;
     std::unique_ptr<CBuilds> m_builds;

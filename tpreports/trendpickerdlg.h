@@ -35,6 +35,8 @@ public:
     ~CTrendPickerDlg() override;
 
     int DoModal();
+    // The project the picker lists (the form's, known once it opens).
+    void SetServer(vex::IVexServerPtr server) { m_server = std::move(server); }
 
     // Fills the Available list (interactive) or the chosen keys (not).
     void Fill();

@@ -1,16 +1,22 @@
-// The results distribution and trend forms on the demo project: their
-// defaults, what they write into a definition and read back, and Run into
-// the chart output with the counts of the datastore's report run.
+// The results distribution and trend forms in the full client on the demo
+// project, in their documents and frames: their defaults, what they write
+// into a definition and read back, and Run into the chart window with the
+// counts of the datastore's report run.
+#include "harnessfixture.h"
+
+#include "app/zandorapp.h"
 #include "platform/vex/reportruncodes.h"
-#include "platform/vex/vexdemo.h"
+#include "platform/win/document.h"
+#include "platform/win/mdichildwnd.h"
+#include "platform/win/multidoctemplate.h"
 #include "platform/vex/vextypes.h"
 #include "platform/win/scriptedmessageboxes.h"
 #include "tests/common/pumpuntil.h"
 #include "tests/common/screenshot.h"
-#include "tests/platform/vex/testproject.h"
 #include "tpreports/builds.h"
 #include "tpreports/dateselectiondlg.h"
 #include "tpreports/reporttcanaldoc.h"
+#include "tpreports/reporttcanalmdichildwnd.h"
 #include "tpreports/resultdistribution.h"
 #include "tpreports/testplanreportasset.h"
 #include "tpreports/testplanreportdef.h"
@@ -98,31 +104,32 @@ QVariantList Values(const CVexVariantArray& a)
     return out;
 }
 
-class ReportForms : public ::testing::Test {
-protected:
-    // One demo project for the suite: filling it is the slow part. Each test
-    // logs in afresh; what a test stores carries a name of its own.
-    static void SetUpTestSuite()
-    {
-        s_project = new vextest::TestProject(vextest::Kind::Sqlite);
-        auto server = s_project->Login();
-        vex::VexDemo::Fill(server);
-        server->Logout();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_project;
-        s_project = nullptr;
-    }
+// The visible chart windows, oldest first.
+std::vector<CReportTCAnalMDIChildWnd*> ChartWindows()
+{
+    std::vector<CReportTCAnalMDIChildWnd*> out;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* chart = qobject_cast<CReportTCAnalMDIChildWnd*>(w); chart && chart->isVisible())
+            out.push_back(chart);
+    return out;
+}
 
+const CReportTCAnalDoc* ChartTitled(const QString& title)
+{
+    for (CReportTCAnalMDIChildWnd* chart : ChartWindows())
+        if (chart->Document() && chart->Document()->Title() == title)
+            return chart->Document();
+    return nullptr;
+}
+
+class ReportForms : public HarnessTest {
+protected:
     void SetUp() override
     {
-        m_server = s_project->Login();
+        HarnessTest::SetUp();
+        if (!m_app)
+            return;
         m_backend = std::make_shared<CVexReportBackend>(m_server);
-        CTestPlanReportServices::Instance().SetChartTemplate([this](std::unique_ptr<CReportTCAnalDoc> doc) {
-            m_docs.push_back(std::move(doc));
-            return m_docs.back().get();
-        });
         // Results are read from every log of the project.
         CTestPlanReportDef::SetLogPicker([](QWidget*, ITestPlanReportBackend& backend) -> std::optional<QStringList> {
             QStringList keys;
@@ -130,28 +137,53 @@ protected:
                 keys << log.key;
             return keys;
         });
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(1000, 520);
     }
     void TearDown() override
     {
-        m_window.reset();
-        m_docs.clear();
-        CTestPlanReportServices::Instance().SetChartTemplate({});
+        for (CReportTCAnalMDIChildWnd* chart : ChartWindows())
+            chart->CloseFrame();
+        QApplication::processEvents();
+        for (auto& t : m_templates)
+            t->CloseAllDocuments(TRUE);
+        QApplication::processEvents();
+        m_templates.clear();
         CTestPlanReportDef::SetLogPicker({});
         m_backend.reset();
-        m_server->Logout();
+        HarnessTest::TearDown();
     }
 
+    // A form in its document and frame, as Reports > New opens it, or with
+    // a key as Reports > Open opens a stored definition.
     template <typename Form>
     Form* NewForm(const QString& key = QString())
     {
-        auto* form = new Form(m_server, m_backend, m_window.get());
-        form->OnInitialUpdate(key);
-        form->resize(m_window->size());
-        form->show();
-        m_window->show();
+        constexpr bool trend = std::is_same_v<Form, CTestTrend>;
+        BYTE& flag = trend ? m_app->m_bOpenTrendReport : m_app->m_bOpenResDistReport;
+        QString& slot = trend ? m_app->m_strTrendReportKey : m_app->m_strResDistReportKey;
+        flag = key.isEmpty() ? 0 : 1;
+        slot = key;
+        m_templates.push_back(std::make_unique<CMultiDocTemplate>(Form::IDD, RUNTIME_CLASS(CDocument),
+                                                                  RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(Form)));
+        CDocument* doc = m_templates.back()->OpenDocumentFile(QString());
+        flag = 0;
+        slot.clear();
+        Form* form = nullptr;
+        if (doc)
+            for (CView* v : doc->GetViews())
+                if (auto* f = dynamic_cast<Form*>(v))
+                    form = f;
+        EXPECT_NE(form, nullptr);
+        if (form) {
+            QApplication::processEvents();
+            form->GetWidget()->window()->activateWindow();
+        }
         return form;
+    }
+    void CloseForms()
+    {
+        for (auto& t : m_templates)
+            t->CloseAllDocuments(TRUE);
+        QApplication::processEvents();
     }
     QString StoreAs(int kind, const QString& name, const CTestPlanReportAsset& from)
     {
@@ -160,11 +192,8 @@ protected:
         return key;
     }
 
-    static inline vextest::TestProject* s_project = nullptr;
-    vex::IVexServerPtr m_server;
     std::shared_ptr<CVexReportBackend> m_backend;
-    std::vector<std::unique_ptr<CReportTCAnalDoc>> m_docs;
-    std::unique_ptr<QWidget> m_window;
+    std::vector<std::unique_ptr<CMultiDocTemplate>> m_templates;
 };
 
 // ---- results distribution
@@ -347,7 +376,7 @@ TEST_F(ReportForms, ResultDistributionLoadsStoredCodes)
         EXPECT_EQ(form->DistributeOverList()->currentText(), c.field);
         EXPECT_EQ(form->Control(CResultDistribution::IDC_RUN)->isEnabled(), !c.field.isEmpty());
         EXPECT_EQ(Selected(form->ShowList()), c.selected);
-        delete form;
+        CloseForms();
     }
 }
 
@@ -377,7 +406,7 @@ TEST_F(ReportForms, ResultDistributionRunRefusesWhatCannotRun)
         boxes.Expect("At least one Show value should be selected to generate the report\nPlease select a Show value");
         Click(form->Control(CResultDistribution::IDC_RUN));
     }
-    EXPECT_TRUE(m_docs.empty());
+    EXPECT_TRUE(ChartWindows().empty());
 }
 
 TEST_F(ReportForms, ResultDistributionRunShowsTheCountsOfTheReportRun)
@@ -395,10 +424,13 @@ TEST_F(ReportForms, ResultDistributionRunShowsTheCountsOfTheReportRun)
     form->m_arrDistributeOverValues = priorities;
     ClickRows(form->ShowList(), {"Number Of Test Cases Passed", "Number Of Test Cases Failed"});
     Click(form->Control(CResultDistribution::IDC_RUN));
+    ASSERT_TRUE(PumpUntil([] { return ChartWindows().size() == 1; }, 20000)) << "no chart window";
     Click(form->Control(CResultDistribution::IDC_RUN));
-    ASSERT_EQ(m_docs.size(), 2u);
-    const CReportChartData& d = m_docs.back()->m_data;
-    EXPECT_EQ(d.title, "Test Case Result Distribution - Untitled2") << "numbered by the form's run count";
+    ASSERT_TRUE(PumpUntil([] { return ChartWindows().size() == 2; }, 20000)) << "no second chart window";
+    // Numbered by the form's run count.
+    const CReportTCAnalDoc* second = ChartTitled("Test Case Result Distribution - Untitled2");
+    ASSERT_NE(second, nullptr);
+    const CReportChartData& d = second->m_data;
     // The category's total first, then one set per measure.
     EXPECT_EQ(d.setLabels, (QStringList{"Custom1", "Number Of Test Cases Passed", "Number Of Test Cases Failed"}));
 
@@ -648,7 +680,7 @@ TEST_F(ReportForms, TrendRunChecksInOrderAndAGoneBuildIsDropped)
     }
     EXPECT_TRUE(form->BuildsPicker().m_arrChosenKeys.isEmpty());
     EXPECT_EQ(form->m_nRunCount, 0);
-    EXPECT_TRUE(m_docs.empty());
+    EXPECT_TRUE(ChartWindows().empty());
 }
 
 TEST_F(ReportForms, TrendRunDrawsAPointPerChosenBuild)
@@ -658,8 +690,8 @@ TEST_F(ReportForms, TrendRunDrawsAPointPerChosenBuild)
     ChooseByKeys(form->TrendOnList(), "Test Case");
     ClickRows(form->ShowList(), {"Passed", "Failed"});
     Click(form->Control(CTestTrend::IDC_RUN));
-    ASSERT_EQ(m_docs.size(), 1u);
-    const CReportChartData& d = m_docs.back()->m_data;
+    ASSERT_TRUE(PumpUntil([] { return ChartWindows().size() == 1; }, 20000)) << "no chart window";
+    const CReportChartData& d = ChartWindows().front()->Document()->m_data;
     QStringList builds;
     const auto all = m_server->Assets(vex::type::Build);
     for (long i = 1; i <= all->Count(); ++i)
@@ -680,28 +712,28 @@ TEST_F(ReportForms, FormsShowTheirControlsAndTexts)
     ChooseByKeys(dist->DistributeOverList(), "Owner");
     ClickRows(dist->ShowList(), {"Number Of Test Cases Passed"});
     QApplication::processEvents();
-    QImage shot = m_window->grab().toImage();
+    QImage shot = dist->GetWidget()->grab().toImage();
     if (const QString keep = qEnvironmentVariable("CW_FORM_SHOTS"); !keep.isEmpty())
         shot.save(keep + "/resultdistribution.png");
     for (int id : {CResultDistribution::IDC_DISTRIBUTE_OVER, CResultDistribution::IDC_SHOW,
                    CResultDistribution::IDC_TITLE, CResultDistribution::IDC_YLABEL, CResultDistribution::IDC_SORT_ORDER,
                    CResultDistribution::IDC_SHOW_ZERO, CResultDistribution::IDC_SHOW_LIMIT,
                    CResultDistribution::IDC_RUN, CResultDistribution::IDC_VALUES})
-        EXPECT_TRUE(ShotShowsChild(shot, m_window.get(), dist->Control(id))) << id;
-    delete dist;
+        EXPECT_TRUE(ShotShowsChild(shot, dist->GetWidget(), dist->Control(id))) << id;
+    CloseForms();
 
     auto* trend = NewForm<CTestTrend>();
     ChooseByKeys(trend->TrendOverList(), "Iteration");
     ChooseByKeys(trend->TrendOnList(), "Test Case");
     ClickRows(trend->ShowList(), {"Passed"});
     QApplication::processEvents();
-    shot = m_window->grab().toImage();
+    shot = trend->GetWidget()->grab().toImage();
     if (const QString keep = qEnvironmentVariable("CW_FORM_SHOTS"); !keep.isEmpty())
         shot.save(keep + "/testtrend.png");
     for (int id : {CTestTrend::IDC_TREND_OVER, CTestTrend::IDC_PERIOD, CTestTrend::IDC_TREND_ON, CTestTrend::IDC_SHOW,
                    CTestTrend::IDC_PERCENT_OF, CTestTrend::IDC_CUMULATIVE, CTestTrend::IDC_TITLE,
                    CTestTrend::IDC_XLABEL, CTestTrend::IDC_RUN, CTestTrend::IDC_SAVE})
-        EXPECT_TRUE(ShotShowsChild(shot, m_window.get(), trend->Control(id))) << id;
+        EXPECT_TRUE(ShotShowsChild(shot, trend->GetWidget(), trend->Control(id))) << id;
     // The last measure of the longest list is in view or reachable.
     EXPECT_EQ(trend->ShowList()->count(), 9);
 }
