@@ -122,7 +122,7 @@ const CReportTCAnalDoc* ChartTitled(const QString& title)
     return nullptr;
 }
 
-class ReportForms : public HarnessTest {
+class ResultTrendForms : public HarnessTest {
 protected:
     void SetUp() override
     {
@@ -198,7 +198,7 @@ protected:
 
 // ---- results distribution
 
-TEST_F(ReportForms, ResultDistributionNewFormShowsItsDefaults)
+TEST_F(ResultTrendForms, ResultDistributionNewFormShowsItsDefaults)
 {
     auto* form = NewForm<CResultDistribution>();
     EXPECT_EQ(static_cast<QLineEdit*>(form->Control(CResultDistribution::IDC_TITLE))->text(),
@@ -216,7 +216,7 @@ TEST_F(ReportForms, ResultDistributionNewFormShowsItsDefaults)
                            "Custom2", "Custom3", "Test Input", "Test Plan"}));
 }
 
-TEST_F(ReportForms, ResultDistributionShowListFollowsTheField)
+TEST_F(ResultTrendForms, ResultDistributionShowListFollowsTheField)
 {
     struct Case {
         QString field;
@@ -247,7 +247,7 @@ TEST_F(ReportForms, ResultDistributionShowListFollowsTheField)
     EXPECT_TRUE(form->m_bModified);
 }
 
-TEST_F(ReportForms, ResultDistributionChartStylesFollowTheMeasures)
+TEST_F(ResultTrendForms, ResultDistributionChartStylesFollowTheMeasures)
 {
     auto* form = NewForm<CResultDistribution>();
     ChooseByKeys(form->DistributeOverList(), "Owner");
@@ -269,7 +269,7 @@ TEST_F(ReportForms, ResultDistributionChartStylesFollowTheMeasures)
     EXPECT_FALSE(form->IsStyleChecked(F::ID_STACK));
 }
 
-TEST_F(ReportForms, ResultDistributionLimitEditPutsBackANumberBetweenOneAndTen)
+TEST_F(ResultTrendForms, ResultDistributionLimitEditPutsBackANumberBetweenOneAndTen)
 {
     auto* form = NewForm<CResultDistribution>();
     ChooseByKeys(form->DistributeOverList(), "Owner");
@@ -302,7 +302,7 @@ TEST_F(ReportForms, ResultDistributionLimitEditPutsBackANumberBetweenOneAndTen)
     }
 }
 
-TEST_F(ReportForms, ResultDistributionWritesItsChoicesAndReadsThemBack)
+TEST_F(ResultTrendForms, ResultDistributionWritesItsChoicesAndReadsThemBack)
 {
     auto* form = NewForm<CResultDistribution>();
     ChooseByKeys(form->DistributeOverList(), "Configuration");
@@ -341,7 +341,7 @@ TEST_F(ReportForms, ResultDistributionWritesItsChoicesAndReadsThemBack)
     EXPECT_FALSE(again->m_bModified);
 }
 
-TEST_F(ReportForms, ResultDistributionLoadsStoredCodes)
+TEST_F(ResultTrendForms, ResultDistributionLoadsStoredCodes)
 {
     struct Case {
         const char* name;
@@ -380,7 +380,7 @@ TEST_F(ReportForms, ResultDistributionLoadsStoredCodes)
     }
 }
 
-TEST_F(ReportForms, ResultDistributionSavedWithoutMeasureOrTreeValuesTakesEverySource)
+TEST_F(ResultTrendForms, ResultDistributionSavedWithoutMeasureOrTreeValuesTakesEverySource)
 {
     auto* form = NewForm<CResultDistribution>();
     ChooseByKeys(form->DistributeOverList(), "Test Plan");
@@ -391,7 +391,7 @@ TEST_F(ReportForms, ResultDistributionSavedWithoutMeasureOrTreeValuesTakesEveryS
     EXPECT_EQ(asset.Properties().TextList(kDistributeOverValues), m_backend->AssetKeys(vex::type::TestPlan));
 }
 
-TEST_F(ReportForms, ResultDistributionRunRefusesWhatCannotRun)
+TEST_F(ResultTrendForms, ResultDistributionRunRefusesWhatCannotRun)
 {
     auto* form = NewForm<CResultDistribution>();
     {
@@ -409,7 +409,7 @@ TEST_F(ReportForms, ResultDistributionRunRefusesWhatCannotRun)
     EXPECT_TRUE(ChartWindows().empty());
 }
 
-TEST_F(ReportForms, ResultDistributionRunShowsTheCountsOfTheReportRun)
+TEST_F(ResultTrendForms, ResultDistributionRunShowsTheCountsOfTheReportRun)
 {
     auto* form = NewForm<CResultDistribution>();
     ChooseByKeys(form->DistributeOverList(), "Custom1");
@@ -463,7 +463,7 @@ TEST_F(ReportForms, ResultDistributionRunShowsTheCountsOfTheReportRun)
 
 // ---- trend
 
-TEST_F(ReportForms, TrendNewFormDefaultsAndThePercentBaseSwitchesTheYAxis)
+TEST_F(ResultTrendForms, TrendNewFormDefaultsAndThePercentBaseSwitchesTheYAxis)
 {
     auto* form = NewForm<CTestTrend>();
     auto* y = static_cast<QLineEdit*>(form->Control(CTestTrend::IDC_YLABEL));
@@ -488,7 +488,7 @@ TEST_F(ReportForms, TrendNewFormDefaultsAndThePercentBaseSwitchesTheYAxis)
     EXPECT_EQ(y->text(), "Number Of Test Cases");
 }
 
-TEST_F(ReportForms, TrendShowAndPercentListsOfEveryPair)
+TEST_F(ResultTrendForms, TrendShowAndPercentListsOfEveryPair)
 {
     struct Case {
         int over, on;
@@ -513,7 +513,7 @@ TEST_F(ReportForms, TrendShowAndPercentListsOfEveryPair)
     EXPECT_EQ(CTestTrend::ShowTexts(TrendBuild, TrendOnTestCase).at(3), " Warnings");
 }
 
-TEST_F(ReportForms, TrendSavedWithoutDimensionWritesTheEmptySeries)
+TEST_F(ResultTrendForms, TrendSavedWithoutDimensionWritesTheEmptySeries)
 {
     auto* form = NewForm<CTestTrend>();
     CTestPlanReportAsset asset(m_backend, KindTrend);
@@ -530,7 +530,7 @@ TEST_F(ReportForms, TrendSavedWithoutDimensionWritesTheEmptySeries)
     EXPECT_EQ(p.Get(kShowCumulative), QVariant::fromValue<qint16>(0));
 }
 
-TEST_F(ReportForms, TrendSavedWithNoMeasureSelectsEveryRow)
+TEST_F(ResultTrendForms, TrendSavedWithNoMeasureSelectsEveryRow)
 {
     auto* form = NewForm<CTestTrend>();
     ChooseByKeys(form->TrendOverList(), "Iteration");
@@ -546,7 +546,7 @@ TEST_F(ReportForms, TrendSavedWithNoMeasureSelectsEveryRow)
 }
 
 // The dates of a date trend are those of the report run's one date rule.
-TEST_F(ReportForms, TrendDateSeriesFollowsThePeriod)
+TEST_F(ResultTrendForms, TrendDateSeriesFollowsThePeriod)
 {
     struct Case {
         const char* name;
@@ -587,7 +587,7 @@ TEST_F(ReportForms, TrendDateSeriesFollowsThePeriod)
     }
 }
 
-TEST_F(ReportForms, TrendWritesItsChoicesAndReadsThemBack)
+TEST_F(ResultTrendForms, TrendWritesItsChoicesAndReadsThemBack)
 {
     auto* form = NewForm<CTestTrend>();
     ChooseByKeys(form->TrendOverList(), "Build");
@@ -623,7 +623,7 @@ TEST_F(ReportForms, TrendWritesItsChoicesAndReadsThemBack)
     EXPECT_FALSE(again->m_bModified);
 }
 
-TEST_F(ReportForms, TrendDatePresetsReachThePeriodDialog)
+TEST_F(ResultTrendForms, TrendDatePresetsReachThePeriodDialog)
 {
     CTestPlanReportAsset stored(m_backend, KindTrend);
     stored.SetProperty(kTrendOver, QVariant::fromValue<qint32>(TrendDate));
@@ -647,7 +647,7 @@ TEST_F(ReportForms, TrendDatePresetsReachThePeriodDialog)
     EXPECT_TRUE(form->m_bModified) << "OK in the Period dialog marks the form";
 }
 
-TEST_F(ReportForms, TrendRunChecksInOrderAndAGoneBuildIsDropped)
+TEST_F(ResultTrendForms, TrendRunChecksInOrderAndAGoneBuildIsDropped)
 {
     auto* form = NewForm<CTestTrend>();
     {
@@ -683,7 +683,7 @@ TEST_F(ReportForms, TrendRunChecksInOrderAndAGoneBuildIsDropped)
     EXPECT_TRUE(ChartWindows().empty());
 }
 
-TEST_F(ReportForms, TrendRunDrawsAPointPerChosenBuild)
+TEST_F(ResultTrendForms, TrendRunDrawsAPointPerChosenBuild)
 {
     auto* form = NewForm<CTestTrend>();
     ChooseByKeys(form->TrendOverList(), "Build");
@@ -706,7 +706,7 @@ TEST_F(ReportForms, TrendRunDrawsAPointPerChosenBuild)
 
 // Each form shows its controls with their texts: nothing is clipped away or
 // covered when the form has the size its frame gives it.
-TEST_F(ReportForms, FormsShowTheirControlsAndTexts)
+TEST_F(ResultTrendForms, FormsShowTheirControlsAndTexts)
 {
     auto* dist = NewForm<CResultDistribution>();
     ChooseByKeys(dist->DistributeOverList(), "Owner");
