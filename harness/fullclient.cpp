@@ -18,6 +18,7 @@
 #include "suiteedit/suitetemplate.h"
 #include "suiteedit/suitesettingscommands.h"
 #include "tpreports/reporttcanaltemplate.h"
+#include "tpreports/reportformtemplates.h"
 
 #include <QMenu>
 
@@ -38,6 +39,7 @@ constexpr unsigned kNewSuiteMenu = 1297;
 constexpr unsigned kSuiteCheckMenu = 1300;
 constexpr unsigned kTestInputMenu = 1302;
 constexpr unsigned kTestScriptMenu = 1303;
+constexpr unsigned kReportFormMenu = 1304;
 
 QList<unsigned>& Menus()
 {
@@ -124,6 +126,12 @@ void RegisterFullClient()
     // The test-script window and View > Test Scripts.
     AfxRegisterHarnessTemplate(CreateTestScriptTemplate);
     Menus() << kTestScriptMenu;
+    // The report definition forms and Reports > New and Open of the three
+    // test-planning reports.
+    AfxRegisterHarnessTemplate(CreateDistReportTemplate);
+    AfxRegisterHarnessTemplate(CreateResultDistributionTemplate);
+    AfxRegisterHarnessTemplate(CreateTestTrendTemplate);
+    Menus() << kReportFormMenu;
 }
 
 void AddFullClientMenus(CMainFrame& frame)
