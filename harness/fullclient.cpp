@@ -19,6 +19,8 @@
 #include "suiteedit/suitesettingscommands.h"
 #include "tpreports/reporttcanaltemplate.h"
 #include "tpreports/reportformtemplates.h"
+#include "tpreports/resultdistribution.h"
+#include "tpreports/testtrend.h"
 
 #include <QMenu>
 
@@ -132,6 +134,8 @@ void RegisterFullClient()
     AfxRegisterHarnessTemplate(CreateResultDistributionTemplate);
     AfxRegisterHarnessTemplate(CreateTestTrendTemplate);
     Menus() << kReportFormMenu;
+    SetReportFormViewClass(3, RUNTIME_CLASS(CResultDistribution));
+    SetReportFormViewClass(2, RUNTIME_CLASS(CTestTrend));
 }
 
 void AddFullClientMenus(CMainFrame& frame)

@@ -9,8 +9,7 @@ namespace ReportFormControls {
 
 QPushButton* NumberedButton(QWidget* parent, const QString& text, int id)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::number(id));
+    auto* b = Numbered(new QPushButton(text, parent), id);
     b->setAutoDefault(false);
     return b;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 #include <QVariant>
 
 #include <initializer_list>
@@ -19,6 +20,15 @@ inline constexpr int kMaxDescription = 255;
 
 // True when a stored value is a 32-bit integer (the readers' condition).
 inline bool IsInt32(const QVariant& v) { return v.isValid() && v.typeId() == QMetaType::Int; }
+
+// Numbers a control with its id, as a dialog resource numbers its controls.
+template <typename T>
+T* Numbered(T* control, int id)
+{
+    control->setObjectName(QString::number(id));
+    control->setProperty("cwCtrlId", id);
+    return control;
+}
 
 // A push button numbered with its control id that is not a default button.
 QPushButton* NumberedButton(QWidget* parent, const QString& text, int id);

@@ -8,12 +8,13 @@
 #include "platform/win/messagebox.h"
 #include "platform/win/winapp.h"
 #include "platform/win/wnd.h"
+#include "tpreports/casecustomfields.h"
+#include "tpreports/listvalues.h"
 #include "tpreports/reportformcontrols.h"
 #include "tpreports/testplanreportasset.h"
 #include "tpreports/testplanreportdef.h"
 #include "tpreports/treevalues.h"
 #include "tpreports/updown.h"
-#include "tpreports/vexreportbackend.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -98,7 +99,10 @@ QStringList CResultDistribution::ShowTexts(int position)
     return out;
 }
 
-CResultDistribution::CResultDistribution() : CFormView(IDD), m_treeValues(std::make_unique<CTreeValues>()) {}
+CResultDistribution::CResultDistribution()
+    : CFormView(IDD), m_treeValues(std::make_unique<CTreeValues>()), m_listValues(std::make_unique<ListValues>())
+{
+}
 
 CResultDistribution::~CResultDistribution() = default;
 
@@ -110,10 +114,7 @@ bool CResultDistribution::IsTreeField() const
 void CResultDistribution::BuildControls(QDialog* pForm)
 {
     m_pForm = pForm;
-    auto named = [](auto* w, int id) {
-        w->setObjectName(QString::number(id));
-        return w;
-    };
+    auto named = [](auto* w, int id) { return Numbered(w, id); };
     auto button = [pForm](const QString& text, int id) { return NumberedButton(pForm, text, id); };
     auto label = [pForm](const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text, pForm);
@@ -209,11 +210,33 @@ void CResultDistribution::BuildControls(QDialog* pForm)
     QObject::connect(m_showZero, &QCheckBox::clicked, pForm, [this] { OnFieldChange(); });
     QObject::connect(m_run, &QPushButton::clicked, pForm, [this] { OnRun(); });
     QObject::connect(help, &QPushButton::clicked, pForm, [this] { OnHelp(); });
+    QObject::connect(m_save, &QPushButton::clicked, pForm, [this] { m_protocol.OnSave(); });
+    QObject::connect(m_saveAs, &QPushButton::clicked, pForm, [this] { m_protocol.OnSaveAs(); });
+    QObject::connect(close, &QPushButton::clicked, pForm, [this] { m_protocol.OnClose(); });
+    QObject::connect(m_query, &QComboBox::currentIndexChanged, pForm, [this] {
+        if (!m_bLoading)
+            m_protocol.OnQueryChange();
+    });
+    QObject::connect(newQuery, &QPushButton::clicked, pForm, [this] { m_protocol.OnNewQuery(); });
+    QObject::connect(editQuery, &QPushButton::clicked, pForm, [this] { m_protocol.OnEditQuery(); });
 }
 
-QString CResultDistribution::CustomFieldName(int position) const
+QStringList& CResultDistribution::DistributeOverValues() { return m_listValues->m_distributeOverValues; }
+
+void CResultDistribution::PrepareListPicker(bool interactive)
 {
-    return QStringLiteral("Custom%1").arg(position - kPosCustom1 + 1);
+    ListValues& picker = *m_listValues;
+    picker.m_strCaptionField = m_strDistributeOver;
+    picker.m_strFieldName = m_strDistributeOver;
+    picker.m_strCustomField.clear();
+    // The custom fields are shown by their project names and looked up by
+    // their own.
+    if (m_nDistributeOver >= kPosCustom1 && m_nDistributeOver < kPosCustom1 + 3) {
+        picker.m_strFieldName = QStringLiteral("Custom%1").arg(m_nDistributeOver - kPosCustom1 + 1);
+        picker.m_strCustomField = picker.m_strFieldName;
+    }
+    picker.m_strTarget = QStringLiteral("Distribute Over");
+    picker.m_bInteractive = interactive;
 }
 
 void CResultDistribution::OnInitialUpdate()
@@ -223,15 +246,12 @@ void CResultDistribution::OnInitialUpdate()
     CZandorApp* app = AfxGetZandorApp();
     if (!m_server && app)
         m_server = app->m_spServer;
-    if (!m_backend && m_server)
-        m_backend = std::make_shared<CVexReportBackend>(m_server);
     m_treeValues->m_project = m_server;
-    const QString openKey = app && app->m_bOpenResDistReport ? app->m_strResDistReportKey : QString();
-    try {
-        m_bRightToChange = m_server && m_server->CurrentUser() &&
-                           m_server->CurrentUser()->HasRight(QStringLiteral("TCResDistReport"), 1) != 0;
-    } catch (const std::exception&) {
-        m_bRightToChange = false;
+    for (int i = 0; i < 3; ++i) {
+        try {
+            m_customNames[i] = CaseCustomField(m_server, i + 1).displayName;
+        } catch (const std::exception&) {
+        }
     }
     m_title->setText(QString(TitleFormat()).replace(QStringLiteral("%s"), QString()));
     m_yLabel->setText(QStringLiteral("Number Of Test Cases"));
@@ -239,7 +259,6 @@ void CResultDistribution::OnInitialUpdate()
     m_showZero->setChecked(true);
     m_saveAs->setEnabled(false);
     m_save->setEnabled(false);
-    m_pReportAsset = std::make_shared<CTestPlanReportAsset>(m_backend, KindResultsDistribution);
     m_values->setEnabled(false);
     for (const FieldRow& row : FieldRows(m_customNames))
         m_distributeOver->addItem(row.text);
@@ -250,34 +269,57 @@ void CResultDistribution::OnInitialUpdate()
     m_sortOrder->setCurrentIndex(0);
     m_countOrder->addItems({QStringLiteral("Largest"), QStringLiteral("Smallest")});
     m_countOrder->setCurrentIndex(-1);
-    if (m_query->count() == 0)
-        m_query->addItem(QStringLiteral("<None>"));
-    m_query->setCurrentIndex(0);
 
-    if (!openKey.isEmpty()) {
-        m_saveAs->setEnabled(m_bRightToChange);
+    // A new definition, or the one the application's Open handed over,
+    // locked or read-only.
+    const bool opened = app && app->m_bOpenResDistReport;
+    const bool started = m_protocol.Start(GetDocument());
+    m_protocol.FillQueryList();
+    if (opened && started && ReportAsset()) {
+        m_saveAs->setEnabled(RightToChange());
         try {
-            auto asset = std::make_shared<CTestPlanReportAsset>(m_backend, KindResultsDistribution);
-            asset->LoadByKey(openKey);
-            m_pReportAsset = asset;
-            LoadDefinition(*asset);
+            LoadDefinition(*ReportAsset());
         } catch (const std::exception&) {
             AfxMessageBox(QStringLiteral("Error: Opening the form"));
         }
-        EnableEditing(m_bRightToChange);
+        EnableEditing(RightToChange());
     }
     const bool limit = m_showLimit->isChecked();
     for (QWidget* w : {static_cast<QWidget*>(m_countEdit), m_countSpin, static_cast<QWidget*>(m_countOrder)})
-        w->setEnabled(limit && m_bRightToChange);
+        w->setEnabled(limit && RightToChange());
     m_run->setEnabled(m_distributeOver->currentIndex() >= 0);
     m_bLoading = false;
-    m_bModified = false;
+    RememberSavedValues();
     SetModified(false);
     m_bInitialised = true;
     // The frame fits itself to the form.
     if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetWidget())
         frame->GetWidget()->adjustSize();
 }
+
+void CResultDistribution::RememberSavedValues()
+{
+    // The taking stops at the first list without a selection.
+    if (m_distributeOver->currentIndex() < 0)
+        return;
+    m_strSavedDistributeOver = m_distributeOver->currentText();
+    if (m_query->currentIndex() < 0)
+        return;
+    m_protocol.SetSavedQueryText(m_query->currentText());
+    m_strSavedDescription = m_description->toPlainText();
+    m_strSavedTitle = m_title->text();
+    m_strSavedX = m_xLabel->text();
+    m_strSavedY = m_yLabel->text();
+    if (m_sortOrder->currentIndex() < 0)
+        return;
+    m_nSavedSort = m_sortOrder->currentIndex();
+    if (m_countOrder->currentIndex() < 0)
+        return;
+    m_nSavedCountOrder = m_countOrder->currentIndex();
+    m_nSavedStyle = m_nStyle;
+}
+
+bool CResultDistribution::RequiredChoiceEmpty() const { return m_distributeOver->currentIndex() < 0; }
 
 void CResultDistribution::LoadDefinition(const CTestPlanReportAsset& asset)
 {
@@ -299,7 +341,9 @@ void CResultDistribution::LoadDefinition(const CTestPlanReportAsset& asset)
                 m_treeValues->m_strKeyList = values;
                 EnableSortControls(false);
             } else {
-                m_arrDistributeOverValues = values;
+                m_listValues->m_strFieldName = m_strDistributeOver;
+                m_listValues->m_strTarget = QStringLiteral("Distribute Over");
+                DistributeOverValues() = values;
                 EnableSortControls(true);
             }
         }
@@ -347,14 +391,7 @@ void CResultDistribution::LoadDefinition(const CTestPlanReportAsset& asset)
     m_description->setPlainText(p.Text(kDescription));
     m_nStyle = p.Int(kStyle);
     m_strChartKind = m_nStyle == 6 ? QStringLiteral("Tree") : QStringLiteral("Graph");
-    const QString query = p.Text(kTestCaseQuery);
-    for (int i = 1; i < m_query->count(); ++i) {
-        if (m_query->itemData(i).toString() == query) {
-            m_query->setCurrentIndex(i);
-            break;
-        }
-    }
-    m_strSavedQuery = m_query->currentText();
+    m_protocol.SelectStoredQuery(p.Text(kTestCaseQuery));
 }
 
 void CResultDistribution::SetCount(int n)
@@ -380,7 +417,8 @@ void CResultDistribution::ApplyDistributeOver()
         m_show->addItems(ShowTexts(m_nDistributeOver));
     }
     if (!IsTreeField()) {
-        m_arrDistributeOverValues.clear();
+        m_listValues->m_strFieldName = m_strDistributeOver;
+        DistributeOverValues().clear();
         m_strChartKind = QStringLiteral("Graph");
         m_nStyle = 1;
         EnableSortControls(true);
@@ -417,13 +455,6 @@ void CResultDistribution::EnableEditing(bool right)
     m_description->setReadOnly(!right);
 }
 
-void CResultDistribution::SetModified(bool mark)
-{
-    m_save->setEnabled(m_bRightToChange);
-    if (mark)
-        m_bModified = true;
-}
-
 void CResultDistribution::MarkModified()
 {
     if (!m_bLoading)
@@ -434,7 +465,7 @@ void CResultDistribution::OnDistributeOverChange()
 {
     if (m_bLoading)
         return;
-    if (m_distributeOver->currentText() != m_strSavedDistributeOver || m_bModified) {
+    if (m_distributeOver->currentText() != m_strSavedDistributeOver || IsModified()) {
         ApplyDistributeOver();
         MarkModified();
     }
@@ -490,40 +521,29 @@ void CResultDistribution::OnCountOrderChange()
 
 void CResultDistribution::OnFieldChange() { MarkModified(); }
 
-QStringList CResultDistribution::CollectFieldValues(int position)
-{
-    Q_UNUSED(position);
-    return {};
-}
-
-bool CResultDistribution::PickFieldValues(int position)
-{
-    Q_UNUSED(position);
-    return false;
-}
-
 void CResultDistribution::OnValues()
 {
     if (m_nDistributeOver < 0)
         return;
     if (!IsTreeField()) {
-        if (PickFieldValues(m_nDistributeOver))
+        PrepareListPicker(true);
+        if (m_listValues->DoModal() == IDOK)
             MarkModified();
         return;
     }
     if (!m_treeValues->m_pFilterArray)
         m_treeValues->m_pFilterArray = std::make_shared<CVexVariantArray>();
     try {
-        if (m_pReportAsset && m_pReportAsset->Properties().HasList(kInputSourceFilter))
-            *m_treeValues->m_pFilterArray = m_pReportAsset->ListProperty(kInputSourceFilter);
+        if (ReportAsset() && ReportAsset()->Properties().HasList(kInputSourceFilter))
+            *m_treeValues->m_pFilterArray = ReportAsset()->ListProperty(kInputSourceFilter);
     } catch (const std::exception&) {
     }
     m_treeValues->m_bTree = true;
     m_treeValues->m_strFieldName = m_strDistributeOver;
     if (m_treeValues->DoModal() == IDOK)
         MarkModified();
-    if (m_treeValues->m_pFilterArray && m_pReportAsset)
-        m_pReportAsset->SetListProperty(kInputSourceFilter, *m_treeValues->m_pFilterArray);
+    if (m_treeValues->m_pFilterArray && ReportAsset())
+        ReportAsset()->SetListProperty(kInputSourceFilter, *m_treeValues->m_pFilterArray);
 }
 
 void CResultDistribution::OnChartStyle(int commandId)
@@ -600,9 +620,11 @@ void CResultDistribution::SaveReportDefinition(CTestPlanReportAsset& asset)
             asset.SetProperty(kDistributeOver, qint32(code));
             m_arrValueList.clear();
             if (!IsTreeField()) {
-                if (m_arrDistributeOverValues.isEmpty())
-                    m_arrDistributeOverValues = CollectFieldValues(m_nDistributeOver);
-                m_arrValueList << m_arrDistributeOverValues;
+                if (DistributeOverValues().isEmpty()) {
+                    PrepareListPicker(false);
+                    m_listValues->CollectValues();
+                }
+                m_arrValueList << DistributeOverValues();
             } else {
                 if (m_treeValues->m_strKeyList.isEmpty()) {
                     m_treeValues->m_bTree = false;
@@ -643,8 +665,7 @@ void CResultDistribution::SaveReportDefinition(CTestPlanReportAsset& asset)
         asset.SetProperty(kDescription, m_description->toPlainText());
         asset.SetProperty(kStyle, qint32(m_nStyle));
         if (m_query->currentIndex() >= 0)
-            asset.SetProperty(kTestCaseQuery,
-                              m_query->currentIndex() == 0 ? QStringLiteral(" ") : m_query->currentData().toString());
+            asset.SetProperty(kTestCaseQuery, m_protocol.QueryKeyForDefinition());
     } catch (const std::exception&) {
         AfxMessageBox(QStringLiteral("Error: Saving the report"));
     }
@@ -657,9 +678,11 @@ void CResultDistribution::OnRun()
         return;
     }
     try {
-        SaveReportDefinition(*m_pReportAsset);
+        if (!ReportAsset())
+            return;
+        SaveReportDefinition(*ReportAsset());
         if (!IsTreeField()) {
-            if (m_pReportAsset->ListProperty(kDistributeOverValues).IsEmpty()) {
+            if (ReportAsset()->ListProperty(kDistributeOverValues).IsEmpty()) {
                 AfxMessageBox(QStringLiteral("No data generated"));
                 return;
             }
@@ -674,19 +697,15 @@ void CResultDistribution::OnRun()
         ++m_nRunCount;
         record->m_nUntitledNumber = m_nRunCount;
         record->m_pParentWnd = m_pForm ? m_pForm->window() : nullptr;
-        CTestPlanReportDef::Run(std::move(record), m_pReportAsset);
+        // The run reads the form's definition as written, not as stored.
+        CTestPlanReportDef::Run(std::move(record), std::make_shared<CTestPlanReportAsset>(*ReportAsset()));
     } catch (const std::exception&) {
         // This run's record and progress dialog went with the unique_ptr.
         AfxMessageBox(QStringLiteral("Error: Running the Result Distribution report"));
     }
 }
 
-void CResultDistribution::OnHelp()
-{
-    // The help of this form: the help base for resources plus the form's id.
-    if (CWnd* main = AfxGetMainWnd())
-        main->SendMessage(WM_COMMANDHELP, 0, 0x20BC5);
-}
+void CResultDistribution::OnHelp() { m_protocol.OnHelp(); }
 
 BOOL CResultDistribution::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {

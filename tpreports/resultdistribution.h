@@ -4,6 +4,7 @@
 #include "platform/win/formview.h"
 
 #include <QDialog>
+#include "tpreports/reportformprotocol.h"
 #include "tpreports/testplanreportbackend.h"
 
 #include <QStringList>
@@ -12,6 +13,7 @@
 
 class CTestPlanReportAsset;
 class CTreeValues;
+class ListValues;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -25,7 +27,7 @@ class QToolButton;
 // shown, chart labels, sort order, a top-N limit, a test-case query and a
 // description. Run writes the form into its own definition, unsaved, and
 // runs it.
-class CResultDistribution : public CFormView {
+class CResultDistribution : public CFormView, public IReportForm {
 public:
     static constexpr int IDD = 3013;
     static constexpr int IDC_DISTRIBUTE_OVER = 10082, IDC_VALUES = 10046, IDC_SHOW = 10045;
@@ -72,6 +74,16 @@ public:
     // Writes the form into the asset's properties; the asset is not saved.
     void SaveReportDefinition(CTestPlanReportAsset& asset);
 
+    // The protocol of the report forms.
+    CReportFormProtocol& Protocol() override { return m_protocol; }
+    CWnd& FormWnd() override { return *this; }
+    void WriteDefinition(CTestPlanReportAsset& asset) override { SaveReportDefinition(asset); }
+    void RememberSavedValues() override;
+    bool RequiredChoiceEmpty() const override;
+    // The definition the form edits (a new one until saved).
+    CTestPlanReportAsset* ReportAsset() const { return m_protocol.Asset(); }
+    bool IsModified() const { return m_protocol.IsModified(); }
+
     void OnDistributeOverChange();
     void OnValues();
     void OnShowChange();
@@ -97,43 +109,39 @@ public:
     CTreeValues& TreeValues() const { return *m_treeValues; }
     bool IsTreeField() const;
 
-    std::shared_ptr<CTestPlanReportAsset> m_pReportAsset;
-    bool m_bRightToChange = true;
     int m_nDistributeOver = -1;
     QString m_strDistributeOver;
     int m_nStyle = 1;
     QString m_strChartKind = QStringLiteral("Graph");
     QStringList m_arrValueList;
-    // The values chosen for an ordinary field (the list value picker's).
-    QStringList m_arrDistributeOverValues;
+    // The values chosen for an ordinary field: the list value picker's.
+    QStringList& DistributeOverValues();
+    ListValues& ListPicker() const { return *m_listValues; }
     QStringList m_customNames{QStringLiteral("Custom1"), QStringLiteral("Custom2"), QStringLiteral("Custom3")};
     int m_nRunCount = 0;
     bool m_bInitialised = false;
-    bool m_bModified = false;
 
     // Saved values, compared by the change handlers.
-    QString m_strSavedDistributeOver, m_strSavedQuery;
-    int m_nSavedSort = 0, m_nSavedCountOrder = -1;
+    QString m_strSavedDistributeOver, m_strSavedDescription, m_strSavedTitle, m_strSavedX, m_strSavedY;
+    int m_nSavedSort = 0, m_nSavedCountOrder = -1, m_nSavedStyle = 1;
 
 protected:
-    virtual void SetModified(bool mark);
-    // Every value of an ordinary field, for a definition saved with none
-    // chosen.
-    virtual QStringList CollectFieldValues(int position);
-    // Shows the value picker of an ordinary field; true after OK.
-    virtual bool PickFieldValues(int position);
+    void SetModified(bool mark) { m_protocol.SetModified(mark); }
+    bool RightToChange() const { return m_protocol.HasRightToChange(); }
 
     void BuildControls(QDialog* pForm) override;
 
 private:
     void MarkModified();
-    QString CustomFieldName(int position) const;
+    // Readies the list value picker for the chosen ordinary field.
+    void PrepareListPicker(bool interactive);
     void SetCount(int n);
 
+    CReportFormProtocol m_protocol{ReportFormTraits::ResultsDistribution(), *this};
     QDialog* m_pForm = nullptr;
     vex::IVexServerPtr m_server;
-    std::shared_ptr<ITestPlanReportBackend> m_backend;
     std::unique_ptr<CTreeValues> m_treeValues;
+    std::unique_ptr<ListValues> m_listValues;
     int m_nCount = 1;
 
     QComboBox* m_distributeOver = nullptr;

@@ -16,7 +16,6 @@
 #include "tpreports/reportformcontrols.h"
 #include "tpreports/testplanreportasset.h"
 #include "tpreports/testplanreportdef.h"
-#include "tpreports/vexreportbackend.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,10 +81,7 @@ QStringList CTestTrend::PercentOfTexts(int trendOver, int trendOn)
 void CTestTrend::BuildControls(QDialog* pForm)
 {
     m_pForm = pForm;
-    auto named = [](QWidget* w, int id) {
-        w->setObjectName(QString::number(id));
-        return w;
-    };
+    auto named = [](QWidget* w, int id) { return Numbered(w, id); };
     auto button = [pForm](const QString& text, int id) { return NumberedButton(pForm, text, id); };
     auto labelled = [pForm](QGridLayout* grid, int row, int col, const QString& text, QWidget* w) {
         auto* l = new QLabel(text, pForm);
@@ -166,6 +162,15 @@ void CTestTrend::BuildControls(QDialog* pForm)
     QObject::connect(m_description, &QPlainTextEdit::textChanged, pForm, [this] { OnFieldChange(); });
     QObject::connect(m_run, &QPushButton::clicked, pForm, [this] { RunTrendReport(); });
     QObject::connect(help, &QPushButton::clicked, pForm, [this] { OnHelp(); });
+    QObject::connect(m_save, &QPushButton::clicked, pForm, [this] { m_protocol.OnSave(); });
+    QObject::connect(m_saveAs, &QPushButton::clicked, pForm, [this] { m_protocol.OnSaveAs(); });
+    QObject::connect(close, &QPushButton::clicked, pForm, [this] { m_protocol.OnClose(); });
+    QObject::connect(m_query, &QComboBox::currentIndexChanged, pForm, [this] {
+        if (!m_bLoading)
+            m_protocol.OnQueryChange();
+    });
+    QObject::connect(newQuery, &QPushButton::clicked, pForm, [this] { m_protocol.OnNewQuery(); });
+    QObject::connect(editQuery, &QPushButton::clicked, pForm, [this] { m_protocol.OnEditQuery(); });
 }
 
 void CTestTrend::OnInitialUpdate()
@@ -175,11 +180,8 @@ void CTestTrend::OnInitialUpdate()
     CZandorApp* app = AfxGetZandorApp();
     if (!m_server && app)
         m_server = app->m_spServer;
-    if (!m_backend && m_server)
-        m_backend = std::make_shared<CVexReportBackend>(m_server);
     m_builds->SetServer(m_server);
     m_iterations->SetServer(m_server);
-    const QString openKey = app && app->m_bOpenTrendReport ? app->m_strTrendReportKey : QString();
     m_periodButton->setEnabled(false);
     m_title->setText(FromFormat(TitleFormat()));
     m_yLabel->setText(QStringLiteral("Number Of Test Cases"));
@@ -187,34 +189,48 @@ void CTestTrend::OnInitialUpdate()
     m_save->setEnabled(false);
     m_trendOver->addItems({QStringLiteral("Build"), QStringLiteral("Iteration"), QStringLiteral("Date")});
     m_trendOver->setCurrentIndex(-1);
-    if (m_query->count() == 0)
-        m_query->addItem(QStringLiteral("<None>"));
-    if (!openKey.isEmpty()) {
+    m_protocol.FillQueryList();
+    // A new form has no definition until its first save; the one the
+    // application's Open handed over is opened locked or read-only.
+    const bool opened = app && app->m_bOpenTrendReport;
+    const bool started = m_protocol.Start(GetDocument());
+    if (opened && started && ReportAsset()) {
         m_saveAs->setEnabled(true);
-        auto asset = std::make_shared<CTestPlanReportAsset>(m_backend, KindTrend);
         try {
-            asset->LoadByKey(openKey);
-            m_pReportAsset = asset;
-            LoadDefinition(*asset);
+            LoadDefinition(*ReportAsset());
         } catch (const std::exception&) {
             // The form goes on with what was loaded.
         }
-        try {
-            m_bRightToChange = m_server && m_server->CurrentUser() &&
-                               m_server->CurrentUser()->HasRight(QStringLiteral("TCTrendReport"), 1) != 0;
-        } catch (const std::exception&) {
-            m_bRightToChange = false;
-        }
-        EnableEditing(m_bRightToChange);
+        EnableEditing(m_protocol.HasRightToChange());
     }
     m_run->setEnabled(m_trendOver->currentIndex() >= 0);
     m_bLoading = false;
-    m_bModified = false;
+    RememberSavedValues();
     SetModified(false);
     // The frame fits itself to the form.
     if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetWidget())
         frame->GetWidget()->adjustSize();
 }
+
+void CTestTrend::RememberSavedValues()
+{
+    // A list without a selection is skipped.
+    if (m_trendOn->currentIndex() >= 0)
+        m_strSavedTrendOn = m_trendOn->currentText();
+    if (m_trendOver->currentIndex() >= 0)
+        m_strSavedTrendOver = m_trendOver->currentText();
+    if (m_percentOf->currentIndex() >= 0)
+        m_strSavedPercentOf = m_percentOf->currentText();
+    m_strSavedTitle = m_title->text();
+    m_strSavedX = m_xLabel->text();
+    m_strSavedY = m_yLabel->text();
+    m_strSavedDescription = m_description->toPlainText();
+    if (m_query->currentIndex() >= 0)
+        m_protocol.SetSavedQueryText(m_query->currentText());
+    m_nSavedStyle = m_nStyle;
+}
+
+bool CTestTrend::RequiredChoiceEmpty() const { return m_trendOver->currentIndex() < 0; }
 
 void CTestTrend::LoadDefinition(const CTestPlanReportAsset& asset)
 {
@@ -255,16 +271,7 @@ void CTestTrend::LoadDefinition(const CTestPlanReportAsset& asset)
     m_nStyle = p.Int(kStyle);
     m_nSavedStyle = m_nStyle;
     m_description->setPlainText(p.Text(kDescription));
-    const QString query = p.Text(kTestCaseQuery);
-    if (!query.isEmpty()) {
-        for (int i = 1; i < m_query->count(); ++i) {
-            if (m_query->itemData(i).toString() == query) {
-                m_query->setCurrentIndex(i);
-                break;
-            }
-        }
-    }
-    m_strSavedQuery = m_query->currentText();
+    m_protocol.SelectStoredQuery(p.Text(kTestCaseQuery));
 }
 
 void CTestTrend::SelectShowRows(const std::vector<qint32>& positions)
@@ -289,17 +296,11 @@ void CTestTrend::EnableEditing(bool right)
     m_description->setReadOnly(!right);
 }
 
-void CTestTrend::SetModified(bool mark)
-{
-    m_save->setEnabled(true);
-    Q_UNUSED(mark);
-}
-
 void CTestTrend::MarkModified()
 {
     if (m_bLoading)
         return;
-    m_bModified = true;
+    m_protocol.MarkModified();
     SetModified(true);
 }
 
@@ -312,7 +313,7 @@ void CTestTrend::OnTrendOverChange()
         return;
     }
     m_run->setEnabled(true);
-    if (m_trendOver->currentText() != m_strSavedTrendOver || m_bModified) {
+    if (m_trendOver->currentText() != m_strSavedTrendOver || IsModified()) {
         ApplyTrendOver();
         MarkModified();
     }
@@ -342,7 +343,7 @@ void CTestTrend::OnTrendOnChange()
 {
     if (m_bLoading || m_trendOn->currentIndex() < 0)
         return;
-    if (m_trendOn->currentText() != m_strSavedTrendOn || m_bModified) {
+    if (m_trendOn->currentText() != m_strSavedTrendOn || IsModified()) {
         MarkModified();
         FillShowList();
     }
@@ -391,7 +392,7 @@ void CTestTrend::OnPercentOfChange()
         return;
     m_nPercentOf = m_percentOf->currentIndex();
     m_yLabel->setText(m_nPercentOf > 0 ? QStringLiteral("% Of Test Cases") : QStringLiteral("Number Of Test Cases"));
-    if (m_percentOf->currentText() != m_strSavedPercentOf || m_bModified)
+    if (m_percentOf->currentText() != m_strSavedPercentOf || IsModified())
         MarkModified();
 }
 
@@ -478,8 +479,7 @@ void CTestTrend::SaveTrendReportDefinition(CTestPlanReportAsset& asset)
     asset.SetProperty(kDescription, m_description->toPlainText());
     asset.SetProperty(kStyle, qint32(m_nStyle));
     if (m_query->currentIndex() >= 0)
-        asset.SetProperty(kTestCaseQuery,
-                          m_query->currentIndex() == 0 ? QStringLiteral(" ") : m_query->currentData().toString());
+        asset.SetProperty(kTestCaseQuery, m_protocol.QueryKeyForDefinition());
 }
 
 bool CTestTrend::ValidateRun()
@@ -505,7 +505,7 @@ bool CTestTrend::ValidateRun()
 void CTestTrend::RunTrendReport()
 {
     // A definition of the run's own: the form's stored one stays untouched.
-    auto temporary = std::make_shared<CTestPlanReportAsset>(m_backend, KindTrend);
+    auto temporary = std::make_shared<CTestPlanReportAsset>(CReportFormProtocol::MakeBackend(), KindTrend);
     if (!ValidateRun())
         return;
     try {
@@ -525,12 +525,7 @@ void CTestTrend::RunTrendReport()
     CTestPlanReportDef::RunGraphReport(std::move(record), std::move(temporary));
 }
 
-void CTestTrend::OnHelp()
-{
-    // The help of this form: the help base for resources plus the form's id.
-    if (CWnd* main = AfxGetMainWnd())
-        main->SendMessage(WM_COMMANDHELP, 0, 0x20BBF);
-}
+void CTestTrend::OnHelp() { m_protocol.OnHelp(); }
 
 BOOL CTestTrend::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {

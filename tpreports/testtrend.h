@@ -4,6 +4,7 @@
 #include "platform/win/formview.h"
 
 #include <QDialog>
+#include "tpreports/reportformprotocol.h"
 #include "tpreports/testplanreportbackend.h"
 
 #include <QStringList>
@@ -27,7 +28,7 @@ class QPushButton;
 // cumulative switch, chart labels and a description. Run writes the form
 // into a definition of its own and runs that, so runs never touch the form's
 // stored definition.
-class CTestTrend : public CFormView {
+class CTestTrend : public CFormView, public IReportForm {
 public:
     static constexpr int IDD = 3007;
     static constexpr int IDC_TREND_OVER = 10003, IDC_PERIOD = 1012, IDC_TREND_ON = 10004, IDC_SHOW = 1010;
@@ -58,6 +59,16 @@ public:
     // Writes the form into the asset's properties; the asset is not saved.
     void SaveTrendReportDefinition(CTestPlanReportAsset& asset);
     void LoadDefinition(const CTestPlanReportAsset& asset);
+
+    // The protocol of the report forms.
+    CReportFormProtocol& Protocol() override { return m_protocol; }
+    CWnd& FormWnd() override { return *this; }
+    void WriteDefinition(CTestPlanReportAsset& asset) override { SaveTrendReportDefinition(asset); }
+    void RememberSavedValues() override;
+    bool RequiredChoiceEmpty() const override;
+    // The stored definition; none for a new form until its first save.
+    CTestPlanReportAsset* ReportAsset() const { return m_protocol.Asset(); }
+    bool IsModified() const { return m_protocol.IsModified(); }
     void EnableEditing(bool right);
 
     void OnTrendOverChange();
@@ -84,28 +95,25 @@ public:
     CIterations& IterationsPicker() const { return *m_iterations; }
     CDateSelectionDlg& PeriodDialog() const { return *m_period; }
 
-    std::shared_ptr<CTestPlanReportAsset> m_pReportAsset;
     int m_nRunCount = 0;
     int m_nStyle = 9;
-    bool m_bModified = false;
-    bool m_bRightToChange = true;
 
     // Saved values, compared by the change handlers.
-    QString m_strSavedTrendOver, m_strSavedTrendOn, m_strSavedPercentOf, m_strSavedQuery;
+    QString m_strSavedTrendOver, m_strSavedTrendOn, m_strSavedPercentOf;
+    QString m_strSavedTitle, m_strSavedX, m_strSavedY, m_strSavedDescription;
     int m_nSavedStyle = 9;
 
 protected:
-    // Marks the form modified (the document title shows it).
-    virtual void SetModified(bool mark);
+    void SetModified(bool mark) { m_protocol.SetModified(mark); }
     void BuildControls(QDialog* pForm) override;
 
 private:
     void MarkModified();
     void SelectShowRows(const std::vector<qint32>& positions);
 
+    CReportFormProtocol m_protocol{ReportFormTraits::Trend(), *this};
     QDialog* m_pForm = nullptr;
     vex::IVexServerPtr m_server;
-    std::shared_ptr<ITestPlanReportBackend> m_backend;
     std::unique_ptr<CBuilds> m_builds;
     std::unique_ptr<CIterations> m_iterations;
     std::unique_ptr<CDateSelectionDlg> m_period;

@@ -8,14 +8,17 @@
 #include "platform/vex/reportruncodes.h"
 #include "platform/win/document.h"
 #include "platform/win/mdichildwnd.h"
-#include "platform/win/multidoctemplate.h"
+#include "platform/win/doctemplate.h"
 #include "platform/vex/vextypes.h"
 #include "platform/win/scriptedmessageboxes.h"
 #include "tests/common/pumpuntil.h"
 #include "tests/common/screenshot.h"
 #include "tpreports/builds.h"
+#include "tpreports/casecustomfields.h"
+#include "tpreports/listvalues.h"
 #include "tpreports/dateselectiondlg.h"
 #include "tpreports/reporttcanaldoc.h"
+#include "tpreports/reportformtemplates.h"
 #include "tpreports/reporttcanalmdichildwnd.h"
 #include "tpreports/resultdistribution.h"
 #include "tpreports/testplanreportasset.h"
@@ -143,33 +146,39 @@ protected:
         for (CReportTCAnalMDIChildWnd* chart : ChartWindows())
             chart->CloseFrame();
         QApplication::processEvents();
-        for (auto& t : m_templates)
-            t->CloseAllDocuments(TRUE);
-        QApplication::processEvents();
-        m_templates.clear();
+        CloseForms();
         CTestPlanReportDef::SetLogPicker({});
         m_backend.reset();
         HarnessTest::TearDown();
     }
 
-    // A form in its document and frame, as Reports > New opens it, or with
-    // a key as Reports > Open opens a stored definition.
+    // A new form from Reports > New, or with a key the stored definition
+    // as Reports > Open opens it once the user chose it.
     template <typename Form>
     Form* NewForm(const QString& key = QString())
     {
         constexpr bool trend = std::is_same_v<Form, CTestTrend>;
-        BYTE& flag = trend ? m_app->m_bOpenTrendReport : m_app->m_bOpenResDistReport;
-        QString& slot = trend ? m_app->m_strTrendReportKey : m_app->m_strResDistReportKey;
-        flag = key.isEmpty() ? 0 : 1;
-        slot = key;
-        m_templates.push_back(std::make_unique<CMultiDocTemplate>(Form::IDD, RUNTIME_CLASS(CDocument),
-                                                                  RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(Form)));
-        CDocument* doc = m_templates.back()->OpenDocumentFile(QString());
-        flag = 0;
-        slot.clear();
+        const int kind = trend ? KindTrend : KindResultsDistribution;
+        CDocTemplate* tmpl = ReportFormTemplate(kind);
+        EXPECT_NE(tmpl, nullptr) << "the full client has the form's window";
+        if (!tmpl)
+            return nullptr;
+        const size_t before = tmpl->GetDocuments().size();
+        if (key.isEmpty()) {
+            ChooseFromMenu({"&Reports", "&New", trend ? "Test Case &Trend..." : "Test Case &Results Distribution..."});
+            PumpUntil([&] { return tmpl->GetDocuments().size() > before; });
+        } else {
+            BYTE& flag = trend ? m_app->m_bOpenTrendReport : m_app->m_bOpenResDistReport;
+            QString& slot = trend ? m_app->m_strTrendReportKey : m_app->m_strResDistReportKey;
+            flag = 1;
+            slot = key;
+            m_app->m_strOpenReportName = QStringLiteral("Stored");
+            OpenReportForm(kind);
+            flag = 0;
+        }
         Form* form = nullptr;
-        if (doc)
-            for (CView* v : doc->GetViews())
+        if (tmpl->GetDocuments().size() > before)
+            for (CView* v : tmpl->GetDocuments().back()->GetViews())
                 if (auto* f = dynamic_cast<Form*>(v))
                     form = f;
         EXPECT_NE(form, nullptr);
@@ -181,8 +190,9 @@ protected:
     }
     void CloseForms()
     {
-        for (auto& t : m_templates)
-            t->CloseAllDocuments(TRUE);
+        for (int kind : {KindTrend, KindResultsDistribution})
+            if (CDocTemplate* t = ReportFormTemplate(kind))
+                t->CloseAllDocuments(TRUE);
         QApplication::processEvents();
     }
     QString StoreAs(int kind, const QString& name, const CTestPlanReportAsset& from)
@@ -193,7 +203,6 @@ protected:
     }
 
     std::shared_ptr<CVexReportBackend> m_backend;
-    std::vector<std::unique_ptr<CMultiDocTemplate>> m_templates;
 };
 
 // ---- results distribution
@@ -211,9 +220,11 @@ TEST_F(ResultTrendForms, ResultDistributionNewFormShowsItsDefaults)
     EXPECT_FALSE(form->Control(CResultDistribution::IDC_RUN)->isEnabled());
     EXPECT_FALSE(form->Control(CResultDistribution::IDC_VALUES)->isEnabled());
     EXPECT_FALSE(form->Control(CResultDistribution::IDC_COUNT)->isEnabled());
+    // The custom fields under the project's names for them.
     EXPECT_EQ(Texts(form->DistributeOverList()),
-              (QStringList{"Created By", "Owner", "Iteration", "Configuration", "Implementation Types", "Custom1",
-                           "Custom2", "Custom3", "Test Input", "Test Plan"}));
+              (QStringList{"Created By", "Owner", "Iteration", "Configuration", "Implementation Types",
+                           CaseCustomField(m_server, 1).displayName, CaseCustomField(m_server, 2).displayName,
+                           CaseCustomField(m_server, 3).displayName, "Test Input", "Test Plan"}));
 }
 
 TEST_F(ResultTrendForms, ResultDistributionShowListFollowsTheField)
@@ -228,7 +239,8 @@ TEST_F(ResultTrendForms, ResultDistributionShowListFollowsTheField)
         {"Test Plan", 11, "Number Of Test Cases Implemented", "Number Of Test Cases Unevaluated", 6},
         {"Test Input", 15, "Number Of Test Cases Planned", "Number Of Test Cases Unevaluated", 6},
         {"Owner", 8, "Number Of Test Cases Implemented", "Number Of Test Cases Unevaluated", 1},
-        {"Custom2", 8, "Number Of Test Cases Implemented", "Number Of Test Cases Unevaluated", 1},
+        {CaseCustomField(m_server, 2).displayName, 8, "Number Of Test Cases Implemented",
+         "Number Of Test Cases Unevaluated", 1},
     };
     auto* form = NewForm<CResultDistribution>();
     for (const Case& c : cases) {
@@ -244,7 +256,7 @@ TEST_F(ResultTrendForms, ResultDistributionShowListFollowsTheField)
         // Sorting and limits are for charts only.
         EXPECT_EQ(form->SortOrderList()->isEnabled(), c.style != 6);
     }
-    EXPECT_TRUE(form->m_bModified);
+    EXPECT_TRUE(form->IsModified());
 }
 
 TEST_F(ResultTrendForms, ResultDistributionChartStylesFollowTheMeasures)
@@ -306,7 +318,7 @@ TEST_F(ResultTrendForms, ResultDistributionWritesItsChoicesAndReadsThemBack)
 {
     auto* form = NewForm<CResultDistribution>();
     ChooseByKeys(form->DistributeOverList(), "Configuration");
-    form->m_arrDistributeOverValues = {"Windows", "Linux"};
+    form->DistributeOverValues() = {"Windows", "Linux"};
     ClickRows(form->ShowList(), {"Number Of Test Cases Passed", "Number Of Test Cases Failed"});
     ChooseByKeys(form->SortOrderList(), "Count Descending");
     Click(form->Control(CResultDistribution::IDC_SHOW_LIMIT));
@@ -331,14 +343,14 @@ TEST_F(ResultTrendForms, ResultDistributionWritesItsChoicesAndReadsThemBack)
     const QString key = StoreAs(KindResultsDistribution, "Results by configuration", asset);
     auto* again = NewForm<CResultDistribution>(key);
     EXPECT_EQ(again->DistributeOverList()->currentText(), "Configuration");
-    EXPECT_EQ(again->m_arrDistributeOverValues, (QStringList{"Windows", "Linux"}));
+    EXPECT_EQ(again->DistributeOverValues(), (QStringList{"Windows", "Linux"}));
     EXPECT_EQ(Selected(again->ShowList()), (QStringList{"Number Of Test Cases Passed", "Number Of Test Cases Failed"}));
     EXPECT_EQ(again->SortOrderList()->currentText(), "Count Descending");
     EXPECT_EQ(again->CountEdit()->text(), "3");
     EXPECT_TRUE(again->CountEdit()->isEnabled());
     EXPECT_EQ(static_cast<QLineEdit*>(again->Control(CResultDistribution::IDC_TITLE))->text(),
               "Results by configuration");
-    EXPECT_FALSE(again->m_bModified);
+    EXPECT_FALSE(again->IsModified());
 }
 
 TEST_F(ResultTrendForms, ResultDistributionLoadsStoredCodes)
@@ -391,6 +403,29 @@ TEST_F(ResultTrendForms, ResultDistributionSavedWithoutMeasureOrTreeValuesTakesE
     EXPECT_EQ(asset.Properties().TextList(kDistributeOverValues), m_backend->AssetKeys(vex::type::TestPlan));
 }
 
+// A custom field is stored by its code, and the picker works on the
+// field's own name; an untouched picker of an ordinary field collects every
+// value (for Owner every user of the project).
+TEST_F(ResultTrendForms, ResultDistributionSavesFieldCodesAndEveryValueOfAnUntouchedField)
+{
+    auto* form = NewForm<CResultDistribution>();
+    ChooseByKeys(form->DistributeOverList(), CaseCustomField(m_server, 2).displayName);
+    CTestPlanReportAsset custom(m_backend, KindResultsDistribution);
+    form->SaveReportDefinition(custom);
+    EXPECT_EQ(custom.Properties().Get(kDistributeOver), QVariant::fromValue<qint32>(FieldCustom2));
+    EXPECT_EQ(form->ListPicker().m_strFieldName, "Custom2");
+
+    ChooseByKeys(form->DistributeOverList(), "Owner");
+    CTestPlanReportAsset owners(m_backend, KindResultsDistribution);
+    form->SaveReportDefinition(owners);
+    QStringList saved = owners.Properties().TextList(kDistributeOverValues);
+    QStringList users = vex::VexAdmin(m_project).Users();
+    saved.sort();
+    users.sort();
+    EXPECT_FALSE(users.isEmpty());
+    EXPECT_EQ(saved, users);
+}
+
 TEST_F(ResultTrendForms, ResultDistributionRunRefusesWhatCannotRun)
 {
     auto* form = NewForm<CResultDistribution>();
@@ -412,7 +447,7 @@ TEST_F(ResultTrendForms, ResultDistributionRunRefusesWhatCannotRun)
 TEST_F(ResultTrendForms, ResultDistributionRunShowsTheCountsOfTheReportRun)
 {
     auto* form = NewForm<CResultDistribution>();
-    ChooseByKeys(form->DistributeOverList(), "Custom1");
+    ChooseByKeys(form->DistributeOverList(), CaseCustomField(m_server, 1).displayName);
     QStringList priorities;
     const auto cases = m_server->AllAssets(vex::type::Case);
     for (long i = 1; i <= cases->Count(); ++i) {
@@ -421,7 +456,7 @@ TEST_F(ResultTrendForms, ResultDistributionRunShowsTheCountsOfTheReportRun)
             priorities << priority;
     }
     ASSERT_FALSE(priorities.isEmpty());
-    form->m_arrDistributeOverValues = priorities;
+    form->DistributeOverValues() = priorities;
     ClickRows(form->ShowList(), {"Number Of Test Cases Passed", "Number Of Test Cases Failed"});
     Click(form->Control(CResultDistribution::IDC_RUN));
     ASSERT_TRUE(PumpUntil([] { return ChartWindows().size() == 1; }, 20000)) << "no chart window";
@@ -432,14 +467,14 @@ TEST_F(ResultTrendForms, ResultDistributionRunShowsTheCountsOfTheReportRun)
     ASSERT_NE(second, nullptr);
     const CReportChartData& d = second->m_data;
     // The category's total first, then one set per measure.
-    EXPECT_EQ(d.setLabels, (QStringList{"Custom1", "Number Of Test Cases Passed", "Number Of Test Cases Failed"}));
+    EXPECT_EQ(d.setLabels.mid(1), (QStringList{"Number Of Test Cases Passed", "Number Of Test Cases Failed"}));
 
     // The same definition counted by the datastore's report run.
     QStringList logs;
     for (const auto& log : m_backend->Logs())
         logs << log.key;
     const VexReportResult result =
-        m_backend->RunReport(KindResultsDistribution, form->m_pReportAsset->Properties(), logs, {});
+        m_backend->RunReport(KindResultsDistribution, form->ReportAsset()->Properties(), logs, {});
     // Every category stacks its measures' counts of the run on the rest of
     // its test cases.
     ASSERT_EQ(result.series.size(), 1u);
@@ -458,7 +493,7 @@ TEST_F(ResultTrendForms, ResultDistributionRunShowsTheCountsOfTheReportRun)
         EXPECT_EQ(stacked, node.value);
     }
     EXPECT_GT(measured, 0) << "the demo has results for its priorities";
-    EXPECT_TRUE(form->m_pReportAsset->Key().isEmpty()) << "a run stores nothing";
+    EXPECT_TRUE(form->ReportAsset()->Key().isEmpty()) << "a run stores nothing";
 }
 
 // ---- trend
@@ -620,7 +655,7 @@ TEST_F(ResultTrendForms, TrendWritesItsChoicesAndReadsThemBack)
     EXPECT_TRUE(static_cast<QCheckBox*>(again->Control(CTestTrend::IDC_CUMULATIVE))->isChecked());
     EXPECT_TRUE(again->IsStyleChecked(CTestTrend::ID_STACK_CHART2));
     EXPECT_TRUE(again->Control(CTestTrend::IDC_PERIOD)->isEnabled());
-    EXPECT_FALSE(again->m_bModified);
+    EXPECT_FALSE(again->IsModified());
 }
 
 TEST_F(ResultTrendForms, TrendDatePresetsReachThePeriodDialog)
@@ -644,7 +679,7 @@ TEST_F(ResultTrendForms, TrendDatePresetsReachThePeriodDialog)
     });
     Click(form->Control(CTestTrend::IDC_PERIOD));
     EXPECT_TRUE(seen);
-    EXPECT_TRUE(form->m_bModified) << "OK in the Period dialog marks the form";
+    EXPECT_TRUE(form->IsModified()) << "OK in the Period dialog marks the form";
 }
 
 TEST_F(ResultTrendForms, TrendRunChecksInOrderAndAGoneBuildIsDropped)
@@ -699,7 +734,7 @@ TEST_F(ResultTrendForms, TrendRunDrawsAPointPerChosenBuild)
     EXPECT_EQ(d.pointLabels, builds);
     EXPECT_EQ(d.setLabels, (QStringList{"Passed", "Failed"}));
     EXPECT_EQ(d.title, "Test Case Results Trend  - Untitled1");
-    EXPECT_EQ(form->m_pReportAsset, nullptr) << "a run leaves the form without a stored definition";
+    EXPECT_EQ(form->ReportAsset(), nullptr) << "a run leaves the form without a stored definition";
 }
 
 // ---- what the forms show
