@@ -16,6 +16,8 @@
 #include "tpreports/builds.h"
 #include "tpreports/casecustomfields.h"
 #include "tpreports/listvalues.h"
+#include "tpreports/openreport.h"
+#include "tpreports/savedlg.h"
 #include "tpreports/dateselectiondlg.h"
 #include "tpreports/reporttcanaldoc.h"
 #include "tpreports/reportformtemplates.h"
@@ -195,6 +197,56 @@ protected:
                 t->CloseAllDocuments(TRUE);
         QApplication::processEvents();
     }
+    // Clicks the form's Save and answers the Save As dialog with name.
+    void SaveThroughDialog(QWidget* saveButton, const QString& name)
+    {
+        bool seen = false;
+        AnswerModal<QDialog>(
+            [name](QDialog* w) {
+                auto* dlg = dynamic_cast<CSaveDlg*>(CWnd::FromWidget(w));
+                ASSERT_NE(dlg, nullptr) << "not the Save As dialog: " << w->windowTitle().toStdString();
+                auto* edit = qobject_cast<QLineEdit*>(dlg->GetDlgItemWidget(CSaveDlg::IDC_NAME));
+                edit->setFocus();
+                QTest::keyClicks(edit, name);
+                QTest::mouseClick(qobject_cast<QPushButton*>(dlg->GetDlgItemWidget(IDOK)), Qt::LeftButton);
+            },
+            &seen);
+        Click(saveButton);
+        EXPECT_TRUE(PumpUntil([&] { return seen; }, 20000)) << "no Save As dialog";
+    }
+
+    // Reports > Open of a kind, choosing the stored definition called name.
+    template <typename Form>
+    Form* OpenThroughMenu(const QString& name)
+    {
+        constexpr bool trend = std::is_same_v<Form, CTestTrend>;
+        CDocTemplate* tmpl = ReportFormTemplate(trend ? KindTrend : KindResultsDistribution);
+        if (!tmpl)
+            return nullptr;
+        bool seen = false;
+        AnswerModal<COpenReport>(
+            [name](COpenReport* dlg) {
+                QListWidget* list = dlg->ReportList();
+                const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+                if (found.isEmpty()) {
+                    ADD_FAILURE() << "no report " << name.toStdString();
+                    dlg->reject();
+                    return;
+                }
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+                QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+            },
+            &seen);
+        const size_t before = tmpl->GetDocuments().size();
+        ChooseFromMenu({"&Reports", "&Open", trend ? "Test Case &Trend..." : "Test Case &Results Distribution..."});
+        if (!PumpUntil([&] { return seen && tmpl->GetDocuments().size() == before + 1; }, 20000))
+            return nullptr;
+        for (CView* v : tmpl->GetDocuments().back()->GetViews())
+            if (auto* f = dynamic_cast<Form*>(v))
+                return f;
+        return nullptr;
+    }
+
     QString StoreAs(int kind, const QString& name, const CTestPlanReportAsset& from)
     {
         QString key;
@@ -771,6 +823,82 @@ TEST_F(ResultTrendForms, FormsShowTheirControlsAndTexts)
         EXPECT_TRUE(ShotShowsChild(shot, trend->GetWidget(), trend->Control(id))) << id;
     // The last measure of the longest list is in view or reachable.
     EXPECT_EQ(trend->ShowList()->count(), 9);
+}
+
+// ---- saving and opening through the windows
+
+TEST_F(ResultTrendForms, ResultDistributionSavedUnderANameReopensWithItsChoices)
+{
+    auto* form = NewForm<CResultDistribution>();
+    ASSERT_NE(form, nullptr);
+    ChooseByKeys(form->DistributeOverList(), "Iteration");
+    ClickRows(form->ShowList(), {"Number Of Test Cases Passed"});
+    ChooseByKeys(form->SortOrderList(), "Alpha Descending");
+    EXPECT_TRUE(form->IsModified());
+    SaveThroughDialog(form->Control(CResultDistribution::IDC_SAVE), "Iteration passes");
+    EXPECT_FALSE(form->IsModified());
+    EXPECT_EQ(form->GetDocument()->GetTitle(), "Test Case Result Distribution  - Iteration passes");
+    Click(form->Control(CResultDistribution::IDC_CLOSE));
+    ASSERT_TRUE(PumpUntil([] { return ReportFormTemplate(KindResultsDistribution)->GetDocuments().empty(); }))
+        << "Close leaves a saved form open";
+
+    auto* again = OpenThroughMenu<CResultDistribution>("Iteration passes");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->DistributeOverList()->currentText(), "Iteration");
+    EXPECT_EQ(Selected(again->ShowList()), QStringList{"Number Of Test Cases Passed"});
+    EXPECT_EQ(again->SortOrderList()->currentText(), "Alpha Descending");
+    // Every iteration of the project, as no value was picked.
+    EXPECT_EQ(again->DistributeOverValues(), m_backend->AssetKeys(vex::type::Iteration));
+    EXPECT_TRUE(again->Control(CResultDistribution::IDC_SAVE_AS)->isEnabled());
+    EXPECT_FALSE(again->IsModified());
+}
+
+TEST_F(ResultTrendForms, TrendSavedUnderANameReopensWithItsPeriod)
+{
+    auto* form = NewForm<CTestTrend>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->ReportAsset(), nullptr) << "a new trend has no definition before its first save";
+    ChooseByKeys(form->TrendOverList(), "Date");
+    ChooseByKeys(form->TrendOnList(), "Test Input");
+    ClickRows(form->ShowList(), {"Test Cases Planned"});
+    // The Period dialog through its button: monthly, three intervals.
+    bool seen = false;
+    AnswerModal<CDateSelectionDlg>(
+        [](CDateSelectionDlg* dlg) {
+            dlg->IntervalList()->setFocus();
+            QTest::keyClick(dlg->IntervalList(), Qt::Key_Down);
+            QTest::keyClick(dlg->IntervalList(), Qt::Key_Down);
+            dlg->CountEdit()->setFocus();
+            dlg->CountEdit()->selectAll();
+            QTest::keyClicks(dlg->CountEdit(), "3");
+            dlg->StartDate()->setDate(QDate(2024, 1, 31));
+            QTest::mouseClick(dlg->Button(CDateSelectionDlg::IDC_OK), Qt::LeftButton);
+        },
+        &seen);
+    Click(form->Control(CTestTrend::IDC_PERIOD));
+    ASSERT_TRUE(PumpUntil([&] { return seen && !form->PeriodDialog().isVisible(); }));
+    SaveThroughDialog(form->Control(CTestTrend::IDC_SAVE), "Monthly plan");
+    ASSERT_NE(form->ReportAsset(), nullptr);
+    EXPECT_EQ(form->GetDocument()->GetTitle(), "Test Case Results Trend   - Monthly plan");
+    // The stored dates follow the period.
+    CTestPlanReportAsset stored(m_backend, KindTrend);
+    stored.LoadByKey(form->ReportAsset()->Key());
+    QVariantList dates;
+    const CVexVariantArray values = stored.ListProperty(kTrendOverValues);
+    for (const auto& e : values.Entries())
+        dates << e.value.toDateTime().date();
+    EXPECT_EQ(dates, (QVariantList{QDate(2024, 1, 31), QDate(2024, 2, 28), QDate(2024, 3, 28)}));
+    Click(form->Control(CTestTrend::IDC_CLOSE));
+    ASSERT_TRUE(PumpUntil([] { return ReportFormTemplate(KindTrend)->GetDocuments().empty(); }));
+
+    auto* again = OpenThroughMenu<CTestTrend>("Monthly plan");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->TrendOverList()->currentText(), "Date");
+    EXPECT_EQ(again->TrendOnList()->currentText(), "Test Input");
+    EXPECT_EQ(Selected(again->ShowList()), QStringList{"Test Cases Planned"});
+    EXPECT_EQ(again->PeriodDialog().m_nInterval, 2);
+    EXPECT_EQ(again->PeriodDialog().m_nCount, 3);
+    EXPECT_EQ(again->PeriodDialog().m_startDate.date(), QDate(2024, 1, 31));
 }
 
 } // namespace
