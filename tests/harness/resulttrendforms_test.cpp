@@ -8,6 +8,7 @@
 #include "platform/vex/reportruncodes.h"
 #include "platform/win/document.h"
 #include "platform/win/mdichildwnd.h"
+#include "platform/win/cmdui.h"
 #include "platform/win/doctemplate.h"
 #include "platform/vex/vextypes.h"
 #include "platform/win/scriptedmessageboxes.h"
@@ -311,6 +312,15 @@ TEST_F(ResultTrendForms, ResultDistributionShowListFollowsTheField)
     EXPECT_TRUE(form->IsModified());
 }
 
+// The state of a chart-style command as the frame's toolbar asks for it.
+std::pair<bool, bool> Command(CView* form, int id)
+{
+    CCmdUI ui;
+    ui.m_nID = UINT(id);
+    form->OnCmdMsg(UINT(id), CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return {ui.m_bEnabled != FALSE, ui.m_nCheck != 0};
+}
+
 TEST_F(ResultTrendForms, ResultDistributionChartStylesFollowTheMeasures)
 {
     auto* form = NewForm<CResultDistribution>();
@@ -318,19 +328,35 @@ TEST_F(ResultTrendForms, ResultDistributionChartStylesFollowTheMeasures)
     using F = CResultDistribution;
     const int bars[] = {F::ID_BAR, F::ID_HBAR, F::ID_AREA, F::ID_LINE, F::ID_PIE};
     for (int id : bars)
-        EXPECT_TRUE(form->IsStyleEnabled(id)) << id;
-    EXPECT_FALSE(form->IsStyleEnabled(F::ID_STACK));
+        EXPECT_TRUE(Command(form, id).first) << id;
+    EXPECT_TRUE(Command(form, F::ID_BAR).second);
+    EXPECT_FALSE(Command(form, F::ID_STACK).first);
+    EXPECT_FALSE(Command(form, F::ID_TREE).first);
     ClickRows(form->ShowList(), {"Number Of Test Cases Passed", "Number Of Test Cases Failed"});
     EXPECT_EQ(form->m_nStyle, 9);
     for (int id : bars)
-        EXPECT_FALSE(form->IsStyleEnabled(id)) << id;
-    EXPECT_TRUE(form->IsStyleEnabled(F::ID_STACK));
-    EXPECT_TRUE(form->IsStyleEnabled(F::ID_HSTACK));
-    EXPECT_TRUE(form->IsStyleChecked(F::ID_STACK));
-    form->OnChartStyle(F::ID_HSTACK);
+        EXPECT_FALSE(Command(form, id).first) << id;
+    EXPECT_EQ(Command(form, F::ID_STACK), std::make_pair(true, true));
+    EXPECT_EQ(Command(form, F::ID_HSTACK), std::make_pair(true, false));
+    form->OnCmdMsg(F::ID_HSTACK, CN_COMMAND, nullptr, nullptr);
     EXPECT_EQ(form->m_nStyle, 10);
-    EXPECT_TRUE(form->IsStyleChecked(F::ID_HSTACK));
-    EXPECT_FALSE(form->IsStyleChecked(F::ID_STACK));
+    EXPECT_EQ(Command(form, F::ID_HSTACK), std::make_pair(true, true));
+    EXPECT_EQ(Command(form, F::ID_STACK), std::make_pair(true, false));
+    // Over a planning tree only the tree button is on.
+    ChooseByKeys(form->DistributeOverList(), "Test Plan");
+    EXPECT_EQ(Command(form, F::ID_TREE), std::make_pair(true, true));
+    EXPECT_FALSE(Command(form, F::ID_BAR).first);
+    EXPECT_FALSE(Command(form, F::ID_STACK).first);
+}
+
+TEST_F(ResultTrendForms, TrendStackCommandsSetTheStyle)
+{
+    auto* form = NewForm<CTestTrend>();
+    EXPECT_EQ(Command(form, CTestTrend::ID_STACK_CHART), std::make_pair(true, true));
+    form->OnCmdMsg(CTestTrend::ID_STACK_CHART2, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(Command(form, CTestTrend::ID_STACK_CHART2), std::make_pair(true, true));
+    EXPECT_EQ(Command(form, CTestTrend::ID_STACK_CHART), std::make_pair(true, false));
+    EXPECT_TRUE(form->IsModified());
 }
 
 TEST_F(ResultTrendForms, ResultDistributionLimitEditPutsBackANumberBetweenOneAndTen)
