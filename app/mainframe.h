@@ -150,6 +150,7 @@ public:
         vex::IVexAssetPtr script;
         QString build, logFolder, log;
         QStringList computers, computerLists;
+        QStringList scriptNames; // parallel to sourceNames
     };
     using RunEntry = std::function<void(const RunRequest&)>;
     static RunEntry SetRunEntry(RunEntry entry);

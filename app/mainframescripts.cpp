@@ -386,9 +386,14 @@ void CMainFrame::RunThroughTemporarySuite(RunRequest& request)
         Entry()(request);
         return;
     }
-    // The temporary suite component hands the run to the run entry, which
-    // launches nothing in this edition; the component lives for this call.
-    CScheduleComponent component;
+    // The temporary suite of the chosen test cases or script goes to the run
+    // entry, which launches nothing in this edition; the component lives
+    // for this call.
+    CScheduleComponent component(m_spProject);
+    vex::IVexAssetPtr suite;
+    if (m_spProject && (!request.caseNames.isEmpty() || !request.scriptNames.isEmpty()))
+        suite = component.BuildTemporarySuite({}, request.caseNames, request.sourceNames, request.scriptNames,
+                                              nullptr, false, 0, 0);
     auto find = [&](const QString& type, const QString& name) -> vex::IVexAssetPtr {
         try {
             return name.isEmpty() ? nullptr : m_spProject->AssetByName(type, name);
@@ -403,7 +408,7 @@ void CMainFrame::RunThroughTemporarySuite(RunRequest& request)
             folder = build->ChildByName(vex::type::LogFolder, request.logFolder);
     } catch (const _com_error&) {
     }
-    component.RunSuite(nullptr, build, folder, nullptr, request.computers, request.computerLists, true, false, 0, 0);
+    component.RunSuite(suite, build, folder, nullptr, request.computers, request.computerLists, true, false, 0, 0);
 }
 
 void CMainFrame::OnRunScriptOfType(int nIndex)
@@ -430,6 +435,7 @@ void CMainFrame::OnRunScriptOfType(int nIndex)
         RunRequest request;
         request.sourceNames << m_runSourceNames[nIndex];
         request.secondNames << second;
+        request.scriptNames << name;
         request.script = script;
         if (Dialog() ? Dialog()(QObject::tr("Run Test Script"), name, request)
                      : DefaultRunDialog(QObject::tr("Run Test Script"), name, request))
@@ -455,6 +461,7 @@ void CMainFrame::RunTestScript(const vex::IVexAssetPtr& spSource, const QString&
         RunRequest request;
         request.sourceNames << (spSource ? spSource->Name() : QString());
         request.secondNames << strSecond;
+        request.scriptNames << strScript;
         if (Dialog() ? Dialog()(QObject::tr("Run Test Script"), strScript, request)
                      : DefaultRunDialog(QObject::tr("Run Test Script"), strScript, request))
             RunThroughTemporarySuite(request);

@@ -80,6 +80,9 @@ CZandorApp::CZandorApp() : CWinApp(QString()), m_pComponent(std::make_unique<CPe
 
 CZandorApp::~CZandorApp()
 {
+    // The schedulers' workers call this object's overrides (the resource
+    // tick): they end before any of it goes, also after a quiet exit.
+    StopMonitorSchedulers();
     SetKillWinHelpHandler({});
     if (!m_templates.empty())
         ForgetDocTemplates();
@@ -536,7 +539,7 @@ BOOL CZandorApp::ProcessCommandLine(CCasewrightCommandLineInfo& cmd)
     const QStringList computerLists = ResolveNames(cmd.m_strComputerLists, "ComputerList", false);
     const int users = cmd.m_strNumUsers.isEmpty() ? 0 : cmd.m_strNumUsers.trimmed().toInt();
 
-    CScheduleComponent component;
+    CScheduleComponent component(m_spServer);
     component.RunSuite(suite, build, folder, log, computers, computerLists, false,
                        cmd.m_bIgnoreConfiguredTestCases != FALSE, 2, users);
     return TRUE;

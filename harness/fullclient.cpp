@@ -21,6 +21,7 @@
 #include "tpreports/reportformtemplates.h"
 #include "tpreports/resultdistribution.h"
 #include "tpreports/testtrend.h"
+#include "platform/vxlaunch/vxlaunchlibrary.h"
 
 #include <QMenu>
 
@@ -136,6 +137,10 @@ void RegisterFullClient()
     Menus() << kReportFormMenu;
     SetReportFormViewClass(3, RUNTIME_CLASS(CResultDistribution));
     SetReportFormViewClass(2, RUNTIME_CLASS(CTestTrend));
+    // Our launch library (virtual-user compiles) and the survey library of
+    // agent checks.
+    SetLaunchLibrary(&VxLaunchLibrary());
+    SetSurveyLibrary(&VxSurveyLibrary());
 }
 
 void AddFullClientMenus(CMainFrame& frame)

@@ -11,7 +11,7 @@ CBackgroundUpdateScheduler::~CBackgroundUpdateScheduler()
 
 void CBackgroundUpdateScheduler::StartWorker()
 {
-    m_worker = std::make_unique<CBackgroundUpdateSchedulerThread>(this);
+    m_worker = std::make_unique<CBackgroundUpdateSchedulerThread>(this, m_clock);
 }
 
 void CBackgroundUpdateScheduler::Start()

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CBackgroundUpdateSchedulerThread;
+class CSchedulerClock;
 
 class CBackgroundUpdateScheduler : public CUpdateScheduler
 {
@@ -32,6 +33,10 @@ public:
     quint32 GetInterval() const { return m_interval; }
     void SetInterval(quint32 ms) { m_interval = ms; }
 
+    // The time source of the worker (tests give a fake one); set before the
+    // first Start, and it must outlive the scheduler. Null: the system's.
+    void SetClock(CSchedulerClock* clock) { m_clock = clock; }
+
     // The worker, or null before the first Start.
     CBackgroundUpdateSchedulerThread* GetWorker() const { return m_worker.get(); }
 
@@ -40,5 +45,6 @@ private:
 
     std::unique_ptr<CBackgroundUpdateSchedulerThread> m_worker;
     std::atomic<quint32> m_interval = 5000;
+    CSchedulerClock* m_clock = nullptr;
     bool m_stopped = false;
 };

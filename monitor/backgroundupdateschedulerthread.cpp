@@ -1,25 +1,29 @@
 #include "monitor/backgroundupdateschedulerthread.h"
 
 #include "monitor/backgroundupdatescheduler.h"
+#include "monitor/schedulerclock.h"
 
 #include <QCoreApplication>
 
 #include <chrono>
 
-CBackgroundUpdateSchedulerThread::CBackgroundUpdateSchedulerThread(CBackgroundUpdateScheduler* scheduler)
-    : m_scheduler(scheduler), m_thread([this] { Run(); })
+CBackgroundUpdateSchedulerThread::CBackgroundUpdateSchedulerThread(CBackgroundUpdateScheduler* scheduler,
+                                                                   CSchedulerClock* clock)
+    : m_scheduler(scheduler), m_clock(clock ? clock : &CSchedulerClock::System())
 {
+    // A test clock wakes the worker after every advance, so that it looks
+    // at the time again.
+    m_clock->Subscribe(this, [this] {
+        std::lock_guard lock(m_mutex);
+        m_wake.notify_all();
+    });
+    m_thread = std::thread([this] { Run(); });
 }
 
 CBackgroundUpdateSchedulerThread::~CBackgroundUpdateSchedulerThread()
 {
     Stop();
-}
-
-quint32 CBackgroundUpdateSchedulerThread::TickCount()
-{
-    using namespace std::chrono;
-    return quint32(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    m_clock->Unsubscribe(this);
 }
 
 qint64 CBackgroundUpdateSchedulerThread::ComputeTimeout(quint32 now, quint32 lastTick, quint32 interval,
@@ -31,20 +35,34 @@ qint64 CBackgroundUpdateSchedulerThread::ComputeTimeout(quint32 now, quint32 las
     return elapsed < interval ? qint64(interval - elapsed) : 0;
 }
 
+void CBackgroundUpdateSchedulerThread::WaitForTick(std::unique_lock<std::mutex>& lock)
+{
+    const quint32 interval = m_scheduler->GetInterval();
+    const quint32 start = m_clock->TickCount();
+    const qint64 timeout = ComputeTimeout(start, m_lastTick, interval, m_state == Paused);
+    m_waitingTimeout = timeout;
+    m_changed.notify_all();
+    const auto woken = [this] { return m_signalled; };
+    if (m_clock->IsReal()) {
+        if (timeout < 0)
+            m_wake.wait(lock, woken);
+        else
+            m_wake.wait_for(lock, std::chrono::milliseconds(timeout), woken);
+    } else {
+        m_wake.wait(lock, [&] { return woken() || (timeout >= 0 && qint64(quint32(m_clock->TickCount() - start)) >= timeout); });
+    }
+    // The event resets itself; the interval runs from this wake.
+    m_signalled = false;
+    m_waitingTimeout = kNotWaiting;
+    m_lastTick = m_clock->TickCount();
+    ++m_wakes;
+}
+
 void CBackgroundUpdateSchedulerThread::Run()
 {
     std::unique_lock lock(m_mutex);
     while (m_state != Stopped) {
-        // Wait for the tick.
-        const qint64 timeout = ComputeTimeout(TickCount(), m_lastTick, m_scheduler->GetInterval(), m_state == Paused);
-        if (timeout < 0)
-            m_wake.wait(lock, [this] { return m_signalled; });
-        else
-            m_wake.wait_for(lock, std::chrono::milliseconds(timeout), [this] { return m_signalled; });
-        m_signalled = false;
-        m_lastTick = TickCount();
-        ++m_wakes;
-
+        WaitForTick(lock);
         // The command is not cleared: every later wake applies it again.
         switch (m_command) {
         case StartCommand:
@@ -73,7 +91,10 @@ void CBackgroundUpdateSchedulerThread::Give(Command command)
     std::lock_guard lock(m_mutex);
     if (m_state == Stopped)
         return;
-    m_command = command;
+    // An update-now only wakes the worker: storing it would throw away a
+    // start not yet applied and leave a new worker waiting for ever.
+    if (command != UpdateNowCommand)
+        m_command = command;
     m_signalled = true;
     m_wake.notify_one();
 }
@@ -131,4 +152,10 @@ quint64 CBackgroundUpdateSchedulerThread::WakeCount() const
 {
     std::lock_guard lock(m_mutex);
     return m_wakes;
+}
+
+qint64 CBackgroundUpdateSchedulerThread::WaitingTimeout() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_waitingTimeout;
 }

@@ -51,6 +51,9 @@ class ScenarioItemData : public CItemRecord<ScenarioItemData>
     QString event;
     int iterations = 1;
     int weight = 1;
+    // The nested suite a generated scenario was made from (run preparation
+    // only; not kept in the suite file).
+    QString sourceSuiteKey;
     bool operator==(const ScenarioItemData&) const = default;
 };
 

@@ -146,3 +146,10 @@ DsResult<QString> CMemorySuiteDatastore::ServerSetting(const QString& name)
         return DsResult<QString>::Fail(failWith, QStringLiteral("The settings are not available."));
     return DsResult<QString>::Ok(serverSettings.value(name));
 }
+
+DsResult<QStringList> CMemorySuiteDatastore::ScriptCompilerSetting(const QString& scriptName, const QString& setting)
+{
+    if (Failing("ScriptCompilerSetting"))
+        return DsResult<QStringList>::Fail(failWith, QStringLiteral("The compiler settings are not available."));
+    return DsResult<QStringList>::Ok(compilerSettings.value(scriptName + QLatin1Char('/') + setting));
+}

@@ -23,6 +23,7 @@ class CMemorySuiteDatastore : public ISuiteDatastore
     QStringList builds; // what a remembered run name is checked against
     QString localComputer = QStringLiteral("localhost");
     QHash<QString, QString> serverSettings; // name -> value
+    QHash<QString, QStringList> compilerSettings; // script name + "/" + setting -> list
 
     // When not 0, every call answers with this error number.
     int failWith = 0;
@@ -44,6 +45,7 @@ class CMemorySuiteDatastore : public ISuiteDatastore
     DsResult<DsSession> SessionByName(const QString& name) override;
     DsResult<bool> CheckRememberedRunName(const QString& name) override;
     DsResult<QString> ServerSetting(const QString& name) override;
+    DsResult<QStringList> ScriptCompilerSetting(const QString& scriptName, const QString& setting) override;
 
   private:
     bool Failing(const char* op);

@@ -146,6 +146,11 @@ void CSuite::SetFilePath(const QString& path)
     m_file->SetFileName(path);
 }
 
+ISuiteDatastore& CSuite::Datastore() const
+{
+    return m_datastore ? *m_datastore : CSuiteEnvironment::Datastore();
+}
+
 int CSuite::Load()
 {
     return m_file->LoadSuiteFile();

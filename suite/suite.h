@@ -52,6 +52,12 @@ class CSuite
     void SetModeValue(int mode) { m_mode = mode; }
 
     void SetFilePath(const QString& path);
+    // The datastore the suite's reading asks (not owned); the environment's
+    // when none is set. Run preparation sets its own, so that a worker
+    // thread never shares the application's connection.
+    void SetDatastore(ISuiteDatastore* datastore) { m_datastore = datastore; }
+    ISuiteDatastore& Datastore() const;
+    bool HasOwnDatastore() const { return m_datastore != nullptr; }
     SuiteFileReader& FileState() { return *m_file; }
     int Load();
     int SaveFile(int flag = 0);
@@ -103,6 +109,7 @@ class CSuite
     CItemTree* m_tree = nullptr;
     std::unique_ptr<SuiteFileReader> m_file;
     int m_mode = ModeNone;
+    ISuiteDatastore* m_datastore = nullptr;
 };
 
 // The display name that the active editor's suite records for an asset name.

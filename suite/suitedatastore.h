@@ -82,4 +82,10 @@ class ISuiteDatastore
     {
         return DsResult<QString>::Ok({});
     }
+    // A script's compiler settings of the server: the list named setting
+    // ("Defines" or "Libraries"); empty when there is none.
+    virtual DsResult<QStringList> ScriptCompilerSetting(const QString& /*scriptName*/, const QString& /*setting*/)
+    {
+        return DsResult<QStringList>::Ok({});
+    }
 };

@@ -7,6 +7,7 @@
 #include "suite/suite.h"
 #include "suite/suitedatastore.h"
 #include "suite/suiteenvironment.h"
+#include "suite/suitefilebytes.h"
 #include "suite/suitefileformat.h"
 #include "suite/suiteitemkind.h"
 #include "suite/suiteservices.h"
@@ -23,69 +24,9 @@ using namespace suitefile;
 namespace
 {
 
-// Thrown inside the reader when the file is damaged; caught at the top.
-struct DamagedFile {
-};
-
-class Bytes
-{
-  public:
-    explicit Bytes(const QByteArray& data) : m_p(data.constData()), m_n(data.size()) {}
-
-    int64_t Size() const { return m_n; }
-    bool Has(int64_t off, int64_t len) const
-    {
-        return off >= 0 && len >= 0 && off <= m_n && len <= m_n - off;
-    }
-    void Need(int64_t off, int64_t len) const
-    {
-        if (!Has(off, len))
-            throw DamagedFile{};
-    }
-    template <class T> T Get(int64_t off) const
-    {
-        Need(off, int64_t(sizeof(T)));
-        T out;
-        std::memcpy(&out, m_p + off, sizeof(T));
-        return out;
-    }
-    // A NUL-terminated text that must end before `end`; returns the offset after its NUL.
-    int64_t CString(int64_t off, int64_t end, QString* text) const
-    {
-        Need(off, 0);
-        end = std::min(end, m_n);
-        const void* nul = off < end ? std::memchr(m_p + off, 0, size_t(end - off)) : nullptr;
-        if (!nul)
-            throw DamagedFile{};
-        const int64_t len = static_cast<const char*>(nul) - (m_p + off);
-        if (text)
-            *text = DecodeText(m_p + off, qsizetype(len));
-        return off + len + 1;
-    }
-
-  private:
-    const char* m_p;
-    int64_t m_n;
-};
-
 void ShowMessage(const QString& text)
 {
     CSuiteEnvironment::Messages().Show(text, ISuiteMessages::Exclamation);
-}
-
-// Section header at `offset`: checks its tag and that `count` entries of
-// `entrySize` bytes fit. Returns the count (0 for an absent section).
-int SectionCount(const Bytes& b, int32_t offset, int32_t tag, int entrySize, int64_t* first)
-{
-    if (offset == 0)
-        return 0;
-    const auto h = b.Get<SectionHeader>(offset);
-    if (h.tag != tag || h.count < 0)
-        throw DamagedFile{};
-    *first = int64_t(offset) + int64_t(sizeof(SectionHeader));
-    if (entrySize > 0)
-        b.Need(*first, int64_t(h.count) * entrySize);
-    return h.count;
 }
 
 // The lists the run monitor's reading keeps (null for the editor's).
@@ -100,7 +41,7 @@ class TreeBuilder
   public:
     TreeBuilder(CSuite& suite, const Bytes& bytes, int version, const MonitorLists* monitor = nullptr)
         : m_suite(suite), m_tree(suite.Tree()), m_b(bytes), m_version(version),
-          m_showNumbers(CSuiteEnvironment::ShowNumericValues()), m_ds(CSuiteEnvironment::Datastore()),
+          m_showNumbers(CSuiteEnvironment::ShowNumericValues()), m_ds(suite.Datastore()),
           m_monitor(monitor), m_computerBase(suite.computers.size()), m_transactorBase(suite.transactors.size())
     {
     }
@@ -155,6 +96,14 @@ class TreeBuilder
     int m_closed = 0;
     int m_groupCount = 0;
     QStringList m_computerNames;
+    std::unique_ptr<CTestCaseMap> m_ownTestCases;
+
+    CTestCaseMap& OwnTestCaseCache()
+    {
+        if (!m_ownTestCases)
+            m_ownTestCases = std::make_unique<CTestCaseMap>(&m_ds);
+        return *m_ownTestCases;
+    }
 };
 
 TreeItem TreeBuilder::Insert(const QString& name, int kind, std::unique_ptr<CTreeItemData> record,
@@ -673,7 +622,11 @@ void TreeBuilder::ReadTestCase(int64_t off, int32_t len)
         isTestCase ? m_ds.TestCaseByName(t->testCaseName) : m_ds.ConfiguredTestCaseByName(t->testCaseName);
     t->itemName = found.ok() ? found.value.name : storedItemName;
     ReadDependencies(depsAt, off + len, n.depCount, &t->deps);
-    const int kind = GetSuiteItemIcon(*t);
+    // A suite with a datastore of its own keeps its icon look-ups there too.
+    const int kind = m_suite.HasOwnDatastore()
+                         ? CSuiteServices::TestCaseIconFrom(OwnTestCaseCache(), t->testCaseName,
+                                                            (t->flags & TestCaseItemData::kIsTestCase) != 0)
+                         : GetSuiteItemIcon(*t);
     const QString name = t->itemName;
     TreeItem item = Insert(name, kind, std::move(t), true);
     if (m_monitor) {

@@ -16,7 +16,12 @@ int CSuiteServices::GetTestCaseIcon(const QString& name, bool isTestCase)
     std::lock_guard lock(m_cacheMutex);
     if (!m_testCases)
         m_testCases = std::make_unique<CTestCaseMap>();
-    const TestCaseEntry* e = m_testCases->LookupTestCase(name);
+    return TestCaseIconFrom(*m_testCases, name, isTestCase);
+}
+
+int CSuiteServices::TestCaseIconFrom(CTestCaseMap& cache, const QString& name, bool isTestCase)
+{
+    const TestCaseEntry* e = cache.LookupTestCase(name);
     if (isTestCase) {
         if (!e)
             return 21;
@@ -30,7 +35,7 @@ int CSuiteServices::GetTestCaseIcon(const QString& name, bool isTestCase)
         return 26;
     if (e->parentName.isEmpty())
         return 24;
-    const TestCaseEntry* parent = m_testCases->LookupTestCase(e->parentName);
+    const TestCaseEntry* parent = cache.LookupTestCase(e->parentName);
     if (!parent)
         return 24;
     return parent->automated ? 27 : parent->manual ? 28 : 24;
@@ -58,20 +63,24 @@ void CSuiteServices::DropTestCaseCache()
 
 QString CSuiteServices::MakeUniqueSuiteName()
 {
+    return NextFreeSuiteName(SuiteString(suitestr::UniqueSuiteName), m_nameCounter);
+}
+
+QString NextFreeSuiteName(const QString& format, int& counter)
+{
     ISuiteDatastore& ds = CSuiteEnvironment::Datastore();
-    const QString format = SuiteString(suitestr::UniqueSuiteName);
-    QString name = FormatInserts(format, {QString::number(m_nameCounter)});
-    while (m_nameCounter < 0x7FFFFFFF) {
+    QString name = FormatInserts(format, {QString::number(counter)});
+    while (counter < 0x7FFFFFFF) {
         const auto found = ds.SuiteAssetByName(name);
         if (found.notFound())
             break;
         if (!found.ok())
             return name;
-        ++m_nameCounter;
-        name = FormatInserts(format, {QString::number(m_nameCounter)});
+        ++counter;
+        name = FormatInserts(format, {QString::number(counter)});
     }
-    if (m_nameCounter < 0x7FFFFFFF)
-        ++m_nameCounter;
+    if (counter < 0x7FFFFFFF)
+        ++counter;
     return name;
 }
 

@@ -19,6 +19,8 @@ class CSuiteServices
 
     // Item kind 21 to 28 of a test case (isTestCase) or configured test case.
     int GetTestCaseIcon(const QString& name, bool isTestCase);
+    // The same from a cache of the caller's (one bound to another datastore).
+    static int TestCaseIconFrom(CTestCaseMap& cache, const QString& name, bool isTestCase);
     void ForgetTestCase(const QString& name);
     void DropTestCaseCache();
     bool HasTestCaseCache() const { return m_testCases != nullptr; }
@@ -35,6 +37,11 @@ class CSuiteServices
     std::unique_ptr<CTestCaseMap> m_testCases;
     int m_nameCounter = 1;
 };
+
+// The first name of format ("%1!d!" for the number) from counter on that no
+// suite asset has; counter then stands after it. A datastore failure ends
+// the search with the name formatted so far.
+QString NextFreeSuiteName(const QString& format, int& counter);
 
 class TestCaseItemData;
 // The kind (21 to 28) of a test-case item from its record.

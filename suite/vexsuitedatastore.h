@@ -127,10 +127,32 @@ inline DsResult<QString> CVexSuiteDatastore::LocalComputerName()
     return vexsuitedatastore_detail::Ask<QString>(m_server, [&] { return m_server->LocalComputerName(); });
 }
 
+namespace vexsuitedatastore_detail
+{
+// The script type of a name: the type itself, or the type a test-script
+// source of that name names (suite items store the source's name).
+inline vex::IVexAssetPtr ScriptTypeNamed(const vex::IVexServerPtr& server, const QString& name)
+{
+    try {
+        return server->AssetByName(vex::type::TestScriptType, name);
+    } catch (const vex::_com_error& e) {
+        if (e.Number() != vex::err::NotFound)
+            throw;
+        vex::IVexAssetPtr source;
+        try {
+            source = server->AssetByName(QStringLiteral("TestScriptSource"), name);
+        } catch (const vex::_com_error&) {
+            throw e;
+        }
+        return server->AssetByName(vex::type::TestScriptType, source->Property(QStringLiteral("ScriptType")).toString());
+    }
+}
+} // namespace vexsuitedatastore_detail
+
 inline DsResult<QString> CVexSuiteDatastore::ScriptTypeIconPath(const QString& typeName)
 {
     return vexsuitedatastore_detail::Ask<QString>(m_server, [&] {
-        return m_server->AssetByName(vex::type::TestScriptType, typeName)
+        return vexsuitedatastore_detail::ScriptTypeNamed(m_server, typeName)
             ->Property(QStringLiteral("IconPath"))
             .toString();
     });
@@ -151,7 +173,7 @@ inline DsResult<QString> CVexSuiteDatastore::ScriptDisplayName(const QString& sc
                                                                const QString& typeName)
 {
     return vexsuitedatastore_detail::Ask<QString>(m_server, [&] {
-        const QString format = m_server->AssetByName(vex::type::TestScriptType, typeName)
+        const QString format = vexsuitedatastore_detail::ScriptTypeNamed(m_server, typeName)
                                    ->Property(QStringLiteral("DisplayFormat"))
                                    .toString();
         return format.contains(QLatin1String("%1")) ? format.arg(scriptName) : scriptName;
@@ -207,7 +229,8 @@ inline DsResult<DsSession> CVexSuiteDatastore::SessionByName(const QString& name
     return vexsuitedatastore_detail::Ask<DsSession>(m_server, [&] {
         const auto a = vexsuitedatastore_detail::FirstByName(m_server, vex::type::Session, name);
         DsSession s{a->Name(), {}};
-        const auto scripts = a->Children(QString::fromLatin1(vex::type::Script));
+        // The scripts generated from a session are linked to it.
+        const auto scripts = a->Links(QString::fromLatin1(vex::type::Script));
         for (long i = 1; scripts && i <= scripts->Count(); ++i)
             s.scripts << scripts->Item(i)->Name();
         return s;

@@ -33,7 +33,6 @@ constexpr int kWrongFormat = 5009;
 constexpr int kOldestReadable = 6;
 
 const QString kGeneral = QStringLiteral("General");
-const QString kLastQuery = QStringLiteral("Last Schedule Query");
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDlgOpnSched, CDialog)
@@ -60,12 +59,13 @@ BOOL CDlgOpnSched::OnInitDialog()
     auto* nameLabel = new QLabel(m_strNameLabel, dlg);
     nameLabel->setBuddy(m_pName);
     grid->addWidget(nameLabel, 0, 0);
-    grid->addWidget(AddControl(IDC_NAME, m_pName), 0, 1);
+    grid->addWidget(AddControl(m_nNameId, m_pName), 0, 1);
+    const int queryRow = AddOwnFields(grid, 1);
     m_pCombo = new QComboBox(dlg);
     auto* queryLabel = new QLabel(QStringLiteral("&Query:"), dlg);
     queryLabel->setBuddy(m_pCombo);
-    grid->addWidget(queryLabel, 1, 0);
-    grid->addWidget(AddControl(IDC_QUERY, m_pCombo), 1, 1);
+    grid->addWidget(queryLabel, queryRow, 0);
+    grid->addWidget(AddControl(IDC_QUERY, m_pCombo), queryRow, 1);
     auto* box = new QGroupBox(QStringLiteral("Select"), dlg);
     auto* boxLayout = new QVBoxLayout(box);
     m_pQuery = new CVexQuery;
@@ -73,7 +73,7 @@ BOOL CDlgOpnSched::OnInitDialog()
     list->setObjectName(QString::number(m_nListId));
     list->setMinimumSize(320, 220);
     boxLayout->addWidget(list);
-    grid->addWidget(box, 2, 0, 1, 2);
+    grid->addWidget(box, queryRow + 1, 0, 1, 2);
     auto* buttons = new QVBoxLayout;
     m_pOk = new QPushButton(QStringLiteral("OK"), dlg);
     m_pOk->setDefault(true);
@@ -89,7 +89,7 @@ BOOL CDlgOpnSched::OnInitDialog()
     buttons->addWidget(cancel);
     buttons->addWidget(help);
     buttons->addStretch();
-    grid->addLayout(buttons, 0, 2, 3, 1);
+    grid->addLayout(buttons, 0, 2, queryRow + 2, 1);
     m_pQuery->SetEventHandler([this](int event, int index) { return OnListEvent(event, index); });
 
     CDialog::OnInitDialog();
@@ -102,9 +102,8 @@ BOOL CDlgOpnSched::OnInitDialog()
             m_spProject = app ? app->m_spServer : nullptr;
             if (!m_spProject)
                 vex::ThrowError(vex::err::NotLoggedIn);
-            m_strQueryName = AfxGetApp()->GetProfileString(kGeneral, kLastQuery, {});
-            m_queryNames = SavedQueryNames(m_spProject, QString::fromLatin1(vex::type::Suite),
-                                           QString::fromLatin1(kAllSuitesQuery));
+            m_strQueryName = AfxGetApp()->GetProfileString(kGeneral, m_strLastQueryKey, {});
+            m_queryNames = SavedQueryNames(m_spProject, m_strAssetType, m_strAllQuery);
             m_pCombo->blockSignals(true);
             for (int i = 0; i < m_queryNames.size(); ++i)
                 m_pCombo->addItem(m_queryNames[i], i);
@@ -116,7 +115,7 @@ BOOL CDlgOpnSched::OnInitDialog()
             m_pQuery->SetProject(m_spProject);
             m_pQuery->Method2(QString());
             m_pQuery->Method18(0);
-            m_pQuery->SetAssetType(QString::fromLatin1(vex::type::Suite), 0);
+            m_pQuery->SetAssetType(m_strAssetType, 0);
             m_pQuery->SetQuery(m_spCurrentQuery);
             m_pQuery->Method23(1);
             m_pQuery->SetSelectionMode(1);
@@ -132,13 +131,33 @@ BOOL CDlgOpnSched::OnInitDialog()
 
 vex::IVexAssetPtr CDlgOpnSched::QueryNamed(const QString& name) const
 {
-    return SavedQueryNamed(m_spProject, name, QString::fromLatin1(kAllSuitesQuery));
+    return SavedQueryNamed(m_spProject, name, m_strAllQuery);
+}
+
+int CDlgOpnSched::AddOwnFields(QGridLayout*, int row)
+{
+    return row;
+}
+
+bool CDlgOpnSched::CanAccept() const
+{
+    return !TypedName().isEmpty();
+}
+
+QString CDlgOpnSched::TypedName() const
+{
+    return m_pName ? m_pName->text().trimmed() : QString();
+}
+
+void CDlgOpnSched::RememberQuery() const
+{
+    AfxGetApp()->WriteProfileString(kGeneral, m_strLastQueryKey, m_strQueryName);
 }
 
 void CDlgOpnSched::UpdateOk()
 {
     if (m_pOk)
-        m_pOk->setEnabled(!m_pName->text().trimmed().isEmpty());
+        m_pOk->setEnabled(CanAccept());
 }
 
 void CDlgOpnSched::OnChangeName()
@@ -181,7 +200,7 @@ void CDlgOpnSched::UseQuery(int comboIndex)
         m_spCurrentQuery = QueryNamed(m_strQueryName);
         m_pName->clear();
         m_pQuery->SetQuery(m_spCurrentQuery);
-        m_pQuery->SetAssetType(QString::fromLatin1(vex::type::Suite), 0);
+        m_pQuery->SetAssetType(m_strAssetType, 0);
         m_pQuery->Refresh();
     } catch (const vex::_com_error& e) {
         if (CZandorApp* app = AfxGetZandorApp())
@@ -201,7 +220,7 @@ void CDlgOpnSched::OnNewQuery()
         return;
     try {
         const auto query = m_spProject->NewAsset(QString::fromLatin1(vex::type::Query));
-        if (CVexAssetEditor::EditQuery(GetDialog(), {}, QString::fromLatin1(vex::type::Suite), query, m_spProject) != 1)
+        if (CVexAssetEditor::EditQuery(GetDialog(), {}, m_strAssetType, query, m_spProject) != 1)
             return;
         m_queryNames << query->Name();
         m_pCombo->addItem(query->Name(), int(m_queryNames.size() - 1));
@@ -219,7 +238,7 @@ void CDlgOpnSched::OnHelp()
 
 void CDlgOpnSched::OnOK()
 {
-    m_strName = m_pName->text().trimmed();
+    m_strName = TypedName();
     if (m_strName.isEmpty()) {
         AfxMessageBox(kBlank, MB_OK | MB_ICONEXCLAMATION);
         m_pName->setFocus();
@@ -255,6 +274,6 @@ void CDlgOpnSched::OnOK()
             return;
         }
     }
-    AfxGetApp()->WriteProfileString(kGeneral, kLastQuery, m_strQueryName);
+    RememberQuery();
     CDialog::OnOK();
 }

@@ -16,6 +16,7 @@
 class CAutoCompleteEdit;
 class CVexQuery;
 class QComboBox;
+class QGridLayout;
 class QPushButton;
 
 class CDlgOpnSched : public CDialog
@@ -39,11 +40,17 @@ class CDlgOpnSched : public CDialog
     QComboBox* GetQueryCombo() const { return m_pCombo; }
 
   protected:
-    // The twin dialogs that pick a suite the same way show their own
-    // caption, name label and list.
+    // The twin dialogs that pick an asset the same way show their own
+    // caption, name label, name and list ids, asset type, the query that
+    // lists every asset of the type and the profile value that remembers
+    // the query last used.
     QString m_strCaption = QStringLiteral("Open Suite");
     QString m_strNameLabel = QStringLiteral("&Suite name:");
+    int m_nNameId = IDC_NAME;
     int m_nListId = IDC_LIST;
+    QString m_strAssetType = QStringLiteral("Suite");
+    QString m_strAllQuery = QString::fromLatin1(kAllSuitesQuery);
+    QString m_strLastQueryKey = QStringLiteral("Last Schedule Query");
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -52,11 +59,21 @@ class CDlgOpnSched : public CDialog
     void OnNewQuery();
     void OnHelp();
 
+    // Rows of a twin's own fields, laid out below the name; returns the
+    // next free row.
+    virtual int AddOwnFields(QGridLayout* grid, int row);
+    // Whether OK may be pressed now.
+    virtual bool CanAccept() const;
+    void UpdateOk();
+    // The name typed, without surrounding blanks.
+    QString TypedName() const;
+    // Remembers the query in use for the next time.
+    void RememberQuery() const;
+
   private:
     bool OnListEvent(int event, int index);
     void UseQuery(int comboIndex);
     vex::IVexAssetPtr QueryNamed(const QString& name) const;
-    void UpdateOk();
 
     CVexQuery* m_pQuery = nullptr;
     CAutoCompleteEdit* m_pName = nullptr;

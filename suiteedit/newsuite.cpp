@@ -272,7 +272,10 @@ CSchedDoc* CNewSuitePaths::BuildSuiteFromWizard(const QStringList& testCases, co
 
 void CNewSuitePaths::NewSuiteFromExistingSession()
 {
-    QString session, group;
+    // Nothing in this program writes the remembered session; it is read
+    // all the same, so that a profile that names one opens with it.
+    QString session = AfxGetApp()->GetProfileString(QStringLiteral("General"), QStringLiteral("Last Session"), {});
+    QString group;
     if (!RunNewFromExistingSessionDialog(&session, &group))
         return;
     if (CSchedDoc* doc = NewSuiteFromSession(group, session)) {

@@ -4,11 +4,15 @@
 #include "platform/durable/durablefile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
+#include <string_view>
+#include <thread>
 
 namespace {
 
@@ -19,25 +23,25 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-void SkipBlanks(const std::string& s, size_t& pos)
+void SkipBlanks(std::string_view s, size_t& pos)
 {
     while (pos < s.size() && IsBlank(s[pos]))
         ++pos;
 }
 
-// The next word, or the text of a double-quoted item.
-bool NextItem(const std::string& s, size_t& pos, std::string& out)
+// The next word, or the text of a double-quoted item, as a view into s.
+bool NextItemView(std::string_view s, size_t& pos, std::string_view& out)
 {
     SkipBlanks(s, pos);
     if (pos >= s.size())
         return false;
     if (s[pos] == '"') {
         size_t e = s.find('"', pos + 1);
-        if (e == std::string::npos) {
-            out.assign(s, pos + 1);
+        if (e == std::string_view::npos) {
+            out = s.substr(pos + 1);
             pos = s.size();
         } else {
-            out.assign(s, pos + 1, e - pos - 1);
+            out = s.substr(pos + 1, e - pos - 1);
             pos = e + 1;
         }
         return true;
@@ -45,30 +49,127 @@ bool NextItem(const std::string& s, size_t& pos, std::string& out)
     size_t b = pos;
     while (pos < s.size() && !IsBlank(s[pos]))
         ++pos;
-    out.assign(s, b, pos - b);
+    out = s.substr(b, pos - b);
     return true;
 }
 
-bool NextInt(const std::string& s, size_t& pos, long long& out)
+bool NextItem(std::string_view s, size_t& pos, std::string& out)
 {
-    // A bare word is read in place: the number ends at the first blank,
-    // as it would in a copy of the word.
-    SkipBlanks(s, pos);
-    if (pos < s.size() && s[pos] != '"') {
-        const char* b = s.c_str() + pos;
-        char* e = nullptr;
-        out = std::strtoll(b, &e, 10);
-        while (pos < s.size() && !IsBlank(s[pos]))
-            ++pos;
-        return e != b;
-    }
-    std::string t;
-    if (!NextItem(s, pos, t))
+    std::string_view v;
+    if (!NextItemView(s, pos, v))
         return false;
-    const char* b = t.c_str();
-    char* e = nullptr;
-    out = std::strtoll(b, &e, 10);
-    return e != b;
+    out.assign(v);
+    return true;
+}
+
+// A decimal integer at the start of t, read as strtoll reads it (leading
+// blanks, a sign, saturation on overflow); false when there is none.
+bool ParseInt(std::string_view t, long long& out)
+{
+    size_t i = 0;
+    while (i < t.size() && (t[i] == ' ' || (t[i] >= '\t' && t[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        negative = t[i++] == '-';
+    size_t digits = i;
+    while (digits < t.size() && t[digits] >= '0' && t[digits] <= '9')
+        ++digits;
+    if (digits == i) {
+        out = 0;
+        return false;
+    }
+    unsigned long long magnitude = 0;
+    const auto r = std::from_chars(t.data() + i, t.data() + digits, magnitude);
+    const unsigned long long limit =
+        negative ? (unsigned long long)std::numeric_limits<long long>::max() + 1 : (unsigned long long)std::numeric_limits<long long>::max();
+    if (r.ec == std::errc::result_out_of_range || magnitude > limit)
+        out = negative ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+    else
+        out = negative ? (long long)(0 - magnitude) : (long long)magnitude;
+    return true;
+}
+
+bool NextInt(std::string_view s, size_t& pos, long long& out)
+{
+    std::string_view t;
+    if (!NextItemView(s, pos, t))
+        return false;
+    return ParseInt(t, out);
+}
+
+// The fields of a SET_TINFO line's value into a Response row.
+void ParseResponseRow(std::string_view value, CAnaGraphRow& row)
+{
+    size_t lp = 0;
+    long long iv = 0;
+    std::string_view t;
+    row.nFirst = NextInt(value, lp, iv) ? iv : 0;
+    NextItem(value, lp, row.strScript);
+    row.nSecond = NextInt(value, lp, iv) ? iv : 0;
+    NextItem(value, lp, row.name);
+    SkipBlanks(value, lp);
+    row.bPassed = value.compare(lp, 3, "\"P\"") == 0;
+    NextItemView(value, lp, t);
+    row.dStart = double(NextInt(value, lp, iv) ? iv : 0);
+    row.dEnd = double(NextInt(value, lp, iv) ? iv : 0);
+    NextItemView(value, lp, t); // "Non-X"
+    NextItem(value, lp, row.strTester);
+    row.nShownFile = NextInt(value, lp, iv) ? int(iv) : 0;
+}
+
+struct PendingResponseRow {
+    size_t index;
+    std::string_view value;
+};
+
+// Parses the Response rows found while the text was read, on several
+// threads when there are many; progress is told on the calling thread.
+void ParsePendingResponseRows(const std::vector<PendingResponseRow>& pending, std::vector<CAnaGraphRow>& rows,
+                              long long range, const CAnaReportOutputData::Progress& progress)
+{
+    constexpr size_t kChunk = 16384;
+    const size_t chunks = (pending.size() + kChunk - 1) / kChunk;
+    auto parseChunk = [&](size_t c) {
+        const size_t end = std::min(pending.size(), (c + 1) * kChunk);
+        for (size_t i = c * kChunk; i < end; ++i)
+            ParseResponseRow(pending[i].value, rows[pending[i].index]);
+    };
+    const size_t helpers =
+        chunks < 4 ? 0 : std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()) - 1, 7, chunks - 1});
+    std::atomic<size_t> next{0}, done{0};
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+        for (size_t c; !failed && (c = next++) < chunks;) {
+            try {
+                parseChunk(c);
+            } catch (...) {
+                failed = true;
+            }
+            ++done;
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    // This thread works too, and between its chunks tells how far all are.
+    for (size_t c; !failed && (c = next++) < chunks;) {
+        try {
+            parseChunk(c);
+        } catch (...) {
+            failed = true;
+        }
+        ++done;
+        if (progress)
+            progress(std::min<long long>(range, (long long)(std::min(done.load(), chunks) * kChunk)), range);
+    }
+    for (auto& t : threads)
+        t.join();
+    if (failed)
+        throw std::bad_alloc();
+    if (progress)
+        progress((long long)rows.size(), range);
 }
 
 std::string Quote(const std::string& s)
@@ -208,16 +309,17 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
     m_error.clear();
     size_t pos = 0;
     // One line without its line end; `raw` keeps the end for verbatim keys.
-    auto nextLine = [&](std::string& line, std::string* raw = nullptr) {
-        if (pos >= text.size())
+    const std::string_view all(text);
+    auto nextLine = [&](std::string_view& line, std::string* raw = nullptr) {
+        if (pos >= all.size())
             return false;
-        size_t e = text.find('\n', pos);
-        const size_t end = e == std::string::npos ? text.size() : e + 1;
+        size_t e = all.find('\n', pos);
+        const size_t end = e == std::string_view::npos ? all.size() : e + 1;
         if (raw)
-            raw->assign(text, pos, end - pos);
-        line.assign(text, pos, (e == std::string::npos ? text.size() : e) - pos);
+            raw->assign(all.substr(pos, end - pos));
+        line = all.substr(pos, (e == std::string_view::npos ? all.size() : e) - pos);
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+            line.remove_suffix(1);
         pos = end;
         return true;
     };
@@ -227,6 +329,15 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
         const size_t e = text.find('\n', pos);
         pos = e == std::string::npos ? text.size() : e + 1;
         return true;
+    };
+    // A Response output's rows are found first and their fields read
+    // afterwards, in parallel.
+    std::vector<PendingResponseRow> pending;
+    auto storeResponseRow = [&](std::string_view value) {
+        if (nDataKind == GDK_USAGE || (long long)ppRows.size() >= nRows)
+            return;
+        ppRows.emplace_back();
+        pending.push_back({ppRows.size() - 1, value});
     };
     auto storeRow = [&](CAnaGraphRow&& row) {
         if (nDataKind == GDK_USAGE)
@@ -238,7 +349,7 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
         if (progress && nDataKind == GDK_RESPONSE)
             progress((long long)ppRows.size(), nRows);
     };
-    auto readValues = [&](const std::string& data, std::vector<double>& out) {
+    auto readValues = [&](std::string_view data, std::vector<double>& out) {
         out.assign(size_t(std::max<long long>(nPoints, 0)), dHole);
         size_t p = 0;
         std::string t;
@@ -246,8 +357,10 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
             out[i] = Value(t);
     };
 
-    // Reused from line to line: a million rows make no million buffers.
-    std::string line, key, value, word;
+    // Lines, keys and values are views into the text: a million rows make
+    // no million copies of their lines.
+    std::string_view line, key, value;
+    std::string word;
     while (nextLine(line)) {
         if (line.empty())
             continue;
@@ -257,11 +370,12 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
             size_t kb = p;
             while (p < line.size() && !IsBlank(line[p]))
                 ++p;
-            key.assign(line, kb, p - kb);
+            key = line.substr(kb, p - kb);
             if (p < line.size())
                 ++p; // the one blank after the key
-            value.assign(line, std::min(p, line.size()));
+            value = line.substr(std::min(p, line.size()));
             size_t vp = 0;
+            word.clear();
             NextItem(value, vp, word);
 
             // A Response output is almost all SET_TINFO lines: they are looked at first.
@@ -269,23 +383,7 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
                 for (int i = 0; i < 3; ++i)
                     if (!skipLine())
                         return Fail("Invalid data.");
-                CAnaGraphRow row;
-                size_t lp = 0;
-                long long iv = 0;
-                std::string t;
-                row.nFirst = NextInt(value, lp, iv) ? iv : 0;
-                NextItem(value, lp, row.strScript);
-                row.nSecond = NextInt(value, lp, iv) ? iv : 0;
-                NextItem(value, lp, row.name);
-                SkipBlanks(value, lp);
-                row.bPassed = value.compare(lp, 3, "\"P\"") == 0;
-                NextItem(value, lp, t);
-                row.dStart = double(NextInt(value, lp, iv) ? iv : 0);
-                row.dEnd = double(NextInt(value, lp, iv) ? iv : 0);
-                NextItem(value, lp, t); // "Non-X"
-                NextItem(value, lp, row.strTester);
-                row.nShownFile = NextInt(value, lp, iv) ? int(iv) : 0;
-                storeRow(std::move(row));
+                storeResponseRow(value);
             } else if (key == "GRAPH_TYPE") {
                 nDataKind = KindFromWord(word);
                 if (!nDataKind)
@@ -296,9 +394,9 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
             } else if (key == "X_TITLE" || key == "Y_TITLE" || key == "HEADER_STRINGS" || key == "FOOTER_STRINGS") {
                 size_t b = value.find_first_not_of('"');
                 std::string t;
-                if (b != std::string::npos) {
+                if (b != std::string_view::npos) {
                     size_t e = value.find('"', b);
-                    t = value.substr(b, e == std::string::npos ? std::string::npos : e - b);
+                    t = value.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b);
                 }
                 (key == "X_TITLE" ? strXTitle : key == "Y_TITLE" ? strYTitle : key == "HEADER_STRINGS" ? strHeader : strFooter) = t;
             } else if (key == "GRAPHSTYLE") {
@@ -328,15 +426,15 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
             } else if (key == "RESPONSEUPPER") {
                 dResponseUpper = std::strtod(word.c_str(), nullptr);
             } else if (key == "CIDFILTERTYPE") {
-                strCmdIdFilterType = value.empty() ? "STRING" : value;
+                strCmdIdFilterType = value.empty() ? std::string("STRING") : std::string(value);
             } else if (key == "CIDFILTERSTRING") {
-                strCmdIdFilterString = value.empty() ? "*" : value;
+                strCmdIdFilterString = value.empty() ? std::string("*") : std::string(value);
             } else if (key == "FILTEROPERATION") {
                 bFilterOr = word == "OR";
             } else if (key == "POINT_LABELS") {
-                szPointLabels = value;
+                szPointLabels = std::string(value);
             } else if (key == "XAXIS") {
-                std::string xl;
+                std::string_view xl;
                 if (!nextLine(xl, &strXAxisLine))
                     return Fail("Invalid data.");
                 pXValues.clear();
@@ -345,7 +443,7 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
                 while (NextInt(xl, xp, v) && (long long)pXValues.size() < std::max<long long>(nPoints, kMaxPoints))
                     pXValues.push_back(v);
             } else if (key == "SET_LABEL") {
-                std::string data;
+                std::string_view data;
                 if (!nextLine(data))
                     return Fail("Invalid data.");
                 CAnaGraphRow row;
@@ -390,6 +488,7 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
             if (!NextInt(line, p, n) || !NextInt(line, p, m) || n < 0 || m < 0 || m > kMaxPoints)
                 return Fail("Invalid data.");
             SetCounts(n, m);
+            pending.clear();
             // Room for every row the text can hold (a Response row takes four
             // lines of well over 64 bytes), so that the rows are not moved
             // again and again as they grow.
@@ -412,6 +511,8 @@ bool CAnaReportOutputData::ReadText(const std::string& text, const Progress& pro
             continue;
         }
     }
+    if (!pending.empty())
+        ParsePendingResponseRows(pending, ppRows, nRows, progress);
     SetGraphType(nGraphType);
     PrepareRows();
     return true;
@@ -459,7 +560,9 @@ void CAnaReportOutputData::PrepareRows()
             continue;
         if (nDataKind == GDK_STATUS)
             ppRowNames.push_back(r.name);
-        else
+        else if (nDataKind != GDK_RESPONSE)
+            // A Response output's views take the names from its rows: a
+            // million responses need no second list of a million names.
             ppShownNames.push_back(r.name);
         pShownIndex.push_back((long long)i);
     }

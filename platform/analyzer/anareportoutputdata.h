@@ -87,7 +87,7 @@ public:
 
     // Built by PrepareRows.
     long long nShownRows = 0;
-    std::vector<std::string> ppShownNames;
+    std::vector<std::string> ppShownNames; // not for Response: its rows hold the names
     std::vector<long long> pShownIndex;
     std::vector<std::string> ppRowNames, ppRowNumbers; // Status
     std::vector<std::string> ppLabels;

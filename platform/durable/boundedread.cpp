@@ -11,7 +11,9 @@
 namespace durable {
 
 namespace {
-ReadResult Read(const QString& path, qint64 maxBytes, bool refuseLarger, QByteArray& bytes, QString* error)
+// Into a QByteArray or a std::string, so that neither is read through a copy.
+template <class Bytes>
+ReadResult Read(const QString& path, qint64 maxBytes, bool refuseLarger, Bytes& bytes, QString* error)
 {
     bytes.clear();
     auto fail = [&](ReadResult r, const QString& why) {
@@ -45,7 +47,7 @@ ReadResult Read(const QString& path, qint64 maxBytes, bool refuseLarger, QByteAr
     bytes.resize(qsizetype(st.st_size));
     qint64 done = 0;
     for (;;) {
-        if (done == bytes.size()) {
+        if (done == qint64(bytes.size())) {
             // One byte more than the size said: a file that grew past the bound is refused.
             if (done >= maxBytes) {
                 char probe;
@@ -58,7 +60,7 @@ ReadResult Read(const QString& path, qint64 maxBytes, bool refuseLarger, QByteAr
             }
             bytes.resize(qsizetype(std::min<qint64>(maxBytes, done + 65536)));
         }
-        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        const ssize_t n = ::read(fd, bytes.data() + done, size_t(qint64(bytes.size()) - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -85,11 +87,8 @@ ReadResult ReadFileStart(const QString& path, qint64 count, QByteArray& bytes)
 
 ReadResult ReadBoundedFile(const std::string& path, uint64_t maxBytes, std::string& bytes)
 {
-    QByteArray read;
-    const ReadResult r =
-        ReadBoundedFile(QFile::decodeName(QByteArray::fromStdString(path)), qint64(std::min<uint64_t>(maxBytes, INT64_MAX)), read);
-    bytes.assign(read.constData(), size_t(read.size()));
-    return r;
+    return Read(QFile::decodeName(QByteArray::fromStdString(path)), qint64(std::min<uint64_t>(maxBytes, INT64_MAX)), true,
+                bytes, nullptr);
 }
 
 } // namespace durable

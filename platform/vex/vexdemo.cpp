@@ -157,6 +157,22 @@ struct Demo
             scripts << make(s, nullptr, "Script", QLatin1String(name),
                             {{"Type", QLatin1String(type)}, {"FilePath", file}, {"Source", QStringLiteral("Default")}});
         }
+        // A virtual-user script of the load-script source, in our script format
+        // (docs/vu-script-format.md), for the compiler and the checker.
+        writeFile(scriptDir + QStringLiteral("/vu/browse_and_buy.s"),
+                  "# Browse the shop and buy one item\n"
+                  "think 2\n"
+                  "transaction begin browse\n"
+                  "request GET_/catalogue duration 180 outcome pass\n"
+                  "request GET_/item/42 duration 95 outcome pass\n"
+                  "transaction end browse\n"
+                  "sync checkout_gate\n"
+                  "transaction begin buy\n"
+                  "request POST_/cart duration 140 outcome pass\n"
+                  "request POST_/pay duration 420 outcome pass\n"
+                  "verify order_total expect pass\n"
+                  "transaction end buy\n"
+                  "think 1.5\n");
         // Source control: one script kept with two versions, one checked out.
         {
             srcctl::CSourceControl store = srcctl::CSourceControl::OfProject(s->DataFolder());
@@ -179,6 +195,21 @@ struct Demo
                 out->SetProperty(QStringLiteral("SourceControlState"), 3);
                 out->SetProperty(QStringLiteral("CheckedOutBy"), user);
                 out->Commit();
+            }
+        }
+        // A recorded session with the two scripts generated from it, from
+        // which File > New Suite builds a suite.
+        {
+            const auto session = make(s, nullptr, "Session", QStringLiteral("Shop session"),
+                                      {{"Description", QStringLiteral("Recorded: log in, then buy")}});
+            for (const char* name : {"Recorded login", "Recorded purchase"}) {
+                const QString file = scriptDir + QStringLiteral("/vu/") +
+                                     QString::fromLatin1(name).toLower().replace(u' ', u'_') + QStringLiteral(".s");
+                writeFile(file, QByteArray("// ") + name + " (generated from a recorded session)\n");
+                session->AddLink(QStringLiteral("Script"),
+                                 make(s, nullptr, "Script", QLatin1String(name),
+                                      {{"Type", QStringLiteral("VU")}, {"FilePath", file},
+                                       {"Source", QStringLiteral("Load scripts")}}));
             }
         }
         make(s, nullptr, "TestInputType", QStringLiteral("Requirements"), {{"Description", QStringLiteral("Product requirements")}});

@@ -5,6 +5,11 @@
 #include "app/mainframe.h"
 #include "app/zandorapp.h"
 #include "launch/launchstate.h"
+#include "launch/schedulecomponent.h"
+#include "suite/itemrecords.h"
+#include "suite/suite.h"
+#include "suite/suiteenvironment.h"
+#include "suite/vexsuitedatastore.h"
 #include "platform/vex/vexadmin.h"
 #include "platform/vex/vexprojectfile.h"
 #include "platform/win/cmdui.h"
@@ -314,6 +319,42 @@ TEST_F(ScriptMenusTest, RunCommandsRefuseWhatTheyMayNotRunAndHandTheRestToTheRun
     other->Logout();
     CMainFrame::SetRunEntry(nullptr);
     CMainFrame::SetRunDialog(nullptr);
+}
+
+// Without a run entry of its own the frame builds the temporary suite of the
+// script and hands it to the suite component's launch entry.
+TEST_F(ScriptMenusTest, AScriptRunsThroughATemporarySuite)
+{
+    AddSources({{"Datastore"}});
+    CVexSuiteDatastore datastore(server);
+    CSuiteEnvironment::SetDatastore(&datastore);
+    ASSERT_NE(MakeFrame(true, 0), nullptr);
+    struct Recorder : ILaunchEntry {
+        std::vector<SuiteLaunch> launches;
+        void Launch(SuiteLaunch launch) override { launches.push_back(std::move(launch)); }
+    } recorder;
+    SetLaunchEntry(&recorder);
+    CMainFrame::SetRunDialog([](const QString&, const QString&, CMainFrame::RunRequest&) { return true; });
+
+    frame->RunTestScript(server->AssetByName("TestScriptSource", "src 01"), "Login", "key-1");
+    ASSERT_EQ(recorder.launches.size(), 1u);
+    const SuiteLaunch& launch = recorder.launches[0];
+    ASSERT_TRUE(launch.suite);
+    EXPECT_EQ(launch.suite->Name(), QStringLiteral("Temporary Suite 1"));
+    EXPECT_TRUE(launch.temporarySuite);
+    CSuite suite;
+    suite.SetFilePath(launch.suite->Property(QStringLiteral("FilePath")).toString());
+    ASSERT_EQ(suite.Load(), 1);
+    const TreeItem selector = suite.Tree().GetChild(suite.Tree().GetChild(suite.GroupRoot()));
+    ASSERT_TRUE(selector);
+    auto* script = dynamic_cast<ScriptItemData*>(suite.Tree().GetItemData(suite.Tree().GetChild(selector)));
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->location, QStringLiteral("Login"));
+    EXPECT_EQ(script->source, QStringLiteral("src 01"));
+
+    SetLaunchEntry(nullptr);
+    CMainFrame::SetRunDialog(nullptr);
+    CSuiteEnvironment::SetDatastore(nullptr);
 }
 
 TEST_F(ScriptMenusTest, AChangedSourceOrADeletedScriptTypeMakesTheNextRebuildReadTheSourcesAgain)

@@ -9,6 +9,7 @@
 #include "platform/win/propertysheet.h"
 #include "suite/groupresource.h"
 #include "suite/suitefilereader.h"
+#include "suiteedit/newsessiondialog.h"
 #include "suiteedit/newsuite.h"
 #include "suiteedit/newsuitewizard.h"
 
@@ -228,6 +229,101 @@ TEST_F(NewSuiteTest, ChoiceRememberedAndCopyOfAnExistingSuiteLeavesTheOriginalAl
     NewSuiteRequestHandlers().newSuite();
     ASSERT_TRUE(PumpUntil([&] { return direct && !QApplication::activeModalWidget(); }));
     EXPECT_EQ(FileBytes(path), before);
+}
+
+// New Suite from an existing session: the name completes from the list,
+// OK needs a listed session and a group name, blank and unknown names are
+// refused, and OK builds the group around the session's scripts.
+TEST_F(NewSuiteTest, SessionPickedByTypeAheadBuildsItsGroupAndScenario)
+{
+    const auto old = m_server->CreateAsset(QStringLiteral("Session"), QStringLiteral("Old session"));
+    CScriptedMessageBoxes boxes;
+    bool chose = false, picked = false;
+    AnswerModal<QDialog>(
+        [&](QDialog* dlg) {
+            auto* b = dlg->findChild<QAbstractButton*>(QStringLiteral("1027"));
+            ASSERT_NE(b, nullptr);
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+            QTest::mouseClick(dlg->findChild<QPushButton*>(QString::number(IDOK)), Qt::LeftButton);
+            AnswerModal<QDialog>(
+                [&](QDialog* pick) {
+                    auto* self = dynamic_cast<CDlgNewSession*>(CDialog::ActiveModal());
+                    if (!self || pick->windowTitle() != QStringLiteral("New from Existing Session")) {
+                        ADD_FAILURE() << pick->windowTitle().toStdString();
+                        pick->reject();
+                        return;
+                    }
+                    auto* name = pick->findChild<QLineEdit*>(QString::number(CDlgNewSession::IDC_SESSION));
+                    auto* group = self->GetGroupEdit();
+                    auto* ok = pick->findChild<QPushButton*>(QString::number(IDOK));
+                    ASSERT_NE(name, nullptr);
+                    EXPECT_EQ(group->text(), QStringLiteral("User Group1"));
+                    QListWidget* list = self->GetQueryList()->GetList();
+                    ASSERT_TRUE(PumpUntil([&] { return list->count() > 0; }));
+                    EXPECT_FALSE(ok->isEnabled()) << "no session chosen yet";
+
+                    // Blanks only are refused even with a session selected.
+                    QTest::keyClicks(name, QStringLiteral("Sho"));
+                    EXPECT_EQ(name->text(), QStringLiteral("Shop session")) << "completed from the list";
+                    EXPECT_EQ(name->selectedText(), QStringLiteral("p session"));
+                    EXPECT_TRUE(ok->isEnabled());
+                    QTest::keyClick(name, Qt::Key_Backspace);
+                    EXPECT_EQ(name->text(), QStringLiteral("Sho")) << "Backspace does not complete again";
+                    name->selectAll();
+                    QTest::keyClicks(name, QStringLiteral("Shop session"));
+                    group->selectAll();
+                    QTest::keyClick(group, Qt::Key_Delete);
+                    EXPECT_FALSE(ok->isEnabled()) << "a user group needs a name";
+                    QTest::keyClicks(group, QStringLiteral("  "));
+                    boxes.Expect(QStringLiteral("You must enter data in this field."));
+                    QTest::mouseClick(ok, Qt::LeftButton);
+                    EXPECT_TRUE(pick->isVisible());
+                    EXPECT_TRUE(group->hasFocus());
+                    group->selectAll();
+                    QTest::keyClicks(group, QStringLiteral("Shoppers"));
+
+                    // A name no session has cannot be chosen; a session
+                    // deleted while it is chosen is refused on OK.
+                    name->selectAll();
+                    QTest::keyClicks(name, QStringLiteral("Shop session 2"));
+                    EXPECT_FALSE(ok->isEnabled());
+                    name->selectAll();
+                    QTest::keyClicks(name, QStringLiteral("Old session"));
+                    ASSERT_TRUE(ok->isEnabled());
+                    m_server->DeleteAsset(old->Key());
+                    boxes.Expect(QStringLiteral("No session by this name is registered with this project.\n"
+                                                "Please select an existing session."));
+                    QTest::mouseClick(ok, Qt::LeftButton);
+                    EXPECT_TRUE(pick->isVisible());
+                    EXPECT_TRUE(name->hasFocus());
+                    name->selectAll();
+                    QTest::keyClicks(name, QStringLiteral("Shop session"));
+                    ASSERT_TRUE(ok->isEnabled());
+                    QTest::mouseClick(ok, Qt::LeftButton);
+                },
+                &picked);
+        },
+        &chose);
+    ChooseFromMenu({QStringLiteral("&Suite"), QStringLiteral("Ne&w Suite...")});
+    ASSERT_TRUE(PumpUntil([&] { return picked && !QApplication::activeModalWidget() && Untitled(); }));
+    EXPECT_TRUE(boxes.AllShown());
+    EXPECT_EQ(m_app->GetProfileString(QStringLiteral("General"), QStringLiteral("Last Session Query"), QStringLiteral("-")),
+              QStringLiteral("All Sessions"));
+    const CItemTree& tree = Untitled()->GetSuite().Tree();
+    const TreeItem group = FindGroupByName(tree, QStringLiteral("Shoppers"));
+    ASSERT_NE(group, nullptr);
+    TreeItem def = nullptr;
+    for (TreeItem c = tree.GetChild(ScenariosRoot(tree)); c; c = tree.GetNextSibling(c))
+        if (tree.GetItemText(c) == QStringLiteral("Shop session"))
+            def = c;
+    ASSERT_NE(def, nullptr) << "the session's scenario definition";
+    QStringList scripts;
+    for (TreeItem child = tree.GetChild(def); child; child = tree.GetNextSibling(child)) {
+        auto* data = static_cast<ScriptItemData*>(tree.GetItemData(child));
+        scripts << data->location;
+        EXPECT_EQ(data->source, QStringLiteral("VU"));
+    }
+    EXPECT_EQ(scripts, QStringList({QStringLiteral("Recorded login"), QStringLiteral("Recorded purchase")}));
 }
 
 TEST_F(NewSuiteTest, RequestForASuiteAroundAScriptSavesItAndASecondRequestActivatesIt)

@@ -2,6 +2,7 @@
 #include "platform/analyzer/anareportoutputdata.h"
 
 #include <QFile>
+#include <climits>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -272,4 +273,89 @@ TEST(ControlFile, RoundTripAndItsRules)
     EXPECT_FALSE(QFile::exists(dir.filePath("long.ctl")));
 }
 
+} // namespace
+
+namespace {
+// Many responses are read in parallel chunks: every row lands in its place,
+// and rows past the count line's number are still dropped.
+TEST(GraphData, ManyResponsesReadBackEqualAndInOrder)
+{
+    CAnaReportOutputData d;
+    d.nDataKind = GDK_RESPONSE;
+    d.SetGraphType(2);
+    for (int i = 0; i < 100000; ++i) {
+        CAnaGraphRow r;
+        r.name = "Cmd" + std::to_string(i % 37);
+        r.strScript = "Script" + std::to_string(i % 5);
+        r.strTester = "G[" + std::to_string(i % 11) + "]";
+        r.bPassed = i % 13 != 0;
+        r.dEnd = 1000.0 + i;
+        r.dStart = r.dEnd - (i % 300);
+        r.nFirst = i % 11;
+        r.nSecond = i;
+        r.nShownFile = i % 7 != 0;
+        d.ppRows.push_back(r);
+    }
+    d.nRows = (long long)d.ppRows.size();
+    std::string text = d.WriteText();
+    CAnaReportOutputData back;
+    long long lastProgress = -1, range = 0;
+    ASSERT_TRUE(back.ReadText(text, [&](long long pos, long long r) {
+        lastProgress = pos;
+        range = r;
+    })) << back.error();
+    EXPECT_EQ(lastProgress, range);
+    ASSERT_EQ(back.ppRows.size(), d.ppRows.size());
+    for (size_t i = 0; i < d.ppRows.size(); ++i) {
+        CAnaGraphRow want = d.ppRows[i];
+        want.bShown = back.ppRows[i].bShown;
+        ASSERT_EQ(back.ppRows[i], want) << "row " << i;
+    }
+
+    // A count line of 70,000: the rest are not kept.
+    const std::string from = " 100000 0\n", to = " 70000 0\n";
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, from.size(), to);
+    CAnaReportOutputData cut;
+    ASSERT_TRUE(cut.ReadText(text)) << cut.error();
+    ASSERT_EQ(cut.ppRows.size(), 70000u);
+    EXPECT_EQ(cut.ppRows.back().nSecond, 69999);
+}
+
+// The integers of a response line read the way the C library reads them:
+// a sign, digits up to the first other character, saturation on overflow.
+TEST(GraphData, ResponseIntegersReadLikeTheCLibrary)
+{
+    struct Case {
+        const char* first;
+        long long want;
+    } cases[] = {
+        {"12", 12},
+        {"+12", 12},
+        {"-7", -7},
+        {"12abc", 12},
+        {"\"34\"", 34},
+        {"\" 56\"", 56},
+        {"abc", 0},
+        {"99999999999999999999", LLONG_MAX},
+        {"-99999999999999999999", LLONG_MIN},
+        {"9223372036854775807", LLONG_MAX},
+        {"-9223372036854775808", LLONG_MIN},
+        {"9223372036854775808", LLONG_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        const std::string text = std::string("# GRAPH_TYPE RESPONSE\nARRAY 1 2\n# SET_TINFO ") + c.first +
+                                 " \"S\" 3 \"Cmd\" \"P\" 10 20 \"Non-X\" \"G[1]\" 1\n2\n10 20\n1 1\n";
+        CAnaReportOutputData d;
+        ASSERT_TRUE(d.ReadText(text)) << d.error();
+        ASSERT_EQ(d.ppRows.size(), 1u);
+        EXPECT_EQ(d.ppRows[0].nFirst, c.want);
+        EXPECT_EQ(d.ppRows[0].strScript, "S");
+        EXPECT_EQ(d.ppRows[0].nSecond, 3);
+        EXPECT_EQ(d.ppRows[0].dEnd, 20);
+        EXPECT_EQ(d.ppRows[0].strTester, "G[1]");
+    }
+}
 } // namespace
