@@ -1,6 +1,7 @@
 #include "tpreports/reptreeview.h"
 
 #include "platform/vex/reportruncodes.h"
+#include "platform/vexui/sourcefilterdlg.h"
 #include "platform/vexui/vexasseteditor.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/waitcursor.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -49,16 +49,11 @@ CRepTreeView::FilterEditor& Editor()
     return editor;
 }
 
+// The source's filter editor of the datastore's dialogs; it answers the
+// current filter when the user cancels, which changes nothing.
 std::optional<QString> DefaultFilterEditor(QWidget* owner, const QString& sourceName, const QString& current)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(
-        owner, QStringLiteral("Filter %1").arg(sourceName),
-        QStringLiteral("Test inputs to show (field op value; ... with op =, <>, contains or begins):"),
-        QLineEdit::Normal, current, &ok);
-    if (!ok)
-        return std::nullopt;
-    return text;
+    return vexui::EditSourceFilter(owner, sourceName, current);
 }
 
 // The measure cells in the colours of their words.

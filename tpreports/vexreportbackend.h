@@ -3,6 +3,7 @@
 #include "platform/vex/vexserver.h"
 #include "tpreports/testplanreportbackend.h"
 
+#include <map>
 #include <memory>
 
 namespace vex {
@@ -28,6 +29,12 @@ public:
     vex::CVexTreeResultPtr RunTreeReport(int kind, const CReportRunProperties& props,
                                          const std::optional<QStringList>& logKeys, const Progress& progress) override;
     vex::IVexServerPtr Server() const override { return m_server; }
+    void LockReport(const QString& key) override;
+    void UnlockReport(const QString& key) override;
+    bool IsReportLockedByOther(const QString& key) override;
+    bool HasRight(const QString& assetType, int code) override;
+    std::vector<std::pair<QString, QString>> SavedCaseQueries() override;
+    bool EditCaseQuery(QWidget* owner, QString& key, QString& name) override;
 
     static QString AssetTypeOf(int kind);
     static int KindOf(const QString& assetType);
@@ -39,4 +46,7 @@ private:
 
     vex::IVexServerPtr m_server;
     std::unique_ptr<vex::VexDb> m_db;
+    // The definitions this backend locked, so that the lock is taken and
+    // released on the same asset object.
+    std::map<QString, vex::IVexAssetPtr> m_locked;
 };
