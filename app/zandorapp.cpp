@@ -17,6 +17,7 @@
 #include "platform/vxsys/pelksys.h"
 #include "platform/vexui/vexassetmanager.h"
 #include "tpreports/openreport.h"
+#include "tpreports/reportformtemplates.h"
 #include "tpreports/vexreportbackend.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/doctemplate.h"
@@ -720,7 +721,8 @@ BOOL CZandorApp::OnPlanningReportCommand(UINT nID, int nCode, void* pExtra, AFX_
         }
         if (nID == r.newId) {
             openExisting = 0;
-            // The report templates are not registered in this edition.
+            // The report templates are registered by the full client only.
+            OpenReportForm(r.kind);
             return TRUE;
         }
         if (!m_spServer)
@@ -736,8 +738,10 @@ BOOL CZandorApp::OnPlanningReportCommand(UINT nID, int nCode, void* pExtra, AFX_
             m_strOpenReportName = chooser.m_strReportName;
         } catch (const _com_error& e) {
             DisplayComError(e);
+            return TRUE;
         }
-        // The report templates are not registered in this edition.
+        // The report templates are registered by the full client only.
+        OpenReportForm(r.kind);
         return TRUE;
     }
     return FALSE;

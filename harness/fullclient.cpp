@@ -19,6 +19,10 @@
 #include "suiteedit/suitesettingscommands.h"
 #include "tpreports/reporttcanaltemplate.h"
 #include "platform/vxlaunch/vxlaunchlibrary.h"
+#include "tpreports/distreport.h"
+#include "tpreports/reportformtemplates.h"
+#include "tpreports/resultdistribution.h"
+#include "tpreports/testtrend.h"
 
 #include <QMenu>
 
@@ -39,6 +43,7 @@ constexpr unsigned kNewSuiteMenu = 1297;
 constexpr unsigned kSuiteCheckMenu = 1300;
 constexpr unsigned kTestInputMenu = 1302;
 constexpr unsigned kTestScriptMenu = 1303;
+constexpr unsigned kReportFormMenu = 1304;
 
 QList<unsigned>& Menus()
 {
@@ -125,6 +130,19 @@ void RegisterFullClient()
     // The test-script window and View > Test Scripts.
     AfxRegisterHarnessTemplate(CreateTestScriptTemplate);
     Menus() << kTestScriptMenu;
+    // The report definition forms and Reports > New and Open of the three
+    // test-planning reports.
+    AfxRegisterHarnessTemplate(CreateDistReportTemplate);
+    AfxRegisterHarnessTemplate(CreateResultDistributionTemplate);
+    AfxRegisterHarnessTemplate(CreateTestTrendTemplate);
+    Menus() << kReportFormMenu;
+    // The three forms in their windows (a test may have set forms of its own).
+    if (!ReportFormViewClass(1))
+        SetReportFormViewClass(1, RUNTIME_CLASS(CDistReport));
+    if (!ReportFormViewClass(2))
+        SetReportFormViewClass(2, RUNTIME_CLASS(CTestTrend));
+    if (!ReportFormViewClass(3))
+        SetReportFormViewClass(3, RUNTIME_CLASS(CResultDistribution));
     // Our launch library (virtual-user compiles) and the survey library of
     // agent checks.
     SetLaunchLibrary(&VxLaunchLibrary());

@@ -21,6 +21,31 @@ void CTestPlanReportAsset::LoadByKey(const QString& key)
 
 void CTestPlanReportAsset::Save() { m_backend->SaveReport(m_key, m_kind, m_name, m_props); }
 
+void CTestPlanReportAsset::SaveAsNew(const QString& name)
+{
+    QString key;
+    m_backend->SaveReport(key, m_kind, name, m_props);
+    m_key = key;
+    m_name = name;
+}
+
+bool CTestPlanReportAsset::IsLockedByOther() const
+{
+    return !m_key.isEmpty() && m_backend->IsReportLockedByOther(m_key);
+}
+
+void CTestPlanReportAsset::Lock()
+{
+    if (!m_key.isEmpty())
+        m_backend->LockReport(m_key);
+}
+
+void CTestPlanReportAsset::Unlock()
+{
+    if (!m_key.isEmpty())
+        m_backend->UnlockReport(m_key);
+}
+
 VexReportResult CTestPlanReportAsset::Run(const std::optional<QStringList>& logKeys,
                                           const ITestPlanReportBackend::Progress& progress) const
 {

@@ -28,6 +28,12 @@ public:
     void LoadByKey(const QString& key);
     // Stores the properties; a new asset is created under its name.
     void Save();
+    // Stores the properties as a new definition under name.
+    void SaveAsNew(const QString& name);
+    // The edit lock of the stored definition.
+    bool IsLockedByOther() const;
+    void Lock();
+    void Unlock();
     // The report run: the counts of this definition over the given logs.
     VexReportResult Run(const std::optional<QStringList>& logKeys,
                         const ITestPlanReportBackend::Progress& progress) const;

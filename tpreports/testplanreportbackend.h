@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
+
 // What the test-planning reports need of the datastore: report definitions
 // stored as assets, the report run that computes the counts, and the logs a
 // run may be asked to read. Every call may throw (a datastore error), which
@@ -48,4 +50,18 @@ public:
     // sources, builds, iterations) in the store's collection order; the run
     // command completes and checks the category values with them.
     virtual QStringList AssetKeys(const QString& assetType) = 0;
+
+    // The edit lock of a stored definition, held by this session until
+    // unlocked or the session ends.
+    virtual void LockReport(const QString& key) {}
+    virtual void UnlockReport(const QString& key) {}
+    // True when another session holds the definition's lock.
+    virtual bool IsReportLockedByOther(const QString& key) { return false; }
+    // The current user holds the right code on the asset type.
+    virtual bool HasRight(const QString& assetType, int code) { return true; }
+    // The saved test-case queries (key, name) in store order.
+    virtual std::vector<std::pair<QString, QString>> SavedCaseQueries() { return {}; }
+    // The query editor on a new (empty key) or stored test-case query; true
+    // when the user confirmed, with the query's key and name.
+    virtual bool EditCaseQuery(QWidget* owner, QString& key, QString& name) { return false; }
 };

@@ -4,6 +4,7 @@
 #include "platform/vex/vexdb.h"
 #include "platform/vex/vexprojectfile.h"
 #include "platform/vex/vextypes.h"
+#include "platform/vexui/vexasseteditor.h"
 
 namespace {
 const QString kListTag = QString::fromLatin1(CReportRunProperties::kStoredListTag);
@@ -159,4 +160,53 @@ QStringList CVexReportBackend::AssetKeys(const QString& assetType)
         if (const vex::IVexAssetPtr a = assets->Item(i))
             keys << a->Key();
     return keys;
+}
+
+void CVexReportBackend::LockReport(const QString& key)
+{
+    const vex::IVexAssetPtr asset = m_server->AssetByKey(key);
+    asset->Lock();
+    m_locked[key] = asset;
+}
+
+void CVexReportBackend::UnlockReport(const QString& key)
+{
+    const auto it = m_locked.find(key);
+    const vex::IVexAssetPtr asset = it != m_locked.end() ? it->second : m_server->AssetByKey(key);
+    if (it != m_locked.end())
+        m_locked.erase(it);
+    asset->Unlock();
+}
+
+bool CVexReportBackend::IsReportLockedByOther(const QString& key)
+{
+    return m_server->AssetByKey(key)->IsLockedByOther();
+}
+
+bool CVexReportBackend::HasRight(const QString& assetType, int code)
+{
+    const vex::IVexUserPtr user = m_server ? m_server->CurrentUser() : nullptr;
+    return user && user->HasRight(assetType, code) != 0;
+}
+
+std::vector<std::pair<QString, QString>> CVexReportBackend::SavedCaseQueries()
+{
+    std::vector<std::pair<QString, QString>> out;
+    const vex::IVexAssetCollectionPtr queries = m_server->AllAssets(QString::fromLatin1(vex::type::Query));
+    for (long i = 1; queries && i <= queries->Count(); ++i)
+        if (const vex::IVexAssetPtr q = queries->Item(i);
+            q && q->Property(QStringLiteral("AssetType")).toString() == QLatin1String(vex::type::Case))
+            out.emplace_back(q->Key(), q->Name());
+    return out;
+}
+
+bool CVexReportBackend::EditCaseQuery(QWidget* owner, QString& key, QString& name)
+{
+    const vex::IVexAssetPtr query = key.isEmpty() ? m_server->NewAsset(QString::fromLatin1(vex::type::Query))
+                                                  : m_server->AssetByKey(QString::fromLatin1(vex::type::Query), key);
+    if (CVexAssetEditor::EditQuery(owner, {}, QString::fromLatin1(vex::type::Case), query, m_server) != 1)
+        return false;
+    key = query->Key();
+    name = query->Name();
+    return true;
 }

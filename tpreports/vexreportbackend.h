@@ -3,6 +3,7 @@
 #include "platform/vex/vexserver.h"
 #include "tpreports/testplanreportbackend.h"
 
+#include <map>
 #include <memory>
 
 namespace vex {
@@ -25,6 +26,12 @@ public:
     QStringList LogKeysOfBuild(const QString& buildKey) override;
     std::vector<LogEntry> Logs() override;
     QStringList AssetKeys(const QString& assetType) override;
+    void LockReport(const QString& key) override;
+    void UnlockReport(const QString& key) override;
+    bool IsReportLockedByOther(const QString& key) override;
+    bool HasRight(const QString& assetType, int code) override;
+    std::vector<std::pair<QString, QString>> SavedCaseQueries() override;
+    bool EditCaseQuery(QWidget* owner, QString& key, QString& name) override;
 
     static QString AssetTypeOf(int kind);
     static int KindOf(const QString& assetType);
@@ -36,4 +43,7 @@ private:
 
     vex::IVexServerPtr m_server;
     std::unique_ptr<vex::VexDb> m_db;
+    // The definitions this backend locked, so that the lock is taken and
+    // released on the same asset object.
+    std::map<QString, vex::IVexAssetPtr> m_locked;
 };

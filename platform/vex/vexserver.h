@@ -112,6 +112,8 @@ public:
         ThrowError(err::NotSupported, QStringLiteral("This store has no custom properties."),
                    QStringLiteral("IVexServer"));
     }
+    // The names of the project's users, sorted.
+    virtual QStringList UserNames() const { return {}; }
     // Named project values ("DatabaseType" ...); invalid when not set.
     virtual QVariant ProjectProperty(const QString& name) const = 0;
     virtual QString LocalComputerName() const = 0;

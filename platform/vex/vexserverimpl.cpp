@@ -152,6 +152,8 @@ void VexServerImpl::SetExtractedPropertyTypes(const QStringList& names)
     store()->SetExtractedPropertyTypes(names);
 }
 
+QStringList VexServerImpl::UserNames() const { return store()->UserNames(); }
+
 QList<PropertyDefinition> VexServerImpl::PropertyDefinitions(const QString& typeName) const
 {
     return store()->PropertyDefinitions(typeName);

@@ -31,6 +31,7 @@ public:
     void SetExtractedPropertyTypes(const QStringList& names) override;
     QList<PropertyDefinition> PropertyDefinitions(const QString& typeName) const override;
     void SetPropertyDefinitions(const QString& typeName, const QList<PropertyDefinition>& definitions) override;
+    QStringList UserNames() const override;
     QVariant ProjectProperty(const QString& name) const override;
     QString LocalComputerName() const override;
 

@@ -1394,6 +1394,15 @@ void VexStore::SetExtractedPropertyTypes(const QStringList& names)
     vex::SetExtractedPropertyTypes(Db(), names);
 }
 
+QStringList VexStore::UserNames() const
+{
+    QStringList out;
+    VexQuery q(Db(), QStringLiteral("SELECT name FROM vex_user ORDER BY name"));
+    while (q.Next())
+        out << q.Text(0);
+    return out;
+}
+
 QList<PropertyDefinition> VexStore::PropertyDefinitions(const QString& typeName) const
 {
     QList<PropertyDefinition> out;

@@ -103,6 +103,8 @@ public:
     void SetExtractedPropertyTypes(const QStringList& names);
     // Custom properties of an asset type; setting them needs its customise right.
     QList<PropertyDefinition> PropertyDefinitions(const QString& typeName) const;
+    // The project's user names, sorted.
+    QStringList UserNames() const;
     void SetPropertyDefinitions(const QString& typeName, const QList<PropertyDefinition>& definitions);
 
     // Assets

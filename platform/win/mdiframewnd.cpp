@@ -363,6 +363,9 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 void CMDIFrameWnd::OnIdleUpdateCmdUI()
 {
     CFrameWnd::OnIdleUpdateCmdUI();
+    // The active child's own toolbars follow its commands too.
+    if (CMDIChildWnd* child = MDIGetActive())
+        child->OnIdleUpdateCmdUI();
 }
 
 QMdiSubWindow* AfxShowInMainMdiArea(QWidget* window)

@@ -13,8 +13,13 @@
 
 BOOL CToolBar::Create(CFrameWnd* pParentFrame, UINT nID, const QString& title)
 {
-    auto* main = pParentFrame ? qobject_cast<QMainWindow*>(pParentFrame->GetWidget()) : nullptr;
-    if (!main)
+    return CreateIn(pParentFrame, pParentFrame ? qobject_cast<QMainWindow*>(pParentFrame->GetWidget()) : nullptr, nID,
+                    title);
+}
+
+BOOL CToolBar::CreateIn(CFrameWnd* pParentFrame, QMainWindow* main, UINT nID, const QString& title)
+{
+    if (!pParentFrame || !main)
         return FALSE;
     auto* bar = new QToolBar(title, main);
     bar->setObjectName(QString("toolbar%1").arg(nID));

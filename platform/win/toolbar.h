@@ -8,12 +8,16 @@
 #include <vector>
 
 class QToolBar;
+class QMainWindow;
 class QAction;
 class CFrameWnd;
 
 class CToolBar : public CWnd {
 public:
     BOOL Create(CFrameWnd* pParentFrame, UINT nID, const QString& title);
+    // The same inside host, a window of the frame's own (an MDI child's
+    // client, whose frame widget is the MDI area's sub window).
+    BOOL CreateIn(CFrameWnd* pParentFrame, QMainWindow* host, UINT nID, const QString& title);
     BOOL LoadToolBar(UINT nIDResource);
     BOOL SetButtons(const std::vector<UINT>& ids); // 0 = separator
     int GetCount() const;
