@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
-#include <QScrollArea>
 #include <QTimer>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
@@ -99,12 +98,6 @@ CDistReport::CDistReport() : CReportFormView(IDD), m_protocol(ReportFormTraits::
 
 CDistReport::~CDistReport() = default;
 
-BOOL CDistReport::UpdateData(BOOL bSaveAndValidate)
-{
-    CDataExchange dx(this, bSaveAndValidate);
-    DoDataExchange(&dx);
-    return !dx.m_bFailed;
-}
 
 // ---- controls
 
@@ -276,16 +269,13 @@ void CDistReport::OnInitialUpdate()
 void CDistReport::FitFrame()
 {
     CFrameWnd* frame = GetParentFrame();
-    auto* scroll = GetWidget() ? GetWidget()->findChild<QScrollArea*>() : nullptr;
-    if (!frame || !frame->GetWidget() || !scroll || !scroll->widget())
+    QWidget* view = GetWidget();
+    if (!frame || !frame->GetWidget() || !view)
         return;
-    // The form sits at the top left of its window.
-    if (auto* pane = scroll->widget()->findChild<QDialog*>(QString(), Qt::FindDirectChildrenOnly))
-        pane->move(0, 0);
     QWidget* outer = frame->GetWidget();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(outer->parentWidget()))
         outer = sub;
-    const QSize missing = (scroll->widget()->size() - scroll->viewport()->size()).expandedTo(QSize(0, 0));
+    const QSize missing = (FormSize() - view->size()).expandedTo(QSize(0, 0));
     if (missing.width() > 0 || missing.height() > 0)
         outer->resize(outer->size() + missing);
 }

@@ -100,10 +100,8 @@ public:
     void RememberSavedValues() override;
     bool RequiredChoiceEmpty() const override;
 
-    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
-
 protected:
-    void DoDataExchange(CDataExchange* pDX);
+    void DoDataExchange(CDataExchange* pDX) override;
 
     void OnDistributeOverChange();
     void OnStackChange();
