@@ -18,10 +18,11 @@
 #include "suiteedit/suitetemplate.h"
 #include "suiteedit/suitesettingscommands.h"
 #include "tpreports/reporttcanaltemplate.h"
+#include "platform/vxlaunch/vxlaunchlibrary.h"
+#include "tpreports/distreport.h"
 #include "tpreports/reportformtemplates.h"
 #include "tpreports/resultdistribution.h"
 #include "tpreports/testtrend.h"
-#include "platform/vxlaunch/vxlaunchlibrary.h"
 
 #include <QMenu>
 
@@ -135,8 +136,13 @@ void RegisterFullClient()
     AfxRegisterHarnessTemplate(CreateResultDistributionTemplate);
     AfxRegisterHarnessTemplate(CreateTestTrendTemplate);
     Menus() << kReportFormMenu;
-    SetReportFormViewClass(3, RUNTIME_CLASS(CResultDistribution));
-    SetReportFormViewClass(2, RUNTIME_CLASS(CTestTrend));
+    // The three forms in their windows (a test may have set forms of its own).
+    if (!ReportFormViewClass(1))
+        SetReportFormViewClass(1, RUNTIME_CLASS(CDistReport));
+    if (!ReportFormViewClass(2))
+        SetReportFormViewClass(2, RUNTIME_CLASS(CTestTrend));
+    if (!ReportFormViewClass(3))
+        SetReportFormViewClass(3, RUNTIME_CLASS(CResultDistribution));
     // Our launch library (virtual-user compiles) and the survey library of
     // agent checks.
     SetLaunchLibrary(&VxLaunchLibrary());

@@ -28,6 +28,15 @@ if [ "${CASEWRIGHT_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake --build build-asan -j "$JOBS"
 fi
 
+# The run monitor's core under ThreadSanitizer: a feed thread and the
+# look-ups of the windows running together.
+if [ "${CASEWRIGHT_SKIP_SANITIZE:-0}" != 1 ]; then
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCASEWRIGHT_TSAN=ON \
+    -DCASEWRIGHT_BUILD_BENCH=OFF
+  cmake --build build-tsan -j "$JOBS" --target monitor_tests
+  TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/monitor/monitor_tests
+fi
+
 # Tests that measure a latency against the clock (cancel within 100 ms,
 # notices within a second, the heartbeat period) run on their own after the
 # rest, so that a loaded machine does not decide their outcome.

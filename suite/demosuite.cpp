@@ -43,7 +43,7 @@ TreeItem Script(CSuite& suite, TreeItem parent, const QString& name, int iterati
     s->name = name;
     s->iterations = iterations;
     s->weight = weight;
-    s->source = QStringLiteral("GUI");
+    s->source = QStringLiteral("Default"); // the demo project's GUI script source
     s->location = name;
     s->event = event;
     return Add(suite, parent, name, KindScript, std::move(s));

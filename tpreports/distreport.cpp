@@ -21,6 +21,9 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
@@ -34,14 +37,6 @@ constexpr const char* kTargetDistribute = "Distribute Over";
 constexpr const char* kTargetStack = "Stack";
 constexpr const char* kGraph = "Graph";
 constexpr const char* kTree = "Tree";
-constexpr const char* kAssetType = "TCDistReport";
-constexpr unsigned kHelpContext = 0x20000 + CDistReport::IDD;
-
-std::function<std::shared_ptr<ITestPlanReportBackend>()>& BackendFactory()
-{
-    static std::function<std::shared_ptr<ITestPlanReportBackend>()> factory;
-    return factory;
-}
 
 QVariant I32(qint32 v) { return QVariant::fromValue(v); }
 QVariant I16(qint16 v) { return QVariant::fromValue(v); }
@@ -59,7 +54,7 @@ void WriteList(CTestPlanReportAsset& asset, const char* key, const QStringList& 
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CDistReport, CFormView)
+BEGIN_MESSAGE_MAP(CDistReport, CReportFormView)
     ON_CBN_SELCHANGE(IDC_DISTRIBUTE_OVER, OnDistributeOverChange)
     ON_CBN_SELCHANGE(IDC_STACK, OnStackChange)
     ON_BN_CLICKED(IDC_DISTRIBUTE_VALUES, OnDistributeOverValues)
@@ -76,6 +71,12 @@ BEGIN_MESSAGE_MAP(CDistReport, CFormView)
     ON_EN_CHANGE(IDC_DESCRIPTION, OnFieldChange)
     ON_BN_CLICKED(IDC_RUN, OnRun)
     ON_BN_CLICKED(IDC_HELP, OnHelp)
+    ON_BN_CLICKED(IDC_SAVE, OnSave)
+    ON_BN_CLICKED(IDC_SAVE_AS, OnSaveAs)
+    ON_BN_CLICKED(IDC_CLOSE, OnCloseButton)
+    ON_CBN_SELCHANGE(IDC_QUERY, OnQueryChange)
+    ON_BN_CLICKED(IDC_NEW_QUERY, OnNewQuery)
+    ON_BN_CLICKED(IDC_EDIT_QUERY, OnEditQuery)
     ON_COMMAND(ID_BAR_CHART, OnBarChart)
     ON_COMMAND(ID_STACK_CHART, OnStackChart)
     ON_COMMAND(ID_HBAR_CHART, OnHBarChart)
@@ -94,13 +95,15 @@ BEGIN_MESSAGE_MAP(CDistReport, CFormView)
     ON_UPDATE_COMMAND_UI(ID_TREE_CHART, OnUpdateTreeChart)
 END_MESSAGE_MAP()
 
-CDistReport::CDistReport() : CFormView(IDD) {}
+CDistReport::CDistReport() : CReportFormView(IDD), m_protocol(ReportFormTraits::Distribution(), *this) {}
 
 CDistReport::~CDistReport() = default;
 
-void CDistReport::SetBackendFactory(std::function<std::shared_ptr<ITestPlanReportBackend>()> factory)
+BOOL CDistReport::UpdateData(BOOL bSaveAndValidate)
 {
-    BackendFactory() = std::move(factory);
+    CDataExchange dx(this, bSaveAndValidate);
+    DoDataExchange(&dx);
+    return !dx.m_bFailed;
 }
 
 // ---- controls
@@ -124,30 +127,29 @@ void CDistReport::SetReadOnly(int id)
         m->setReadOnly(true);
 }
 
-void CDistReport::BuildControls(QDialog* pForm)
+void CDistReport::MakeControls()
 {
-    CFormView::BuildControls(pForm);
-    // The view has no window yet: the controls are found in the form.
-    const auto control = [pForm](int id) { return pForm->findChild<QWidget*>(QString::number(id)); };
-    if (auto* show = qobject_cast<QListWidget*>(control(IDC_SHOW_LIST))) {
+    if (auto* show = ShowList()) {
         show->setSelectionMode(QAbstractItemView::ExtendedSelection);
         // A selection made with the mouse or the keys marks the form as
         // changed, whichever row is current.
         QObject::connect(show, &QListWidget::itemSelectionChanged, show, [this] { OnFieldChange(); });
     }
     for (int id : {int(IDC_TITLE), int(IDC_X_AXIS), int(IDC_Y_AXIS)})
-        if (auto* e = qobject_cast<QLineEdit*>(control(id)))
+        if (auto* e = qobject_cast<QLineEdit*>(GetDlgItemWidget(id)))
             e->setMaxLength(40);
-    auto* count = qobject_cast<QLineEdit*>(control(IDC_COUNT));
+    auto* count = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_COUNT));
     if (count) {
         count->setMaxLength(2);
         count->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), count));
     }
-    if (QWidget* placeholder = control(IDC_COUNT_SPIN)) {
-        auto* spin = new CCustomSpin(pForm);
+    // The up-down control stands where the resource leaves its place.
+    if (QWidget* placeholder = GetDlgItemWidget(IDC_COUNT_SPIN)) {
+        auto* spin = new CCustomSpin(placeholder->parentWidget());
         spin->setGeometry(placeholder->geometry());
         spin->SetBuddy(count);
         spin->SetRange(1, 10);
+        spin->show();
         delete placeholder;
         AddControl(IDC_COUNT_SPIN, spin);
     }
@@ -221,56 +223,43 @@ void CDistReport::FillLists()
             counts->addItem(text);
     }
     counts->setCurrentIndex(-1);
-    FillQueryList();
+    m_protocol.FillQueryList();
 }
 
 void CDistReport::OnInitialUpdate()
 {
     // What the controls report while the form fills them is not the user's.
     m_bLoading = true;
-    CFormView::OnInitialUpdate();
+    MakeControls();
+    UpdateData(FALSE);
     m_strTestInput = AfxLoadString(1149);
     m_strTestPlan = AfxLoadString(1150);
-    CZandorApp* app = AfxGetZandorApp();
-    if (!m_project && app)
+    if (CZandorApp* app = AfxGetZandorApp(); app && !m_project)
         m_project = app->m_spServer;
-    m_pBackend = BackendFactory() ? BackendFactory()()
-                                  : (m_project ? std::make_shared<CVexReportBackend>(m_project) : nullptr);
     m_treeValues.m_project = m_project;
-    try {
-        m_bRightToChange = m_project && m_project->CurrentUser() &&
-                           m_project->CurrentUser()->HasRight(QLatin1String(kAssetType), 1) != 0;
-    } catch (const _com_error&) {
-        m_bRightToChange = false;
-    }
+    m_listValues.SetSource(ListValues::DatastoreSource(m_project));
     Enable(IDC_SAVE, false);
     Enable(IDC_SAVE_AS, false);
     Enable(IDC_DISTRIBUTE_VALUES, false);
     Enable(IDC_STACK_VALUES, false);
     m_nShowZeroCounts = 1;
     m_strTitle = AfxFormatPrintf(AfxLoadString(1423), {QString()});
-    if (CDocument* doc = GetDocument())
-        m_strBaseTitle = doc->GetTitle();
     m_nCount = 1;
     m_strYAxis = AfxLoadString(1427);
-    m_bReadOnly = false;
-    m_bLockHeld = false;
 
+    // The right, the base title, the new asset or the opened one with its
+    // lock (a definition that cannot be read is reported; the form then
+    // starts as a new one).
+    m_protocol.Start(GetDocument());
     // A datastore error ends the loading; the form keeps what it has.
     try {
         m_strValueList.clear();
-        if (!m_pBackend)
-            throw _com_error(vex::HRESULT(0x80004003u), QStringLiteral("Invalid pointer"));
-        m_pReportAsset = std::make_shared<CTestPlanReportAsset>(m_pBackend, KindDistribution);
         FillLists();
-        if (app && app->m_bOpenDistReport) {
-            m_bStored = true;
-            Enable(IDC_SAVE_AS, m_bRightToChange);
+        if (m_protocol.IsStored()) {
+            Enable(IDC_SAVE_AS, RightToChange());
             Enable(IDC_SAVE, false);
-            m_pReportAsset->LoadByKey(app->m_strDistReportKey);
-            OpenExistingDefinition();
             LoadProperties();
-            if (!m_bRightToChange)
+            if (!RightToChange())
                 EnableEditing(false);
         }
         ApplyLimitControls();
@@ -279,16 +268,32 @@ void CDistReport::OnInitialUpdate()
     UpdateData(FALSE);
     m_bLoading = false;
     SetModified(false);
-    m_bModified = false;
-    if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetWidget())
-        frame->GetWidget()->adjustSize();
+    // The frame fits itself to the form once it is laid out.
+    QTimer::singleShot(0, GetWidget(), [this] { FitFrame(); });
     m_bInitialised = true;
+}
+
+void CDistReport::FitFrame()
+{
+    CFrameWnd* frame = GetParentFrame();
+    auto* scroll = GetWidget() ? GetWidget()->findChild<QScrollArea*>() : nullptr;
+    if (!frame || !frame->GetWidget() || !scroll || !scroll->widget())
+        return;
+    // The form sits at the top left of its window.
+    if (auto* pane = scroll->widget()->findChild<QDialog*>(QString(), Qt::FindDirectChildrenOnly))
+        pane->move(0, 0);
+    QWidget* outer = frame->GetWidget();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(outer->parentWidget()))
+        outer = sub;
+    const QSize missing = (scroll->widget()->size() - scroll->viewport()->size()).expandedTo(QSize(0, 0));
+    if (missing.width() > 0 || missing.height() > 0)
+        outer->resize(outer->size() + missing);
 }
 
 void CDistReport::ApplyLimitControls()
 {
     const bool on = m_nShowLimit != 0;
-    const bool enable = on && m_bRightToChange;
+    const bool enable = on && RightToChange();
     for (int id : {int(IDC_COUNT), int(IDC_COUNT_SPIN), int(IDC_COUNT_ORDER)})
         Enable(id, enable);
     if (on) {
@@ -315,7 +320,7 @@ void CDistReport::SelectMeasure(const std::vector<int>& codes)
 
 void CDistReport::LoadProperties()
 {
-    const CReportRunProperties& p = m_pReportAsset->Properties();
+    const CReportRunProperties& p = m_protocol.Asset()->Properties();
     QComboBox* over = Combo(IDC_DISTRIBUTE_OVER);
     // 1-2: the field and its chosen values.
     if (const QVariant v = p.Get(QLatin1String(kDistributeOver)); IsInt32(v)) {
@@ -339,8 +344,8 @@ void CDistReport::LoadProperties()
                     std::make_shared<CVexVariantArray>(p.GetList(QLatin1String(kInputSourceFilter)));
         } else {
             PrepareListPicker(QLatin1String(kTargetDistribute), m_strDistributeOver, -1, false);
-            m_listDistributeValues.clear();
-            CopyStringList(values, m_listDistributeValues);
+            m_listValues.m_distributeOverValues.clear();
+            CopyStringList(values, m_listValues.m_distributeOverValues);
         }
     }
     // 3: the stack, or the measures of a tree.
@@ -374,10 +379,10 @@ void CDistReport::LoadProperties()
             Enable(IDC_STACK_VALUES, enabled);
             if (enabled) {
                 PrepareListPicker(QLatin1String(kTargetStack), text, CustomIndexOf(text), false);
-                m_listStackValues.clear();
-                CopyStringList(p.TextList(QLatin1String(kStackValues)), m_listStackValues);
+                m_listValues.m_stackValues.clear();
+                CopyStringList(p.TextList(QLatin1String(kStackValues)), m_listValues.m_stackValues);
             } else {
-                m_listStackValues.clear();
+                m_listValues.m_stackValues.clear();
             }
         }
     }
@@ -410,32 +415,7 @@ void CDistReport::LoadProperties()
     m_nStyle = m_savedStyle = p.Get(QLatin1String(kStyle)).toInt();
     m_strChartKind = QLatin1String(m_nStyle == 6 ? kTree : kGraph);
     // 10: the test-case query.
-    SelectStoredQuery(p.Text(QLatin1String(kTestCaseQuery)));
-}
-
-void CDistReport::SelectStoredQuery(const QString& stored)
-{
-    QString key = stored;
-    while (key.endsWith(QLatin1Char(' ')))
-        key.chop(1);
-    QComboBox* query = Combo(IDC_QUERY);
-    const QSignalBlocker block(query);
-    const int none = query->findText(AfxLoadString(1439), Qt::MatchExactly);
-    query->setCurrentIndex(none);
-    m_nQueryPos = none;
-    if (!key.isEmpty()) {
-        for (int i = 0; i < query->count(); ++i) {
-            if (i == none)
-                continue;
-            if (query->itemData(i).toString() == key) {
-                query->setCurrentIndex(i);
-                m_nQueryPos = i;
-                Enable(IDC_EDIT_QUERY, true);
-                break;
-            }
-        }
-    }
-    m_savedQuery = query->currentText();
+    m_protocol.SelectStoredQuery(p.Text(QLatin1String(kTestCaseQuery)));
 }
 
 // ---- reacting to the field choices
@@ -467,8 +447,8 @@ void CDistReport::ApplyDistributeOver()
     QListWidget* show = ShowList();
     const QSignalBlocker blockShow(show);
     if (!IsTreePosition(m_nDistributeOver)) {
-        m_listField = m_strDistributeOver;
-        m_listDistributeValues.clear();
+        m_listValues.m_strFieldName = m_strDistributeOver;
+        m_listValues.m_distributeOverValues.clear();
         m_strChartKind = QLatin1String(kGraph);
         m_nStyle = 1;
         EnableSortControls(true);
@@ -508,7 +488,7 @@ void CDistReport::ApplyDistributeOver()
 void CDistReport::OnDistributeOverChange()
 {
     const QString text = Combo(IDC_DISTRIBUTE_OVER)->currentText();
-    if (text == m_savedDistributeOver && !m_bModified)
+    if (text == m_savedDistributeOver && !IsModified())
         return;
     ApplyDistributeOver();
     SetModified(true);
@@ -521,8 +501,8 @@ void CDistReport::OnStackChange()
     if (m_nStack < 0)
         return;
     m_strStack = stack->currentText();
-    m_listField = m_strStack;
-    m_listStackValues.clear();
+    m_listValues.m_strFieldName = m_strStack;
+    m_listValues.m_stackValues.clear();
     const bool fixed = m_strStack == AfxLoadString(1420) || m_strStack == AfxLoadString(1421) ||
                        m_strStack == AfxLoadString(1330) || m_nStack == 0;
     Enable(IDC_STACK_VALUES, !fixed);
@@ -619,11 +599,7 @@ void CDistReport::OnCountOrderChange()
         SetModified(true);
 }
 
-void CDistReport::OnHelp()
-{
-    if (CWnd* main = AfxGetMainWnd())
-        ::SendMessage(main->GetSafeHwnd(), WM_COMMANDHELP, 0, LPARAM(kHelpContext));
-}
+void CDistReport::OnHelp() { m_protocol.OnHelp(); }
 
 // ---- the value pickers
 
@@ -640,13 +616,13 @@ void CDistReport::OnDistributeOverValues()
     if (IsTreePosition(m_nDistributeOver)) {
         if (!m_treeValues.m_pFilterArray)
             m_treeValues.m_pFilterArray = std::make_shared<CVexVariantArray>();
-        *m_treeValues.m_pFilterArray = m_pReportAsset->ListProperty(QLatin1String(kInputSourceFilter));
+        *m_treeValues.m_pFilterArray = ReportAsset()->ListProperty(QLatin1String(kInputSourceFilter));
         m_treeValues.m_bTree = true;
         m_treeValues.m_strFieldName = m_strDistributeOver;
         if (m_treeValues.DoModal() == IDOK)
             SetModified(true);
         if (m_treeValues.m_pFilterArray)
-            m_pReportAsset->SetListProperty(QLatin1String(kInputSourceFilter), *m_treeValues.m_pFilterArray);
+            ReportAsset()->SetListProperty(QLatin1String(kInputSourceFilter), *m_treeValues.m_pFilterArray);
         return;
     }
     const int custom = m_nDistributeOver >= kPosCustom1 && m_nDistributeOver < kPosCustom1 + 3
@@ -798,21 +774,20 @@ void CDistReport::CopyStringList(const QStringList& source, QStringList& target)
 
 void CDistReport::SaveReportDefinition(CTestPlanReportAsset& asset)
 {
-    // A datastore error ends the writing; what was set stays set.
-    try {
+    {
         QComboBox* over = Combo(IDC_DISTRIBUTE_OVER);
         const int position = over->currentIndex();
         if (position >= 0) {
             asset.SetProperty(QLatin1String(kDistributeOver), I32(CodeOfPosition(position)));
             m_strValueList.clear();
             if (!IsTreePosition(position)) {
-                if (m_listDistributeValues.isEmpty()) {
+                if (m_listValues.m_distributeOverValues.isEmpty()) {
                     const int custom =
                         position >= kPosCustom1 && position < kPosCustom1 + 3 ? position - kPosCustom1 : -1;
                     PrepareListPicker(QLatin1String(kTargetDistribute), m_strDistributeOver, custom, false);
                     CollectListPicker();
                 }
-                CopyStringList(m_listDistributeValues, m_strValueList);
+                CopyStringList(m_listValues.m_distributeOverValues, m_strValueList);
             } else {
                 if (m_treeValues.m_pFilterArray)
                     asset.SetListProperty(QLatin1String(kInputSourceFilter), *m_treeValues.m_pFilterArray);
@@ -831,12 +806,12 @@ void CDistReport::SaveReportDefinition(CTestPlanReportAsset& asset)
             const int code = StackCodeOf(m_strStack);
             asset.SetProperty(QLatin1String(kStack), I32(code));
             m_strValueList.clear();
-            if (m_listStackValues.isEmpty()) {
+            if (m_listValues.m_stackValues.isEmpty()) {
                 PrepareListPicker(QLatin1String(kTargetStack), m_strStack, CustomIndexOf(m_strStack), false);
                 CollectListPicker();
             }
             if (code > 0)
-                CopyStringList(m_listStackValues, m_strValueList);
+                CopyStringList(m_listValues.m_stackValues, m_strValueList);
             WriteList(asset, kStackValues, m_strValueList);
         }
         if (m_strDistributeOver == m_strTestInput || m_strDistributeOver == m_strTestPlan) {
@@ -863,13 +838,8 @@ void CDistReport::SaveReportDefinition(CTestPlanReportAsset& asset)
         }
         asset.SetProperty(QLatin1String(kDescription), m_strDescription);
         asset.SetProperty(QLatin1String(kStyle), I32(m_nStyle));
-        QComboBox* query = Combo(IDC_QUERY);
-        if (query->currentIndex() >= 0) {
-            const bool none = query->itemText(m_nQueryPos) == AfxLoadString(1439);
-            asset.SetProperty(QLatin1String(kTestCaseQuery),
-                              none ? QStringLiteral(" ") : query->itemData(m_nQueryPos).toString());
-        }
-    } catch (const std::exception&) {
+        if (Combo(IDC_QUERY)->currentIndex() >= 0)
+            asset.SetProperty(QLatin1String(kTestCaseQuery), m_protocol.QueryKeyForDefinition());
     }
 }
 
@@ -884,14 +854,15 @@ void CDistReport::OnRun()
     }
     // A datastore error ends the command without a word.
     try {
-        SaveReportDefinition(*m_pReportAsset);
+        CTestPlanReportAsset& asset = *ReportAsset();
+        SaveReportDefinition(asset);
         if (IsTreePosition(m_nDistributeOver)) {
-            if (m_pReportAsset->ListProperty(QLatin1String(kStackValues)).IsEmpty()) {
+            if (asset.ListProperty(QLatin1String(kStackValues)).IsEmpty()) {
                 AfxMessageBox(50098, MB_OK);
                 ShowList()->setFocus();
                 return;
             }
-        } else if (m_pReportAsset->ListProperty(QLatin1String(kDistributeOverValues)).IsEmpty()) {
+        } else if (asset.ListProperty(QLatin1String(kDistributeOverValues)).IsEmpty()) {
             AfxMessageBox(50092, MB_OK);
             return;
         }
@@ -899,56 +870,49 @@ void CDistReport::OnRun()
         record->m_pProgressDlg = std::make_unique<CReportProgress>();
         record->m_pParentWnd = GetWidget();
         record->m_nUntitledNumber = m_nRunCount;
-        CTestPlanReportDef::Run(std::move(record), m_pReportAsset);
+        // The run takes the written definition as it stands now.
+        CTestPlanReportDef::Run(std::move(record), std::make_shared<CTestPlanReportAsset>(asset));
     } catch (const std::exception&) {
     }
-}
-
-void CDistReport::OnDestroy()
-{
-    CFormView::OnDestroy();
 }
 
 // ---- the list value picker
 
 QStringList& CDistReport::ChosenListValues(const QString& target)
 {
-    return target == QLatin1String(kTargetStack) ? m_listStackValues : m_listDistributeValues;
+    return target == QLatin1String(kTargetStack) ? m_listValues.m_stackValues : m_listValues.m_distributeOverValues;
 }
 
 void CDistReport::PrepareListPicker(const QString& target, const QString& text, int customIndex, bool interactive)
 {
-    m_listTarget = target;
-    m_listField = customIndex >= 0 ? m_custom[customIndex].name : text;
-    m_listCustom = customIndex;
-    m_listInteractive = interactive;
+    m_listValues.m_strTarget = target;
+    m_listValues.m_strCaptionField = text;
+    m_listValues.m_strFieldName = customIndex >= 0 ? m_custom[customIndex].name : text;
+    m_listValues.m_strCustomField = customIndex >= 0 ? m_custom[customIndex].name : QString();
+    m_listValues.m_bInteractive = interactive;
 }
 
-bool CDistReport::ShowListPicker() { return false; }
+bool CDistReport::ShowListPicker() { return m_listValues.DoModal() == IDOK; }
 
-void CDistReport::CollectListPicker() {}
-
-// ---- saving protocol
-
-void CDistReport::SetModified(bool mark)
+void CDistReport::CollectListPicker()
 {
-    Enable(IDC_SAVE, m_bRightToChange);
-    if (m_bStored)
-        Enable(IDC_SAVE_AS, m_bRightToChange);
-    const QString suffix = m_bReadOnly ? AfxLoadString(50156) : QString();
-    CDocument* doc = GetDocument();
-    if (!mark) {
-        if (doc)
-            doc->SetTitle(m_strBaseTitle + suffix);
-    } else if (!m_strBaseTitle.endsWith(QLatin1Char('*'))) {
-        if (doc)
-            doc->SetTitle(m_strBaseTitle + suffix + QLatin1Char('*'));
-        m_bModified = true;
-    }
-    if (m_bReadOnly)
-        Enable(IDC_SAVE, false);
+    m_listValues.m_bInteractive = false;
+    m_listValues.CollectValues();
 }
 
+// ---- the saving protocol
+
+void CDistReport::OnSave() { m_protocol.OnSave(); }
+void CDistReport::OnSaveAs() { m_protocol.OnSaveAs(); }
+void CDistReport::OnCloseButton() { m_protocol.OnClose(); }
+void CDistReport::OnQueryChange() { m_protocol.OnQueryChange(); }
+void CDistReport::OnNewQuery() { m_protocol.OnNewQuery(); }
+void CDistReport::OnEditQuery() { m_protocol.OnEditQuery(); }
+
+bool CDistReport::RequiredChoiceEmpty() const { return Combo(IDC_DISTRIBUTE_OVER)->currentIndex() < 0; }
+
+// The snapshot stops at the first list without a selection; the values
+// behind it keep their earlier snapshot.
 void CDistReport::RememberSavedValues()
 {
     QComboBox* over = Combo(IDC_DISTRIBUTE_OVER);
@@ -962,7 +926,7 @@ void CDistReport::RememberSavedValues()
     QComboBox* query = Combo(IDC_QUERY);
     if (query->currentIndex() < 0)
         return;
-    m_savedQuery = query->currentText();
+    m_protocol.SetSavedQueryText(query->currentText());
     m_savedDescription = m_strDescription;
     m_savedTitle = m_strTitle;
     m_savedXAxis = m_strXAxis;
@@ -975,16 +939,3 @@ void CDistReport::RememberSavedValues()
     m_savedCountOrder = Combo(IDC_COUNT_ORDER)->currentIndex();
     m_savedStyle = m_nStyle;
 }
-
-void CDistReport::FillQueryList()
-{
-    QComboBox* query = Combo(IDC_QUERY);
-    const QSignalBlocker block(query);
-    query->clear();
-    query->addItem(AfxLoadString(1439), QStringLiteral("00000000-0000-0000-0000-000000000000"));
-    query->setCurrentIndex(0);
-    m_nQueryPos = 0;
-    Enable(IDC_EDIT_QUERY, false);
-}
-
-void CDistReport::OpenExistingDefinition() {}

@@ -7,15 +7,16 @@
 // asset's properties; SaveReportDefinition writes them back without saving
 // the asset. Run writes the form into its own asset object (saved or not)
 // and runs that.
-#include "platform/win/formview.h"
 #include "tpreports/casecustomfields.h"
+#include "tpreports/listvalues.h"
+#include "tpreports/reportformprotocol.h"
+#include "tpreports/reportformview.h"
 #include "tpreports/testplanreportbackend.h"
 #include "tpreports/treevalues.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 class CCmdUI;
@@ -24,7 +25,7 @@ class CTestPlanReportAsset;
 class QComboBox;
 class QListWidget;
 
-class CDistReport : public CFormView {
+class CDistReport : public CReportFormView, public IReportForm {
 public:
     enum { IDD = 3001 };
     enum {
@@ -67,11 +68,9 @@ public:
     CDistReport();
     ~CDistReport() override;
 
-    // The definitions and counts of the project; without one the form uses
-    // the application's project.
-    static void SetBackendFactory(std::function<std::shared_ptr<ITestPlanReportBackend>()> factory);
-
     void OnInitialUpdate() override;
+    // Writes the form into asset without saving it; a datastore error is
+    // passed on (a save reports it and saves nothing).
     void SaveReportDefinition(CTestPlanReportAsset& asset);
     void ApplyDistributeOver();
     void EnableSortControls(bool enable);
@@ -79,23 +78,32 @@ public:
     static void CopyStringList(const QStringList& source, QStringList& target);
 
     // State the document, the protocol and tests read.
-    const std::shared_ptr<CTestPlanReportAsset>& ReportAsset() const { return m_pReportAsset; }
+    CTestPlanReportAsset* ReportAsset() const { return m_protocol.Asset(); }
     int Style() const { return m_nStyle; }
     const QString& ChartKind() const { return m_strChartKind; }
     int RunCount() const { return m_nRunCount; }
     bool IsInitialised() const { return m_bInitialised; }
-    bool RightToChange() const { return m_bRightToChange; }
-    bool IsModified() const { return m_bModified; }
+    bool RightToChange() const { return m_protocol.HasRightToChange(); }
+    bool IsModified() const { return m_protocol.IsModified(); }
     const QString& DistributeOverText() const { return m_strDistributeOver; }
     CTreeValues& TreeValues() { return m_treeValues; }
+    ListValues& ListPicker() { return m_listValues; }
     // The chosen values of the list value picker for a target
     // ("Distribute Over" or "Stack").
     QStringList& ChosenListValues(const QString& target);
 
+    // The protocol the three report forms share.
+    CReportFormProtocol& Protocol() override { return m_protocol; }
+    CWnd& FormWnd() override { return *this; }
+    void ReadControls() override { UpdateData(TRUE); }
+    void WriteDefinition(CTestPlanReportAsset& asset) override { SaveReportDefinition(asset); }
+    void RememberSavedValues() override;
+    bool RequiredChoiceEmpty() const override;
+
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+
 protected:
-    void BuildControls(QDialog* pForm) override;
-    void DoDataExchange(CDataExchange* pDX) override;
-    void OnDestroy() override;
+    void DoDataExchange(CDataExchange* pDX);
 
     void OnDistributeOverChange();
     void OnStackChange();
@@ -109,6 +117,12 @@ protected:
     void OnCountOrderChange();
     void OnRun();
     void OnHelp();
+    void OnSave();
+    void OnSaveAs();
+    void OnCloseButton();
+    void OnQueryChange();
+    void OnNewQuery();
+    void OnEditQuery();
 
     void OnBarChart();
     void OnLineChart();
@@ -127,13 +141,10 @@ protected:
     void OnUpdateHStackChart(CCmdUI* pCmdUI);
     void OnUpdateTreeChart(CCmdUI* pCmdUI);
 
-    // The protocol the three report forms share.
-    void SetModified(bool mark);
-    void RememberSavedValues();
-    void FillQueryList();
-    void OpenExistingDefinition();
-
 private:
+    void SetModified(bool mark) { m_protocol.SetModified(mark); }
+    void MakeControls();
+    void FitFrame();
     void SetPlainStyle(int style);
     void SetStackStyle(int style);
     void UpdatePlainStyle(CCmdUI* pCmdUI, int style);
@@ -159,8 +170,7 @@ private:
     void Enable(int id, bool enable);
     void SetReadOnly(int id);
 
-    std::shared_ptr<ITestPlanReportBackend> m_pBackend;
-    std::shared_ptr<CTestPlanReportAsset> m_pReportAsset;
+    CReportFormProtocol m_protocol;
     vex::IVexProjectPtr m_project;
 
     // Exchanged with the controls.
@@ -172,7 +182,6 @@ private:
     int m_nShowLimit = 0;
     int m_nCount = 1;
 
-    bool m_bRightToChange = true;
     int m_nDistributeOver = -1;
     QString m_strDistributeOver;
     int m_nStack = -1;
@@ -188,27 +197,12 @@ private:
     bool m_bLoading = false;         // change notifications of the loading are not the user's
     bool m_bLoadingValues = false;   // nor those of putting the values into the controls
 
-    // The list value picker's state: the field, the chosen values of each
-    // target.
-    QString m_listField;
-    QString m_listTarget;
-    int m_listCustom = -1;
-    bool m_listInteractive = false;
-    QStringList m_listDistributeValues;
-    QStringList m_listStackValues;
+    ListValues m_listValues;
     CTreeValues m_treeValues;
 
-    // Protocol state.
-    bool m_bModified = false;
-    bool m_bStored = false;
-    bool m_bReadOnly = false;
-    bool m_bLockHeld = false;
-    QString m_strBaseTitle;
-    int m_nQueryPos = 0;
-    // The snapshot of saved values.
+    // The snapshot of saved values (the query text is the protocol's).
     QString m_savedDistributeOver;
     QString m_savedStack;
-    QString m_savedQuery;
     QString m_savedDescription;
     QString m_savedTitle;
     QString m_savedXAxis;

@@ -49,6 +49,11 @@ QWidget* CReportFormView::CreateViewWidget(QWidget* pParent)
     return host;
 }
 
+QWidget* CReportFormView::AddControl(int nID, QWidget* pControl)
+{
+    return m_pPane ? m_pPane->AddControl(nID, pControl) : pControl;
+}
+
 void CReportFormView::OnDestroy()
 {
     if (m_pPane)

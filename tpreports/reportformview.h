@@ -17,6 +17,9 @@ public:
 
 protected:
     QWidget* CreateViewWidget(QWidget* pParent) override;
+    // Numbers a control the form makes itself (in the place of a
+    // placeholder of its resource) and sends its notifications here.
+    QWidget* AddControl(int nID, QWidget* pControl);
     void OnDestroy() override;
 
     UINT m_nIDTemplate;

@@ -681,6 +681,41 @@ struct Demo
         make(s, nullptr, type, name, stored);
     }
 
+    // What a run preparation of the demo suites reads: option collections
+    // of script types, sources and scripts, the configurations' conditions,
+    // a computer list member that does not run tests and one with a virtual
+    // machine host.
+    void runPreparation()
+    {
+        say(QStringLiteral("Run preparation settings"));
+        const auto setProps = [&](const char* type, const char* name, const QVariantMap& props) {
+            auto a = s->AssetByName(QLatin1String(type), QLatin1String(name));
+            for (auto it = props.cbegin(); it != props.cend(); ++it)
+                a->SetProperty(it.key(), it.value());
+            a->Commit();
+        };
+        setProps("TestScriptType", "Command line",
+                 {{"ExecutionOptions", QVariantList{QVariantMap{{"name", "Timeout"}, {"value", "30"}},
+                                                    QVariantMap{{"name", "Shell"}, {"value", "/bin/sh"}}}}});
+        setProps("TestScriptType", "GUI", {{"ExecutionOptions", QVariantMap{{QStringLiteral("Think time"), QStringLiteral("2")}}}});
+        setProps("TestScriptSource", "Default", {{"Options", QVariantMap{{QStringLiteral("Datastore"), QStringLiteral("shop")}}}});
+        setProps("Script", "Login",
+                 {{"Options", QVariantMap{{QStringLiteral("Window"), QStringLiteral("Shop")}}},
+                  {"TestToolOptions", QVariantMap{{QStringLiteral("Recorder"), QStringLiteral("off")}}}});
+        setProps("Configuration", "Linux with Firefox",
+                 {{"Description", QStringLiteral("Linux desktop")}, {"AttributeOperators", QVariantMap{{QStringLiteral("Browser"), 7}}}});
+        setProps("Configuration", "Windows with Edge", {{"Description", QStringLiteral("Windows desktop")}});
+        auto lab = s->AssetByName(QStringLiteral("ComputerList"), QStringLiteral("Functional lab"));
+        lab->AddLink(QStringLiteral("Computers"),
+                     make(s, nullptr, "Computer", QStringLiteral("lab-vm-01"),
+                          {{"NetworkAddress", QStringLiteral("10.20.0.90")}, {"UsageFlags", 7},
+                           {"Description", QStringLiteral("VMHOST_INFO=vmhost-01;/vms/lab-vm-01.cfg\r\nRack 9")}}));
+        lab->AddLink(QStringLiteral("Computers"),
+                     make(s, nullptr, "Computer", QStringLiteral("lab-spare-01"),
+                          {{"NetworkAddress", QStringLiteral("10.20.0.91")}, {"UsageFlags", 3},
+                           {"Description", QStringLiteral("Spare, not for playback")}}));
+    }
+
     void reports()
     {
         say(QStringLiteral("Reports"));
@@ -783,6 +818,7 @@ void VexDemo::Fill(const IVexServerPtr& server, const VexDemoOptions& options)
     d.planning();
     d.testInputSources();
     d.suites();
+    d.runPreparation();
     d.filtersAndTypes();
     d.logs();
     d.reports();

@@ -80,131 +80,114 @@ QString CRunPrepCatalog::FreshKey()
     return QStringLiteral("k%1").arg(m_nextKey++);
 }
 
+template <class T> T& CRunPrepCatalog::AddKeyed(Table<T>& table, T row)
+{
+    if (row.key.isEmpty())
+        row.key = FreshKey();
+    return table.Add(std::move(row));
+}
+
+template <class T> const T& CRunPrepCatalog::Get(const Table<T>& table, const char* what, const QString& keyOrName)
+{
+    if (const T* row = table.Find(keyOrName))
+        return *row;
+    Missing(what, keyOrName);
+}
+
 TestCase& CRunPrepCatalog::AddTestCase(TestCase testCase)
 {
-    if (testCase.key.isEmpty())
-        testCase.key = FreshKey();
     testCase.configured = false;
-    return m_cases.Add(std::move(testCase));
+    return AddKeyed(m_cases, std::move(testCase));
 }
 
 TestCase& CRunPrepCatalog::AddConfiguredTestCase(TestCase configured)
 {
-    if (configured.key.isEmpty())
-        configured.key = FreshKey();
     configured.configured = true;
-    if (auto it = m_cases.byKey.constFind(configured.parentKey); it != m_cases.byKey.cend())
-        m_cases.rows[*it].configuredCaseKeys << configured.key;
-    return m_configured.Add(std::move(configured));
+    TestCase& added = AddKeyed(m_configured, std::move(configured));
+    if (auto it = m_cases.byKey.constFind(added.parentKey); it != m_cases.byKey.cend())
+        m_cases.rows[*it].configuredCaseKeys << added.key;
+    return added;
 }
 
 Configuration& CRunPrepCatalog::AddConfiguration(Configuration configuration)
 {
-    if (configuration.key.isEmpty())
-        configuration.key = FreshKey();
-    return m_configurations.Add(std::move(configuration));
+    return AddKeyed(m_configurations, std::move(configuration));
 }
 
 Suite& CRunPrepCatalog::AddSuite(Suite suite)
 {
-    if (suite.key.isEmpty())
-        suite.key = FreshKey();
-    return m_suites.Add(std::move(suite));
+    return AddKeyed(m_suites, std::move(suite));
 }
 
 Computer& CRunPrepCatalog::AddComputer(Computer computer)
 {
-    if (computer.key.isEmpty())
-        computer.key = FreshKey();
-    return m_computers.Add(std::move(computer));
+    return AddKeyed(m_computers, std::move(computer));
 }
 
 ComputerList& CRunPrepCatalog::AddComputerList(ComputerList list)
 {
-    if (list.key.isEmpty())
-        list.key = FreshKey();
-    return m_lists.Add(std::move(list));
+    return AddKeyed(m_lists, std::move(list));
 }
 
 Source& CRunPrepCatalog::AddSource(Source source)
 {
-    if (source.key.isEmpty())
-        source.key = FreshKey();
-    return m_sources.Add(std::move(source));
+    return AddKeyed(m_sources, std::move(source));
 }
 
 ScriptType& CRunPrepCatalog::AddScriptType(ScriptType type)
 {
-    if (type.key.isEmpty())
-        type.key = FreshKey();
     if (type.kindName.isEmpty())
         type.kindName = type.name;
-    return m_types.Add(std::move(type));
+    return AddKeyed(m_types, std::move(type));
 }
 
 Script& CRunPrepCatalog::AddScript(Script script)
 {
-    if (script.key.isEmpty())
-        script.key = FreshKey();
     m_scriptsByName[script.name] << m_scripts.rows.size();
-    return m_scripts.Add(std::move(script));
+    return AddKeyed(m_scripts, std::move(script));
 }
 
 const TestCase& CRunPrepCatalog::FindTestCase(const QString& identifier) const
 {
-    if (const TestCase* t = m_cases.Find(identifier))
-        return *t;
-    Missing("test case", identifier);
+    return Get(m_cases, "test case", identifier);
 }
 
 const TestCase& CRunPrepCatalog::FindConfiguredTestCase(const QString& identifier) const
 {
-    if (const TestCase* t = m_configured.Find(identifier))
-        return *t;
-    Missing("configured test case", identifier);
+    return Get(m_configured, "configured test case", identifier);
 }
 
 const Configuration& CRunPrepCatalog::ConfigurationOf(const QString& configuredCaseIdentifier) const
 {
     const TestCase& cc = FindConfiguredTestCase(configuredCaseIdentifier);
-    if (const Configuration* c = m_configurations.Find(cc.configurationKey); c && !cc.configurationKey.isEmpty())
-        return *c;
-    Missing("configuration of", cc.name);
+    if (cc.configurationKey.isEmpty())
+        Missing("configuration of", cc.name);
+    return Get(m_configurations, "configuration", cc.configurationKey);
 }
 
 const Suite& CRunPrepCatalog::FindSuite(const QString& nameOrKey) const
 {
-    if (const Suite* s = m_suites.Find(nameOrKey))
-        return *s;
-    Missing("suite", nameOrKey);
+    return Get(m_suites, "suite", nameOrKey);
 }
 
 const Computer& CRunPrepCatalog::FindComputer(const QString& nameOrKey) const
 {
-    if (const Computer* c = m_computers.Find(nameOrKey))
-        return *c;
-    Missing("computer", nameOrKey);
+    return Get(m_computers, "computer", nameOrKey);
 }
 
 const ComputerList& CRunPrepCatalog::FindComputerList(const QString& nameOrKey) const
 {
-    if (const ComputerList* l = m_lists.Find(nameOrKey))
-        return *l;
-    Missing("computer list", nameOrKey);
+    return Get(m_lists, "computer list", nameOrKey);
 }
 
 const Source& CRunPrepCatalog::FindSource(const QString& name) const
 {
-    if (const Source* s = m_sources.Find(name))
-        return *s;
-    Missing("test-script source", name);
+    return Get(m_sources, "test-script source", name);
 }
 
 const ScriptType& CRunPrepCatalog::FindScriptType(const QString& name) const
 {
-    if (const ScriptType* t = m_types.Find(name))
-        return *t;
-    Missing("script type", name);
+    return Get(m_types, "script type", name);
 }
 
 const Script& CRunPrepCatalog::FindScript(const QString& sourceName, const QString& reference) const

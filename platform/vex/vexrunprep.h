@@ -212,6 +212,8 @@ class CRunPrepCatalog : public IRunPrepDatastore
         const T* Find(const QString& keyOrName) const;
     };
     QString FreshKey();
+    template <class T> T& AddKeyed(Table<T>& table, T row);
+    template <class T> static const T& Get(const Table<T>& table, const char* what, const QString& keyOrName);
 
     Table<TestCase> m_cases;
     Table<TestCase> m_configured;

@@ -12,10 +12,11 @@
 #include "platform/vex/vextypes.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/document.h"
-#include "platform/win/mdichildwnd.h"
-#include "platform/win/multidoctemplate.h"
+#include "platform/win/doctemplate.h"
 #include "platform/win/scriptedmessageboxes.h"
 #include "tpreports/distreport.h"
+#include "tpreports/reportformtemplates.h"
+#include "tpreports/savedlg.h"
 #include "tpreports/reporttcanaldoc.h"
 #include "tpreports/reporttcanalmdichildwnd.h"
 #include "tpreports/testplanreportasset.h"
@@ -63,51 +64,49 @@ CVexVariantArray TextList(const QStringList& values)
 
 class DistReportTest : public HarnessTest {
 protected:
+    void SetUp() override
+    {
+        HarnessTest::SetUp();
+        SetReportFormViewClass(1, RUNTIME_CLASS(CDistReport));
+    }
+
     void TearDown() override
     {
         if (m_app) {
             m_app->m_bOpenDistReport = 0;
             m_app->m_strDistReportKey.clear();
         }
-        if (m_template) {
-            m_template->CloseAllDocuments(TRUE);
-            QApplication::processEvents();
-        }
-        m_template.reset();
         HarnessTest::TearDown();
+        SetReportFormViewClass(1, nullptr);
     }
 
-    static CDistReport* ViewOf(CDocument* doc)
+    static std::vector<CDocument*> Documents()
     {
-        if (!doc)
-            return nullptr;
-        for (CView* v : doc->GetViews())
-            if (auto* form = dynamic_cast<CDistReport*>(v))
-                return form;
-        return nullptr;
+        CDocTemplate* t = ReportFormTemplate(1);
+        return t ? t->GetDocuments() : std::vector<CDocument*>{};
     }
 
-    // A new distribution form, as Reports > New opens it.
+    static CDistReport* ViewOf(CDocument* doc) { return doc ? dynamic_cast<CDistReport*>(doc->GetFirstView()) : nullptr; }
+
+    // Reports > New > Test Case Distribution, with the mouse.
     CDistReport* OpenNew()
     {
-        if (!m_template)
-            m_template = std::make_unique<CMultiDocTemplate>(CDistReport::IDD, RUNTIME_CLASS(CDocument),
-                                                             RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CDistReport));
-        CDistReport* form = ViewOf(m_template->OpenDocumentFile(QString()));
-        if (form) {
-            QApplication::processEvents();
-            form->GetWidget()->window()->activateWindow();
-        }
-        return form;
+        const size_t before = Documents().size();
+        ChooseFromMenu({"&Reports", "&New", "Test Case &Distribution..."});
+        if (!PumpUntil([&] { return Documents().size() == before + 1; }))
+            return nullptr;
+        QApplication::processEvents();
+        return ViewOf(Documents().back());
     }
 
-    // A stored definition, as Reports > Open opens it.
+    // A stored definition, as Reports > Open opens it once it was chosen.
     CDistReport* OpenStored(const QString& key)
     {
         m_app->m_bOpenDistReport = 1;
         m_app->m_strDistReportKey = key;
-        CDistReport* form = OpenNew();
+        CDistReport* form = ViewOf(OpenReportForm(1));
         m_app->m_bOpenDistReport = 0;
+        QApplication::processEvents();
         return form;
     }
 
@@ -181,7 +180,6 @@ protected:
         return {ui.m_bEnabled != FALSE, ui.m_nCheck != 0};
     }
 
-    std::unique_ptr<CMultiDocTemplate> m_template;
 };
 
 TEST_F(DistReportTest, ANewFormHasTheDefaults)
@@ -213,8 +211,12 @@ TEST_F(DistReportTest, ANewFormHasTheDefaults)
     EXPECT_FALSE(form->IsModified());
     EXPECT_TRUE(form->IsInitialised());
 
-    // What the user sees: every label and list of the form is drawn.
+    // What the user sees: the window fits the form, every control is drawn.
     QWidget* window = form->GetWidget();
+    ASSERT_TRUE(PumpUntil([&] {
+        return window->rect().contains(QRect(Ctrl(form, CDistReport::IDC_HELP)->mapTo(window, QPoint()),
+                                             Ctrl(form, CDistReport::IDC_HELP)->size()));
+    }));
     const QImage shot = window->grab().toImage();
     for (int id : {int(CDistReport::IDC_TITLE), int(CDistReport::IDC_Y_AXIS), int(CDistReport::IDC_SORT_ORDER),
                    int(CDistReport::IDC_SHOW_ZERO), int(CDistReport::IDC_SAVE)})
@@ -614,6 +616,98 @@ TEST_F(DistReportTest, WithoutTheRightAnOpenedDefinitionIsOnlyRead)
     EXPECT_TRUE(Ctrl(form, CDistReport::IDC_RUN)->isEnabled());
     Type(form, CDistReport::IDC_TITLE, QStringLiteral("Mine"));
     EXPECT_EQ(Ctrl<QLineEdit>(form, CDistReport::IDC_TITLE)->text(), QStringLiteral("Owners"));
+}
+
+// A new definition saved with the Save button and opened again: every
+// choice is there, read back property by property from the stored asset;
+// with no owner picked the definition holds every user, and Run with no
+// configuration picked counts over every configuration.
+TEST_F(DistReportTest, SaveAndReopenKeepTheChoices)
+{
+    CDistReport* form = OpenNew();
+    ASSERT_NE(form, nullptr);
+    Choose(form, CDistReport::IDC_DISTRIBUTE_OVER, QStringLiteral("Owner"));
+    Choose(form, CDistReport::IDC_STACK, QStringLiteral("Implemented vs Not Implemented"));
+    Type(form, CDistReport::IDC_TITLE, QStringLiteral("Who owns what"));
+    Type(form, CDistReport::IDC_DESCRIPTION, QStringLiteral("Owners of the shop's cases"));
+    Choose(form, CDistReport::IDC_SORT_ORDER, QStringLiteral("Count Descending"));
+    Press(form, CDistReport::IDC_SHOW_ZERO);
+    Press(form, CDistReport::IDC_SHOW_LIMIT);
+    Type(form, CDistReport::IDC_COUNT, QStringLiteral("3"));
+    Choose(form, CDistReport::IDC_COUNT_ORDER, QStringLiteral("Smallest"));
+    form->OnCmdMsg(CDistReport::ID_HBAR_CHART, CN_COMMAND, nullptr, nullptr);
+    EXPECT_TRUE(form->IsModified());
+    bool seen = false;
+    AnswerModal<QDialog>(
+        [](QDialog* w) {
+            auto* dlg = dynamic_cast<CSaveDlg*>(CWnd::FromWidget(w));
+            ASSERT_NE(dlg, nullptr);
+            auto* edit = qobject_cast<QLineEdit*>(dlg->GetDlgItemWidget(CSaveDlg::IDC_NAME));
+            edit->setFocus();
+            QTest::keyClicks(edit, QStringLiteral("Owners"));
+            QTest::mouseClick(qobject_cast<QPushButton*>(dlg->GetDlgItemWidget(IDOK)), Qt::LeftButton);
+        },
+        &seen);
+    Press(form, CDistReport::IDC_SAVE);
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(form->IsModified());
+    EXPECT_EQ(form->GetDocument()->GetTitle(), QStringLiteral("Test Case Distribution  - Owners"));
+    const QString key = form->ReportAsset()->Key();
+    ASSERT_FALSE(key.isEmpty());
+
+    CVexReportBackend backend(m_server);
+    int kind = 0;
+    QString name;
+    CReportRunProperties stored;
+    backend.LoadReport(key, kind, name, stored);
+    const struct {
+        const char* property;
+        QVariant value;
+    } expected[] = {
+        {kDistributeOver, I32(FieldOwner)},   {kStack, I32(StackImplementedVsNot)},
+        {kTitle, QStringLiteral("Who owns what")}, {kXAxisLabel, QStringLiteral("Owner")},
+        {kYAxisLabel, QStringLiteral("Number Of Test Cases")}, {kSortInfo, I32(4)},
+        {kShowZeroCounts, I16(0)},            {kShowLimitCounts, I16(1)},
+        {kShowCountNumber, I32(3)},           {kShowCountOrder, I32(1)},
+        {kDescription, QStringLiteral("Owners of the shop's cases")}, {kStyle, I32(7)},
+        {kTestCaseQuery, QStringLiteral(" ")},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.property);
+        EXPECT_EQ(stored.Get(QLatin1String(e.property)), e.value);
+        EXPECT_EQ(stored.Get(QLatin1String(e.property)).typeId(), e.value.typeId());
+    }
+    EXPECT_EQ(stored.TextList(kDistributeOverValues), m_server->UserNames());
+    EXPECT_TRUE(stored.TextList(kStackValues).isEmpty());
+
+    form->GetDocument()->OnCloseDocument();
+    QApplication::processEvents();
+    form = OpenStored(key);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Ctrl<QComboBox>(form, CDistReport::IDC_DISTRIBUTE_OVER)->currentText(), QStringLiteral("Owner"));
+    EXPECT_EQ(Ctrl<QComboBox>(form, CDistReport::IDC_STACK)->currentText(),
+              QStringLiteral("Implemented vs Not Implemented"));
+    EXPECT_EQ(Ctrl<QLineEdit>(form, CDistReport::IDC_TITLE)->text(), QStringLiteral("Who owns what"));
+    EXPECT_EQ(Ctrl<QComboBox>(form, CDistReport::IDC_SORT_ORDER)->currentText(), QStringLiteral("Count Descending"));
+    EXPECT_FALSE(Ctrl<QCheckBox>(form, CDistReport::IDC_SHOW_ZERO)->isChecked());
+    EXPECT_EQ(Ctrl<QLineEdit>(form, CDistReport::IDC_COUNT)->text(), QStringLiteral("3"));
+    EXPECT_EQ(Ctrl<QComboBox>(form, CDistReport::IDC_COUNT_ORDER)->currentText(), QStringLiteral("Smallest"));
+    EXPECT_EQ(form->Style(), 7);
+    EXPECT_EQ(form->ChosenListValues(QStringLiteral("Distribute Over")), m_server->UserNames());
+
+    // Configuration with nothing picked: the run's definition holds every
+    // configuration of the project.
+    Choose(form, CDistReport::IDC_DISTRIBUTE_OVER, QStringLiteral("Configuration"));
+    const auto charts = [this] { return Main()->findChildren<CReportTCAnalMDIChildWnd*>(); };
+    const qsizetype before = charts().size();
+    Press(form, CDistReport::IDC_RUN);
+    ASSERT_TRUE(PumpUntil([&] { return charts().size() == before + 1; }));
+    QStringList configurations;
+    const auto all = m_server->Assets(QLatin1String(vex::type::Configuration));
+    for (long i = 1; i <= all->Count(); ++i)
+        configurations << all->Item(i)->Key();
+    EXPECT_EQ(form->ReportAsset()->Properties().TextList(kDistributeOverValues), configurations);
+    EXPECT_FALSE(configurations.isEmpty());
 }
 
 } // namespace

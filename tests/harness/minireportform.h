@@ -83,8 +83,10 @@ protected:
                          [this] { m_protocol.OnEditQuery(); });
         QObject::connect(button(QStringLiteral("&Save"), t.saveId), &QPushButton::clicked, w,
                          [this] { m_protocol.OnSave(); });
-        QObject::connect(button(QStringLiteral("Save As..."), t.saveAsId), &QPushButton::clicked, w,
-                         [this] { m_protocol.OnSaveAs(); });
+        QPushButton* saveAs = button(QStringLiteral("Save As..."), t.saveAsId);
+        // As a form resource has it: Save As waits for a stored definition.
+        saveAs->setEnabled(false);
+        QObject::connect(saveAs, &QPushButton::clicked, w, [this] { m_protocol.OnSaveAs(); });
         QObject::connect(button(QStringLiteral("&Close"), t.closeId), &QPushButton::clicked, w,
                          [this] { m_protocol.OnClose(); });
         QObject::connect(m_title, &QLineEdit::textEdited, w, [this] { Changed(); });

@@ -9,12 +9,15 @@
 #include "platform/win/cmdui.h"
 #include "platform/win/dialog.h"
 #include "platform/win/doctemplate.h"
+#include "platform/win/multidoctemplate.h"
 #include "platform/win/mdichildwnd.h"
 #include "platform/win/scriptedmessageboxes.h"
+#include "tpreports/listvalues.h"
 #include "tpreports/openreport.h"
 #include "tpreports/reportdefinitiondoc.h"
 #include "tpreports/reportformframe.h"
 #include "tpreports/reportformtemplates.h"
+#include "tpreports/reportformview.h"
 #include "tpreports/savedlg.h"
 #include "tpreports/vexreportbackend.h"
 
@@ -42,18 +45,18 @@ public:
     bool refuse = true;
 };
 
-class ReportFormsTest : public HarnessTest {
+class ReportFormsTest : public BackendHarnessTest {
 protected:
     void SetUp() override
     {
         SetReportFormViewClass(1, RUNTIME_CLASS(DistForm));
         SetReportFormViewClass(2, RUNTIME_CLASS(TrendForm));
         SetReportFormViewClass(3, RUNTIME_CLASS(ResultsForm));
-        HarnessTest::SetUp();
+        BackendHarnessTest::SetUp();
     }
     void TearDown() override
     {
-        HarnessTest::TearDown();
+        BackendHarnessTest::TearDown();
         CReportFormProtocol::SetBackendFactory({});
         for (int kind = 1; kind <= 3; ++kind)
             SetReportFormViewClass(kind, nullptr);
@@ -83,11 +86,12 @@ protected:
     }
 
     // Answers the next Save As dialog: types name and clicks OK (or Cancel
-    // for an empty name).
-    void AnswerSaveAs(const QString& name, bool* seen)
+    // for an empty name). before runs just before the click (to answer what
+    // the click brings up).
+    void AnswerSaveAs(const QString& name, bool* seen, std::function<void()> before = {})
     {
         AnswerModal<QDialog>(
-            [name](QDialog* w) {
+            [name, before](QDialog* w) {
                 auto* dlg = dynamic_cast<CSaveDlg*>(CWnd::FromWidget(w));
                 ASSERT_NE(dlg, nullptr) << "not the Save As dialog: " << w->windowTitle().toStdString();
                 auto* edit = qobject_cast<QLineEdit*>(dlg->GetDlgItemWidget(CSaveDlg::IDC_NAME));
@@ -97,13 +101,17 @@ protected:
                 }
                 edit->setFocus();
                 QTest::keyClicks(edit, name);
+                if (before)
+                    before();
                 QTest::mouseClick(qobject_cast<QPushButton*>(dlg->GetDlgItemWidget(IDOK)), Qt::LeftButton);
             },
             seen);
     }
 
-    // Reports > Open of the distribution kind, choosing name.
-    DistForm* OpenDistribution(const QString& name)
+    // Reports > Open of a kind (its menu item), choosing name; the form of
+    // the new window.
+    template <class Form>
+    Form* OpenReport(int kind, const QString& item, const QString& name)
     {
         bool seen = false;
         AnswerModal<COpenReport>(
@@ -119,11 +127,15 @@ protected:
                 QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
             },
             &seen);
-        const size_t before = Documents(1).size();
-        ChooseFromMenu({"&Reports", "&Open", "Test Case &Distribution..."});
-        if (!PumpUntil([&] { return seen && Documents(1).size() == before + 1; }, 20000))
+        const size_t before = Documents(kind).size();
+        ChooseFromMenu({"&Reports", "&Open", item});
+        if (!PumpUntil([&] { return seen && Documents(kind).size() == before + 1; }, 20000))
             return nullptr;
-        return dynamic_cast<DistForm*>(Documents(1).back()->GetFirstView());
+        return dynamic_cast<Form*>(Documents(kind).back()->GetFirstView());
+    }
+    DistForm* OpenDistribution(const QString& name)
+    {
+        return OpenReport<DistForm>(1, "Test Case &Distribution...", name);
     }
 
     vex::IVexAssetPtr StoredDistribution(const QString& name)
@@ -157,7 +169,7 @@ protected:
 
 // Each kind numbers its untitled windows on its own; the window shows the
 // document's title; the chart-style toolbar follows the user's right.
-TEST_F(ReportFormsTest, NewWindowsAreNumberedPerKind)
+TEST_P(ReportFormsTest, NewWindowsAreNumberedPerKind)
 {
     DistForm* first = NewForm<DistForm>(1, "Test Case &Distribution...");
     ASSERT_NE(first, nullptr);
@@ -197,7 +209,7 @@ TEST_F(ReportFormsTest, NewWindowsAreNumberedPerKind)
 // A new definition: typing marks the title; Save asks for the name, stores
 // it and titles the window with it; Reports > Open shows it again with its
 // values and its query; the Save command of a stored form saves in place.
-TEST_F(ReportFormsTest, SaveNewDefinitionThenReopenIt)
+TEST_P(ReportFormsTest, SaveNewDefinitionThenReopenIt)
 {
     DistForm* form = NewForm<DistForm>(1, "Test Case &Distribution...");
     ASSERT_NE(form, nullptr);
@@ -253,7 +265,7 @@ TEST_F(ReportFormsTest, SaveNewDefinitionThenReopenIt)
 
 // Save As under a stored name asks before replacing it; No leaves the form
 // unsaved and marked.
-TEST_F(ReportFormsTest, DecliningToReplaceKeepsTheFormUnsaved)
+TEST_P(ReportFormsTest, DecliningToReplaceKeepsTheFormUnsaved)
 {
     DistForm* form = NewForm<DistForm>(1, "Test Case &Distribution...");
     ASSERT_NE(form, nullptr);
@@ -273,7 +285,7 @@ TEST_F(ReportFormsTest, DecliningToReplaceKeepsTheFormUnsaved)
 // The close question: Cancel keeps the window, Yes then Cancel in the Save
 // As dialog keeps it too, No closes it without saving. A stored form whose
 // required choice is empty cannot close.
-TEST_F(ReportFormsTest, CloseQuestionKeepsOrClosesTheWindow)
+TEST_P(ReportFormsTest, CloseQuestionKeepsOrClosesTheWindow)
 {
     DistForm* form = NewForm<DistForm>(1, "Test Case &Distribution...");
     ASSERT_NE(form, nullptr);
@@ -330,7 +342,7 @@ TEST_F(ReportFormsTest, CloseQuestionKeepsOrClosesTheWindow)
 // A definition another session holds opens read-only: " (Read Only)" in the
 // title, Save disabled, Save As under its own name refused; Save As under a
 // new name makes the form editable on the new definition.
-TEST_F(ReportFormsTest, DefinitionHeldElsewhereOpensReadOnly)
+TEST_P(ReportFormsTest, DefinitionHeldElsewhereOpensReadOnly)
 {
     const vex::IVexAssetPtr held = StoredDistribution("Test cases per plan");
     ASSERT_NE(held, nullptr);
@@ -353,12 +365,11 @@ TEST_F(ReportFormsTest, DefinitionHeldElsewhereOpensReadOnly)
         boxes.Expect("You do not have permission to save the report under that name.  Please enter a different name.",
                      IDOK);
         bool first = false, second = false;
-        AnswerSaveAs("Test cases per plan", &first);
+        // The dialog shows again after the message; this time a new name.
+        AnswerSaveAs("Test cases per plan", &first, [&] { AnswerSaveAs("My copy", &second); });
         QTest::mouseClick(form->Button(10128), Qt::LeftButton);
-        ASSERT_TRUE(PumpUntil([&] { return first && boxes.AllShown(); }, 20000));
-        // The dialog shows again; this time under a new name.
-        AnswerSaveAs("My copy", &second);
-        ASSERT_TRUE(PumpUntil([&] { return second && !form->Protocol().IsModified(); }, 20000));
+        ASSERT_TRUE(PumpUntil([&] { return first && second && !form->Protocol().IsModified(); }, 20000));
+        EXPECT_TRUE(boxes.AllShown());
     }
     EXPECT_FALSE(form->Protocol().IsReadOnly());
     EXPECT_TRUE(form->Protocol().IsLockHeld());
@@ -370,7 +381,7 @@ TEST_F(ReportFormsTest, DefinitionHeldElsewhereOpensReadOnly)
 
 // A save the datastore refuses is reported as failed: the form keeps its
 // values, its mark and its asset, nothing is stored, and closing still asks.
-TEST_F(ReportFormsTest, RefusedSaveIsReportedAndLosesNothing)
+TEST_P(ReportFormsTest, RefusedSaveIsReportedAndLosesNothing)
 {
     auto refusing = std::make_shared<CRefusingBackend>(m_app->m_spServer);
     CReportFormProtocol::SetBackendFactory([refusing] { return refusing; });
@@ -428,4 +439,140 @@ TEST_F(ReportFormsTest, RefusedSaveIsReportedAndLosesNothing)
         window->close();
         ASSERT_TRUE(PumpUntil([&] { return window.isNull() || !window->isVisible(); }));
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReportFormsTest, ::testing::Values(vextest::Kind::Sqlite, vextest::Kind::Postgres),
+                         BackendHarnessTest::BackendName);
+
+namespace {
+
+class ReportFormRightsTest : public ReportFormsTest {};
+
+} // namespace
+
+// Without the change right on trend reports a stored trend opens with its
+// chart-style toolbar and its Save button disabled.
+TEST_P(ReportFormRightsTest, TrendWithoutTheRightHasItsToolbarDisabled)
+{
+    StartAsViewer(QStringLiteral("Viewer-pass-1"), QStringLiteral("TCTrendReport"), 0);
+    TrendForm* trend = OpenReport<TrendForm>(2, "Test Case &Trend...", "Pass trend");
+    ASSERT_NE(trend, nullptr);
+    // The datastore refuses such a user the lock: the window shows it.
+    EXPECT_EQ(trend->GetDocument()->GetTitle(), "Test Case Results Trend   - Pass trend (Read Only)");
+    EXPECT_FALSE(trend->Button(10008)->isEnabled());
+    auto* frame = dynamic_cast<CReportFormFrame*>(trend->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->ToolBarEnabled());
+    EXPECT_FALSE(frame->ToolBar().GetToolBar()->isEnabled());
+    EXPECT_FALSE(trend->Protocol().HasRightToChange());
+
+    // The distribution kind, where the viewer holds the right, is enabled.
+    DistForm* dist = NewForm<DistForm>(1, "Test Case &Distribution...");
+    ASSERT_NE(dist, nullptr);
+    EXPECT_TRUE(dynamic_cast<CReportFormFrame*>(dist->GetParentFrame())->ToolBarEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReportFormRightsTest, ::testing::Values(vextest::Kind::Sqlite),
+                         BackendHarnessTest::BackendName);
+
+// List Values on the project's datastore: the configurations by name with
+// their keys, the users by name.
+TEST_P(ReportFormsTest, ListValuesCollectsTheProjectsValues)
+{
+    QStringList configurationKeys;
+    const vex::IVexAssetCollectionPtr configurations = m_server->Assets("Configuration");
+    for (long i = 1; i <= configurations->Count(); ++i)
+        configurationKeys << configurations->Item(i)->Key();
+    ASSERT_FALSE(configurationKeys.isEmpty()) << "the demo project has configurations";
+
+    ListValues values;
+    values.SetSource(ListValues::DatastoreSource(m_app->m_spServer));
+    values.m_strFieldName = "Configuration";
+    values.m_strTarget = "Stack";
+    values.CollectValues();
+    EXPECT_EQ(values.m_stackValues, configurationKeys);
+
+    values.m_strFieldName = "Owner";
+    values.m_strTarget = "Distribute Over";
+    values.CollectValues();
+    EXPECT_TRUE(values.m_distributeOverValues.contains("admin"));
+}
+
+// A report window in the plain report frame closes through its document's
+// File > Close: the close box asks the save question first.
+TEST_P(ReportFormsTest, PlainReportFrameClosesThroughFileClose)
+{
+    CMultiDocTemplate tmpl(3001, RUNTIME_CLASS(CDistReportDoc), RUNTIME_CLASS(CReportMDIChildWnd),
+                           RUNTIME_CLASS(DistForm));
+    CDocument* doc = tmpl.OpenDocumentFile(QString());
+    ASSERT_NE(doc, nullptr);
+    auto* form = dynamic_cast<DistForm*>(doc->GetFirstView());
+    ASSERT_NE(form, nullptr);
+    QPointer<QMdiSubWindow> window = Window(form);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    Type(form->Title(), "Plain");
+    const QString question = "Do you want to save " + doc->GetTitle().chopped(1) + "?";
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.Expect(question, IDCANCEL);
+        window->close();
+        ASSERT_TRUE(PumpUntil([&] { return boxes.AllShown(); }));
+    }
+    QApplication::processEvents();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.Expect(question, IDNO);
+        window->close();
+        ASSERT_TRUE(PumpUntil([&] { return window.isNull() || !window->isVisible(); }));
+    }
+    EXPECT_TRUE(tmpl.GetDocuments().empty());
+}
+
+namespace {
+
+// A form on the Save As dialog's resource: its button and edit reach the
+// view's message map.
+class CFormOnResource : public CReportFormView {
+public:
+    CFormOnResource() : CReportFormView(CSaveDlg::IDD) {}
+    void OnButton() { ++clicks; }
+    void OnNameChange() { ++edits; }
+    int clicks = 0;
+    int edits = 0;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CFormOnResource, CReportFormView)
+    ON_BN_CLICKED(IDOK, OnButton)
+    ON_EN_CHANGE(CSaveDlg::IDC_NAME, OnNameChange)
+END_MESSAGE_MAP()
+
+} // namespace
+
+// A form view built from a dialog resource: its controls are numbered and
+// their notifications reach the view.
+TEST_P(ReportFormsTest, FormViewBuildsItsResourceAndRoutesItsControls)
+{
+    CMultiDocTemplate tmpl(3001, RUNTIME_CLASS(CDistReportDoc), RUNTIME_CLASS(CMDIChildWnd),
+                           RUNTIME_CLASS(CFormOnResource));
+    CDocument* doc = tmpl.OpenDocumentFile(QString());
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CFormOnResource*>(doc->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    auto* edit = qobject_cast<QLineEdit*>(view->GetDlgItemWidget(CSaveDlg::IDC_NAME));
+    auto* button = qobject_cast<QPushButton*>(view->GetDlgItemWidget(IDOK));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return button->isVisible(); }));
+    Type(edit, "ab");
+    EXPECT_EQ(view->edits, 2);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return view->clicks == 1; }));
+    QPointer<QMdiSubWindow> window = Window(view);
+    doc->OnCloseDocument();
+    ASSERT_TRUE(PumpUntil([&] { return window.isNull() || !window->isVisible(); }));
+    EXPECT_TRUE(tmpl.GetDocuments().empty());
 }

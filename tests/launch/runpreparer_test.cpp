@@ -377,6 +377,19 @@ TEST_F(RunPreparerExpansion, ATestCaseImplementedByASuiteRunsItAsAScenario)
     const QString dump = PrepareAndReload(w, top);
     EXPECT_TRUE(dump.contains(QStringLiteral("    22 Buy\n      20 Checkout\n1 Scenarios\n  1 ScenarioCheckout\n")))
         << dump.toStdString();
+    // The inserted nested suite and the scenario generated for it.
+    const TreeItem buy = prepared->GetChild(prepared->GetChild(prepared->GetRootItem()));
+    const auto* nested = dynamic_cast<SuiteItemData*>(prepared->GetItemData(prepared->GetChild(buy)));
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(nested->suiteAssetName, QStringLiteral("Checkout"));
+    EXPECT_EQ(nested->word8, RunPreparer::kNestedSuiteFirstWord);
+    EXPECT_EQ(nested->flags, RunPreparer::kNestedSuiteSecondWord);
+    EXPECT_EQ(nested->word9, 0);
+    const TreeItem scenario = prepared->GetChild(prepared->GetNextSibling(prepared->GetRootItem()));
+    const auto* generated = dynamic_cast<ScenarioItemData*>(prepared->GetItemData(scenario));
+    ASSERT_TRUE(generated);
+    EXPECT_EQ(generated->sourceSuiteKey, QStringLiteral("Checkout"));
+    EXPECT_EQ(generated->isDefinition, 1);
 }
 
 TEST_F(RunPreparerExpansion, ANestedSyncPointCountsOneMoreUseOfTheSuitesOwnAndTakesItsSettings)
@@ -434,6 +447,47 @@ TEST_F(RunPreparerExpansion, APreparerIsReusedWithNothingOfTheLastRequestLeft)
     ASSERT_TRUE(w.prep.Prepare(copy));
     EXPECT_EQ(w.prep.m_sourceRecords, first);
     EXPECT_EQ(FileBytes(copy), FileBytes(path));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(RunPreparerErrors, ScriptFilesAreFoundInsideTheSourcesFolderOnly)
+{
+    PrepWorld w;
+    using vex::runprep::ScriptType;
+    using vex::runprep::Source;
+    w.catalog.AddScriptType(ScriptType{{}, QStringLiteral("Manual"), QStringLiteral("Manual Script"), 0, 0, {}, {}, {}});
+    w.catalog.AddScriptType(ScriptType{{}, QStringLiteral("Other"), QStringLiteral("Spreadsheet"), 0, 0, {}, {}, {}});
+    const QString root = w.Path(QStringLiteral("src"));
+    const auto put = [&](const QString& relative) {
+        const QString path = root + u'/' + relative;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("x") == 1);
+    };
+    put(QStringLiteral("top.s"));
+    put(QStringLiteral("Vex_Scripts/kept.s"));
+    put(QStringLiteral("deep/er/nested.s"));
+    put(QStringLiteral("steps.txt"));
+    put(QStringLiteral("../outside.s"));
+    const Source vu{{}, QStringLiteral("VU source"), root, QStringLiteral("VU"), 1, {}};
+    const Source manual{{}, QStringLiteral("Manual source"), root, QStringLiteral("Manual"), 0, {}};
+    const Source other{{}, QStringLiteral("Other source"), root, QStringLiteral("Other"), 0, {}};
+    struct Row {
+        const Source* source;
+        const char* name;
+        bool found;
+    };
+    const Row rows[] = {{&vu, "top", true},        {&vu, "kept", true},     {&vu, "nested", true},
+                        {&vu, "absent", false},    {&vu, "../outside", false}, {&manual, "steps", true},
+                        {&manual, "absent", false}, {&other, "anything", true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(w.prep.ResolveScriptPath(*r.source, QLatin1String(r.name)), r.found);
+    }
 }
 
 } // namespace
