@@ -5,6 +5,7 @@
 #include "app/mainframe.h"
 #include "assets/browsertabs.h"
 #include "assets/packagebrowserdoc.h"
+#include "assets/reporttestcaselist.h"
 #include "assets/tcworkspacewnd.h"
 #include "assets/tconfigdoc.h"
 #include "assets/testassetdoc.h"
@@ -130,6 +131,9 @@ void RegisterFullClient()
     // The test-script window and View > Test Scripts.
     AfxRegisterHarnessTemplate(CreateTestScriptTemplate);
     Menus() << kTestScriptMenu;
+    // The tree report's drill-down lists its test cases in the test-case
+    // list of the test-planning windows.
+    UseTestCaseListForReports();
     // The report definition forms and Reports > New and Open of the three
     // test-planning reports.
     AfxRegisterHarnessTemplate(CreateDistReportTemplate);

@@ -38,6 +38,13 @@ public:
     VexReportResult Run(const std::optional<QStringList>& logKeys,
                         const ITestPlanReportBackend::Progress& progress) const;
 
+    // The result tree of this definition (tree style).
+    vex::CVexTreeResultPtr RunTree(const std::optional<QStringList>& logKeys,
+                                   const ITestPlanReportBackend::Progress& progress) const
+    {
+        return m_backend->RunTreeReport(m_kind, m_props, logKeys, progress);
+    }
+
     ITestPlanReportBackend& Backend() const { return *m_backend; }
     std::shared_ptr<ITestPlanReportBackend> SharedBackend() const { return m_backend; }
 

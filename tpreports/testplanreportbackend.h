@@ -2,11 +2,14 @@
 
 #include "platform/vex/reportrunproperties.h"
 #include "platform/vex/reportrunresult.h"
+#include "platform/vex/reporttree.h"
+#include "platform/vex/vexserver.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <stdexcept>
 #include <optional>
 #include <vector>
 
@@ -51,6 +54,17 @@ public:
     // command completes and checks the category values with them.
     virtual QStringList AssetKeys(const QString& assetType) = 0;
 
+    // The result tree of a tree-style definition (test plans or test-input
+    // sources, one count per measure). A backend without one fails.
+    virtual vex::CVexTreeResultPtr RunTreeReport(int kind, const CReportRunProperties& props,
+                                                 const std::optional<QStringList>& logKeys, const Progress& progress)
+    {
+        (void)kind, (void)props, (void)logKeys, (void)progress;
+        throw std::runtime_error("this datastore computes no report trees");
+    }
+    // The project connection the report windows show assets through; null
+    // when there is none.
+    virtual vex::IVexServerPtr Server() const { return nullptr; }
     // The edit lock of a stored definition, held by this session until
     // unlocked or the session ends.
     virtual void LockReport(const QString& key) {}

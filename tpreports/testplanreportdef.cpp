@@ -5,6 +5,7 @@
 #include "tpreports/repdatalist.h"
 #include "tpreports/reportleavesdlg.h"
 #include "tpreports/reporttcanaldoc.h"
+#include "tpreports/reptreedoc.h"
 #include "tpreports/testplanreportservices.h"
 
 #include <QApplication>
@@ -363,15 +364,97 @@ void CTestPlanReportDef::RunGraphReport(std::unique_ptr<CTestPlanReportDef> reco
 void CTestPlanReportDef::RunTreeReport(std::unique_ptr<CTestPlanReportDef> record,
                                        std::shared_ptr<CTestPlanReportAsset> asset)
 {
+    if (!record || !asset)
+        return;
     CTestPlanReportDef& r = *record;
     r.m_pProgressDlg = r.m_pProgressDlg ? std::move(r.m_pProgressDlg) : std::make_unique<CReportProgress>();
     r.m_pProgressDlg->Create(r.m_pParentWnd, QStringLiteral("Generating Report"));
-    QPointer<CReportTCAnalDoc> none;
-    CRunEnd end(record, none);
-    // The tree output document is not part of this build. Its creation is
-    // the run's first step, so the run ends here, before the definition is
-    // brought to the tree's form or any query is made.
-    CTestPlanReportServices::Instance().ShowMessage(50090, QStringLiteral("Failed to create document"));
+    // Ends the wait cursor and closes the progress dialog on every way out,
+    // whether the record is still the run's or already the document's.
+    struct End {
+        std::unique_ptr<CTestPlanReportDef>& record;
+        CRepTreeDoc* doc = nullptr;
+        End(std::unique_ptr<CTestPlanReportDef>& r) : record(r) { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~End()
+        {
+            QApplication::restoreOverrideCursor();
+            CTestPlanReportDef* rec = record ? record.get() : (doc ? doc->m_pRunRecord.get() : nullptr);
+            if (rec)
+                rec->m_pProgressDlg.reset();
+            if (doc)
+                doc->m_pProgressDlg = nullptr;
+        }
+    } end(record);
+    CTestPlanReportServices& services = CTestPlanReportServices::Instance();
+    if (!services.HasTreeTemplate()) {
+        services.ShowMessage(50090, QStringLiteral("Failed to create document"));
+        return;
+    }
+    auto doc = std::make_unique<CRepTreeDoc>();
+    r.PrepareTreeDefinition(*asset);
+    if (asset->Kind() != KindDistribution && !r.SelectLogs(*asset))
+        return;
+    r.RunTreeQuery(*asset);
+    if (!r.m_pTreeResult) {
+        services.ShowMessage(50092, QStringLiteral("No data generated"));
+        return;
+    }
+    doc->m_pResult = r.m_pTreeResult;
+    doc->m_pReportAsset = asset;
+    doc->m_pProgressDlg = r.m_pProgressDlg.get();
+    r.m_pReportAsset = asset;
+    doc->m_pRunRecord = std::move(record);
+    CRepTreeDoc* raw = doc.get();
+    end.doc = raw;
+    // The frame fills the tree while the progress dialog shows; without a
+    // frame the document, and the record with it, is gone.
+    if (!services.OpenTreeDocument(std::move(doc))) {
+        end.doc = nullptr;
+        services.ShowMessage(50090, QStringLiteral("Failed to create document"));
+    }
+}
+
+bool CTestPlanReportDef::RequeryTreeReport(const std::shared_ptr<CTestPlanReportAsset>& asset, CRepTreeDoc& doc)
+{
+    CTestPlanReportDef* r = doc.m_pRunRecord.get();
+    if (!r || !asset)
+        return false;
+    r->m_pProgressDlg = std::make_unique<CReportProgress>();
+    r->m_pProgressDlg->Create(r->m_pParentWnd, QString());
+    r->RunTreeQuery(*asset);
+    doc.m_pResult = r->m_pTreeResult;
+    doc.m_pReportAsset = asset;
+    if (!r->m_pTreeResult) {
+        r->m_pProgressDlg.reset();
+        doc.m_pProgressDlg = nullptr;
+        return false;
+    }
+    doc.m_pProgressDlg = r->m_pProgressDlg.get();
+    return true;
+}
+
+QString CTestPlanReportDef::ReportTitle(const CTestPlanReportAsset& asset, int kind, int untitled)
+{
+    return TitleFor(asset, kind, untitled);
+}
+
+void CTestPlanReportDef::RunTreeQuery(CTestPlanReportAsset& asset)
+{
+    if (asset.Kind() == KindDistribution)
+        m_pLogList.reset();
+    if (m_pProgressDlg)
+        m_pProgressDlg->SetRange(100);
+    CReportProgress* progress = m_pProgressDlg.get();
+    m_pTreeResult.reset();
+    try {
+        m_pTreeResult = asset.RunTree(m_pLogList, [progress](int pos) {
+            if (progress)
+                progress->SetAnalysisPos(pos);
+        });
+    } catch (const std::exception&) {
+        if (m_pParentWnd && m_pParentWnd->window())
+            m_pParentWnd->window()->setEnabled(true);
+    }
 }
 
 void CTestPlanReportDef::PrepareTreeDefinition(CTestPlanReportAsset& asset)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/vex/reportrunresult.h"
+#include "platform/vex/reporttree.h"
 #include "tpreports/reportprogress.h"
 #include "tpreports/testplanreportasset.h"
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 class CReportTCAnalDoc;
+class CRepTreeDoc;
 class QWidget;
 
 // The run record of one test-planning report run. The caller fills the
@@ -32,6 +34,14 @@ public:
     static void RunTreeReport(std::unique_ptr<CTestPlanReportDef> record,
                               std::shared_ptr<CTestPlanReportAsset> asset);
 
+    // The Filter command's new run of the tree report: a new progress
+    // dialog, the query, and the result (and dialog) handed to doc; false
+    // when the run gave no result (the dialog is then gone).
+    static bool RequeryTreeReport(const std::shared_ptr<CTestPlanReportAsset>& asset, CRepTreeDoc& doc);
+    // The title of a run's output: the definition's name, or the kind's
+    // untitled title with the run's number.
+    static QString ReportTitle(const CTestPlanReportAsset& asset, int kind, int untitled);
+
     // False when the user cancelled the log picker.
     // Brings a definition to the form the tree output reads: a distribution
     // over test inputs or plans shows measures (stored), and results with
@@ -39,6 +49,8 @@ public:
     void PrepareTreeDefinition(CTestPlanReportAsset& asset);
     bool SelectLogs(CTestPlanReportAsset& asset);
     void RunQuery(CTestPlanReportAsset& asset);
+    // The result tree of a tree-style definition into m_pTreeResult.
+    void RunTreeQuery(CTestPlanReportAsset& asset);
 
     // The walk of the result into the value matrix and labels.
     void CollectQueryResults(const VexReportNodeCollection& nodes, int series1);
@@ -55,6 +67,7 @@ public:
 
     // Run members.
     std::optional<VexReportResult> m_pResult;
+    vex::CVexTreeResultPtr m_pTreeResult;
     QStringList m_pSelectedLogs;
     std::optional<QStringList> m_pLogList;
     std::shared_ptr<CTestPlanReportAsset> m_pReportAsset;

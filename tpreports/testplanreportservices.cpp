@@ -2,9 +2,14 @@
 
 #include "tpreports/reporttcanaldoc.h"
 #include "tpreports/reporttcanalmdichildwnd.h"
+#include "tpreports/reportleavesdlg.h"
+#include "tpreports/reptreedoc.h"
+#include "tpreports/reptreeframe.h"
 #include "tpreports/testplanreportbackend.h"
 
 #include "platform/win/messagebox.h"
+
+#include <algorithm>
 
 CTestPlanReportServices& CTestPlanReportServices::Instance()
 {
@@ -41,6 +46,26 @@ CReportTCAnalDoc* CTestPlanReportServices::OpenChartDocument(std::unique_ptr<CRe
     return m_chartTemplate(std::move(doc));
 }
 
+CRepTreeDoc* CTestPlanReportServices::OpenTreeDocument(std::unique_ptr<CRepTreeDoc> doc) const
+{
+    if (!m_treeTemplate)
+        return nullptr;
+    return m_treeTemplate(std::move(doc));
+}
+
+void CTestPlanReportServices::ShowTestCaseList(const std::vector<VexReportLeaf>& leaves, int limit) const
+{
+    if (m_testCaseList) {
+        m_testCaseList(leaves, limit);
+        return;
+    }
+    VexReportNode node;
+    node.leaves.assign(leaves.begin(), leaves.begin() + (limit < 0 ? leaves.size()
+                                                                     : std::min<size_t>(leaves.size(), size_t(limit))));
+    CReportLeavesDlg dlg(node, CReportLeavesDlg::All, QStringLiteral("Case"));
+    dlg.exec();
+}
+
 bool CTestPlanReportServices::FindReportDefinition(ITestPlanReportBackend& backend, int findFlag, int kind,
                                                    const QString& name, QString* key, QStringList* names)
 {
@@ -68,9 +93,19 @@ void RegisterTestPlanReportTemplates()
                 return nullptr;
             return raw;
         });
+    CTestPlanReportServices::Instance().SetTreeTemplate([](std::unique_ptr<CRepTreeDoc> doc) -> CRepTreeDoc* {
+        CRepTreeDoc* raw = doc.get();
+        if (!CRepTreeFrame::CreateForDocument(std::move(doc)))
+            return nullptr;
+        return raw;
+    });
 }
 
-void UnregisterTestPlanReportTemplates() { CTestPlanReportServices::Instance().SetChartTemplate({}); }
+void UnregisterTestPlanReportTemplates()
+{
+    CTestPlanReportServices::Instance().SetChartTemplate({});
+    CTestPlanReportServices::Instance().SetTreeTemplate({});
+}
 
 vex::IVexAssetPtr VexProject_GetTestInput(const vex::IVexProjectPtr& project, const QString& key)
 {

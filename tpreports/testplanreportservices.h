@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/vex/reportrunresult.h"
 #include "platform/vex/vexserver.h"
 
 #include <QString>
@@ -9,6 +10,7 @@
 #include <memory>
 
 class CReportTCAnalDoc;
+class CRepTreeDoc;
 class ITestPlanReportBackend;
 class QWidget;
 
@@ -39,6 +41,21 @@ public:
     bool HasChartTemplate() const { return static_cast<bool>(m_chartTemplate); }
     CReportTCAnalDoc* OpenChartDocument(std::unique_ptr<CReportTCAnalDoc> doc) const;
 
+    // Opens a tree report document in its frame, which fills the tree;
+    // answers the document, or null when no frame could be made (the
+    // document is then deleted).
+    using TreeTemplate = std::function<CRepTreeDoc*(std::unique_ptr<CRepTreeDoc>)>;
+    void SetTreeTemplate(TreeTemplate t) { m_treeTemplate = std::move(t); }
+    bool HasTreeTemplate() const { return static_cast<bool>(m_treeTemplate); }
+    CRepTreeDoc* OpenTreeDocument(std::unique_ptr<CRepTreeDoc> doc) const;
+
+    // The test-case list of a drill-down: the test cases behind one count,
+    // at most limit of them (-1: all), shown modally. The default lists the
+    // names; the full client shows the test-planning windows' list.
+    using TestCaseList = std::function<void(const std::vector<VexReportLeaf>& leaves, int limit)>;
+    void SetTestCaseList(TestCaseList list) { m_testCaseList = std::move(list); }
+    void ShowTestCaseList(const std::vector<VexReportLeaf>& leaves, int limit) const;
+
     // Looks the definitions of a kind up: with findFlag 1 answers true and the
     // key as soon as a name equals name ignoring case; with 0 lists every name
     // and answers false.
@@ -50,6 +67,8 @@ private:
     int m_untitled[4] = {0, 0, 0, 0};
     MessageSink m_messages;
     ChartTemplate m_chartTemplate;
+    TreeTemplate m_treeTemplate;
+    TestCaseList m_testCaseList;
 };
 
 // The project's test-input source of that key. A missing project fails with

@@ -112,6 +112,13 @@ VexReportResult CVexReportBackend::RunReport(int kind, const CReportRunPropertie
     return run.Run(kind, props, logKeys, options);
 }
 
+vex::CVexTreeResultPtr CVexReportBackend::RunTreeReport(int kind, const CReportRunProperties& props,
+                                                        const std::optional<QStringList>& logKeys,
+                                                        const Progress& progress)
+{
+    return vex::CVexReportTree(Db()).Run(kind, props, logKeys, progress);
+}
+
 namespace {
 
 // Calls fn for each log of each log folder of build, in order.

@@ -26,6 +26,9 @@ public:
     QStringList LogKeysOfBuild(const QString& buildKey) override;
     std::vector<LogEntry> Logs() override;
     QStringList AssetKeys(const QString& assetType) override;
+    vex::CVexTreeResultPtr RunTreeReport(int kind, const CReportRunProperties& props,
+                                         const std::optional<QStringList>& logKeys, const Progress& progress) override;
+    vex::IVexServerPtr Server() const override { return m_server; }
     void LockReport(const QString& key) override;
     void UnlockReport(const QString& key) override;
     bool IsReportLockedByOther(const QString& key) override;

@@ -7,6 +7,7 @@
 // rows, also from a fresh connection. The "ratio" counter is report over
 // baseline; goal: at most 300 ms and a ratio of at most 3.
 #include "platform/vex/reportrun.h"
+#include "bench/common/benchsql.h"
 #include "platform/vex/reportruncodes.h"
 #include "platform/vex/vexlogcache.h"
 #include "platform/vex/vexschema.h"
@@ -38,21 +39,8 @@ struct Project {
     QStringList logs;
 };
 
-qint64 One(vex::VexDb& db, const QString& sql, const QVariantList& binds = {})
-{
-    vex::VexQuery q(db, sql);
-    for (const QVariant& b : binds)
-        q.Bind(b);
-    return q.Next() ? q.Int64(0) : 0;
-}
-
-void Exec(vex::VexDb& db, const QString& sql, const QVariantList& binds = {})
-{
-    vex::VexQuery q(db, sql);
-    for (const QVariant& b : binds)
-        q.Bind(b);
-    q.Run();
-}
+using benchsql::Exec;
+using benchsql::One;
 
 // Set-based generation: the project is made by a handful of statements.
 // Result i is for test case i % 100,000. Repeated, it lies in log i % 10, so

@@ -3,6 +3,8 @@
 #include "platform/vex/reportruncodes.h"
 #include "platform/vex/reportrundates.h"
 #include "platform/vex/reportrunsums.h"
+#include "platform/vex/reportrunmeasures.h"
+#include "platform/vex/reportrunsql.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -16,69 +18,11 @@
 namespace vex {
 
 using namespace ReportRunCodes;
+using namespace reportsql;
+using reportmeasure::DistributionMeasure;
+using reportmeasure::ResultsMeasure;
 
 namespace {
-
-// SQL text built piece by piece with its bound values in text order.
-struct Sql {
-    QString text;
-    QVariantList binds;
-    Sql& operator<<(const QString& s)
-    {
-        text += s;
-        return *this;
-    }
-    Sql& Bind(const QVariant& v)
-    {
-        text += QStringLiteral("?");
-        binds << v;
-        return *this;
-    }
-    Sql& BindList(const QVariantList& values)
-    {
-        for (int i = 0; i < values.size(); ++i) {
-            if (i)
-                text += QStringLiteral(", ");
-            Bind(values[i]);
-        }
-        return *this;
-    }
-    struct Param {
-        QVariant v;
-    };
-    struct ParamList {
-        QVariantList v;
-    };
-    Sql& operator<<(const Param& p) { return Bind(p.v); }
-    Sql& operator<<(const ParamList& p) { return BindList(p.v); }
-    Sql& Append(const Sql& other)
-    {
-        text += other.text;
-        binds += other.binds;
-        return *this;
-    }
-};
-
-// A statement with every value of its Sql bound.
-class BoundQuery : public VexQuery {
-public:
-    BoundQuery(VexDb& db, const Sql& sql) : VexQuery(db, sql.text)
-    {
-        for (const QVariant& b : sql.binds)
-            Bind(b);
-    }
-};
-
-Sql::Param P(const QVariant& v) { return {v}; }
-Sql::ParamList PL(const QVariantList& v) { return {v}; }
-
-QVariantList TextValues(const QStringList& list)
-{
-    QVariantList out;
-    for (const QString& s : list)
-        out << QVariant(s);
-    return out;
-}
 
 // Per test case and category: what the measures need to know of it.
 struct CaseFacts {
@@ -130,12 +74,7 @@ void ReadVerdictCounts(VexQuery& query, int first, Counts& c)
 
 qint32 Percent(qint64 part, qint64 whole) { return whole > 0 ? static_cast<qint32>(part * 100 / whole) : 0; }
 
-// What one measure code counts, as a count and as a test-case test.
-enum class Measure {
-    Planned, Implemented, PercentImplemented, Suspect, Executed, Instances, PercentExecuted, WithResults,
-    Passed, Failed, Warnings, Stopped, Informational, Completed, Unevaluated, InputsPlanned,
-    PercentInputsPlanned, Satisfied, NotSatisfied, NotTested, Tested, Unknown
-};
+using reportmeasure::Measure;
 
 qint32 CountOf(Measure m, const Counts& c)
 {
@@ -169,23 +108,7 @@ qint32 CountOf(Measure m, const Counts& c)
 // measures list no test cases).
 bool CaseCounts(Measure m, const CaseFacts& f)
 {
-    switch (m) {
-    case Measure::Planned: return true;
-    case Measure::Implemented:
-    case Measure::PercentImplemented: return f.implemented;
-    case Measure::Suspect: return f.suspect;
-    case Measure::Executed:
-    case Measure::Instances:
-    case Measure::PercentExecuted: return f.instances > 0;
-    case Measure::WithResults: return f.verdict >= 1 && f.verdict <= 4;
-    case Measure::Passed: return f.verdict == 1;
-    case Measure::Failed: return f.verdict == 2;
-    case Measure::Warnings: return f.verdict == 3;
-    case Measure::Informational: return f.verdict == 4;
-    case Measure::Completed: return f.verdict >= 1 && f.verdict <= 3;
-    case Measure::Unevaluated: return f.instances > 0 && f.verdict == 0;
-    default: return false;
-    }
+    return reportmeasure::Counted(m, {f.implemented, f.suspect, f.instances, f.verdict});
 }
 
 // The counts of each category, made from the facts of its test cases: the
@@ -231,27 +154,6 @@ std::vector<std::vector<const CaseFacts*>> FactsByCategory(const std::vector<Cas
     return out;
 }
 
-Measure ResultsMeasure(int code)
-{
-    switch (code) {
-    case ResPassed: return Measure::Passed;
-    case ResFailed: return Measure::Failed;
-    case ResWarnings: return Measure::Warnings;
-    case ResStopped: return Measure::Stopped;
-    case ResInformational: return Measure::Informational;
-    case ResCompleted: return Measure::Completed;
-    case ResImplemented: return Measure::Implemented;
-    case ResInstancesExecuted: return Measure::Instances;
-    case ResExecuted: return Measure::Executed;
-    case ResPlanned: return Measure::Planned;
-    case ResPercentExecuted: return Measure::PercentExecuted;
-    case ResWithResults: return Measure::WithResults;
-    case ResSuspect:
-    case ResSuspicionStatus: return Measure::Suspect;
-    case ResUnevaluated: return Measure::Unevaluated;
-    default: return Measure::Unknown;
-    }
-}
 
 QString ResultsMeasureName(int code)
 {
@@ -267,19 +169,6 @@ QString ResultsMeasureName(int code)
     return names.value(code);
 }
 
-Measure DistributionMeasure(int code)
-{
-    switch (code) {
-    case DistPlanned: return Measure::Planned;
-    case DistImplemented: return Measure::Implemented;
-    case DistPercentImplemented: return Measure::PercentImplemented;
-    case DistInputsPlanned: return Measure::InputsPlanned;
-    case DistPercentInputsPlanned: return Measure::PercentInputsPlanned;
-    case DistSuspect:
-    case DistSuspicionStatus: return Measure::Suspect;
-    default: return Measure::Unknown;
-    }
-}
 
 QString DistributionMeasureName(int code)
 {
@@ -313,47 +202,6 @@ Measure TrendMeasure(int over, int on, int code)
     if (!t || code < 0 || code >= static_cast<int>(t->size()))
         return M::Unknown;
     return (*t)[static_cast<size_t>(code)];
-}
-
-QString EscapeLike(QString s)
-{
-    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    s.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    s.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return s;
-}
-
-// The conditions on the asset row under alias, ANDed.
-Sql ConditionsSql(const QString& alias, const std::vector<CVexReportRun::Condition>& conditions)
-{
-    Sql s;
-    for (const auto& c : conditions) {
-        Sql expr;
-        if (c.field.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
-            expr << alias << QStringLiteral(".name");
-        else
-            expr << QStringLiteral("COALESCE((SELECT q.value FROM vex_property q WHERE q.asset_id = ") << alias
-                 << QStringLiteral(".id AND q.name = ") << P(c.field)
-                 << QStringLiteral("), '')");
-        s << QStringLiteral(" AND ");
-        const QString op = c.op.toLower();
-        if (op == QLatin1String("=")) {
-            s.Append(expr) << QStringLiteral(" = ");
-            s.Bind(c.value);
-        } else if (op == QLatin1String("<>")) {
-            s.Append(expr) << QStringLiteral(" <> ");
-            s.Bind(c.value);
-        } else if (op == QLatin1String("contains") || op == QLatin1String("begins")) {
-            s << QStringLiteral("LOWER(");
-            s.Append(expr) << QStringLiteral(") LIKE ");
-            const QString pattern = (op == QLatin1String("contains") ? QStringLiteral("%") : QString()) +
-                                    EscapeLike(c.value.toLower()) + QStringLiteral("%");
-            s.Bind(pattern) << QStringLiteral(" ESCAPE '\\'");
-        } else {
-            throw CReportRunError("unknown condition operator: " + c.op.toStdString());
-        }
-    }
-    return s;
 }
 
 class Runner {
@@ -433,34 +281,7 @@ private:
     bool m_hasLogs = false;
 };
 
-Sql Runner::CasesCte()
-{
-    Sql s;
-    s << QStringLiteral("fc(cid) AS (SELECT a.id FROM vex_asset a WHERE a.type = 'Case'");
-    const QString queryKey = m_p.Text(kTestCaseQuery).trimmed();
-    if (!queryKey.isEmpty()) {
-        // A saved query is a "Query" asset whose "Conditions" hold either the
-        // condition text or a list of {field, op, value} entries.
-        VexQuery q(m_db, QStringLiteral("SELECT a.type, p.vtype, p.value FROM vex_asset a LEFT JOIN vex_property p "
-                                        "ON p.asset_id = a.id AND p.name = 'Conditions' WHERE a.id = ?"));
-        q.Bind(queryKey.toLongLong());
-        if (!q.Next() || q.Text(0) != QLatin1String("Query"))
-            throw CReportRunError("the saved test-case query does not exist");
-        std::vector<CVexReportRun::Condition> conditions;
-        if (q.Int64(1) == 4) {
-            const QJsonArray list = QJsonDocument::fromJson(q.Text(2).toUtf8()).array();
-            for (const QJsonValue& v : list) {
-                const QJsonObject o = v.toObject();
-                conditions.push_back({o.value("field").toString(), o.value("op").toString(), o.value("value").toString()});
-            }
-        } else {
-            conditions = CVexReportRun::ParseConditions(q.Text(2));
-        }
-        s.Append(ConditionsSql(QStringLiteral("a"), conditions));
-    }
-    s << QStringLiteral(")");
-    return s;
-}
+Sql Runner::CasesCte() { return CasesCteOf(m_db, m_p); }
 
 Sql Runner::Head(int field, const QString& name)
 {

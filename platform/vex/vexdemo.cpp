@@ -760,6 +760,26 @@ struct Demo
         trend.Set(QStringLiteral("TrendOverCount"), i32(3));
         trend.Set(QStringLiteral("TrendOverDateStart"), kStart);
         reportDefinition("TCTrendReport", QStringLiteral("Pass trend"), trend);
+        // The tree report of each kind: the test plans with their suspicion,
+        // and every test-input source with the test cases behind its inputs.
+        CReportRunProperties planTree;
+        planTree.Set(QStringLiteral("Title"), QStringLiteral("Test plan tree"));
+        planTree.Set(QStringLiteral("Style"), i32(6));
+        planTree.Set(QStringLiteral("DistributeOver"), i32(9));
+        planTree.SetList(QStringLiteral("DistributeOverValues"), list(plans));
+        planTree.SetList(QStringLiteral("ShowValues"), list({i32(11), i32(7), i32(15), i32(16)}));
+        planTree.Set(QStringLiteral("TestCaseQuery"), QStringLiteral(" "));
+        reportDefinition("TCResDistReport", QStringLiteral("Test plan tree"), planTree);
+        CReportRunProperties inputTree;
+        inputTree.Set(QStringLiteral("Title"), QStringLiteral("Test input tree"));
+        inputTree.Set(QStringLiteral("Style"), i32(6));
+        inputTree.Set(QStringLiteral("DistributeOver"), i32(8));
+        inputTree.Set(QStringLiteral("Stack"), i32(12));
+        inputTree.SetList(QStringLiteral("StackValues"),
+                          list({QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("12"),
+                                QStringLiteral("13"), QStringLiteral("7")}));
+        inputTree.Set(QStringLiteral("TestCaseQuery"), QStringLiteral(" "));
+        reportDefinition("TCDistReport", QStringLiteral("Test input tree"), inputTree);
         writeFile(dir + QStringLiteral("/all_cases.layout"), "columns=Name,Custom1,Custom2\n");
         make(s, nullptr, "ListingReport", QStringLiteral("All test cases"),
              {{"LayoutFilePath", dir + QStringLiteral("/all_cases.layout")}, {"Extended", 0},

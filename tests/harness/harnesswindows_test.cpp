@@ -156,7 +156,8 @@ TEST_F(HarnessTest, ReportsRunOpensTheChartOfAStoredDistributionFromTheMenu)
             EXPECT_EQ(dlg->windowTitle(), "Run Test Case Distribution Report");
             QListWidget* list = dlg->ReportList();
             const QList<QListWidgetItem*> found = list->findItems("Test cases per plan", Qt::MatchExactly);
-            EXPECT_EQ(list->count(), 1);
+            // The distribution and the tree over test inputs.
+            EXPECT_EQ(list->count(), 2);
             EXPECT_FALSE(dlg->OkButton()->isEnabled()) << "nothing chosen yet";
             if (found.isEmpty()) {
                 dlg->reject();

@@ -207,8 +207,9 @@ TEST_F(RunTest, StackedDataSubtractsTheStackedSeries)
     EXPECT_EQ(doc->m_data.xAxisTitle, "Owner");
 }
 
-// The tree output is not in this build: its document cannot be made, which
-// is the run's first step, so the definition is neither rewritten nor saved.
+// Without a tree template (as in the shipped edition) its document cannot be
+// made, which is the run's first step, so the definition is neither
+// rewritten nor saved.
 TEST_F(RunTest, TreeStyleRunFailsToCreateItsDocumentAndLeavesTheDefinition)
 {
     m_backend->run = [](int, const CReportRunProperties&) {
