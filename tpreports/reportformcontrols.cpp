@@ -1,5 +1,8 @@
 #include "tpreports/reportformcontrols.h"
 
+#include "tpreports/reportformprotocol.h"
+
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
@@ -36,6 +39,20 @@ QBoxLayout* CommandColumn(std::initializer_list<QPushButton*> buttons)
         column->addWidget(b);
     column->addStretch();
     return column;
+}
+
+void ConnectProtocol(QWidget* context, CReportFormProtocol& protocol, const ProtocolControls& c, const bool& loading)
+{
+    CReportFormProtocol* p = &protocol;
+    QObject::connect(c.save, &QPushButton::clicked, context, [p] { p->OnSave(); });
+    QObject::connect(c.saveAs, &QPushButton::clicked, context, [p] { p->OnSaveAs(); });
+    QObject::connect(c.close, &QPushButton::clicked, context, [p] { p->OnClose(); });
+    QObject::connect(c.query, &QComboBox::currentIndexChanged, context, [p, &loading] {
+        if (!loading)
+            p->OnQueryChange();
+    });
+    QObject::connect(c.newQuery, &QPushButton::clicked, context, [p] { p->OnNewQuery(); });
+    QObject::connect(c.editQuery, &QPushButton::clicked, context, [p] { p->OnEditQuery(); });
 }
 
 } // namespace ReportFormControls

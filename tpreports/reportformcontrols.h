@@ -6,7 +6,9 @@
 
 #include <initializer_list>
 
+class CReportFormProtocol;
 class QBoxLayout;
+class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
@@ -36,5 +38,19 @@ QPushButton* NumberedButton(QWidget* parent, const QString& text, int id);
 void LimitText(QPlainTextEdit* edit, int limit);
 // The buttons one under the other, the rest of the column empty.
 QBoxLayout* CommandColumn(std::initializer_list<QPushButton*> buttons);
+
+// The form's protocol commands and buttons: Save, Save As, Close, New and Edit
+// query and the query list; what the list does while the form loads is not
+// the user's choice.
+struct ProtocolControls {
+    QPushButton* save;
+    QPushButton* saveAs;
+    QPushButton* close;
+    QComboBox* query;
+    QPushButton* newQuery;
+    QPushButton* editQuery;
+};
+void ConnectProtocol(QWidget* context, CReportFormProtocol& protocol, const ProtocolControls& controls,
+                     const bool& loading);
 
 } // namespace ReportFormControls

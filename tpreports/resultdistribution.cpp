@@ -210,15 +210,7 @@ void CResultDistribution::BuildControls(QDialog* pForm)
     QObject::connect(m_showZero, &QCheckBox::clicked, pForm, [this] { OnFieldChange(); });
     QObject::connect(m_run, &QPushButton::clicked, pForm, [this] { OnRun(); });
     QObject::connect(help, &QPushButton::clicked, pForm, [this] { OnHelp(); });
-    QObject::connect(m_save, &QPushButton::clicked, pForm, [this] { m_protocol.OnSave(); });
-    QObject::connect(m_saveAs, &QPushButton::clicked, pForm, [this] { m_protocol.OnSaveAs(); });
-    QObject::connect(close, &QPushButton::clicked, pForm, [this] { m_protocol.OnClose(); });
-    QObject::connect(m_query, &QComboBox::currentIndexChanged, pForm, [this] {
-        if (!m_bLoading)
-            m_protocol.OnQueryChange();
-    });
-    QObject::connect(newQuery, &QPushButton::clicked, pForm, [this] { m_protocol.OnNewQuery(); });
-    QObject::connect(editQuery, &QPushButton::clicked, pForm, [this] { m_protocol.OnEditQuery(); });
+    ConnectProtocol(pForm, m_protocol, {m_save, m_saveAs, close, m_query, newQuery, editQuery}, m_bLoading);
 }
 
 QStringList& CResultDistribution::DistributeOverValues() { return m_listValues->m_distributeOverValues; }

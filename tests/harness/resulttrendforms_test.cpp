@@ -853,7 +853,32 @@ TEST_F(ResultTrendForms, FormsShowTheirControlsAndTexts)
 
 // ---- saving and opening through the windows
 
-TEST_F(ResultTrendForms, ResultDistributionSavedUnderANameReopensWithItsChoices)
+// The same on each datastore: the definitions are stored, locked and read
+// back through the project's own backend.
+class ResultTrendFormsStored : public ResultTrendForms, public ::testing::WithParamInterface<vextest::Kind> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == vextest::Kind::Postgres && vextest::pgBase().isEmpty())
+            GTEST_SKIP() << "CASEWRIGHT_PG_TEST is not set";
+        ResultTrendForms::SetUp();
+    }
+    void TearDown() override
+    {
+        if (m_app)
+            ResultTrendForms::TearDown();
+    }
+    QString CreateProject() override
+    {
+        m_store = std::make_unique<vextest::TestProject>(GetParam());
+        vex::VexAdmin(m_store->path).SetPassword(QStringLiteral("admin"), kPassword);
+        return m_store->path;
+    }
+    std::unique_ptr<vextest::TestProject> m_store;
+};
+
+
+TEST_P(ResultTrendFormsStored, ResultDistributionSavedUnderANameReopensWithItsChoices)
 {
     auto* form = NewForm<CResultDistribution>();
     ASSERT_NE(form, nullptr);
@@ -879,7 +904,7 @@ TEST_F(ResultTrendForms, ResultDistributionSavedUnderANameReopensWithItsChoices)
     EXPECT_FALSE(again->IsModified());
 }
 
-TEST_F(ResultTrendForms, TrendSavedUnderANameReopensWithItsPeriod)
+TEST_P(ResultTrendFormsStored, TrendSavedUnderANameReopensWithItsPeriod)
 {
     auto* form = NewForm<CTestTrend>();
     ASSERT_NE(form, nullptr);
@@ -926,5 +951,9 @@ TEST_F(ResultTrendForms, TrendSavedUnderANameReopensWithItsPeriod)
     EXPECT_EQ(again->PeriodDialog().m_nCount, 3);
     EXPECT_EQ(again->PeriodDialog().m_startDate.date(), QDate(2024, 1, 31));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ResultTrendFormsStored,
+                         ::testing::Values(vextest::Kind::Sqlite, vextest::Kind::Postgres),
+                         BackendHarnessTest::BackendName);
 
 } // namespace
