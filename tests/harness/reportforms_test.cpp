@@ -5,6 +5,8 @@
 #include "harnessfixture.h"
 #include "minireportform.h"
 
+#include "harness/fullclient.h"
+
 #include "platform/vex/comerror.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/dialog.h"
@@ -49,6 +51,11 @@ class ReportFormsTest : public BackendHarnessTest {
 protected:
     void SetUp() override
     {
+        // The full client's own forms are registered first (once per
+        // process) and given back after the test.
+        RegisterFullClient();
+        for (int kind = 1; kind <= 3; ++kind)
+            m_previousViews[kind] = ReportFormViewClass(kind);
         SetReportFormViewClass(1, RUNTIME_CLASS(DistForm));
         SetReportFormViewClass(2, RUNTIME_CLASS(TrendForm));
         SetReportFormViewClass(3, RUNTIME_CLASS(ResultsForm));
@@ -59,8 +66,10 @@ protected:
         BackendHarnessTest::TearDown();
         CReportFormProtocol::SetBackendFactory({});
         for (int kind = 1; kind <= 3; ++kind)
-            SetReportFormViewClass(kind, nullptr);
+            SetReportFormViewClass(kind, m_previousViews[kind]);
     }
+
+    const CRuntimeClass* m_previousViews[4] = {};
 
     std::vector<CDocument*> Documents(int kind) const
     {
