@@ -329,12 +329,14 @@ void CReportOutputTableModel::sort(int column, Qt::SortOrder order)
 CReportOutputGridView::CReportOutputGridView(CReportOutputTableModel* model, QWidget* parent)
     : QTableView(parent), m_model(model)
 {
-    setModel(model);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     // Every row is one line high: the view never measures a million rows.
+    // The height is set before the model comes, so that no row is resized
+    // (and told about) one by one.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    setModel(model);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
@@ -342,12 +344,12 @@ CReportOutputGridView::CReportOutputGridView(CReportOutputTableModel* model, QWi
 
     m_frozen = new QTableView(this);
     m_frozen->setObjectName(QStringLiteral("frozenHeadingRows"));
-    m_frozen->setModel(model);
-    m_frozen->setSelectionModel(selectionModel());
     m_frozen->horizontalHeader()->hide();
     m_frozen->verticalHeader()->hide();
     m_frozen->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    m_frozen->setModel(model);
+    m_frozen->setSelectionModel(selectionModel());
     m_frozen->setFocusPolicy(Qt::NoFocus);
     m_frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
