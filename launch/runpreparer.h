@@ -45,7 +45,9 @@
 #include <memory>
 #include <vector>
 
+namespace vex {
 class _com_error;
+}
 
 class RunPreparer
 {
@@ -99,7 +101,7 @@ class RunPreparer
 
     void ReportLine(const QString& text);
     // "General error encountered processing suite before execution.  Error #%1"
-    void ReportComError(const _com_error& error);
+    void ReportComError(const vex::_com_error& error);
 
     // ---- launch file and its gatherers
     bool WriteLaunchFile(LaunchInfoBlock& block);
