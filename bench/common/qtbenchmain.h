@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-inline int RunWidgetBenchmarks(int argc, char** argv)
+// atEnd, when given, runs after the benchmarks while the application still
+// exists.
+inline int RunWidgetBenchmarks(int argc, char** argv, void (*atEnd)() = nullptr)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QTemporaryDir home;
@@ -27,5 +29,7 @@ inline int RunWidgetBenchmarks(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (atEnd)
+        atEnd();
     return 0;
 }

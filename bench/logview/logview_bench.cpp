@@ -18,6 +18,7 @@
 // not yet read run on Wide; sorting, filters, Find and Expand All on Large
 // and Small.
 #include "app/testlogopener.h"
+#include "bench/common/qtbenchmain.h"
 #include "app/zandorapp.h"
 #include "logview/logchildwnd.h"
 #include "logview/logdetailview.h"
@@ -487,13 +488,5 @@ BENCHMARK(BM_ExpandAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir home;
-    setenv("XDG_RUNTIME_DIR", qPrintable(home.path()), 1);
-    setenv("XDG_CONFIG_HOME", qPrintable(home.path()), 1);
-    QApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 // into a suite, and the edits a user waits for on it: expanding a group,
 // renaming an item in place, pasting a copied item.
 #include "app/mainframe.h"
+#include "bench/common/qtbenchmain.h"
 #include "app/scheduledocumentopener.h"
 #include "harness/harnessapp.h"
 #include "platform/vex/vexadmin.h"
@@ -280,21 +281,6 @@ BENCHMARK(BM_PasteItem)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("CASEWRIGHT_PWHASH", "min", 1);
-    QTemporaryDir home;
-    setenv("XDG_RUNTIME_DIR", qPrintable(home.path()), 1);
-    setenv("XDG_CONFIG_HOME", qPrintable(home.path()), 1);
-    QApplication qapp(argc, argv);
-    // A refusal or question would wait for a person: fail instead.
-    CMessageBoxService::SetHandler([](const CMessageBoxRequest& r) {
-        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(r.text));
-        std::exit(1);
-        return IDOK;
-    });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    EndProgram();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, EndProgram);
 }
