@@ -362,14 +362,7 @@ Sql Runner::Membership(int field)
                             "ON l.from_id = fc.cid AND l.role = 'TestInputs' JOIN vex_asset ti ON ti.id = l.to_id "
                             "AND ti.type = 'TestInput' WHERE 1 = 1");
         // Each source's filter narrows which of its test inputs count.
-        const CVexVariantArray filters = m_p.GetList(kInputSourceFilter);
-        for (const auto& entry : filters.Entries()) {
-            const auto conditions = CVexReportRun::ParseConditions(entry.value.toString());
-            if (conditions.empty())
-                continue;
-            s << QStringLiteral(" AND (ti.parent_id <> ") << P(entry.name.toLongLong()) << QStringLiteral(" OR (1 = 1");
-            s.Append(ConditionsSql(QStringLiteral("ti"), conditions)) << QStringLiteral("))");
-        }
+        s.Append(InputSourceFiltersSql(QStringLiteral("ti"), m_p));
         break;
     }
     case FieldTestPlan:

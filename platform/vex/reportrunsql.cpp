@@ -48,6 +48,21 @@ Sql ConditionsSql(const QString& alias, const std::vector<CVexReportRun::Conditi
     return s;
 }
 
+Sql InputSourceFiltersSql(const QString& alias, const CReportRunProperties& props)
+{
+    Sql s;
+    const CVexVariantArray filters = props.GetList(ReportRunCodes::kInputSourceFilter);
+    for (const auto& entry : filters.Entries()) {
+        const auto conditions = CVexReportRun::ParseConditions(entry.value.toString());
+        if (conditions.empty())
+            continue;
+        s << QStringLiteral(" AND (") << alias << QStringLiteral(".parent_id <> ") << P(entry.name.toLongLong())
+          << QStringLiteral(" OR (1 = 1");
+        s.Append(ConditionsSql(alias, conditions)) << QStringLiteral("))");
+    }
+    return s;
+}
+
 Sql CasesCteOf(VexDb& db, const CReportRunProperties& props)
 {
     Sql s;

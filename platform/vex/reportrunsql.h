@@ -72,6 +72,9 @@ inline QVariantList TextValues(const QStringList& list)
 QString EscapeLike(QString s);
 // The conditions on the asset row under alias, ANDed (each " AND ...").
 Sql ConditionsSql(const QString& alias, const std::vector<CVexReportRun::Condition>& conditions);
+// Each test-input source's filter ("InputSourceFilter") narrows which of its
+// test inputs, the asset rows under alias, pass (each " AND ...").
+Sql InputSourceFiltersSql(const QString& alias, const CReportRunProperties& props);
 // "fc(cid) AS (...)": the test cases that the definition's saved
 // test-case query ("TestCaseQuery") lets through.
 Sql CasesCteOf(VexDb& db, const CReportRunProperties& props);

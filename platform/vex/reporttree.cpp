@@ -468,14 +468,7 @@ void TreeRunner::InputTree()
         q << QStringLiteral("SELECT ti.id, ti.parent_id, ti.name, COALESCE(fp.value, '') FROM vex_asset ti LEFT JOIN "
                             "vex_property fp ON fp.asset_id = ti.id AND fp.name = 'Folder' WHERE ti.type = "
                             "'TestInput' AND ti.parent_id IS NOT NULL");
-        const CVexVariantArray filters = m_p.GetList(kInputSourceFilter);
-        for (const auto& entry : filters.Entries()) {
-            const auto conditions = CVexReportRun::ParseConditions(entry.value.toString());
-            if (conditions.empty())
-                continue;
-            q << QStringLiteral(" AND (ti.parent_id <> ") << P(entry.name.toLongLong()) << QStringLiteral(" OR (1 = 1");
-            q.Append(ConditionsSql(QStringLiteral("ti"), conditions)) << QStringLiteral("))");
-        }
+        q.Append(InputSourceFiltersSql(QStringLiteral("ti"), m_p));
         q << QStringLiteral(" ORDER BY ti.name, ti.id");
         BoundQuery query(m_db, q);
         while (query.Next())
