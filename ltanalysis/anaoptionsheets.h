@@ -6,6 +6,7 @@
 #include "platform/win/propertysheet.h"
 
 #include <memory>
+#include <vector>
 
 class CWnd;
 class CLoadTestReportDef;
@@ -26,8 +27,8 @@ public:
     ~CSheetAnaReportNew() override;
     // True when the user pressed OK; 3319 without a definition.
     bool DoOptions(int anaType);
-    // The captions of the pages offered for a type, in order.
-    static QStringList PageCaptions(int anaType);
+    // The dialog templates of the pages offered for a type, in order.
+    static std::vector<UINT> PageTemplates(int anaType);
 
 private:
     struct Pages;
