@@ -166,6 +166,25 @@ CSheetAnaFilter::~CSheetAnaFilter()
             page->DestroyWindow();
 }
 
+CAnaWizardData* CSheetAnaFilter::GetWizardData() const { return m_run ? &m_run->data : nullptr; }
+CAnaWizardServer* CSheetAnaFilter::GetWizardServer() const { return m_run ? &m_run->server : nullptr; }
+
+int CSheetAnaFilter::WizardNeighbour(int nPage, bool bBack)
+{
+    if (!m_run)
+        return CPropertySheet::WizardNeighbour(nPage, bBack);
+    return bBack ? m_run->server.PrevPage(nPage) : m_run->server.NextPage(nPage);
+}
+
+void CSheetAnaFilter::OnActivatingPage(int nPage)
+{
+    if (!m_run)
+        return;
+    m_run->server.SetCurrentPage(nPage);
+    int focus = 0;
+    SetWizardButtons(m_run->server.GetWizardButtons(true, focus));
+}
+
 bool CSheetAnaFilter::DoFilters(int anaType)
 {
     if (!m_pDef)
@@ -205,6 +224,7 @@ bool CSheetAnaFilter::DoFilters(int anaType)
     for (int i = 0; i < GetPageCount(); ++i)
         if (CPropertyPage* page = GetPage(i); page && page->GetWidget())
             page->DestroyWindow();
+    m_run.reset();
     return changed;
 }
 
