@@ -233,8 +233,9 @@ void CPropertySheet::SetWizardButtons(DWORD dwFlags)
     if (!back || !next || !finish)
         return;
     back->setEnabled((dwFlags & PSWIZB_BACK) != 0);
-    const bool showFinish = (dwFlags & PSWIZB_FINISH) != 0;
+    const bool showFinish = (dwFlags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
     finish->setVisible(showFinish);
+    finish->setEnabled((dwFlags & PSWIZB_FINISH) != 0);
     next->setVisible(!showFinish);
     next->setEnabled((dwFlags & PSWIZB_NEXT) != 0);
     if (auto* b = qobject_cast<QPushButton*>(showFinish ? finish : next))

@@ -22,6 +22,8 @@ constexpr DWORD PSH_WIZARD = 0x0020;
 constexpr DWORD PSWIZB_BACK = 0x1;
 constexpr DWORD PSWIZB_NEXT = 0x2;
 constexpr DWORD PSWIZB_FINISH = 0x4;
+// Finish shows, but cannot be pressed.
+constexpr DWORD PSWIZB_DISABLEDFINISH = 0x8;
 constexpr int ID_WIZBACK = 12323;
 constexpr int ID_WIZNEXT = 12324;
 constexpr int ID_WIZFINISH = 12325;
