@@ -73,6 +73,8 @@ protected:
 
 private:
     bool Apply();
+    // How many command IDs the chart is to show.
+    int ShownCommandCount() const;
     struct Pages;
     CAnaReportOutputData* m_pData;
     CWnd* m_pView;

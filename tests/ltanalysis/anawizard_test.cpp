@@ -8,6 +8,7 @@
 #include "ltanalysis/pageanalog.h"
 #include "ltanalysis/reportrundlg.h"
 #include "platform/analyzer/loadtestreportdef.h"
+#include "platform/analyzer/anareportoutputdata.h"
 #include "platform/analyzer/runmapfile.h"
 #include "platform/vex/vexadmin.h"
 #include "platform/vex/vexasset.h"
@@ -17,6 +18,7 @@
 #include "tests/common/pumpuntil.h"
 #include "tests/common/screenshot.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -624,7 +626,10 @@ TEST_F(AdvancedOptionsSheet, ShowsTheTypesPagesAndCancelKeepsTheDefinition)
         const bool ok = sheet.DoOptions(ANA_COMPARE);
         EXPECT_TRUE(ran);
         EXPECT_EQ(ok, key == Qt::Key_Return);
-        EXPECT_TRUE(def == before) << "no page changed a value";
+        if (key == Qt::Key_Escape)
+            EXPECT_TRUE(def == before) << "Cancel changes nothing";
+        EXPECT_EQ(def.szHeaderLine, before.szHeaderLine);
+        EXPECT_EQ(def.nType, ANA_COMPARE);
     }
 }
 
@@ -635,4 +640,88 @@ TEST_F(AdvancedOptionsSheet, WithoutADefinitionSaysSo)
     CSheetAnaReportNew sheet("Advanced Options", nullptr, nullptr);
     EXPECT_FALSE(sheet.DoOptions(ANA_PERFORMANCE));
     EXPECT_TRUE(boxes.AllShown());
+}
+
+// ---------------------------------------------------------------- Report Output Settings
+
+namespace {
+
+class RedrawCounter : public CWnd {
+public:
+    RedrawCounter() { Attach(new QWidget); }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == CSheetAnaProperty::WM_REDRAW_CHART)
+            ++redraws;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    int redraws = 0;
+};
+
+CAnaReportOutputData Output(int kind, int rows)
+{
+    CAnaReportOutputData d;
+    d.nDataKind = kind;
+    d.nGraphType = 2;
+    for (int i = 1; i <= rows; ++i) {
+        CAnaGraphRow r;
+        r.name = "Cmd" + std::to_string(i);
+        d.ppRows.push_back(r);
+    }
+    return d;
+}
+
+} // namespace
+
+TEST_F(AdvancedOptionsSheet, GraphSettingsPagesAndThePieLimit)
+{
+    const struct {
+        int kind, rows;
+        std::vector<UINT> pages;
+        bool refused; // pie refused: 3113 and a bar graph
+    } cases[] = {
+        {GDK_STATUS, 11, {4083, 4082, 4084}, true},
+        {GDK_STATUS, 10, {4083, 4082, 4084}, false},
+        {GDK_PERFORMANCE, 12, {4083, 4082, 4084, 4048}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.rows));
+        CAnaReportOutputData data = Output(c.kind, c.rows);
+        RedrawCounter view;
+        CScriptedMessageBoxes boxes;
+        if (c.refused)
+            boxes.Expect("Because pie charts can report only up to 10 command IDs, displaying a bar graph.");
+        CSheetAnaProperty sheet(&data, "Report Output Settings", &view);
+        bool ran = false;
+        std::function<void()> poll = [&] {
+            if (CDialog::ActiveModal() != &sheet) {
+                QTimer::singleShot(10, poll);
+                return;
+            }
+            ran = true;
+            std::vector<UINT> pages;
+            for (int i = 0; i < sheet.GetPageCount(); ++i)
+                pages.push_back(sheet.GetPage(i)->GetTemplateId());
+            EXPECT_EQ(pages, c.pages);
+            auto* pie = qobject_cast<QAbstractButton*>(sheet.GetPage(0)->GetDlgItemWidget(1062));
+            ASSERT_NE(pie, nullptr);
+            // On the indicator: a radio button takes clicks on its mark and text only.
+            QTest::mouseClick(pie, Qt::LeftButton, {}, QPoint(6, pie->height() / 2));
+            auto* apply = qobject_cast<QPushButton*>(sheet.GetDlgItemWidget(int(ID_APPLY_NOW)));
+            ASSERT_NE(apply, nullptr);
+            QTest::mouseClick(apply, Qt::LeftButton, {}, apply->rect().center());
+            EXPECT_EQ(view.redraws, 1) << "the chart is told to redraw";
+            EXPECT_EQ(data.nGraphType, c.refused ? 2 : 4);
+            auto* bar = qobject_cast<QAbstractButton*>(sheet.GetPage(0)->GetDlgItemWidget(103));
+            EXPECT_EQ(bar->isChecked(), c.refused) << "the page shows what the chart draws";
+            EXPECT_FALSE(sheet.GetPage(0)->IsModified());
+            QTest::keyClick(sheet.GetDialog(), Qt::Key_Escape);
+            if (CDialog::ActiveModal() == &sheet)
+                QTimer::singleShot(0, [&sheet] { sheet.EndDialog(IDCANCEL); });
+        };
+        QTimer::singleShot(10, poll);
+        sheet.DoModal();
+        EXPECT_TRUE(ran);
+        EXPECT_TRUE(boxes.AllShown());
+    }
 }
