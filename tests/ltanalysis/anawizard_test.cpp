@@ -15,6 +15,7 @@
 #include "platform/vex/vexprojectfile.h"
 #include "platform/win/scriptedmessageboxes.h"
 #include "platform/win/winapp.h"
+#include "tests/common/modaldialog.h"
 #include "tests/common/pumpuntil.h"
 #include "tests/common/screenshot.h"
 
@@ -360,21 +361,7 @@ protected:
     bool RunWizard(CLoadTestReportDef& def, int type, const std::function<void(CSheetAnaFilter&)>& inside)
     {
         CSheetAnaFilter sheet("Change Filters", &def, nullptr);
-        bool ran = false;
-        std::function<void()> poll = [&] {
-            if (CDialog::ActiveModal() != &sheet) {
-                QTimer::singleShot(10, poll);
-                return;
-            }
-            ran = true;
-            inside(sheet);
-            if (CDialog::ActiveModal() == &sheet)
-                QTimer::singleShot(0, [&sheet] { sheet.EndDialog(IDCANCEL); });
-        };
-        QTimer::singleShot(10, poll);
-        const bool result = sheet.DoFilters(type);
-        EXPECT_TRUE(ran) << "the wizard was shown";
-        return result;
+        return WhileModal<bool>(sheet, [&] { return sheet.DoFilters(type); }, [&] { inside(sheet); });
     }
     static QPushButton* Button(CDialog& d, int id) { return qobject_cast<QPushButton*>(d.GetDlgItemWidget(id)); }
     static bool Offered(CDialog& d, int id)
@@ -401,16 +388,6 @@ protected:
             out << c->itemText(i);
         return out;
     }
-    static void PickWithKeys(QComboBox* c, const QString& text)
-    {
-        ASSERT_NE(c, nullptr);
-        const int target = c->findText(text, Qt::MatchExactly);
-        ASSERT_GE(target, 0) << text.toStdString();
-        c->setFocus();
-        while (c->currentIndex() != target)
-            QTest::keyClick(c, c->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
-    }
-
     QTemporaryDir dir;
     CWinApp app{QStringLiteral("FilterWizardTest")};
     vex::IVexServerPtr server;
@@ -605,13 +582,7 @@ TEST_F(AdvancedOptionsSheet, ShowsTheTypesPagesAndCancelKeepsTheDefinition)
     for (const int key : {int(Qt::Key_Escape), int(Qt::Key_Return)}) {
         SCOPED_TRACE(key);
         CSheetAnaReportNew sheet("Advanced Options", &def, nullptr);
-        bool ran = false;
-        std::function<void()> poll = [&] {
-            if (CDialog::ActiveModal() != &sheet) {
-                QTimer::singleShot(10, poll);
-                return;
-            }
-            ran = true;
+        const bool ok = WhileModal<bool>(sheet, [&] { return sheet.DoOptions(ANA_COMPARE); }, [&] {
             EXPECT_EQ(sheet.GetDialog()->windowTitle(), "Advanced Options");
             EXPECT_EQ(sheet.GetPageCount(), 2);
             EXPECT_EQ(sheet.GetTabControl()->count(), 2);
@@ -619,12 +590,7 @@ TEST_F(AdvancedOptionsSheet, ShowsTheTypesPagesAndCancelKeepsTheDefinition)
             EXPECT_EQ(sheet.GetPage(1)->GetTemplateId(), 4090u);
             EXPECT_EQ(sheet.GetDlgItemWidget(int(ID_APPLY_NOW)), nullptr) << "no Apply button";
             QTest::keyClick(sheet.GetDialog(), Qt::Key(key));
-            if (CDialog::ActiveModal() == &sheet)
-                QTimer::singleShot(0, [&sheet] { sheet.EndDialog(IDCANCEL); });
-        };
-        QTimer::singleShot(10, poll);
-        const bool ok = sheet.DoOptions(ANA_COMPARE);
-        EXPECT_TRUE(ran);
+        });
         EXPECT_EQ(ok, key == Qt::Key_Return);
         if (key == Qt::Key_Escape)
             EXPECT_TRUE(def == before) << "Cancel changes nothing";
@@ -692,13 +658,7 @@ TEST_F(AdvancedOptionsSheet, GraphSettingsPagesAndThePieLimit)
         if (c.refused)
             boxes.Expect("Because pie charts can report only up to 10 command IDs, displaying a bar graph.");
         CSheetAnaProperty sheet(&data, "Report Output Settings", &view);
-        bool ran = false;
-        std::function<void()> poll = [&] {
-            if (CDialog::ActiveModal() != &sheet) {
-                QTimer::singleShot(10, poll);
-                return;
-            }
-            ran = true;
+        WhileModal<int>(sheet, [&] { return sheet.DoModal(); }, [&] {
             std::vector<UINT> pages;
             for (int i = 0; i < sheet.GetPageCount(); ++i)
                 pages.push_back(sheet.GetPage(i)->GetTemplateId());
@@ -716,12 +676,7 @@ TEST_F(AdvancedOptionsSheet, GraphSettingsPagesAndThePieLimit)
             EXPECT_EQ(bar->isChecked(), c.refused) << "the page shows what the chart draws";
             EXPECT_FALSE(sheet.GetPage(0)->IsModified());
             QTest::keyClick(sheet.GetDialog(), Qt::Key_Escape);
-            if (CDialog::ActiveModal() == &sheet)
-                QTimer::singleShot(0, [&sheet] { sheet.EndDialog(IDCANCEL); });
-        };
-        QTimer::singleShot(10, poll);
-        sheet.DoModal();
-        EXPECT_TRUE(ran);
+        });
         EXPECT_TRUE(boxes.AllShown());
     }
 }
