@@ -527,6 +527,59 @@ TEST_F(FilterWizard, AnotherBuildTakesTheFirstShownFolderAndLog)
     });
 }
 
+// A log without a run map asks the test log to provide one: provided, it is
+// read; nothing to provide, the wizard offers nothing and Finish keeps the
+// definition's lists; a failure is a run map that cannot be read.
+TEST_F(FilterWizard, AMissingRunMapIsAskedOfTheTestLog)
+{
+    const QString path = RunMapPath(good);
+    const std::string map = MapText();
+    const struct {
+        const char* what;
+        int answer;
+        bool writes;
+        bool loaded;
+        std::vector<QString> messages;
+    } cases[] = {
+        {"provided", 0, true, true, {}},
+        {"nothing to provide", 1, false, false, {"There are no Virtual testers within the selected log."}},
+        {"a failure", -1, false, false,
+         {"Failed to load test log data for filtering. \nThis test log may be corrupted or  belong to an aborted run."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        QStringList asked;
+        SetRunMapProvider([&](const vex::IVexAssetPtr& log, const QString& at) {
+            asked << log->Name() + ":" + at;
+            if (c.writes)
+                Write(at, map);
+            return c.answer;
+        });
+        CScriptedMessageBoxes boxes;
+        for (const QString& m : c.messages)
+            boxes.Expect(m);
+        CLoadTestReportDef def(ANA_COMMAND_DATA);
+        def.szzSelectedUsers = {"G[005]"};
+        const bool finished = RunWizard(def, ANA_COMMAND_DATA, [&](CSheetAnaFilter& sheet) {
+            Click(sheet, ID_WIZNEXT);
+            if (c.answer < 0) {
+                EXPECT_EQ(sheet.GetActiveIndex(), 0);
+                return;
+            }
+            ASSERT_TRUE(PumpUntil([&] { return sheet.GetActiveIndex() == 1; }));
+            EXPECT_EQ(sheet.GetWizardData()->IsLoaded(), c.loaded);
+            Click(sheet, ID_WIZFINISH);
+        });
+        SetRunMapProvider(nullptr);
+        EXPECT_EQ(asked, QStringList{"Run 1:" + path});
+        EXPECT_EQ(finished, c.answer >= 0);
+        EXPECT_TRUE(boxes.AllShown());
+        if (!c.loaded)
+            EXPECT_EQ(def.szzSelectedUsers, StringList{"G[005]"}) << "no run map, no change to the lists";
+    }
+}
+
 // Finish turns the chosen entries into the definition's lists; a hidden
 // page contributes none.
 TEST_F(FilterWizard, FinishCopiesTheSelectionIntoTheDefinition)
