@@ -99,6 +99,8 @@ LRESULT CAnaFilterPage::OnWizardNext()
 
 LRESULT CAnaFilterPage::OnWizardBack()
 {
+    // The choice made here is kept for when the user comes back.
+    StoreMode();
     if (m_pServer && m_pSheet)
         m_pSheet->SetActivePage(m_pServer->PrevPage(m_nIndex));
     return -1;
