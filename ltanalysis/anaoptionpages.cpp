@@ -309,6 +309,10 @@ void CPageAnaAdvP3Stable::DoDataExchange(CDataExchange* pDX)
         return;
     DDX_Text(pDX, IDC_AT_LEAST, m_nAtLeast);
     DDX_Text(pDX, IDC_AT_MOST, m_nAtMost);
+    // Without Range "at most" is hidden: a value below "at least" there
+    // means no upper bound, as when Range is switched off.
+    if (pDX->m_bSaveAndValidate && !m_bRange && m_nAtMost < m_nAtLeast)
+        m_nAtMost = kAll;
     DDV_MinMaxInt(pDX, m_nAtLeast, 0, m_nAtMost);
 }
 

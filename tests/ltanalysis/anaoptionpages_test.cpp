@@ -297,6 +297,19 @@ TEST_F(OptionPages, StableLoadModesFromTheDefinitionAndBack)
              Type(p, 1160, "8");
          },
          1, 2, 8, 1},
+        {"without range a hidden at most below at least means no bound", 1, 4, 9, 0, 103, "4", "9",
+         [](CPropertyPage& p) { Type(p, 1010, "50"); }, 1, 50, kAll, 0},
+        {"with range at least above at most keeps the page", 1, 4, 9, 1, 103, "4", "9",
+         [](CPropertyPage& p) {
+             Type(p, 1010, "10");
+             CScriptedMessageBoxes boxes;
+             boxes.Expect("Please enter an integer between 0 and 9.");
+             Ok(*p.GetSheet());
+             EXPECT_TRUE(boxes.AllShown());
+             EXPECT_EQ(CDialog::ActiveModal(), p.GetSheet()) << "the page stays";
+             Type(p, 1160, "12");
+         },
+         1, 10, 12, 1},
         {"range turned off: at most below at least becomes all", 1, 4, 9, 1, 103, "4", "9",
          [](CPropertyPage& p) {
              Type(p, 1160, "3");
@@ -450,6 +463,8 @@ TEST_F(OptionPages, RadioPagesShowStoredValuesAndFallBackOnUnknownOnes)
          [](auto& d) { d.nGraphMethodChecked = -1; }, 103, 101, [](auto& d) { return d.nGraphMethodChecked; }, 0},
         {"response graph scatter", [] { return new CPageAnaAdvGraphResp; }, [](auto& d) { d.nGraphTypeChecked = 8; },
          1064, 1065, [](auto& d) { return d.nGraphTypeChecked; }, 9},
+        {"the response types page is bound to no field", [] { return new CPageAnaAdvTypesResp; },
+         [](auto&) {}, 101, 103, [](auto& d) { return d == CLoadTestReportDef(ANA_PERFORMANCE) ? 1 : 0; }, 1},
         {"a bar type on the response graph shows User", [] { return new CPageAnaAdvGraphResp; },
          [](auto& d) { d.nGraphTypeChecked = 3; }, 1061, 0, [](auto& d) { return d.nGraphTypeChecked; }, 5},
     };
