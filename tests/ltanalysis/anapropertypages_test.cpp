@@ -129,6 +129,14 @@ TEST_F(FilterPages, ChoosingTestersScriptsAndCommandsThroughTheWizard)
         ClickItem(chosen, "H");
         Click(u, F::IDC_BACK);
         EXPECT_EQ(TreeText(avail), "H: H[1]");
+        {
+            QWidget* root = s.GetWidget();
+            const QImage shot = root->grab().toImage();
+            for (int id : {F::IDC_ALL, F::IDC_SELECT, CPageAnaUser::IDC_AVAILABLE, CPageAnaUser::IDC_SELECTED,
+                           F::IDC_MOVE_ALL, F::IDC_BACK_ALL})
+                EXPECT_TRUE(ShotShowsChild(shot, root, u.GetDlgItemWidget(id))) << "users page " << id;
+            EXPECT_TRUE(ShotShowsChild(shot, root, s.GetDlgItemWidget(ID_WIZNEXT)));
+        }
         Click(s, ID_WIZNEXT);
 
         ASSERT_EQ(s.GetActiveIndex(), 2);
