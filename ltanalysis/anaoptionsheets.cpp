@@ -12,6 +12,7 @@
 #include "platform/win/stringtable.h"
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -151,6 +152,7 @@ struct CSheetAnaFilter::Run {
     CPageAnaUser users;
     CPageAnaProcedure scripts;
     CPageAnaCmdID commands;
+    bool visited[4] = {false, false, false, false};
 };
 
 CSheetAnaFilter::CSheetAnaFilter(const QString& caption, CLoadTestReportDef* def, CWnd* parent)
@@ -164,6 +166,27 @@ CSheetAnaFilter::~CSheetAnaFilter()
     for (int i = 0; i < GetPageCount(); ++i)
         if (CPropertyPage* page = GetPage(i); page && page->GetWidget())
             page->DestroyWindow();
+}
+
+CAnaWizardData* CSheetAnaFilter::GetWizardData() const { return m_run ? &m_run->data : nullptr; }
+CAnaWizardServer* CSheetAnaFilter::GetWizardServer() const { return m_run ? &m_run->server : nullptr; }
+
+int CSheetAnaFilter::WizardNeighbour(int nPage, bool bBack)
+{
+    if (!m_run)
+        return CPropertySheet::WizardNeighbour(nPage, bBack);
+    return bBack ? m_run->server.PrevPage(nPage) : m_run->server.NextPage(nPage);
+}
+
+void CSheetAnaFilter::OnActivatingPage(int nPage)
+{
+    if (!m_run)
+        return;
+    if (nPage >= 0 && nPage < 4)
+        m_run->visited[nPage] = true;
+    m_run->server.SetCurrentPage(nPage);
+    int focus = 0;
+    SetWizardButtons(m_run->server.GetWizardButtons(true, focus));
 }
 
 bool CSheetAnaFilter::DoFilters(int anaType)
@@ -186,9 +209,10 @@ bool CSheetAnaFilter::DoFilters(int anaType)
         m_pDef->bSelectedScripts = r.work.bSelectedScripts;
         m_pDef->bSelectedCommands = r.work.bSelectedCommands;
         if (r.data.IsLoaded()) {
-            // A page the mask hides, or one never built, chose nothing.
+            // A page the mask hides, or one never shown, chose nothing.
             auto chose = [&](const CAnaFilterPage& page) {
-                return r.server.IsPageShown(page.GetIndex()) && page.IsCreated() && page.GetMode() == 1;
+                return r.server.IsPageShown(page.GetIndex()) && r.visited[size_t(page.GetIndex())] &&
+                       page.GetMode() == 1;
             };
             r.data.m_bUsersTouched = chose(r.users);
             r.data.m_bScriptsTouched = chose(r.scripts);
@@ -205,6 +229,7 @@ bool CSheetAnaFilter::DoFilters(int anaType)
     for (int i = 0; i < GetPageCount(); ++i)
         if (CPropertyPage* page = GetPage(i); page && page->GetWidget())
             page->DestroyWindow();
+    m_run.reset();
     return changed;
 }
 
@@ -245,13 +270,27 @@ CSheetAnaProperty::~CSheetAnaProperty()
             page->DestroyWindow();
 }
 
+int CSheetAnaProperty::ShownCommandCount() const
+{
+    if (m_pages->select.IsCreated())
+        return m_pages->select.SelectedCount();
+    // The page was never opened: the rows the output shows.
+    // A name counts as shown when its first row is, as the page lists it.
+    std::set<std::string> names;
+    int shown = 0;
+    for (const CAnaGraphRow& row : m_pData->ppRows)
+        if (names.insert(row.name).second && row.nShownFile)
+            ++shown;
+    return shown;
+}
+
 bool CSheetAnaProperty::Apply()
 {
     if (!ApplyPages())
         return false;
     CPageAnaPropertyGeneral& general = *m_pages->general;
     if (m_pData && m_pData->nDataKind == GDK_STATUS && general.m_nGraphType == CPageAnaPropertyGeneral::kPie &&
-        m_pages->select.IsCreated() && m_pages->select.SelectedCount() > kPieCommandLimit) {
+        ShownCommandCount() > kPieCommandLimit) {
         AfxMessageBox(IDS_PIE_LIMIT, MB_OK | MB_ICONEXCLAMATION);
         general.m_nGraphType = CPageAnaPropertyGeneral::kBar;
         m_pData->SetGraphType(CPageAnaPropertyGeneral::kBar);

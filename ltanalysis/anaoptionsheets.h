@@ -43,6 +43,15 @@ public:
     ~CSheetAnaFilter() override;
     // True when the wizard ended with Finish.
     bool DoFilters(int anaType);
+    // While the wizard runs: its selection data and page sequence (else null).
+    class CAnaWizardData* GetWizardData() const;
+    class CAnaWizardServer* GetWizardServer() const;
+
+protected:
+    // Pages the analyzer type leaves out are stepped over; each page starts
+    // with the buttons of a complete choice until it sets its own.
+    int WizardNeighbour(int nPage, bool bBack) override;
+    void OnActivatingPage(int nPage) override;
 
 private:
     struct Run;
@@ -64,6 +73,8 @@ protected:
 
 private:
     bool Apply();
+    // How many command IDs the chart is to show.
+    int ShownCommandCount() const;
     struct Pages;
     CAnaReportOutputData* m_pData;
     CWnd* m_pView;

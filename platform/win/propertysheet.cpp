@@ -182,6 +182,7 @@ BOOL CPropertySheet::SetActivePage(int nPage)
         m_bSwitching = false;
     }
     page->GetWidget()->show();
+    OnActivatingPage(nPage);
     page->OnSetActive();
     return TRUE;
 }
@@ -256,7 +257,7 @@ BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam)
         }
         const LRESULT go = id == UINT(ID_WIZBACK) ? page->OnWizardBack() : page->OnWizardNext();
         if (go == 0)
-            SetActivePage(m_nShown + (id == UINT(ID_WIZBACK) ? -1 : 1));
+            SetActivePage(WizardNeighbour(m_nShown, id == UINT(ID_WIZBACK)));
         return TRUE;
     }
     if (id == ID_APPLY_NOW && lParam) {

@@ -100,6 +100,12 @@ protected:
     void OnCancel() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL ApplyPages();
+    // A wizard page's Back or Next that answered 0: the page to show (the
+    // one before or after it unless a sheet skips pages).
+    virtual int WizardNeighbour(int nPage, bool bBack) { return nPage + (bBack ? -1 : 1); }
+    // A page is about to be told it is active (its OnSetActive may then set
+    // the wizard buttons its own way).
+    virtual void OnActivatingPage(int /*nPage*/) {}
 
 private:
     friend class CPropertyPage;
