@@ -9,7 +9,9 @@
 #include "platform/win/messagebox.h"
 #include "platform/win/stringtable.h"
 
+#include <QComboBox>
 #include <QFontDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -628,12 +630,17 @@ BOOL CPageAnaPropertyEdit::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CPageAnaPropertyEdit::OnSelectFont(int nEdit)
 {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, ParseFontText(GetDlgItemText(nEdit)), GetWidget(), QString(),
-                                              QFontDialog::DontUseNativeDialog);
-    if (!ok)
+    QFontDialog dlg(ParseFontText(GetDlgItemText(nEdit)), GetWidget());
+    dlg.setOption(QFontDialog::DontUseNativeDialog);
+    // No choice of script: the writing system box and its label go.
+    for (QComboBox* box : dlg.findChildren<QComboBox*>())
+        box->hide();
+    for (QLabel* label : dlg.findChildren<QLabel*>())
+        if (qobject_cast<QComboBox*>(label->buddy()))
+            label->hide();
+    if (dlg.exec() != QDialog::Accepted)
         return;
-    SetDlgItemText(nEdit, FontText(chosen));
+    SetDlgItemText(nEdit, FontText(dlg.selectedFont()));
     SetModified(TRUE);
 }
 

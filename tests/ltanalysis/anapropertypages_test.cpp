@@ -11,6 +11,7 @@
 #include "tests/common/screenshot.h"
 #include "tests/ltanalysis/pagefixture.h"
 
+#include <QComboBox>
 #include <QFontDialog>
 #include <QTreeWidget>
 
@@ -324,6 +325,8 @@ TEST_F(GraphPages, LabelPageLimitsTitlesAndSelectsFonts)
                 QTimer::singleShot(10, answer);
                 return;
             }
+            for (QComboBox* box : dlg->findChildren<QComboBox*>())
+                EXPECT_FALSE(box->isVisible()) << "no script choice";
             QFont f = dlg->currentFont();
             f.setPointSize(14);
             f.setItalic(true);
