@@ -580,6 +580,25 @@ TEST_F(FilterWizard, AMissingRunMapIsAskedOfTheTestLog)
     }
 }
 
+// Without a project the builds cannot be listed: the datastore error box
+// says so, the lists stay empty and Next is not offered.
+TEST_F(FilterWizard, NoProjectIsADatastoreErrorAndNothingToChoose)
+{
+    auto repository = LoadTestRepository();
+    SetLoadTestRepository(nullptr);
+    CScriptedMessageBoxes boxes;
+    boxes.Expect(DatastoreErrorText(3, "builds", QString(), "Error contacting repo for available builds."));
+    CLoadTestReportDef def(ANA_PERFORMANCE);
+    RunWizard(def, ANA_PERFORMANCE, [&](CSheetAnaFilter& sheet) {
+        for (int id : {CPageAnaLog::IDC_BUILD, CPageAnaLog::IDC_FOLDER, CPageAnaLog::IDC_LOG})
+            EXPECT_EQ(Combo(sheet, id)->count(), 0) << id;
+        EXPECT_FALSE(Button(sheet, ID_WIZNEXT)->isEnabled());
+        QTest::keyClick(sheet.GetDialog(), Qt::Key_Escape);
+    });
+    EXPECT_TRUE(boxes.AllShown());
+    SetLoadTestRepository(repository);
+}
+
 // Finish turns the chosen entries into the definition's lists; a hidden
 // page contributes none.
 TEST_F(FilterWizard, FinishCopiesTheSelectionIntoTheDefinition)
