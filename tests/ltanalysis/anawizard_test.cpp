@@ -17,6 +17,7 @@
 #include "platform/win/winapp.h"
 #include "tests/common/modaldialog.h"
 #include "tests/common/pumpuntil.h"
+#include "tests/ltanalysis/logproject.h"
 #include "tests/common/screenshot.h"
 
 #include <QAbstractButton>
@@ -291,12 +292,8 @@ class FilterWizard : public testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("CASEWRIGHT_PWHASH", "min", 1);
         app.SetProfilePath(dir.filePath("profile.ini"));
-        const QString path = dir.filePath("Test.cwp");
-        vex::VexAdmin::CreateProject(vex::VexProjectFile::ForSqlite(path, "Test"), "admin", "Adm1n-pass");
-        server = vex::CreateVexServer();
-        server->Login(false, path, "admin", "Adm1n-pass", 1);
+        server = CreateLoggedInProject(dir.filePath("Test.cwp"));
         // B1: Night (Run 1 with its run map, Broken with a bad one, Empty without a master log);
         // B2: zeta (q), Alpha (y, X), beta (w).
         good = MakeLog("B1", "Night", "Run 1", true, MapText());
@@ -319,21 +316,7 @@ protected:
     vex::IVexAssetPtr MakeLog(const QString& b, const QString& f, const QString& l, bool master,
                               const std::string& map)
     {
-        vex::IVexAssetPtr build;
-        try {
-            build = server->AssetByName("Build", b);
-        } catch (const vex::_com_error&) {
-        }
-        if (!build)
-            build = server->CreateAsset("Build", b);
-        vex::IVexAssetPtr folder;
-        try {
-            folder = build->ChildByName("LogFolder", f);
-        } catch (const vex::_com_error&) {
-        }
-        if (!folder)
-            folder = build->CreateChild("LogFolder", f);
-        auto log = folder->CreateChild("Log", l);
+        auto log = MakeTestLog(server, b, f, l);
         if (master) {
             const QString m = log->Property("MasterLogFilePath").toString();
             QDir().mkpath(QFileInfo(m).absolutePath());
