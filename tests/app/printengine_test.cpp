@@ -5,6 +5,8 @@
 #include "app/reportprintengine.h"
 #include "platform/print/printengine.h"
 
+#include <QLibrary>
+
 #include <gtest/gtest.h>
 
 namespace {
