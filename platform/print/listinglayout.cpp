@@ -2,6 +2,7 @@
 
 #include "platform/durable/boundedread.h"
 
+#include <QFile>
 #include <QHash>
 
 namespace print {
@@ -182,6 +183,15 @@ bool CLayout::Load(const QString& path)
 {
     QByteArray bytes;
     QString why;
+    if (path.startsWith(QLatin1String(":/"))) {
+        // A layout shipped inside the program.
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return fail(0, QStringLiteral("The layout file %1 does not exist.").arg(path));
+        if (f.size() > kMaxFileBytes)
+            return fail(0, QStringLiteral("The layout file %1 is larger than %2 bytes.").arg(path).arg(kMaxFileBytes));
+        return Parse(QString::fromUtf8(f.readAll()));
+    }
     switch (durable::ReadBoundedFile(path, kMaxFileBytes, bytes, &why)) {
     case durable::ReadResult::Ok:
         break;
