@@ -50,12 +50,12 @@ TEST_P(ReadOnlyQueryOn, TheDatastoreRefusesChangesItself)
 {
     server->CreateAsset(QStringLiteral("Build"), QStringLiteral("Build 1"));
     vex::VexDb& db = vex::ProjectConnection(*server);
-    // Passes the statement check, but writes: refused by the connection.
-    const QString writing = GetParam() == vextest::Kind::Postgres
-                                ? QStringLiteral("SELECT nextval(pg_get_serial_sequence('vex_asset', 'id'))")
-                                : QStringLiteral("WITH x AS (SELECT 1) SELECT * FROM x");
-    if (GetParam() == vextest::Kind::Postgres)
+    // Passes the statement check, but writes: refused by the read-only
+    // transaction.
+    if (GetParam() == vextest::Kind::Postgres) {
+        const QString writing = QStringLiteral("SELECT nextval(pg_get_serial_sequence('vex_asset', 'id'))");
         EXPECT_NE(vextest::errorOf([&] { vex::RunReadOnlyQuery(db, writing, {}, 10); }), -1);
+    }
     // A wrong number of values is refused before anything runs.
     EXPECT_EQ(vextest::errorOf([&] { vex::RunReadOnlyQuery(db, QStringLiteral("SELECT ?"), {}, 10); }), 2);
     // Rows come as text, NULL as a null string, at most the limit.
