@@ -230,3 +230,29 @@ TEST_F(ListingReport, ParameterAssetTypesAndBadLayouts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ListingReport, AWindowClosedMinimizedFromMaximizedReopensMaximized)
+{
+    CDocument* doc = OpenListingReport(print::StandardTemplatePath(QStringLiteral("Computer"), false));
+    ASSERT_NE(doc, nullptr);
+    CCrystalView* view = ViewOf(doc);
+    QWidget* frame = view->GetParentFrame()->GetWidget();
+    ASSERT_TRUE(PumpUntil([&] { return frame->isVisible(); }, 20000));
+    frame->showMaximized();
+    ASSERT_TRUE(PumpUntil([&] { return frame->isMaximized(); }, 20000));
+    frame->showMinimized();
+    ASSERT_TRUE(PumpUntil([&] { return frame->isMinimized(); }, 20000));
+    CloseWindow(view);
+    EXPECT_EQ(App()->GetProfileString(QStringLiteral("ListingReport View"), QStringLiteral("WindowSettings")),
+              QStringLiteral("2,3,0,0,700,600"));
+
+    CDocument* again = OpenListingReport(print::StandardTemplatePath(QStringLiteral("Computer"), false));
+    ASSERT_NE(again, nullptr);
+    QWidget* frame2 = ViewOf(again)->GetParentFrame()->GetWidget();
+    EXPECT_TRUE(PumpUntil([&] { return frame2->isMaximized(); }, 20000));
+    CloseWindow(ViewOf(again));
+}
+
+} // namespace
