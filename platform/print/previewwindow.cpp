@@ -64,17 +64,27 @@ void CPreviewWindow::SetTitle(const QString& title) { m_title->setText(title); }
 void CPreviewWindow::ShowZoom(int zoom)
 {
     m_zoomLabel->setText(tr("%1%").arg(zoom));
-    m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
-    m_preview->setZoomFactor(zoom / 100.0);
+    if (m_preview) {
+        m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        m_preview->setZoomFactor(zoom / 100.0);
+    }
     m_zoomIn->setEnabled(m_job && zoom < kMaxZoom);
     m_zoomOut->setEnabled(m_job && zoom > kMinZoom);
 }
 
-void CPreviewWindow::Refresh() { m_preview->updatePreview(); }
+void CPreviewWindow::Refresh()
+{
+    if (m_preview)
+        m_preview->updatePreview();
+}
 
 void CPreviewWindow::Detach()
 {
     m_job = nullptr;
+    // The pages' printer goes with the job: the preview that draws on it
+    // goes first.
+    delete m_preview;
+    m_preview = nullptr;
     m_print->setEnabled(false);
     m_pdf->setEnabled(false);
     m_zoomIn->setEnabled(false);

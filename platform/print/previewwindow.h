@@ -27,7 +27,7 @@ public:
     void ShowZoom(int zoom);
     // Lays the pages out again (after the job has started).
     void Refresh();
-    // The job is gone: the buttons do nothing from now on.
+    // The job is going: the pages go and the buttons do nothing from now on.
     void Detach();
 
     QPrintPreviewWidget* Preview() const { return m_preview; }
