@@ -11,7 +11,8 @@
 
 namespace print {
 
-CPreviewWindow::CPreviewWindow(CPrintJob* job, QPrinter* printer, QWidget* parent) : QWidget(parent), m_job(job)
+CPreviewWindow::CPreviewWindow(CPrintJob* job, std::shared_ptr<QPrinter> printer, QWidget* parent)
+    : QWidget(parent), m_job(job), m_printer(std::move(printer))
 {
     setObjectName(QStringLiteral("ListingPreview"));
     auto* column = new QVBoxLayout(this);
@@ -38,7 +39,7 @@ CPreviewWindow::CPreviewWindow(CPrintJob* job, QPrinter* printer, QWidget* paren
     m_title = new QLabel(this);
     bar->addWidget(m_title);
     column->addLayout(bar);
-    m_preview = new QPrintPreviewWidget(printer, this);
+    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
     m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
     column->addWidget(m_preview, 1);
 
@@ -57,6 +58,12 @@ CPreviewWindow::CPreviewWindow(CPrintJob* job, QPrinter* printer, QWidget* paren
     connect(m_zoomIn, &QToolButton::clicked, this, [this] { zoomBy(kZoomStep); });
     connect(m_zoomOut, &QToolButton::clicked, this, [this] { zoomBy(-kZoomStep); });
     ShowZoom(100);
+}
+
+CPreviewWindow::~CPreviewWindow()
+{
+    // The pages go before the printer they are drawn on.
+    delete m_preview;
 }
 
 void CPreviewWindow::SetTitle(const QString& title) { m_title->setText(title); }
@@ -81,10 +88,6 @@ void CPreviewWindow::Refresh()
 void CPreviewWindow::Detach()
 {
     m_job = nullptr;
-    // The pages' printer goes with the job: the preview that draws on it
-    // goes first.
-    delete m_preview;
-    m_preview = nullptr;
     m_print->setEnabled(false);
     m_pdf->setEnabled(false);
     m_zoomIn->setEnabled(false);
