@@ -256,3 +256,29 @@ TEST_F(ListingReport, AWindowClosedMinimizedFromMaximizedReopensMaximized)
 }
 
 } // namespace
+
+namespace {
+
+// Opening a report never writes its layout file nor lifts its protection.
+TEST_F(ListingReport, AReadOnlyLayoutOpensAndStaysAsItWas)
+{
+    const QString path = m_dir.filePath(QStringLiteral("Builds.rpt"));
+    ASSERT_TRUE(QFile::copy(print::StandardTemplatePath(QStringLiteral("Build"), false), path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    QFile before(path);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray content = before.readAll();
+    before.close();
+    const QDateTime modified = QFileInfo(path).lastModified();
+
+    CDocument* doc = OpenListingReport(path);
+    ASSERT_NE(doc, nullptr) << m_messages.join(u'\n').toStdString();
+    CloseWindow(ViewOf(doc));
+    EXPECT_FALSE(QFile::permissions(path) & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), content);
+}
+
+} // namespace
