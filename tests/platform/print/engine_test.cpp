@@ -76,7 +76,8 @@ TEST_P(PrintJobTest, ParametersAreBoundNeverPasted)
     server->CreateAsset(QStringLiteral("Build"), QStringLiteral("Build 1"));
     server->CreateAsset(QStringLiteral("Build"), QStringLiteral("O'Brien's build"));
     const short job = Open(QStringLiteral("listing-layout 1\nparameter Name\nsection S\nquery\n"
-                                          "SELECT name FROM vex_asset WHERE type = 'Build' AND name = @{Name}\n"
+                                          "SELECT name FROM vex_asset -- which build? /* ? */\n"
+                                          "WHERE type = 'Build' AND name = @{Name} /* the one named? */\n"
                                           "end\ncolumn Build\n"));
     struct Case {
         const char* value;
