@@ -282,3 +282,37 @@ TEST_F(ListingReport, AReadOnlyLayoutOpensAndStaysAsItWas)
 }
 
 } // namespace
+
+namespace {
+
+// A parameter with no asset type and no default is asked for by the engine;
+// Cancel there stops the opening as well.
+TEST_F(ListingReport, OtherParametersAreAskedForByTheEngine)
+{
+    const QString path = m_dir.filePath(QStringLiteral("Named.rpt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("listing-layout 1\nparameter Name prompt=\"Build name:\"\nsection S\nquery\n"
+            "SELECT name FROM vex_asset WHERE type = 'Build' AND name = @{Name}\nend\ncolumn Build\n");
+    f.close();
+    WhenModal([](QWidget* w) {
+        auto* edit = w->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit, QStringLiteral("Build 2"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    CDocument* doc = OpenListingReport(path);
+    ASSERT_NE(doc, nullptr) << m_messages.join(u'\n').toStdString();
+    print::CPrintJob* job = print::CPrintEngine::Instance().Job(dynamic_cast<CCrystalDoc*>(doc)->GetPrintJob());
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->Parameter(0).currentValue.toString(), QStringLiteral("Build 2"));
+    EXPECT_EQ(job->SectionRowCount(0), 1);
+    CloseWindow(ViewOf(doc));
+
+    WhenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(OpenListingReport(path), nullptr);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+    EXPECT_EQ(print::CPrintEngine::Instance().OpenJobCount(), 0);
+}
+
+} // namespace
