@@ -24,6 +24,7 @@
 #include "tpreports/reportformtemplates.h"
 #include "tpreports/resultdistribution.h"
 #include "tpreports/testtrend.h"
+#include "tpreports/crystaldoc.h"
 
 #include <QMenu>
 
@@ -151,6 +152,8 @@ void RegisterFullClient()
     // agent checks.
     SetLaunchLibrary(&VxLaunchLibrary());
     SetSurveyLibrary(&VxSurveyLibrary());
+    // The listing report document and its preview on our print engine.
+    AfxRegisterHarnessTemplate(CreateListingReportTemplate);
 }
 
 void AddFullClientMenus(CMainFrame& frame)
