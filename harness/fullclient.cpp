@@ -24,6 +24,7 @@
 #include "tpreports/reportformtemplates.h"
 #include "tpreports/resultdistribution.h"
 #include "tpreports/testtrend.h"
+#include "tpreports/listreportframe.h"
 
 #include <QMenu>
 
@@ -45,6 +46,7 @@ constexpr unsigned kSuiteCheckMenu = 1300;
 constexpr unsigned kTestInputMenu = 1302;
 constexpr unsigned kTestScriptMenu = 1303;
 constexpr unsigned kReportFormMenu = 1304;
+constexpr unsigned kListingMenu = 1307;
 
 QList<unsigned>& Menus()
 {
@@ -151,6 +153,10 @@ void RegisterFullClient()
     // agent checks.
     SetLaunchLibrary(&VxLaunchLibrary());
     SetSurveyLibrary(&VxSurveyLibrary());
+    // The listing report definition form and Reports > New, Open and Run of
+    // the listing reports.
+    AfxRegisterHarnessTemplate(CreateListReportsTemplate);
+    Menus() << kListingMenu;
 }
 
 void AddFullClientMenus(CMainFrame& frame)
