@@ -5,6 +5,7 @@
 #include "platform/srcctl/sourcecontrol.h"
 #include "platform/vex/reportrunproperties.h"
 #include "platform/vex/vexerror.h"
+#include "platform/vex/vexlistingtype.h"
 #include "platform/vex/vextestinputs.h"
 
 #include <QDir>
@@ -817,6 +818,37 @@ struct Demo
             make(s, nullptr, "ListingReport", QLatin1String(name),
                  {{"Extended", 0}, {"AssetType", QLatin1String(listed)},
                   {"Description", QStringLiteral("A listing of every %1").arg(QLatin1String(listed))}});
+        // Listings whose layouts are the standard ones: the builds (with
+        // the "Build Name" parameter where the layout asks for one) and the
+        // test logs.
+        const std::pair<const char*, const char*> standardListings[] = {{"Build", "Build Listing"},
+                                                                        {"Log", "Test Log Listing"}};
+        for (const auto& [listed, name] : standardListings) {
+            const CListingType listing(s, QLatin1String(listed));
+            if (opt.standardListingLayout) {
+                const QString source = opt.standardListingLayout(listing.Name(), false);
+                QByteArray layout;
+                QString why;
+                bool read = false;
+                if (source.startsWith(u':')) {
+                    // A layout compiled into the program.
+                    QFile file(source);
+                    read = file.open(QIODevice::ReadOnly) && file.size() <= (1 << 20);
+                    if (read)
+                        layout = file.readAll();
+                } else if (!source.isEmpty()) {
+                    read = durable::ReadBoundedFile(source, 1 << 20, layout, &why) == durable::ReadResult::Ok;
+                }
+                if (!read)
+                    ThrowError(err::CreateFailed, QStringLiteral("Cannot read the standard layout %1. %2").arg(source, why),
+                               QStringLiteral("VexDemo"));
+                writeFile(listing.LayoutFile(QLatin1String(name)), layout);
+            }
+            make(s, nullptr, "ListingReport", QLatin1String(name),
+                 {{"LayoutFilePath", QLatin1String(name)}, {"Extended", 0}, {"AssetType", listing.Name()},
+                  {"Description", QStringLiteral("The project's %1s, listed with the standard layout")
+                                      .arg(listing.DisplayName().toLower())}});
+        }
         const std::pair<const char*, const char*> loadTest[] = {
             {"LTResponseReport", "Response over the run"}, {"LTUsageReport", "Commands per tester"},
             {"LTCompareReport", "Before and after"},       {"LTTraceReport", "Command order"},
