@@ -68,6 +68,8 @@ void CListReportsView::OnInitialUpdate()
     CReportDoc* doc = GetReportDoc();
     CZandorApp* app = AfxGetZandorApp();
     if (QPlainTextEdit* d = DescriptionEdit()) {
+        d->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        d->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         d->document()->setModified(false);
         // The description holds at most 255 characters.
         QObject::connect(d, &QPlainTextEdit::textChanged, d, [d] {
@@ -335,7 +337,7 @@ bool CListReportsView::StoreAsNew()
                 d->document()->setModified(false);
             doc->m_spListingReport = report;
             m_strName = report->Name();
-            SetTitles();
+            doc->SetTitle(AfxLoadString(CReportDoc::IDS_LISTING_REPORT) + QStringLiteral(" - ") + m_strName);
             return true;
         } catch (const vex::_com_error& e) {
             if (e.Number() == vex::err::SameName) {

@@ -44,8 +44,10 @@ BOOL CReportDoc::SaveModified()
         if (!form || !form->IsFormModified())
             continue;
         QString title = GetTitle();
-        if (title.endsWith(QLatin1Char('*')))
-            title.remove(QLatin1Char('*'));
+        if (title.endsWith(QLatin1Char('*'))) {
+            title.chop(1);
+            title = title.trimmed();
+        }
         switch (AfxMessageBox(AfxFormatPrintf(AfxLoadString(IDS_SAVE_QUESTION), {title}),
                               MB_YESNOCANCEL | MB_ICONQUESTION, kSaveQuestionHelp)) {
         case IDCANCEL: return FALSE;
