@@ -14,7 +14,7 @@ class CProgramLibrary {
 public:
     // The folders searched (the program's own folder).
     static QString ProgramFolder();
-    // Loads baseName ("crpe32") from the program's folder; null when it is
+    // Loads baseName ("vxarpt") from the program's folder; null when it is
     // not present there or does not load.
     static std::unique_ptr<QLibrary> Load(const QString& baseName);
 };

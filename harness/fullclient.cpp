@@ -25,6 +25,7 @@
 #include "tpreports/resultdistribution.h"
 #include "tpreports/testtrend.h"
 #include "tpreports/listreportframe.h"
+#include "tpreports/crystaldoc.h"
 
 #include <QMenu>
 
@@ -157,6 +158,8 @@ void RegisterFullClient()
     // the listing reports.
     AfxRegisterHarnessTemplate(CreateListReportsTemplate);
     Menus() << kListingMenu;
+    // The listing report document and its preview on our print engine.
+    AfxRegisterHarnessTemplate(CreateListingReportTemplate);
 }
 
 void AddFullClientMenus(CMainFrame& frame)

@@ -33,6 +33,7 @@ public:
 
     BOOL OnOpenDocument(const QString& path) override;
     void OnCloseDocument() override;
+    void SetPathName(const QString& path, BOOL bAddToMRU = TRUE) override;
 
     short GetPrintJob() const { return m_nPrintJob; }
     // Closes the print job (the view does this when it is destroyed).

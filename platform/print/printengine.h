@@ -59,9 +59,6 @@ enum ValueType { kNumber = 1, kDate = 2, kBoolean = 3, kText = 4 };
 struct ParameterField {
     QString name;
     int valueType = kText;
-    // The asset type the program lets the user pick for this parameter
-    // ("Build", "TestPlan"), empty when the layout names none.
-    QString pickType;
     QString prompt;
     QVariant defaultValue;
     QVariant currentValue; // invalid until a value is added
@@ -104,11 +101,26 @@ public:
     // After a successful start: draws the pages on printer (a paper
     // printer or a PDF file printer set up by the caller).
     bool Print(QPrinter& printer);
+    // Asks for a printer (the print dialog over the preview) and prints;
+    // false when cancelled or failed.
+    bool PrintWithDialog();
+    // Asks for a file name and writes the PDF; false when cancelled or failed
+    // (a failure is shown).
+    bool PrintToPdfWithDialog();
     // Writes a PDF to path through the durable writer.
     bool PrintToPdf(const QString& path);
     int PageCount() const;
+    // The data of section i after the start (rows as text).
+    int SectionRowCount(int section) const;
+    bool SectionTruncated(int section) const;
 
     QString Error() const;
+    // The last start ended because the user cancelled (a prompt or the
+    // progress).
+    bool WasCancelled() const;
+
+    // Draws the pages for the preview (its paint requests).
+    void PaintPreview(QPrinter& printer);
 
 private:
     friend class CPrintEngine;

@@ -43,6 +43,7 @@ struct LibPq
     decltype(&::PQgetvalue) getvalue = nullptr;
     decltype(&::PQnotifies) notifies = nullptr;
     decltype(&::PQntuples) ntuples = nullptr;
+    decltype(&::PQnfields) nfields = nullptr;
     decltype(&::PQprepare) prepare = nullptr;
     decltype(&::PQresultErrorField) resultErrorField = nullptr;
     decltype(&::PQresultErrorMessage) resultErrorMessage = nullptr;
@@ -88,6 +89,7 @@ const LibPq& Pq()
         load(lib.getvalue, "PQgetvalue");
         load(lib.notifies, "PQnotifies");
         load(lib.ntuples, "PQntuples");
+        load(lib.nfields, "PQnfields");
         load(lib.prepare, "PQprepare");
         load(lib.resultErrorField, "PQresultErrorField");
         load(lib.resultErrorMessage, "PQresultErrorMessage");
@@ -216,6 +218,7 @@ public:
         std::fill(m_null.begin(), m_null.end(), true);
     }
     qint64 Changes() const override { return m_changes; }
+    int ColumnCount() const override { return m_res ? Pq().nfields(m_res) : -1; }
 
 private:
     QByteArray& slot(int i)

@@ -109,6 +109,7 @@ public:
         m_done = false;
     }
     qint64 Changes() const override { return m_changes; }
+    int ColumnCount() const override { return sqlite3_column_count(m_st); }
 
 private:
     sqlite3* m_db;

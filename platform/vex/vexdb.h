@@ -45,6 +45,8 @@ public:
     virtual void Reset() = 0;
     // Rows changed by the last INSERT, UPDATE or DELETE.
     virtual qint64 Changes() const = 0;
+    // Columns of the result (after the first Step on PostgreSQL).
+    virtual int ColumnCount() const { return -1; }
 };
 
 class VexDb
@@ -146,6 +148,7 @@ public:
     double Double(int c) const { return m_st->Double(c); }
     QString Text(int c) const { return m_st->Text(c); }
     qint64 Changes() const { return m_st->Changes(); }
+    int ColumnCount() const { return m_st->ColumnCount(); }
 
 private:
     VexDb& m_db;
