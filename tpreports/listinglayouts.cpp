@@ -1,8 +1,33 @@
 #include "tpreports/listinglayouts.h"
 
+#include "platform/print/layoutdesigner.h"
+#include "platform/print/printengine.h"
+#include "tpreports/crystaldoc.h"
+
+namespace {
+
+// The program's print engine, its standard layouts and designer, and the
+// listing report document (which opens only where its template is
+// registered).
+ListingLayoutServices PrintEngineServices()
+{
+    ListingLayoutServices s;
+    s.standardLayout = [](const QString& typeName, bool extended) {
+        return print::StandardTemplatePath(typeName, extended);
+    };
+    s.designerAvailable = [] { return print::LayoutDesignerAvailable(); };
+    s.openDesigner = [](const QString& path, QWidget* parent, QString* error) {
+        return print::OpenLayoutDesigner(path, parent, error);
+    };
+    s.openListing = [](const QString& path) { return OpenListingReport(path); };
+    return s;
+}
+
+} // namespace
+
 ListingLayoutServices& ListingLayouts()
 {
-    static ListingLayoutServices services;
+    static ListingLayoutServices services = PrintEngineServices();
     return services;
 }
 

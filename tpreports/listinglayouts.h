@@ -2,9 +2,9 @@
 // What the listing report definition form and the listing commands need of
 // the print engine's side: the standard layout of a listing type, the
 // layout designer, and the listing report document that shows a layout.
-// The full client connects them to the program's print engine; where
-// nothing is connected the designer counts as unavailable and no listing
-// report opens. Tests put their own in.
+// By default they are the program's print engine (platform/print) and the
+// listing report document (tpreports/crystaldoc.h); a member left empty
+// counts as "none". Tests put their own in.
 #include <QString>
 
 #include <functional>
@@ -25,7 +25,7 @@ struct ListingLayoutServices {
     std::function<CDocument*(const QString& path)> openListing;
 };
 
-// The services in use (empty members until something connects them).
+// The services in use.
 ListingLayoutServices& ListingLayouts();
 // Replaces the services; answers the ones replaced.
 ListingLayoutServices SetListingLayouts(ListingLayoutServices services);
