@@ -14,12 +14,18 @@
 #include "platform/win/scriptedmessageboxes.h"
 #include "platform/win/stringtable.h"
 #include "tests/common/screenshot.h"
+#include "platform/print/previewwindow.h"
+#include "platform/vexui/assetselectdlg.h"
+#include "tpreports/crystaldoc.h"
 #include "tpreports/listinglayouts.h"
 #include "tpreports/listreportframe.h"
 #include "tpreports/listreportsview.h"
 #include "tpreports/reportdoc.h"
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QPrintPreviewWidget>
+#include <QToolButton>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -55,9 +61,14 @@ protected:
             m_listed << path;
             return nullptr;
         };
-        m_previous = SetListingLayouts(fake);
+        if (UseFakeLayouts())
+            m_previous = SetListingLayouts(fake);
+        else
+            m_previous = ListingLayouts();
         HarnessTest::SetUp();
     }
+    // The print engine's own layouts, designer and listing document instead.
+    virtual bool UseFakeLayouts() const { return true; }
     void DemoOptions(vex::VexDemoOptions& demo) override
     {
         demo.standardListingLayout = ListingLayouts().standardLayout;
@@ -503,6 +514,108 @@ TEST_F(ListReportsTest, ALayoutFileStaysInItsTypesFolder)
         EXPECT_EQ(type.LayoutFile(QLatin1String(stored)),
                   *name ? folder + u'/' + QLatin1String(name) : QString())
             << stored;
+}
+
+// The demo project's listings on the program's own print engine: each
+// previews and prints to a PDF, from the Reports menu and from the form.
+class ListingRunTest : public ListReportsTest {
+protected:
+    bool UseFakeLayouts() const override { return false; }
+
+    std::vector<CDocument*> Listings() const
+    {
+        CDocTemplate* t = ListingReportTemplate();
+        return t ? t->GetDocuments() : std::vector<CDocument*>{};
+    }
+
+    // Picks the first build when the layout asks for one.
+    void AnswerBuildPick(bool* seen)
+    {
+        AnswerModal<CAssetSelectDlg>(
+            [](CAssetSelectDlg* dlg) {
+                QListWidget* list = dlg->List();
+                ASSERT_NE(list, nullptr);
+                ASSERT_GT(list->count(), 0);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+                QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+            },
+            seen);
+    }
+
+    // The preview of the newest listing window, once it shows pages.
+    print::CPreviewWindow* WaitForPreview(size_t before)
+    {
+        if (!PumpUntil([&] { return Listings().size() > before; }, 30000))
+            return nullptr;
+        CView* view = Listings().back()->GetFirstView();
+        if (!view || !view->GetWidget())
+            return nullptr;
+        print::CPreviewWindow* preview = nullptr;
+        PumpUntil([&] {
+            preview = view->GetWidget()->findChild<print::CPreviewWindow*>();
+            return preview && preview->isVisible();
+        });
+        return preview;
+    }
+
+    // Print to PDF through the preview's button and the file dialog.
+    void PrintToPdf(print::CPreviewWindow* preview, const QString& path)
+    {
+        bool seen = false;
+        AnswerModal<QFileDialog>(
+            [path](QFileDialog* dlg) {
+                auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(edit, nullptr);
+                edit->clear();
+                QTest::keyClicks(edit, path);
+                QTest::keyClick(edit, Qt::Key_Return);
+            },
+            &seen);
+        QTest::mouseClick(preview->PdfButton(), Qt::LeftButton);
+        EXPECT_TRUE(PumpUntil([&] { return seen && !QApplication::activeModalWidget(); }));
+    }
+
+    static QByteArray Head(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.read(5) : QByteArray();
+    }
+};
+
+TEST_F(ListingRunTest, TheDemoListingsPreviewAndPrintToPdf)
+{
+    ASSERT_TRUE(m_app->m_bCrystalEngineBound);
+    struct Case {
+        const char* item;
+        const char* report;
+        bool asksForBuild;
+        bool fromForm;
+    };
+    const Case cases[] = {{"&Build Listing...", "Build Listing", false, false},
+                          {"Test &Log Listing...", "Test Log Listing", true, false},
+                          {"&Build Listing...", "Build Listing", false, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.report << (c.fromForm ? " from the form" : " from the menu"));
+        const size_t before = Listings().size();
+        bool picked = false;
+        if (c.asksForBuild)
+            AnswerBuildPick(&picked);
+        if (c.fromForm) {
+            CListReportsView* form = OpenForm(QLatin1String(c.item), QLatin1String(c.report));
+            ASSERT_NE(form, nullptr);
+            Click(form, CListReportsView::IDC_RUN);
+        } else {
+            ChooseReport(QStringLiteral("&Run"), QLatin1String(c.item), QLatin1String(c.report));
+        }
+        print::CPreviewWindow* preview = WaitForPreview(before);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(picked, c.asksForBuild);
+        EXPECT_GT(preview->Preview()->pageCount(), 0);
+        const QString pdf = m_dir.filePath(QStringLiteral("listing%1.pdf").arg(++n));
+        PrintToPdf(preview, pdf);
+        EXPECT_EQ(Head(pdf), QByteArray("%PDF-"));
+    }
 }
 
 } // namespace
