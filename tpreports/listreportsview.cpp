@@ -16,6 +16,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -73,15 +76,13 @@ void CListReportsView::OnInitialUpdate()
         d->document()->setModified(false);
         // The description holds at most 255 characters.
         QObject::connect(d, &QPlainTextEdit::textChanged, d, [d] {
-            const QString text = d->toPlainText();
-            if (text.size() <= kMaxDescription)
+            if (d->document()->characterCount() - 1 <= kMaxDescription)
                 return;
-            QTextCursor c = d->textCursor();
-            const int pos = qMin(c.position(), kMaxDescription);
-            d->setPlainText(text.left(kMaxDescription));
-            c = d->textCursor();
-            c.setPosition(pos);
-            d->setTextCursor(c);
+            // An edit, not a new text: the modify flag stays set.
+            QTextCursor c(d->document());
+            c.setPosition(kMaxDescription);
+            c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
         });
     }
     m_bRight = false;

@@ -31,9 +31,10 @@ BOOL CReportDoc::OnNewDocument()
 
 BOOL CReportDoc::OnSaveDocument(const QString&)
 {
+    // A save that was cancelled or failed is not reported as done.
     if (CView* view = GetFirstView())
         if (auto* form = dynamic_cast<IListReportsForm*>(view))
-            form->Save();
+            return form->Save() ? TRUE : FALSE;
     return TRUE;
 }
 

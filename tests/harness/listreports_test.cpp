@@ -335,6 +335,15 @@ TEST_F(ListReportsTest, SavingANewDefinitionAsksForTheLayoutThenForAFreeName)
     EXPECT_EQ(stored->Property(QStringLiteral("Description")).toString(), QStringLiteral("Every build"));
 }
 
+TEST_F(ListReportsTest, TheDescriptionKeepsAtMost255Characters)
+{
+    CListReportsView* form = NewForm(QStringLiteral("&Build Listing..."));
+    ASSERT_NE(form, nullptr);
+    QTest::keyClicks(form->DescriptionEdit(), QString(250, u'a') + QStringLiteral("bcdefghij"));
+    EXPECT_EQ(form->DescriptionEdit()->toPlainText(), QString(250, u'a') + QStringLiteral("bcdef"));
+    EXPECT_TRUE(form->IsFormModified());
+}
+
 TEST_F(ListReportsTest, SaveAsLeavesTheOpenedDefinitionAndGoesOnWithTheNewOne)
 {
     CListReportsView* form = OpenForm(QStringLiteral("&Build Listing..."), QStringLiteral("Build Listing"));
