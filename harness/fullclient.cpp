@@ -25,6 +25,7 @@
 #include "tpreports/resultdistribution.h"
 #include "tpreports/testtrend.h"
 #include "tpreports/listreportframe.h"
+#include "assets/assetbrowserreportview.h"
 #include "tpreports/crystaldoc.h"
 
 #include <QMenu>
@@ -158,6 +159,11 @@ void RegisterFullClient()
     // the listing reports.
     AfxRegisterHarnessTemplate(CreateListReportsTemplate);
     Menus() << kListingMenu;
+    // The report browser's Open and Run of a listing report.
+    CAssetBrowserReportView::SetDocumentOpener([](const QString& which, int) {
+        if (which == QLatin1String("listing") || which == QLatin1String("listing layout"))
+            OpenListingFromHandOff(which == QLatin1String("listing layout"));
+    });
     // The listing report document and its preview on our print engine.
     AfxRegisterHarnessTemplate(CreateListingReportTemplate);
 }

@@ -1,5 +1,9 @@
 #include "tpreports/listreportframe.h"
 
+#include "app/zandorapp.h"
+#include "platform/vex/comerror.h"
+#include "tpreports/listinglayouts.h"
+
 #include "tpreports/listreportsview.h"
 #include "tpreports/reportdoc.h"
 
@@ -66,4 +70,23 @@ CDocument* OpenListReportsForm()
 {
     CDocTemplate* tmpl = ListReportsTemplate();
     return tmpl ? tmpl->OpenDocumentFile(QString()) : nullptr;
+}
+
+CDocument* OpenListingFromHandOff(bool runLayout)
+{
+    if (!runLayout)
+        return OpenListReportsForm();
+    CZandorApp* app = AfxGetZandorApp();
+    if (!app || !app->m_extLogData.reportAsset || !app->m_extLogData.listingType)
+        return nullptr;
+    QString layout;
+    try {
+        layout = app->m_extLogData.listingType->LayoutFile(
+            app->m_extLogData.reportAsset->Property(QStringLiteral("LayoutFilePath")).toString());
+    } catch (const vex::_com_error&) {
+        return nullptr;
+    }
+    app->m_extLogData.reportAsset.reset();
+    app->m_extLogData.listingType.reset();
+    return layout.isEmpty() ? nullptr : OpenListingLayout(layout);
 }

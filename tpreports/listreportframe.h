@@ -22,3 +22,7 @@ CDocTemplate* ListReportsTemplate();
 // (CZandorApp::m_extLogData, which the document takes over); null when the
 // template is not registered.
 CDocument* OpenListReportsForm();
+// The report browser's listing hand-off (CZandorApp::m_extLogData, filled
+// by its Open and Run): Open shows the definition form; Run opens the
+// chosen report's layout as a listing report. Null when nothing opened.
+CDocument* OpenListingFromHandOff(bool runLayout);

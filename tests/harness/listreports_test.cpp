@@ -16,6 +16,8 @@
 #include "tests/common/screenshot.h"
 #include "platform/print/previewwindow.h"
 #include "platform/vexui/assetselectdlg.h"
+#include "platform/controls/reportbrowser.h"
+#include "assets/tcworkspacewnd.h"
 #include "tpreports/crystaldoc.h"
 #include "tpreports/listinglayouts.h"
 #include "tpreports/listreportframe.h"
@@ -23,6 +25,9 @@
 #include "tpreports/reportdoc.h"
 
 #include <QComboBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QFileDialog>
 #include <QPrintPreviewWidget>
 #include <QToolButton>
@@ -625,6 +630,36 @@ TEST_F(ListingRunTest, TheDemoListingsPreviewAndPrintToPdf)
         PrintToPdf(preview, pdf);
         EXPECT_EQ(Head(pdf), QByteArray("%PDF-"));
     }
+}
+
+TEST_F(ListReportsTest, ADoubleClickInTheReportBrowserOpensTheDefinition)
+{
+    QTabWidget* tabs = m_frame->GetWorkspace()->GetTabWindow();
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(3).center());
+    ASSERT_TRUE(PumpUntil([&] { return tabs->currentIndex() == 3; }));
+    auto* ctrl = tabs->widget(3)->findChild<CReportBrowserCtrl*>();
+    ASSERT_NE(ctrl, nullptr);
+    // The build listings' folder (kind 12) holds "Build Listing" (kind 13).
+    const QString key = StoredReport(QStringLiteral("Build Listing"))->Key();
+    QTreeWidgetItem* item = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        if (QTreeWidgetItem* folder = ctrl->ItemOf(12))
+            folder->setExpanded(true);
+        item = ctrl->ItemOf(13, key);
+        return item != nullptr;
+    }));
+    QTreeWidget* tree = ctrl->Tree();
+    tree->scrollToItem(item);
+    QApplication::processEvents();
+    const QPoint at = tree->visualItemRect(item).center();
+    const size_t before = Documents().size();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    CListReportsView* form = WaitForForm(before);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->DefinitionName(), QStringLiteral("Build Listing"));
+    EXPECT_EQ(form->LayoutList()->currentText(), QStringLiteral("Build Listing"));
+    EXPECT_EQ(form->GetDlgItemText(CListReportsView::IDC_ASSET_TYPE), QStringLiteral("Build"));
 }
 
 } // namespace
