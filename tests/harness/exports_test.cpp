@@ -31,7 +31,8 @@ QStringList ExportedSymbols(const QString& program, QString* error)
         // What a sanitizer build's runtime adds to every program.
         const QString& name = parts[2];
         if (name.startsWith(QLatin1String("__asan")) || name.startsWith(QLatin1String("__ubsan")) ||
-            name.startsWith(QLatin1String("__lsan")) || name.startsWith(QLatin1String("__sanitizer")))
+            name.startsWith(QLatin1String("__lsan")) || name.startsWith(QLatin1String("__tsan")) ||
+            name.startsWith(QLatin1String("__sanitizer")))
             continue;
         exported << name;
     }
