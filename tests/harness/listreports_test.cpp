@@ -15,6 +15,7 @@
 #include "platform/win/stringtable.h"
 #include "tests/common/screenshot.h"
 #include "platform/print/previewwindow.h"
+#include "platform/print/printengine.h"
 #include "platform/vexui/assetselectdlg.h"
 #include "platform/controls/reportbrowser.h"
 #include "assets/tcworkspacewnd.h"
@@ -76,7 +77,10 @@ protected:
     virtual bool UseFakeLayouts() const { return true; }
     void DemoOptions(vex::VexDemoOptions& demo) override
     {
-        demo.standardListingLayout = ListingLayouts().standardLayout;
+        // The demo's listings take the print engine's own layouts.
+        demo.standardListingLayout = [](const QString& type, bool extended) {
+            return print::StandardTemplatePath(type, extended);
+        };
     }
     void TearDown() override
     {
@@ -286,11 +290,13 @@ TEST_F(ListReportsTest, NewLayoutWithoutDesignerOrTemplateSaysSo)
         CListReportsView* form = NewForm(QStringLiteral("&Build Listing..."));
         ASSERT_NE(form, nullptr);
         m_designerAvailable = false;
+        const int layouts = form->LayoutList()->count();
         CScriptedMessageBoxes boxes;
         boxes.Expect(AfxLoadString(CListReportsView::IDS_NO_DESIGNER));
         Click(form, CListReportsView::IDC_NEW_LAYOUT);
         EXPECT_TRUE(PumpUntil([&] { return boxes.AllShown(); }));
-        EXPECT_EQ(form->LayoutList()->count(), 2);
+        EXPECT_EQ(form->LayoutList()->count(), layouts);
+        EXPECT_EQ(QDir(form->LayoutFolder()).entryList(QDir::Files).size(), layouts - 1);
         m_designerAvailable = true;
     }
     // A type without a standard layout: the copy fails.
@@ -595,6 +601,18 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.read(5) : QByteArray();
     }
 };
+
+TEST_F(ListingRunTest, EveryDemoListingHasItsLayout)
+{
+    const vex::IVexAssetCollectionPtr all = m_server->Assets(QStringLiteral("ListingReport"));
+    ASSERT_GT(all->Count(), 2);
+    for (long i = 1; i <= all->Count(); ++i) {
+        const vex::IVexAssetPtr report = all->Item(i);
+        const vex::CListingType type(m_server, report->Property(QStringLiteral("AssetType")).toString());
+        const QString file = type.LayoutFile(report->Property(QStringLiteral("LayoutFilePath")).toString());
+        EXPECT_TRUE(QFileInfo(file).isFile()) << report->Name().toStdString() << ": " << file.toStdString();
+    }
+}
 
 TEST_F(ListingRunTest, TheDemoListingsPreviewAndPrintToPdf)
 {
