@@ -11,6 +11,8 @@ bool CReportPrintEngine::Load()
 
 void CReportPrintEngine::Close()
 {
+    if (m_bound)
+        print::CPrintEngine::Instance().CloseAll();
     m_bound = false;
     m_version = 0;
 }

@@ -17,12 +17,12 @@ namespace {
 
 CWinApp* App() { return AfxGetApp(); }
 
-// Follows the frame's state: the last normal rectangle and whether a
-// minimized frame was maximized before.
+// Follows the frame's state: the last normal rectangle, whether it is
+// minimized or maximized, and whether a minimized frame was maximized
+// before (a subwindow keeps none of this itself).
 class FrameWatcher : public QObject {
 public:
-    FrameWatcher(QWidget* frame, QRect& normal, bool& restoreToMax)
-        : QObject(frame), m_frame(frame), m_normal(normal), m_restoreToMax(restoreToMax)
+    FrameWatcher(QWidget* frame, CCrystalView::FrameState& state) : QObject(frame), m_frame(frame), m_state(state)
     {
         frame->installEventFilter(this);
     }
@@ -34,13 +34,15 @@ public:
         switch (e->type()) {
         case QEvent::Move:
         case QEvent::Resize:
-            if (!(s & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
-                m_normal = m_frame->geometry();
+            if (!(s & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) && m_frame->isVisible())
+                m_state.normal = m_frame->geometry();
             break;
         case QEvent::WindowStateChange: {
             const auto* change = static_cast<QWindowStateChangeEvent*>(e);
-            if (s & Qt::WindowMinimized)
-                m_restoreToMax = (change->oldState() & Qt::WindowMaximized) || (s & Qt::WindowMaximized);
+            if ((s & Qt::WindowMinimized) && !m_state.minimized)
+                m_state.restoreToMaximized = (change->oldState() & Qt::WindowMaximized) || m_state.maximized;
+            m_state.minimized = s.testFlag(Qt::WindowMinimized);
+            m_state.maximized = s.testFlag(Qt::WindowMaximized) && !m_state.minimized;
             break;
         }
         default:
@@ -51,8 +53,7 @@ public:
 
 private:
     QWidget* m_frame;
-    QRect& m_normal;
-    bool& m_restoreToMax;
+    CCrystalView::FrameState& m_state;
 };
 
 } // namespace
@@ -113,13 +114,13 @@ void CCrystalView::SaveWindowSettings()
     QWidget* w = frame->GetWidget();
     int flags = 0;
     int show = kShowNormal;
-    if (w->isMinimized()) {
-        flags = m_restoreToMaximized ? kRestoreToMaximized : 0;
-        show = m_restoreToMaximized ? kShowMaximized : kShowNormal;
-    } else if (w->isMaximized()) {
+    if (m_frameState.minimized) {
+        flags = m_frameState.restoreToMaximized ? kRestoreToMaximized : 0;
+        show = m_frameState.restoreToMaximized ? kShowMaximized : kShowNormal;
+    } else if (m_frameState.maximized) {
         show = kShowMaximized;
     }
-    const QRect r = m_normalRect.isValid() ? m_normalRect : w->geometry();
+    const QRect r = m_frameState.normal.isValid() ? m_frameState.normal : w->geometry();
     app->WriteProfileString(QLatin1String(kSection), QLatin1String(kWindowSettings),
                             QStringLiteral("%1,%2,%3,%4,%5,%6")
                                 .arg(flags)
@@ -144,7 +145,7 @@ void CCrystalView::TrackFrame()
     CFrameWnd* frame = GetParentFrame();
     if (!frame || !frame->GetWidget() || m_frameWatcher)
         return;
-    m_frameWatcher = new FrameWatcher(frame->GetWidget(), m_normalRect, m_restoreToMaximized);
+    m_frameWatcher = new FrameWatcher(frame->GetWidget(), m_frameState);
 }
 
 void CCrystalView::OnInitialUpdate()
@@ -160,7 +161,7 @@ void CCrystalView::OnInitialUpdate()
                          : kDefaultZoom;
     if (CFrameWnd* frame = GetParentFrame()) {
         frame->MoveWindow(rect);
-        m_normalRect = rect;
+        m_frameState.normal = rect;
         TrackFrame();
         if (show == kShowMaximized)
             frame->ShowWindow(SW_SHOWMAXIMIZED);
@@ -190,6 +191,8 @@ void CCrystalView::OnDestroy()
 {
     if (m_bPreviewShown)
         SaveWindowSettings();
+    // The frame's widget may outlive this view for a moment.
+    delete m_frameWatcher.data();
     if (CCrystalDoc* doc = GetCrystalDoc())
         doc->ClosePrintJob();
     CView::OnDestroy();

@@ -6,6 +6,7 @@
 #include "platform/win/mdichildwnd.h"
 #include "platform/win/view.h"
 
+#include <QPointer>
 #include <QRect>
 
 class CCrystalDoc;
@@ -22,6 +23,15 @@ public:
     // normal rectangle.
     static constexpr int kRestoreToMaximized = 2;
     static constexpr int kShowNormal = 1, kShowMinimized = 2, kShowMaximized = 3;
+
+    // The frame's placement as it goes (a subwindow keeps no normal
+    // rectangle of its own while maximized or minimized).
+    struct FrameState {
+        QRect normal;
+        bool minimized = false;
+        bool maximized = false;
+        bool restoreToMaximized = false;
+    };
 
     CCrystalView();
     ~CCrystalView() override;
@@ -46,11 +56,8 @@ private:
     void TrackFrame();
 
     bool m_bPreviewShown = false;
-    // The frame's placement as it goes (a subwindow keeps no normal
-    // rectangle of its own while maximized or minimized).
-    QRect m_normalRect;
-    bool m_restoreToMaximized = false;
-    QObject* m_frameWatcher = nullptr;
+    FrameState m_frameState;
+    QPointer<QObject> m_frameWatcher;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -14,7 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -71,8 +71,8 @@ CLayoutDesignerWindow::CLayoutDesignerWindow(const QString& path, QWidget* paren
     });
     connect(m_save, &QPushButton::clicked, this, [this] { Save(); });
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
-    auto* saveKey = new QShortcut(QKeySequence::Save, this);
-    connect(saveKey, &QShortcut::activated, this, [this] { Save(); });
+    // Ctrl+S in the text saves (the editor has the keyboard while typing).
+    m_edit->installEventFilter(this);
     connect(m_edit->document(), &QTextDocument::modificationChanged, this, [this] { updateTitle(); });
     OpenWindows() << this;
     connect(this, &QObject::destroyed, [this] { OpenWindows().removeAll(this); });
@@ -143,6 +143,16 @@ bool CLayoutDesignerWindow::Save()
     m_edit->document()->setModified(false);
     m_status->setText(tr("Saved."));
     return true;
+}
+
+bool CLayoutDesignerWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edit && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Save)) {
+        Save();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CLayoutDesignerWindow::updateTitle()

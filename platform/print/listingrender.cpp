@@ -10,6 +10,8 @@ namespace print {
 
 namespace {
 
+QString Rows(qsizetype n) { return n == 1 ? QObject::tr("1 row") : QObject::tr("%1 rows").arg(n); }
+
 enum class Kind { SectionHeading, ColumnHeadings, GroupHeading, Row, Note, Totals };
 
 struct Item {
@@ -51,7 +53,7 @@ std::vector<Item> ItemsOf(const CLayout& layout, const std::vector<SectionData>&
                 const QString g = FormatCell(sd.rows[r].value(sec.groupColumn), sec.columns[size_t(sec.groupColumn)]);
                 if (r == 0 || g != group) {
                     if (r > 0 && sec.totals)
-                        items.push_back({Kind::Totals, int(s), -1, QObject::tr("%n row(s)", nullptr, inGroup)});
+                        items.push_back({Kind::Totals, int(s), -1, Rows(inGroup)});
                     group = g;
                     inGroup = 0;
                     items.push_back({Kind::GroupHeading, int(s), r, g.isEmpty() ? QObject::tr("(none)") : g});
@@ -61,12 +63,12 @@ std::vector<Item> ItemsOf(const CLayout& layout, const std::vector<SectionData>&
             items.push_back({Kind::Row, int(s), r, {}});
         }
         if (sec.groupColumn >= 0 && sec.totals && !sd.rows.isEmpty())
-            items.push_back({Kind::Totals, int(s), -1, QObject::tr("%n row(s)", nullptr, inGroup)});
+            items.push_back({Kind::Totals, int(s), -1, Rows(inGroup)});
         if (sd.truncated)
             items.push_back({Kind::Note, int(s), -1,
                              QObject::tr("Only the first %1 rows are listed.").arg(sd.rows.size())});
         if (sec.totals)
-            items.push_back({Kind::Totals, int(s), -1, QObject::tr("Total: %n row(s)", nullptr, int(sd.rows.size()))});
+            items.push_back({Kind::Totals, int(s), -1, QObject::tr("Total: %1").arg(Rows(sd.rows.size()))});
     }
     return items;
 }

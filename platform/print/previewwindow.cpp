@@ -11,7 +11,8 @@
 
 namespace print {
 
-CPreviewWindow::CPreviewWindow(CPrintJob* job, QPrinter* printer, QWidget* parent) : QWidget(parent), m_job(job)
+CPreviewWindow::CPreviewWindow(CPrintJob* job, std::shared_ptr<QPrinter> printer, QWidget* parent)
+    : QWidget(parent), m_job(job), m_printer(std::move(printer))
 {
     setObjectName(QStringLiteral("ListingPreview"));
     auto* column = new QVBoxLayout(this);
@@ -38,7 +39,7 @@ CPreviewWindow::CPreviewWindow(CPrintJob* job, QPrinter* printer, QWidget* paren
     m_title = new QLabel(this);
     bar->addWidget(m_title);
     column->addLayout(bar);
-    m_preview = new QPrintPreviewWidget(printer, this);
+    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
     m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
     column->addWidget(m_preview, 1);
 
@@ -59,18 +60,30 @@ CPreviewWindow::CPreviewWindow(CPrintJob* job, QPrinter* printer, QWidget* paren
     ShowZoom(100);
 }
 
+CPreviewWindow::~CPreviewWindow()
+{
+    // The pages go before the printer they are drawn on.
+    delete m_preview;
+}
+
 void CPreviewWindow::SetTitle(const QString& title) { m_title->setText(title); }
 
 void CPreviewWindow::ShowZoom(int zoom)
 {
     m_zoomLabel->setText(tr("%1%").arg(zoom));
-    m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
-    m_preview->setZoomFactor(zoom / 100.0);
+    if (m_preview) {
+        m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        m_preview->setZoomFactor(zoom / 100.0);
+    }
     m_zoomIn->setEnabled(m_job && zoom < kMaxZoom);
     m_zoomOut->setEnabled(m_job && zoom > kMinZoom);
 }
 
-void CPreviewWindow::Refresh() { m_preview->updatePreview(); }
+void CPreviewWindow::Refresh()
+{
+    if (m_preview)
+        m_preview->updatePreview();
+}
 
 void CPreviewWindow::Detach()
 {

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QPrinter;
 class QPrintPreviewWidget;
@@ -20,7 +22,10 @@ public:
     static constexpr int kMaxZoom = 400;
     static constexpr int kZoomStep = 25;
 
-    CPreviewWindow(CPrintJob* job, QPrinter* printer, QWidget* parent);
+    // printer: the page setup the job lays its pages out for; shared with
+    // the job, as either may go first.
+    CPreviewWindow(CPrintJob* job, std::shared_ptr<QPrinter> printer, QWidget* parent);
+    ~CPreviewWindow() override;
 
     void SetTitle(const QString& title);
     // Shows the zoom level (percent) without telling anyone.
@@ -40,6 +45,7 @@ private:
     void zoomBy(int delta);
 
     CPrintJob* m_job;
+    std::shared_ptr<QPrinter> m_printer;
     QPrintPreviewWidget* m_preview = nullptr;
     QToolButton* m_print = nullptr;
     QToolButton* m_pdf = nullptr;

@@ -59,7 +59,7 @@ struct CPrintJob::Impl {
     QPointer<QWidget> dialogParent;
     bool progress = false;
     QPointer<CPreviewWindow> preview;
-    std::unique_ptr<QPrinter> previewPrinter;
+    std::shared_ptr<QPrinter> previewPrinter;
     std::vector<SectionData> data;
     bool started = false;
     int zoom = 100;
@@ -72,7 +72,7 @@ struct CPrintJob::Impl {
     QPrinter& layoutPrinter()
     {
         if (!previewPrinter) {
-            previewPrinter = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+            previewPrinter = std::make_shared<QPrinter>(QPrinter::ScreenResolution);
             ApplyPageSetup(layout.page, *previewPrinter);
         }
         return *previewPrinter;
@@ -139,7 +139,8 @@ QWidget* CPrintJob::OutputToWindow(QWidget* parent)
 {
     if (d->preview)
         return d->preview;
-    d->preview = new CPreviewWindow(this, &d->layoutPrinter(), parent);
+    d->layoutPrinter();
+    d->preview = new CPreviewWindow(this, d->previewPrinter, parent);
     d->preview->SetTitle(d->layout.title);
     d->preview->ShowZoom(d->zoom);
     return d->preview;

@@ -138,6 +138,8 @@ public:
     short OpenPrintJob(const QString& layoutPath);
     CPrintJob* Job(short job) const;
     void ClosePrintJob(short job);
+    // Closes every open job (the program's end).
+    void CloseAll() { m_jobs.clear(); }
     QString LastError() const { return m_lastError; }
     int OpenJobCount() const { return int(m_jobs.size()); }
 
