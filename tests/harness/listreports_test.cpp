@@ -14,6 +14,7 @@
 #include "platform/win/scriptedmessageboxes.h"
 #include "platform/win/stringtable.h"
 #include "tests/common/screenshot.h"
+#include "platform/print/layoutdesignerwindow.h"
 #include "platform/print/previewwindow.h"
 #include "platform/print/printengine.h"
 #include "platform/vexui/assetselectdlg.h"
@@ -612,6 +613,29 @@ TEST_F(ListingRunTest, EveryDemoListingHasItsLayout)
         const QString file = type.LayoutFile(report->Property(QStringLiteral("LayoutFilePath")).toString());
         EXPECT_TRUE(QFileInfo(file).isFile()) << report->Name().toStdString() << ": " << file.toStdString();
     }
+}
+
+TEST_F(ListingRunTest, NewLayoutCopiesTheShippedStandardLayoutIntoTheDesigner)
+{
+    CListReportsView* form = NewForm(QStringLiteral("&Build Listing..."));
+    ASSERT_NE(form, nullptr);
+    QStringList initial;
+    AnswerNames({QStringLiteral("Mine")}, &initial);
+    Click(form, CListReportsView::IDC_NEW_LAYOUT);
+    const QString file = form->LayoutFileOf(QStringLiteral("Mine"));
+    print::CLayoutDesignerWindow* designer = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (designer = print::CLayoutDesignerWindow::FindOpen(file)) != nullptr; }));
+    QFile shipped(print::StandardTemplatePath(QStringLiteral("Build"), false));
+    QFile copy(file);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    const QByteArray copied = copy.readAll();
+    EXPECT_EQ(copied, shipped.readAll());
+    EXPECT_TRUE(QFileInfo(file).isWritable());
+    // The designer shows the copy.
+    EXPECT_EQ(designer->Editor()->toPlainText().toUtf8(), copied);
+    designer->close();
+    EXPECT_TRUE(PumpUntil([&] { return !print::CLayoutDesignerWindow::FindOpen(file); }));
 }
 
 TEST_F(ListingRunTest, TheDemoListingsPreviewAndPrintToPdf)
