@@ -255,6 +255,40 @@ TEST_F(ListReportsTest, NewLayoutCopiesTheTypesStandardLayoutAndOpensItInTheDesi
     }
 }
 
+TEST_F(ListReportsTest, EachNewCommandSetsItsOwnKindAndEditOpensTheChosenLayout)
+{
+    struct Case {
+        const char* item;
+        const char* type;
+        int extended;
+    };
+    // A listing after the Extended Log Data one is not extended.
+    const Case cases[] = {{"E&xtended Log Data...", "Log", 1}, {"&Suite Listing...", "Suite", 0},
+                          {"Test &Log Listing...", "Log", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        CListReportsView* form = NewForm(QLatin1String(c.item));
+        ASSERT_NE(form, nullptr);
+        CReportDoc* doc = form->GetReportDoc();
+        ASSERT_NE(doc->m_spListingType, nullptr);
+        EXPECT_EQ(doc->m_spListingType->Name(), QLatin1String(c.type));
+        EXPECT_EQ(doc->m_nExtended, c.extended);
+        EXPECT_EQ(doc->m_spListingReport, nullptr);
+        EXPECT_EQ(m_app->m_extLogData.listingType, nullptr);
+    }
+    // Edit opens the chosen layout's file in the designer.
+    CListReportsView* form = OpenForm(QStringLiteral("&Build Listing..."), QStringLiteral("Build Listing"));
+    ASSERT_NE(form, nullptr);
+    m_designed.clear();
+    Click(form, CListReportsView::IDC_EDIT_LAYOUT);
+    EXPECT_EQ(m_designed, QStringList{form->LayoutFileOf(QStringLiteral("Build Listing"))});
+    m_designerAvailable = false;
+    CScriptedMessageBoxes boxes;
+    boxes.Expect(AfxLoadString(CListReportsView::IDS_NO_DESIGNER));
+    Click(form, CListReportsView::IDC_EDIT_LAYOUT);
+    EXPECT_TRUE(boxes.AllShown());
+}
+
 TEST_F(ListReportsTest, NewLayoutNeverOverwritesAnExistingFile)
 {
     CListReportsView* form = NewForm(QStringLiteral("&Build Listing..."));
