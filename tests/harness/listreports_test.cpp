@@ -89,8 +89,6 @@ protected:
         if (CDocTemplate* t = ListReportsTemplate())
             for (CDocument* doc : t->GetDocuments()) {
                 doc->SetModifiedFlag(FALSE);
-                if (auto* view = dynamic_cast<CListReportsView*>(doc->GetFirstView()))
-                    QObject::disconnect(view->DescriptionEdit(), nullptr, nullptr, nullptr);
                 doc->OnCloseDocument();
             }
         HarnessTest::TearDown();
