@@ -87,7 +87,7 @@ protected:
     {
         // Windows still open are closed without questions.
         if (CDocTemplate* t = ListReportsTemplate())
-            for (CDocument* doc : t->GetDocuments()) {
+            for (CDocument* doc : std::vector<CDocument*>(t->GetDocuments())) {
                 doc->SetModifiedFlag(FALSE);
                 doc->OnCloseDocument();
             }
