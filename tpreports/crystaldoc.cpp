@@ -58,11 +58,6 @@ void CCrystalDoc::ClosePrintJob()
     m_nPrintJob = 0;
 }
 
-void CCrystalDoc::OnCloseDocument()
-{
-    CDocument::OnCloseDocument();
-}
-
 void CCrystalDoc::SetPathName(const QString& path, BOOL)
 {
     // A layout is opened from its definition, not from the recent files.

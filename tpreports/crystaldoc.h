@@ -32,7 +32,6 @@ public:
     ~CCrystalDoc() override;
 
     BOOL OnOpenDocument(const QString& path) override;
-    void OnCloseDocument() override;
     void SetPathName(const QString& path, BOOL bAddToMRU = TRUE) override;
 
     short GetPrintJob() const { return m_nPrintJob; }

@@ -45,7 +45,7 @@ bool ToInt(const QString& s, int lo, int hi, int& out)
 }
 
 // Turns each @{Name} outside quotes and comments into '?' and lists the
-// names in order. A bare '?' is refused: values come from parameters only.
+// names in order; comments are dropped. A bare '?' is refused: values come from parameters only.
 QString BindReferences(const QString& sql, QStringList& names, QString& error)
 {
     QString out;
@@ -75,9 +75,11 @@ QString BindReferences(const QString& sql, QStringList& names, QString& error)
             continue;
         }
         if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            // Comments are left out of what runs: a '?' in one is no
+            // placeholder to anyone.
             const qsizetype end = sql.indexOf(u'\n', i);
             const qsizetype stop = end < 0 ? n : end;
-            out += sql.mid(i, stop - i);
+            out += u' ';
             i = stop;
             continue;
         }
@@ -87,7 +89,7 @@ QString BindReferences(const QString& sql, QStringList& names, QString& error)
                 error = QStringLiteral("a comment in the query is not closed");
                 return {};
             }
-            out += sql.mid(i, end + 2 - i);
+            out += u' ';
             i = end + 2;
             continue;
         }

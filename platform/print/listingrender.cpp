@@ -207,9 +207,13 @@ private:
             const QStringList& row = m_data[size_t(it.section)].rows[it.row];
             p.setFont(m_fonts.normal);
             const qreal indent = sec.groupColumn >= 0 ? m_line * 0.5 : 0;
-            for (size_t c = 0; c < sec.columns.size(); ++c)
+            for (size_t c = 0; c < sec.columns.size(); ++c) {
+                // The group's value stands in its heading, not on every row.
+                if (int(c) == sec.groupColumn)
+                    continue;
                 cell(p, QRectF(e[c] + pad + (c == 0 ? indent : 0), y, e[c + 1] - e[c] - 2 * pad, m_line),
                      FormatCell(row.value(int(c)), sec.columns[c]), sec.columns[c].align);
+            }
             break;
         }
         case Kind::Note:

@@ -140,6 +140,10 @@ ReadOnlyResult RunReadOnlyQuery(VexDb& db, const QString& sql, const QVariantLis
         {
             try {
                 db.Execute(pg ? QStringLiteral("ROLLBACK") : QStringLiteral("PRAGMA query_only=0"));
+                // The rollback undoes settings; session locks a query took
+                // would outlive it and hold up the datastore's own.
+                if (pg)
+                    db.Execute(QStringLiteral("SELECT pg_advisory_unlock_all()"));
             } catch (...) {
             }
         }

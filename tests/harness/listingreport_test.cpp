@@ -256,3 +256,63 @@ TEST_F(ListingReport, AWindowClosedMinimizedFromMaximizedReopensMaximized)
 }
 
 } // namespace
+
+namespace {
+
+// Opening a report never writes its layout file nor lifts its protection.
+TEST_F(ListingReport, AReadOnlyLayoutOpensAndStaysAsItWas)
+{
+    const QString path = m_dir.filePath(QStringLiteral("Builds.rpt"));
+    ASSERT_TRUE(QFile::copy(print::StandardTemplatePath(QStringLiteral("Build"), false), path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    QFile before(path);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray content = before.readAll();
+    before.close();
+    const QDateTime modified = QFileInfo(path).lastModified();
+
+    CDocument* doc = OpenListingReport(path);
+    ASSERT_NE(doc, nullptr) << m_messages.join(u'\n').toStdString();
+    CloseWindow(ViewOf(doc));
+    EXPECT_FALSE(QFile::permissions(path) & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), content);
+}
+
+} // namespace
+
+namespace {
+
+// A parameter with no asset type and no default is asked for by the engine;
+// Cancel there stops the opening as well.
+TEST_F(ListingReport, OtherParametersAreAskedForByTheEngine)
+{
+    const QString path = m_dir.filePath(QStringLiteral("Named.rpt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("listing-layout 1\nparameter Name prompt=\"Build name:\"\nsection S\nquery\n"
+            "SELECT name FROM vex_asset WHERE type = 'Build' AND name = @{Name}\nend\ncolumn Build\n");
+    f.close();
+    WhenModal([](QWidget* w) {
+        auto* edit = w->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit, QStringLiteral("Build 2"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    CDocument* doc = OpenListingReport(path);
+    ASSERT_NE(doc, nullptr) << m_messages.join(u'\n').toStdString();
+    print::CPrintJob* job = print::CPrintEngine::Instance().Job(dynamic_cast<CCrystalDoc*>(doc)->GetPrintJob());
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->Parameter(0).currentValue.toString(), QStringLiteral("Build 2"));
+    EXPECT_EQ(job->SectionRowCount(0), 1);
+    CloseWindow(ViewOf(doc));
+
+    WhenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(OpenListingReport(path), nullptr);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+    EXPECT_EQ(print::CPrintEngine::Instance().OpenJobCount(), 0);
+}
+
+} // namespace

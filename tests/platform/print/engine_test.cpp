@@ -7,7 +7,10 @@
 #include "tests/platform/vex/testproject.h"
 
 #include <QFile>
+#include <QApplication>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -76,7 +79,8 @@ TEST_P(PrintJobTest, ParametersAreBoundNeverPasted)
     server->CreateAsset(QStringLiteral("Build"), QStringLiteral("Build 1"));
     server->CreateAsset(QStringLiteral("Build"), QStringLiteral("O'Brien's build"));
     const short job = Open(QStringLiteral("listing-layout 1\nparameter Name\nsection S\nquery\n"
-                                          "SELECT name FROM vex_asset WHERE type = 'Build' AND name = @{Name}\n"
+                                          "SELECT name FROM vex_asset -- which build? /* ? */\n"
+                                          "WHERE type = 'Build' AND name = @{Name} /* the one named? */\n"
                                           "end\ncolumn Build\n"));
     struct Case {
         const char* value;
@@ -177,6 +181,31 @@ TEST_P(PrintJobTest, ZoomChangesReachTheEventCallback)
     EXPECT_EQ(events[0], qMakePair(int(print::kEventZoomChanged), 150));
     EXPECT_EQ(events[1].second, 400);
     EXPECT_EQ(Job(job)->Zoom(), 400);
+}
+
+// The progress of the data read can be cancelled while rows come in.
+TEST_P(PrintJobTest, CancelInTheProgressStopsTheRead)
+{
+    const short job = Open(QStringLiteral("listing-layout 1\nsection S\nquery\n"
+                                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                                          "SELECT i FROM n\nend\ncolumn I format=number\nlimit 5000\n"));
+    Job(job)->EnableProgressDialog(true);
+    bool pressed = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(w)) {
+                progress->cancel();
+                pressed = true;
+            }
+    });
+    EXPECT_FALSE(Job(job)->StartPrintJob(server));
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(Job(job)->WasCancelled());
+    // Without it the same read runs to the end.
+    Job(job)->EnableProgressDialog(false);
+    ASSERT_TRUE(Job(job)->StartPrintJob(server)) << Job(job)->Error().toStdString();
+    EXPECT_EQ(Job(job)->SectionRowCount(0), 5000);
+    EXPECT_FALSE(Job(job)->WasCancelled());
 }
 
 VEX_BACKENDS(PrintJobTest);

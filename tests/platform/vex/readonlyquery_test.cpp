@@ -55,6 +55,13 @@ TEST_P(ReadOnlyQueryOn, TheDatastoreRefusesChangesItself)
     if (GetParam() == vextest::Kind::Postgres) {
         const QString writing = QStringLiteral("SELECT nextval(pg_get_serial_sequence('vex_asset', 'id'))");
         EXPECT_NE(vextest::errorOf([&] { vex::RunReadOnlyQuery(db, writing, {}, 10); }), -1);
+        // A session lock taken by a query is let go with it: the datastore's
+        // own locks (the one moves take) are not held up for other logins.
+        vex::RunReadOnlyQuery(db, QStringLiteral("SELECT pg_advisory_lock(7236003)"), {}, 10);
+        auto other = project->Login();
+        auto folder = other->CreateAsset(QStringLiteral("Vex_SuiteFolder"), QStringLiteral("Folder"));
+        other->CreateAsset(QStringLiteral("Suite"), QStringLiteral("Suite"))->MoveTo(folder);
+        other->Logout();
     }
     // A wrong number of values is refused before anything runs.
     EXPECT_EQ(vextest::errorOf([&] { vex::RunReadOnlyQuery(db, QStringLiteral("SELECT ?"), {}, 10); }), 2);
