@@ -678,12 +678,8 @@ constexpr ManagerCommand kManagers[] = {
     {35217, "Iteration", 140},     {35214, "Configuration", 141}, {35250, "ConfigurationAttribute", 142},
     {35181, "TestInputType", 143}, {35219, "LogFilter", 128},
 };
-// Reports > Run of the listing reports, by asset type (Extended Log Data last).
-constexpr UINT kListingRuns[] = {35204, 35205, 35428, 35206, 35207, 35429, 35203,
-                                 35427, 35426, 35430, 35431, 35202, 35729};
 // Reports > New of the load-test reports, kinds 1 to 7.
 constexpr UINT kLoadTestNew[] = {32789, 35035, 35063, 32786, 35036, 35037, 32787};
-constexpr UINT IDS_NO_PRINT_ENGINE = 6510;
 // Reports > New and Open of the test-planning reports.
 struct PlanningReportCommand {
     int kind;
@@ -753,6 +749,8 @@ BOOL CZandorApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         return TRUE;
     if ((nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI) && OnLoadTestReportCommand(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
+    if ((nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI) && OnListingReportCommand(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
     if (nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI) {
         auto* ui = static_cast<CCmdUI*>(pExtra);
         for (const ManagerCommand& m : kManagers) {
@@ -774,23 +772,6 @@ BOOL CZandorApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
                 manager.Run(m_spServer);
             } catch (const _com_error&) {
             }
-            return TRUE;
-        }
-        for (UINT run : kListingRuns) {
-            if (run != nID)
-                continue;
-            if (pHandlerInfo)
-                return TRUE;
-            if (nCode == CN_UPDATE_COMMAND_UI) {
-                ui->Enable(nID == 35729 ? (m_spServer && m_spServer->HasFeature(1) != 0) : TRUE);
-                return TRUE;
-            }
-            if (!m_bCrystalEngineBound) {
-                AfxMessageBox(IDS_NO_PRINT_ENGINE, MB_ICONEXCLAMATION);
-                return TRUE;
-            }
-            // The listing-report template is not registered in this
-            // edition: with the engine bound the command opens nothing.
             return TRUE;
         }
         for (int k = 0; k < 7; ++k) {

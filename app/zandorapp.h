@@ -8,6 +8,7 @@
 #include "monitor/monitorstate.h"
 #include "platform/secret/secret.h"
 #include "platform/vex/vexserver.h"
+#include "platform/vex/vexlistingtype.h"
 #include "platform/win/winapp.h"
 
 #include <functional>
@@ -111,11 +112,17 @@ public:
     // 1 only for the Extended Log Data listing.
     struct ExtLogData {
         vex::IVexAssetPtr reportAsset;
-        vex::IVexAssetPtr listingType;
+        vex::CListingTypePtr listingType;
         qint32 extended = 0;
     } m_extLogData;
     // Folder of the standard listing layouts, filled before a listing form opens.
     QString m_strListingTemplateFolder;
+    // The listing data-location string: the project's data folder, set with
+    // each listing type asked for.
+    QString m_strListingDataLocation;
+    // The listing type of an asset type name (exact comparison), with the two
+    // folders above; null for a type without listings or without a project.
+    vex::CListingTypePtr GetAssetTypeSource(const QString& typeName);
 
     BOOL m_bDefectToolAvailable = FALSE;
     BOOL m_bRequirementsToolAvailable = FALSE;
@@ -142,6 +149,8 @@ protected:
     // Reports > Open and Run of the load-test reports (32993-33010) and
     // File > Report Output... (32771).
     BOOL OnLoadTestReportCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    // Reports > New, Open and Run of the listing reports, by listed type.
+    BOOL OnListingReportCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     void OnOpenLoadTestReport(int kind);
     void OnRunLoadTestReport(int kind);
     void OnRunComparePerformance();

@@ -356,6 +356,7 @@ vex::IVexAssetPtr CAssetBrowserReportView::FillListingHandOff()
         throw vex::_com_error(vex::MakeHResult(vex::err::NotLoggedIn), QStringLiteral("No project is open."));
     const vex::IVexAssetPtr report = project->AssetByKey(QStringLiteral("ListingReport"), m_pCtrl->GetSelectedUid());
     app->m_extLogData = {};
+    app->m_extLogData.listingType = app->GetAssetTypeSource(report->Property(QStringLiteral("AssetType")).toString());
     app->m_extLogData.reportAsset = report;
     try {
         app->m_extLogData.extended = qint16(report->Property(QStringLiteral("Extended")).toInt());

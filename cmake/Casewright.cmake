@@ -67,3 +67,17 @@ function(cw_fuzzer target)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY CW_FUZZERS ${target})
 endfunction()
+
+# cw_program_exports(<target>): the executable exports exactly the log-event
+# record's copy assignment (ltanalysis/logevent.h): the linker pulls it in
+# although nothing calls it, puts it in the dynamic symbol table, and the
+# version script keeps every other symbol (template copies that shared
+# libraries also define, linker-made markers) out of it.
+function(cw_program_exports target)
+  target_link_libraries(${target} PRIVATE cw_ltanalysis)
+  target_link_options(${target} PRIVATE
+    "LINKER:--undefined=_ZN9CLogEventaSERKS_"
+    "LINKER:--export-dynamic-symbol=_ZN9CLogEventaSERKS_"
+    "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/exports.map)
+endfunction()

@@ -24,6 +24,8 @@
 #include "tpreports/reportformtemplates.h"
 #include "tpreports/resultdistribution.h"
 #include "tpreports/testtrend.h"
+#include "tpreports/listreportframe.h"
+#include "assets/assetbrowserreportview.h"
 #include "tpreports/crystaldoc.h"
 
 #include <QMenu>
@@ -46,6 +48,7 @@ constexpr unsigned kSuiteCheckMenu = 1300;
 constexpr unsigned kTestInputMenu = 1302;
 constexpr unsigned kTestScriptMenu = 1303;
 constexpr unsigned kReportFormMenu = 1304;
+constexpr unsigned kListingMenu = 1307;
 
 QList<unsigned>& Menus()
 {
@@ -152,6 +155,15 @@ void RegisterFullClient()
     // agent checks.
     SetLaunchLibrary(&VxLaunchLibrary());
     SetSurveyLibrary(&VxSurveyLibrary());
+    // The listing report definition form and Reports > New, Open and Run of
+    // the listing reports.
+    AfxRegisterHarnessTemplate(CreateListReportsTemplate);
+    Menus() << kListingMenu;
+    // The report browser's Open and Run of a listing report.
+    CAssetBrowserReportView::SetDocumentOpener([](const QString& which, int) {
+        if (which == QLatin1String("listing") || which == QLatin1String("listing layout"))
+            OpenListingFromHandOff(which == QLatin1String("listing layout"));
+    });
     // The listing report document and its preview on our print engine.
     AfxRegisterHarnessTemplate(CreateListingReportTemplate);
 }

@@ -31,9 +31,10 @@ BOOL CReportDoc::OnNewDocument()
 
 BOOL CReportDoc::OnSaveDocument(const QString&)
 {
+    // A save that was cancelled or failed is not reported as done.
     if (CView* view = GetFirstView())
         if (auto* form = dynamic_cast<IListReportsForm*>(view))
-            form->Save();
+            return form->Save() ? TRUE : FALSE;
     return TRUE;
 }
 
@@ -44,8 +45,10 @@ BOOL CReportDoc::SaveModified()
         if (!form || !form->IsFormModified())
             continue;
         QString title = GetTitle();
-        if (title.endsWith(QLatin1Char('*')))
-            title.remove(QLatin1Char('*'));
+        if (title.endsWith(QLatin1Char('*'))) {
+            title.chop(1);
+            title = title.trimmed();
+        }
         switch (AfxMessageBox(AfxFormatPrintf(AfxLoadString(IDS_SAVE_QUESTION), {title}),
                               MB_YESNOCANCEL | MB_ICONQUESTION, kSaveQuestionHelp)) {
         case IDCANCEL: return FALSE;

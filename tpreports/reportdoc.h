@@ -2,6 +2,7 @@
 // The document of the listing report definition form. It takes over the
 // application's listing hand-off when it is made.
 
+#include "platform/vex/vexlistingtype.h"
 #include "platform/vex/vexserver.h"
 #include "platform/win/document.h"
 
@@ -27,7 +28,7 @@ public:
     BOOL SaveModified() override;
 
     vex::IVexAssetPtr m_spListingReport;
-    vex::IVexAssetPtr m_spListingType;
+    vex::CListingTypePtr m_spListingType;
     QString m_strTemplateFolder;
     QString m_strExtra1;
     QString m_strExtra2;

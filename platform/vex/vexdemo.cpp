@@ -5,6 +5,7 @@
 #include "platform/srcctl/sourcecontrol.h"
 #include "platform/vex/reportrunproperties.h"
 #include "platform/vex/vexerror.h"
+#include "platform/vex/vexlistingtype.h"
 #include "platform/vex/vextestinputs.h"
 
 #include <QDir>
@@ -781,28 +782,52 @@ struct Demo
                                 QStringLiteral("13"), QStringLiteral("7")}));
         inputTree.Set(QStringLiteral("TestCaseQuery"), QStringLiteral(" "));
         reportDefinition("TCDistReport", QStringLiteral("Test input tree"), inputTree);
-        writeFile(dir + QStringLiteral("/all_cases.layout"), "columns=Name,Custom1,Custom2\n");
+        // A listing's layout: a copy of its type's standard layout, named
+        // after the listing, in the type's layout folder (when the caller
+        // names the standard layouts).
+        auto listingLayout = [&](const char* listed, bool extended, const QString& name) {
+            const CListingType listing(s, QLatin1String(listed));
+            const QString source = opt.standardListingLayout ? opt.standardListingLayout(listing.Name(), extended)
+                                                             : QString();
+            // A type without a standard layout keeps a listing without one.
+            if (!source.isEmpty() && QFile::exists(source)) {
+                QByteArray layout;
+                QString why;
+                bool read = false;
+                if (source.startsWith(u':')) {
+                    // A layout compiled into the program.
+                    QFile file(source);
+                    read = file.open(QIODevice::ReadOnly) && file.size() <= (1 << 20);
+                    if (read)
+                        layout = file.readAll();
+                } else if (!source.isEmpty()) {
+                    read = durable::ReadBoundedFile(source, 1 << 20, layout, &why) == durable::ReadResult::Ok;
+                }
+                if (!read)
+                    ThrowError(err::CreateFailed,
+                               QStringLiteral("Cannot read the standard layout %1. %2").arg(source, why),
+                               QStringLiteral("VexDemo"));
+                writeFile(listing.LayoutFile(name), layout);
+            }
+            return name;
+        };
         make(s, nullptr, "ListingReport", QStringLiteral("All test cases"),
-             {{"LayoutFilePath", dir + QStringLiteral("/all_cases.layout")}, {"Extended", 0},
+             {{"LayoutFilePath", listingLayout("TestPlan", false, QStringLiteral("All test cases"))}, {"Extended", 0},
               {"AssetType", QStringLiteral("TestPlan")},
               {"Description", QStringLiteral("Every test case with its priority")}});
         // A listing of each family the report browser shows apart: scripts,
         // computers, logs, and the logs' extended data.
-        writeFile(dir + QStringLiteral("/scripts.layout"), "columns=Name,Type,Source\n");
         make(s, nullptr, "ListingReport", QStringLiteral("Script catalogue"),
-             {{"LayoutFilePath", dir + QStringLiteral("/scripts.layout")}, {"Extended", 0},
+             {{"LayoutFilePath", listingLayout("Script", false, QStringLiteral("Script catalogue"))}, {"Extended", 0},
               {"AssetType", QStringLiteral("Script")}, {"Description", QStringLiteral("Every test script")}});
-        writeFile(dir + QStringLiteral("/computers.layout"), "columns=Name,Address\n");
         make(s, nullptr, "ListingReport", QStringLiteral("Lab machines"),
-             {{"LayoutFilePath", dir + QStringLiteral("/computers.layout")}, {"Extended", 0},
+             {{"LayoutFilePath", listingLayout("Computer", false, QStringLiteral("Lab machines"))}, {"Extended", 0},
               {"AssetType", QStringLiteral("Computer")}, {"Description", QStringLiteral("The computers of the lab")}});
-        writeFile(dir + QStringLiteral("/logs.layout"), "columns=Build,Log Folder,Log\n");
         make(s, nullptr, "ListingReport", QStringLiteral("Nightly logs"),
-             {{"LayoutFilePath", dir + QStringLiteral("/logs.layout")}, {"Extended", 0},
+             {{"LayoutFilePath", listingLayout("Log", false, QStringLiteral("Nightly logs"))}, {"Extended", 0},
               {"AssetType", QStringLiteral("Log")}, {"Description", QStringLiteral("The logs of every build")}});
-        writeFile(dir + QStringLiteral("/events.layout"), "columns=Event,Result,Computer\n");
         make(s, nullptr, "ListingReport", QStringLiteral("Event details"),
-             {{"LayoutFilePath", dir + QStringLiteral("/events.layout")}, {"Extended", 1},
+             {{"LayoutFilePath", listingLayout("Log", true, QStringLiteral("Event details"))}, {"Extended", 1},
               {"AssetType", QStringLiteral("Log")}, {"Description", QStringLiteral("The events of the cached logs")}});
         make(s, nullptr, "LTStatusReport", QStringLiteral("Command status"),
              {{"Description", QStringLiteral("Passed and failed commands")}});
@@ -816,8 +841,22 @@ struct Demo
             {"Iteration", "Iteration plan"}};
         for (const auto& [listed, name] : listings)
             make(s, nullptr, "ListingReport", QLatin1String(name),
-                 {{"Extended", 0}, {"AssetType", QLatin1String(listed)},
+                 {{"LayoutFilePath", listingLayout(listed, false, QLatin1String(name))}, {"Extended", 0},
+                  {"AssetType", QLatin1String(listed)},
                   {"Description", QStringLiteral("A listing of every %1").arg(QLatin1String(listed))}});
+        // Listings whose layouts are the standard ones: the builds (with
+        // the "Build Name" parameter where the layout asks for one) and the
+        // test logs.
+        const std::pair<const char*, const char*> standardListings[] = {{"Build", "Build Listing"},
+                                                                        {"Log", "Test Log Listing"}};
+        for (const auto& [listed, name] : standardListings) {
+            const CListingType listing(s, QLatin1String(listed));
+            make(s, nullptr, "ListingReport", QLatin1String(name),
+                 {{"LayoutFilePath", listingLayout(listed, false, QLatin1String(name))}, {"Extended", 0},
+                  {"AssetType", listing.Name()},
+                  {"Description", QStringLiteral("The project's %1s, listed with the standard layout")
+                                      .arg(listing.DisplayName().toLower())}});
+        }
         const std::pair<const char*, const char*> loadTest[] = {
             {"LTResponseReport", "Response over the run"}, {"LTUsageReport", "Commands per tester"},
             {"LTCompareReport", "Before and after"},       {"LTTraceReport", "Command order"},

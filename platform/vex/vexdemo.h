@@ -38,6 +38,12 @@ struct VexDemoOptions
     // parcel's format belongs to the datastore's dialogs, so the caller
     // supplies the writer).
     std::function<bool(const QStringList& keys, const QString& path)> writeParcel;
+    // The standard listing layout file of a listed asset type (empty when
+    // there is none). When set, the demo's "Build Listing" and "Test Log
+    // Listing" definitions get copies of the standard layouts in their
+    // types' layout folders (the layout format belongs to the print engine,
+    // so the caller names the files).
+    std::function<QString(const QString& typeName, bool extended)> standardListingLayout;
 };
 
 class VexDemo

@@ -7,6 +7,7 @@
 #include "platform/analyzer/resourcecounterfile.h"
 #include "platform/defects/defectdemo.h"
 #include "platform/defects/defectstore.h"
+#include "platform/print/printengine.h"
 #include "platform/secret/secret.h"
 #include "platform/vex/vexadmin.h"
 #include "platform/vex/vexdemo.h"
@@ -267,6 +268,9 @@ int run(const Args& a)
             return false;
         };
         options.writeSuiteFile = [](const QString& name, const QString& file) { return demosuite::WriteFile(name, file); };
+        options.standardListingLayout = [](const QString& type, bool extended) {
+            return print::StandardTemplatePath(type, extended);
+        };
         auto server = login(path, user);
         options.writeParcel = [server](const QStringList& keys, const QString& file) {
             try {
