@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vxengine {
@@ -75,7 +76,7 @@ std::optional<LaunchFile> ParseLaunchFile(const QByteArray& bytes, const QString
         QByteArray raw = lines[i];
         if (raw.endsWith('\r'))
             raw.chop(1); // the computer-list record ends with CR LF
-        if (raw.contains('\0') || raw.contains('\r'))
+        if (std::any_of(raw.cbegin(), raw.cend(), [](char c) { return uchar(c) < 0x20 && c != '\t'; }))
             return *error = Damaged(path, number, QStringLiteral("a record holds a control character")), std::nullopt;
         const QString line = QString::fromUtf8(raw);
         if (line.size() < 2 || line[1] != QLatin1Char(';'))
