@@ -635,7 +635,8 @@ bool ExecutionEngine::Impl::RunScriptStep(Tester& t, Frame& f, int64_t now, std:
     case Op::Call: {
         t.pending = true;
         t.pendingStartUs = now;
-        SetState(t, TesterState::Executing, now);
+        if (c.us > 0)
+            SetState(t, TesterState::Executing, now);
         CommandEvent ev{t.index, uint32_t(f.node->index), c.op == Op::Call ? CommandKind::Call : CommandKind::Request,
                         c.name, c.line, t.commandCount + 1, Ms(now), 0, c.pass};
         Notify([&](IRunObserver& o) { o.CommandStarted(ev); });

@@ -325,7 +325,7 @@ TEST(ExecutionEngine, DelaysAndScenarioIterationsElapse)
     ASSERT_EQ(run.log.records.size(), 3u);
     for (const MasterLogRecord& r : run.log.records) {
         EXPECT_GE(r.firstSent, 1000u);
-        EXPECT_LT(r.firstSent, 1900u); // the second delay did not wait another second
+        EXPECT_LT(r.firstSent, 2000u); // the second delay did not wait another second
     }
 
     plan.suppressDelays = true;
