@@ -230,29 +230,29 @@ TEST(EngineLaunchInput, RefusesBadRunInputWithAClearMessage)
     struct Case {
         const char* what;
         std::function<void(RunFolder&)> spoil;
-        const char* message; // F: the run folder, S: the script folder
+        const char* message; // <RUN>: the run folder, <SCRIPTS>: the script folder
     };
     const Case cases[] = {
         {"a bad option value",
          [](RunFolder& f) { Write(f.Options(), "s,Load scripts,1\r\nStartDelay,0\r\n\r\na,Load scripts,Search,1\r\nIterations,lots\r\n"); },
-         "F/ExecOptions.csv: the option Iterations of Search must be a number from 1 to 1000000, not \"lots\"."},
+         "<RUN>/ExecOptions.csv: the option Iterations of Search must be a number from 1 to 1000000, not \"lots\"."},
         {"an option file count that differs", [](RunFolder& f) { Write(f.Options(), "s,Load scripts,1\r\nStartDelay,0\r\n"); },
-         "The option file F/ExecOptions.csv holds 1 block(s); the launch file announces 2."},
-        {"a missing option file", [](RunFolder& f) { QFile::remove(f.Options()); }, "Unable to read F/ExecOptions.csv"},
+         "The option file <RUN>/ExecOptions.csv holds 1 block(s); the launch file announces 2."},
+        {"a missing option file", [](RunFolder& f) { QFile::remove(f.Options()); }, "Unable to read <RUN>/ExecOptions.csv"},
         {"an option file outside the run folder",
          [](RunFolder& f) {
              Write(f.Launch(), "l;/l;/l\nI;S\no;/etc/passwd;1\n");
          },
-         "The launch file F/launch_file.tmp names the option file /etc/passwd outside its run folder."},
+         "The launch file <RUN>/launch_file.tmp names the option file /etc/passwd outside its run folder."},
         {"a damaged suite file", [](RunFolder& f) { Write(f.Suite(), "not a suite"); },
-         "The suite file F/suite.sss is not the correct format."},
+         "The suite file <RUN>/suite.sss is not the correct format."},
         {"a script with an error", [](RunFolder& f) { Write(f.scripts + QStringLiteral("/Login.s"), "request Login\n"); },
-         "S/Login.s(1): request takes"},
+         "<SCRIPTS>/Login.s(1): request takes"},
         {"a damaged compiled script", [](RunFolder& f) { Write(f.scripts + QStringLiteral("/win32/Report.vux"), "VUX 1\n"); },
-         "The compiled test script S/win32/Report.vux is damaged: compile it again."},
+         "The compiled test script <SCRIPTS>/win32/Report.vux is damaged: compile it again."},
         {"a script that is not there", [](RunFolder& f) { QFile::remove(f.scripts + QStringLiteral("/Search.s")); },
-         "The test script \"Search\" was not found in S: the engine plays virtual-user scripts only."},
-        {"no launch file", [](RunFolder& f) { QFile::remove(f.Launch()); }, "Unable to read F/launch_file.tmp"},
+         "The test script \"Search\" was not found in <SCRIPTS>: the engine plays virtual-user scripts only."},
+        {"no launch file", [](RunFolder& f) { QFile::remove(f.Launch()); }, "Unable to read <RUN>/launch_file.tmp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -260,9 +260,8 @@ TEST(EngineLaunchInput, RefusesBadRunInputWithAClearMessage)
         folder.WriteAll();
         c.spoil(folder);
         QString expected = QString::fromUtf8(c.message);
-        expected.replace(QStringLiteral("F/"), folder.run + QLatin1Char('/'));
-        expected.replace(QStringLiteral("S/"), folder.scripts + QLatin1Char('/'));
-        expected.replace(QStringLiteral("in S:"), QStringLiteral("in ") + folder.scripts + QLatin1Char(':'));
+        expected.replace(QStringLiteral("<RUN>"), folder.run);
+        expected.replace(QStringLiteral("<SCRIPTS>"), folder.scripts);
         vxengine::ExecutionEngine engine;
         QString error;
         EXPECT_FALSE(engine.Start(folder.Input(), &error));
