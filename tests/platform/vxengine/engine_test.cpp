@@ -3,6 +3,10 @@
 // Cancel end a run.
 #include "enginefixture.h"
 
+#include "platform/analyzer/analyzerparams.h"
+#include "platform/analyzer/anareportoutputdata.h"
+
+#include <QDir>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -452,4 +456,49 @@ TEST(ExecutionEngine, RefusesWhatCannotBePlayed)
         EXPECT_FALSE(engine.Running());
     }
     EXPECT_FALSE(QFileInfo::exists(log));
+}
+
+TEST(ExecutionEngine, PerformanceReportReadsTheLogTheEngineWrote)
+{
+    vxengine::Plan plan;
+    plan.scripts.insert(QStringLiteral("A"), Script("A", "request Home duration 60 outcome pass\n"
+                                                         "request Pay duration 30 outcome fail\nthink 0.01\n"));
+    plan.groups.push_back(GroupOf("G", 4, {ScriptNode("A", 3)}));
+    PlayedRun run;
+    Play(run, plan);
+    ASSERT_TRUE(run.log.ok) << run.log.error;
+    std::map<std::string, std::pair<double, int>> truth; // seconds summed, count
+    for (const MasterLogRecord& r : run.log.records) {
+        auto& t = truth[run.log.Name(r.command)];
+        t.first += (double(r.lastRecv) - double(r.lastSent)) / 1000.0;
+        ++t.second;
+    }
+
+    CLoadTestReportDef def(ANA_PERFORMANCE);
+    CAnaReportOutput out;
+    const QString work = run.dir.filePath(QStringLiteral("work"));
+    QDir().mkpath(work);
+    out.szWorkDir = work.toStdString();
+    out.szInputPath = run.logPath.toStdString();
+    AnalyzerParams params;
+    params.pDefinition = &def;
+    params.pOutput = &out;
+    RunAnalyzer(&params);
+    ASSERT_EQ(params.nResult, 0) << params.szMessage;
+    ASSERT_TRUE(out.szGrpFile);
+    CAnaReportOutputData data;
+    ASSERT_TRUE(data.ReadFile(*out.szGrpFile)) << data.error();
+    ASSERT_EQ(data.ppRows.size(), 3u); // Home, Pay, TOTAL
+    const std::map<std::string, double> asked = {{"Home", 0.060}, {"Pay", 0.030}};
+    for (const auto& row : data.ppRows) {
+        if (row.name == "TOTAL") {
+            EXPECT_EQ(row.nNum, 24);
+            continue;
+        }
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(truth.count(row.name));
+        EXPECT_EQ(row.nNum, 12);
+        EXPECT_NEAR(row.dMean, truth[row.name].first / truth[row.name].second, 0.0005 + 1e-12);
+        EXPECT_GE(row.dMean, asked.at(row.name) - 1e-9);
+    }
 }
