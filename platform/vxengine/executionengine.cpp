@@ -1199,11 +1199,32 @@ std::mutex g_launchMutex;
 ObserverProvider g_provider;
 std::shared_ptr<ExecutionEngine> g_current;
 
+// Hands the block back when the run it started has ended: the launch state
+// returns to idle and the run's token is wiped. Added after the provider's
+// observer, so that one has seen the whole run first.
+struct BlockRelease : IRunObserver {
+    explicit BlockRelease(LaunchInfoBlock* b) : block(b) {}
+    void RunEnded(const RunSummary&) override
+    {
+        block->ClearRunToken();
+        block->SetLaunchState(LaunchIdle);
+    }
+    LaunchInfoBlock* block;
+};
+
 int StartRunFromBlock(LaunchInfoBlock* block)
 {
     if (!block)
         return 0;
     const quint32 window = block->progressWindow;
+    if (block->LaunchState() == LaunchCheckingAgents) {
+        // This computer is the only agent: the engine plays every tester here.
+        SendProgressLine(window, ProgressLine,
+                         QStringLiteral("Agent on this computer: ready to play %1 virtual tester(s).")
+                             .arg(std::max(0, block->agentCheckUserCount)));
+        block->SetLaunchState(LaunchIdle);
+        return 1;
+    }
     const RunInput input = RunInputFromBlock(*block);
     std::shared_ptr<IRunObserver> observer;
     ObserverProvider provider;
@@ -1217,11 +1238,13 @@ int StartRunFromBlock(LaunchInfoBlock* block)
     }
     if (provider)
         observer = provider(input, *block);
-    auto engine = std::shared_ptr<ExecutionEngine>(new ExecutionEngine(), [observer](ExecutionEngine* e) {
-        delete e; // the run has ended; its observer may go now
+    auto release = std::make_shared<BlockRelease>(block);
+    auto engine = std::shared_ptr<ExecutionEngine>(new ExecutionEngine(), [observer, release](ExecutionEngine* e) {
+        delete e; // the run has ended; its observers may go now
     });
     if (observer)
         engine->AddObserver(observer.get());
+    engine->AddObserver(release.get());
     QString error;
     if (!engine->Start(input, &error)) {
         SendProgressLine(window, ProgressError, error);

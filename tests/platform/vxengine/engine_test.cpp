@@ -193,6 +193,9 @@ TEST(ExecutionEngine, SyncPointTimeoutReleasesThoseWaiting)
     std::lock_guard lock(recorder.mutex);
     ASSERT_GE(recorder.releases.size(), 1u);
     EXPECT_TRUE(recorder.releases[0].second);
+    // The run took over a second: rates came once a second at least once.
+    EXPECT_GE(recorder.rateCalls, 1);
+    EXPECT_LE(recorder.maxActive, 2u);
 }
 
 // Which script each selection ran, per tester, in order.
