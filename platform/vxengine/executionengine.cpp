@@ -187,6 +187,32 @@ struct ExecutionEngine::Impl {
         Notify([&](IRunObserver& o) { o.RunPhaseChanged(p, at); });
     }
 
+    // The number of a sync point or transaction name, numbering it when new.
+    static uint32_t Number(QHash<QString, uint32_t>& index, QStringList& names, const QString& name)
+    {
+        auto it = index.constFind(name);
+        if (it == index.constEnd()) {
+            it = index.insert(name, uint32_t(names.size()));
+            names << name;
+        }
+        return *it;
+    }
+    // A record of tester t's next command, sent at startUs and received at endUs.
+    static MasterLogRecord Record(Tester& t, uint32_t command, uint32_t script, uint32_t line, uint8_t responseClass,
+                                  bool passed, int64_t startUs, int64_t endUs)
+    {
+        MasterLogRecord r;
+        r.command = command;
+        r.script = script;
+        r.tester = t.index;
+        r.sourceLine = line;
+        r.commandCount = ++t.commandCount;
+        r.status = passed ? CS_PASS : CS_FAIL;
+        r.responseClass = responseClass;
+        r.firstSent = r.lastSent = Ms(startUs);
+        r.firstRecv = r.lastRecv = Ms(endUs);
+        return r;
+    }
     bool Prepare(QString* error);
     void PrepareNode(Node& node, uint32_t group, QSet<uint32_t>& groupSync);
     void Launch();
@@ -234,13 +260,9 @@ void ExecutionEngine::Impl::PrepareNode(Node& node, uint32_t group, QSet<uint32_
         break;
     }
     case NodeKind::Sync: {
-        auto it = syncIndex.constFind(node.name);
-        if (it == syncIndex.constEnd()) {
-            it = syncIndex.insert(node.name, uint32_t(info.syncPoints.size()));
-            info.syncPoints << node.name;
-        }
-        node.index = int32_t(*it);
-        groupSync.insert(*it);
+        const uint32_t n = Number(syncIndex, info.syncPoints, node.name);
+        node.index = int32_t(n);
+        groupSync.insert(n);
         break;
     }
     case NodeKind::NextAvailable:
@@ -263,12 +285,8 @@ bool ExecutionEngine::Impl::Prepare(QString* error)
 {
     MasterLogWriter& w = log->Writer();
     info.suiteName = plan.suiteName;
-    for (const SyncPoint& sp : plan.syncPoints) {
-        if (syncIndex.contains(sp.name))
-            continue;
-        syncIndex.insert(sp.name, uint32_t(info.syncPoints.size()));
-        info.syncPoints << sp.name;
-    }
+    for (const SyncPoint& sp : plan.syncPoints)
+        Number(syncIndex, info.syncPoints, sp.name);
     // Scripts in name order, so that indexes do not depend on hashing.
     QStringList names = plan.scripts.keys();
     names.sort();
@@ -296,25 +314,13 @@ bool ExecutionEngine::Impl::Prepare(QString* error)
                 cmd.nameString = w.Intern(c.name.toStdString());
                 break;
             case Op::TransactionBegin:
-            case Op::TransactionEnd: {
-                auto it = transactionIndex.constFind(c.name);
-                if (it == transactionIndex.constEnd()) {
-                    it = transactionIndex.insert(c.name, uint32_t(info.transactions.size()));
-                    info.transactions << c.name;
-                }
-                cmd.index = *it;
+            case Op::TransactionEnd:
+                cmd.index = Number(transactionIndex, info.transactions, c.name);
                 cmd.nameString = w.Intern(c.name.toStdString());
                 break;
-            }
-            case Op::Sync: {
-                auto it = syncIndex.constFind(c.name);
-                if (it == syncIndex.constEnd()) {
-                    it = syncIndex.insert(c.name, uint32_t(info.syncPoints.size()));
-                    info.syncPoints << c.name;
-                }
-                cmd.index = *it;
+            case Op::Sync:
+                cmd.index = Number(syncIndex, info.syncPoints, c.name);
                 break;
-            }
             case Op::Think:
                 break;
             }
@@ -440,27 +446,20 @@ void ExecutionEngine::Impl::WorkerLoop()
     for (;;) {
         if (remaining.load() == 0)
             break;
-        if (heap.empty()) {
-            if (!batch.empty()) {
-                lock.unlock();
-                log->Push(batch.data(), batch.size());
-                batch.clear();
-                lock.lock();
-                continue;
-            }
-            queueCv.wait(lock);
-            continue;
-        }
         const int64_t now = NowUs();
-        if (heap.front().due > now) {
+        if (heap.empty() || heap.front().due > now) {
+            // Nothing due: hand the records over before sleeping, so that
+            // the log never waits on an idle worker.
             if (!batch.empty()) {
                 lock.unlock();
                 log->Push(batch.data(), batch.size());
                 batch.clear();
                 lock.lock();
-                continue;
+            } else if (heap.empty()) {
+                queueCv.wait(lock);
+            } else {
+                queueCv.wait_until(lock, t0 + std::chrono::microseconds(heap.front().due));
             }
-            queueCv.wait_until(lock, t0 + std::chrono::microseconds(heap.front().due));
             continue;
         }
         std::pop_heap(heap.begin(), heap.end());
@@ -567,20 +566,12 @@ void ExecutionEngine::Impl::CompletePending(Tester& t, const Cmd& c, Frame& f, i
     ++f.pos;
     if (!record)
         return;
-    MasterLogRecord r;
-    r.command = c.nameString;
-    r.script = scripts[size_t(f.node->index)].nameString;
-    r.tester = t.index;
-    r.sourceLine = c.line;
-    r.commandCount = ++t.commandCount;
-    r.status = c.pass ? CS_PASS : CS_FAIL;
-    r.responseClass = c.op == Op::Call ? RC_SOCKET : RC_HTTP_REQUEST;
+    MasterLogRecord r = Record(t, c.nameString, scripts[size_t(f.node->index)].nameString, c.line,
+                               c.op == Op::Call ? RC_SOCKET : RC_HTTP_REQUEST, c.pass, t.pendingStartUs, now);
     if (c.error) {
         r.message = errorMessage;
         r.flags = RF_ERROR_MESSAGE;
     }
-    r.firstSent = r.lastSent = Ms(t.pendingStartUs);
-    r.firstRecv = r.lastRecv = Ms(now);
     batch.push_back(r);
     if (!c.pass)
         failures.fetch_add(1);
@@ -660,15 +651,7 @@ bool ExecutionEngine::Impl::RunScriptStep(Tester& t, Frame& f, int64_t now, std:
             return true;
         const OpenTransaction o = *it;
         t.open.erase(std::next(it).base());
-        MasterLogRecord r;
-        r.command = o.nameString;
-        r.script = code.nameString;
-        r.tester = t.index;
-        r.sourceLine = o.line;
-        r.commandCount = ++t.commandCount;
-        r.responseClass = RC_TIMER;
-        r.firstSent = r.lastSent = Ms(o.startUs);
-        r.firstRecv = r.lastRecv = Ms(now);
+        const MasterLogRecord r = Record(t, o.nameString, code.nameString, o.line, RC_TIMER, true, o.startUs, now);
         batch.push_back(r);
         transactionsEnded[o.index].fetch_add(1, std::memory_order_relaxed);
         CommandEvent ev{t.index, uint32_t(f.node->index), CommandKind::Transaction, c.name, o.line,
@@ -681,15 +664,7 @@ bool ExecutionEngine::Impl::RunScriptStep(Tester& t, Frame& f, int64_t now, std:
     }
     case Op::Verify: {
         ++f.pos;
-        MasterLogRecord r;
-        r.command = c.nameString;
-        r.script = code.nameString;
-        r.tester = t.index;
-        r.sourceLine = c.line;
-        r.commandCount = ++t.commandCount;
-        r.status = c.pass ? CS_PASS : CS_FAIL;
-        r.responseClass = RC_TESTCASE;
-        r.firstSent = r.lastSent = r.firstRecv = r.lastRecv = Ms(now);
+        const MasterLogRecord r = Record(t, c.nameString, code.nameString, c.line, RC_TESTCASE, c.pass, now, now);
         batch.push_back(r);
         if (!c.pass)
             failures.fetch_add(1);
