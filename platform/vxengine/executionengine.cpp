@@ -103,6 +103,8 @@ struct SyncState {
     uint32_t departed = 0;
     uint32_t generation = 0;
     int64_t timeoutUs = 0;
+    SyncPoint rule;
+    Rng rng{1};
 };
 
 // Shared state of a selector all testers take from.
@@ -370,9 +372,12 @@ bool ExecutionEngine::Impl::Prepare(QString* error)
     syncs.clear();
     for (qsizetype i = 0; i < info.syncPoints.size(); ++i) {
         auto s = std::make_unique<SyncState>();
+        s->rng = Rng(uint64_t(plan.seed) * 0xD1B54A32D192ED03ull + uint64_t(i) + 1);
         for (const SyncPoint& sp : plan.syncPoints)
-            if (sp.name == info.syncPoints[i])
+            if (sp.name == info.syncPoints[i]) {
                 s->timeoutUs = sp.timeoutMs * 1000;
+                s->rule = sp;
+            }
         syncs.push_back(std::move(s));
     }
     testers.resize(size_t(total));
@@ -518,8 +523,12 @@ void ExecutionEngine::Impl::ReleaseLocked(SyncState& s, uint32_t sync, bool time
     ++s.generation;
     const uint32_t at = Ms(now);
     Notify([&](IRunObserver& o) { o.SyncReleased(sync, uint32_t(released.size()), timedOut, at); });
-    for (uint32_t id : released)
-        Schedule(testers[id], now);
+    for (uint32_t id : released) {
+        int64_t afterMs = s.rule.restartMs;
+        if (s.rule.staggered)
+            afterMs = s.rule.minMs + int64_t(s.rng.Below(uint64_t(s.rule.maxMs - s.rule.minMs) + 1));
+        Schedule(testers[id], now + afterMs * 1000);
+    }
 }
 
 bool ExecutionEngine::Impl::Arrive(Tester& t, uint32_t sync, int64_t now)
@@ -535,10 +544,10 @@ bool ExecutionEngine::Impl::Arrive(Tester& t, uint32_t sync, int64_t now)
     Notify([&](IRunObserver& o) { o.SyncArrived(sync, t.index, arrived, expected, at); });
     SetState(t, TesterState::Syncing, now);
     if (arrived >= expected) {
-        // The last one in goes on at once; the others are queued.
-        s.waiting.pop_back();
+        // The last one in is released with the others (it is queued too,
+        // and this thread lets go of it).
         ReleaseLocked(s, sync, false, now);
-        return false;
+        return true;
     }
     if (arrived == 1 && s.timeoutUs > 0) {
         {

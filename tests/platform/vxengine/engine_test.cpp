@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <thread>
 
 using namespace enginetest;
@@ -167,8 +168,51 @@ TEST(ExecutionEngine, SyncPointReleasesWhenEveryTesterArrives)
         EXPECT_GE(r->firstSent, lastBefore);
     std::lock_guard lock(recorder.mutex);
     ASSERT_EQ(recorder.releases.size(), 1u);
-    EXPECT_EQ(recorder.releases[0].first, 3u); // the last one in goes on by itself
+    EXPECT_EQ(recorder.releases[0].first, 4u);
     EXPECT_FALSE(recorder.releases[0].second);
+}
+
+TEST(ExecutionEngine, SyncPointReleasesTogetherAfterItsRestartTimeOrStaggered)
+{
+    struct Case {
+        const char* what;
+        vxengine::SyncPoint rule;
+        uint32_t atLeast, below; // after the release
+        bool spread;
+    };
+    vxengine::SyncPoint together{QStringLiteral("Meet")};
+    together.restartMs = 500;
+    vxengine::SyncPoint staggered{QStringLiteral("Meet")};
+    staggered.staggered = true;
+    staggered.minMs = 200;
+    staggered.maxMs = 800;
+    const Case cases[] = {{"together", together, 500, 1500, false}, {"staggered", staggered, 200, 1800, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vxengine::Plan plan;
+        plan.scripts.insert(QStringLiteral("A"), Script("A", "sync Meet\nrequest After duration 1 outcome pass\n"));
+        plan.groups.push_back(GroupOf("G", 6, {ScriptNode("A")}));
+        plan.syncPoints.push_back(c.rule);
+        Recorder recorder;
+        PlayedRun run;
+        Play(run, plan, {}, &recorder);
+        ASSERT_TRUE(run.log.ok) << run.log.error;
+        ASSERT_EQ(run.log.records.size(), 6u);
+        uint32_t released = 0;
+        {
+            std::lock_guard lock(recorder.mutex);
+            ASSERT_EQ(recorder.releases.size(), 1u);
+            released = recorder.releaseTimes[0];
+        }
+        std::set<uint32_t> starts;
+        for (const MasterLogRecord& r : run.log.records) {
+            EXPECT_GE(r.firstSent, released + c.atLeast);
+            EXPECT_LT(r.firstSent, released + c.below);
+            starts.insert(r.firstSent);
+        }
+        if (c.spread)
+            EXPECT_GT(starts.size(), 1u);
+    }
 }
 
 TEST(ExecutionEngine, SyncPointTimeoutReleasesThoseWaiting)
