@@ -841,7 +841,8 @@ void ExecutionEngine::Impl::Advance(Tester& t, int64_t now, std::vector<MasterLo
                     f.startUs = now;
                     f.endUs = n.durationMs > 0 ? now + n.durationMs * 1000 : 0;
                 }
-                const bool over = n.durationMs > 0 ? f.startUs >= f.endUs : f.pass >= count;
+                // A duration ends by the clock, however short the passes are.
+                const bool over = n.durationMs > 0 ? std::max(f.startUs, NowUs()) >= f.endUs : f.pass >= count;
                 if (over) {
                     t.stack.pop_back();
                     break;

@@ -410,7 +410,7 @@ TEST(ExecutionEngine, StopAndCancelMidRunKeepAReadableLog)
         vxengine::Plan plan;
         plan.scripts.insert(QStringLiteral("Long"),
                             Script("Long", "request Quick duration 5 outcome pass\nthink 0.02\n"
-                                           "request Slow duration 400 outcome pass\nthink 30\n"
+                                           "request Slow duration 2000 outcome pass\nthink 30\n"
                                            "request Never duration 1 outcome pass\nsync Wait\n"));
         plan.syncPoints.push_back({QStringLiteral("Wait"), 0});
         plan.scripts.insert(QStringLiteral("Waiter"), Script("Waiter", "sync Wait\nrequest Never duration 1 outcome pass\n"));
@@ -548,4 +548,25 @@ TEST(ExecutionEngine, PerformanceReportReadsTheLogTheEngineWrote)
         EXPECT_NEAR(row.dMean, truth[row.name].first / truth[row.name].second, 0.0005 + 1e-12);
         EXPECT_GE(row.dMean, asked.at(row.name) - 1e-9);
     }
+}
+
+TEST(ExecutionEngine, TransactorForADurationEndsByTheClock)
+{
+    // Passes of no time at no interval: the duration alone ends them.
+    vxengine::Plan plan;
+    plan.scripts.insert(QStringLiteral("A"), Script("A", "verify Seen expect pass\n"));
+    vxengine::Node tr;
+    tr.kind = NodeKind::Transactor;
+    tr.durationMs = 300;
+    tr.intervalMs = 0;
+    tr.children.push_back(Selector(NodeKind::Sequence, 1, {ScriptNode("A")}));
+    plan.groups.push_back(GroupOf("G", 1, {tr}));
+    QTemporaryDir dir;
+    vxengine::ExecutionEngine engine;
+    QString error;
+    ASSERT_TRUE(engine.Start(std::move(plan), dir.filePath(QStringLiteral("master.log")), &error));
+    ASSERT_TRUE(engine.Wait(60000));
+    EXPECT_EQ(engine.Summary().end, vxengine::RunSummary::End::Completed);
+    EXPECT_GT(engine.Summary().commands, 0u);
+    EXPECT_GE(engine.Summary().durationMs, 300u);
 }
