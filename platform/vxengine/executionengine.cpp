@@ -4,6 +4,7 @@
 #include "platform/vxengine/masterlogstream.h"
 #include "platform/vxlaunch/vxlaunchlibrary.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -1250,6 +1251,21 @@ int StartRunFromBlock(LaunchInfoBlock* block)
 void InstallExecutionEngine()
 {
     VxLaunchLibrary().SetRunStarter(&StartRunFromBlock);
+    static std::once_flag once;
+    std::call_once(once, [] { qAddPostRoutine(&EndCurrentRun); });
+}
+
+void EndCurrentRun()
+{
+    std::shared_ptr<ExecutionEngine> run;
+    {
+        std::lock_guard lock(g_launchMutex);
+        run.swap(g_current);
+    }
+    if (run) {
+        run->Cancel();
+        run->Wait();
+    }
 }
 
 void SetObserverProvider(ObserverProvider provider)

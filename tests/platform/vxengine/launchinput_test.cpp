@@ -336,6 +336,8 @@ TEST(EngineLaunchInput, StartRunPlaysThePreparedRunThroughTheLaunchLibrary)
         std::lock_guard lock(recorder.mutex);
         EXPECT_EQ(recorder.ended, 1);
     }
+    vxengine::EndCurrentRun();
+    EXPECT_FALSE(vxengine::CurrentRun());
     vxengine::SetObserverProvider(nullptr);
     VxLaunchLibrary().SetRunStarter(nullptr);
 }
