@@ -345,6 +345,10 @@ bool ExecutionEngine::Impl::Prepare(QString* error)
     uint64_t total = 0;
     for (const Group& g : plan.groups)
         total += g.testers;
+    if (total == 0) {
+        *error = QStringLiteral("The suite has no virtual testers to play: its groups have no users.");
+        return false;
+    }
     if (total > 1000000) {
         *error = QStringLiteral("The suite asks for %1 virtual testers; the engine plays at most 1,000,000.").arg(total);
         return false;

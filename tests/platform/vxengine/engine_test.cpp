@@ -488,6 +488,8 @@ TEST(ExecutionEngine, RefusesWhatCannotBePlayed)
     const Case cases[] = {
         {"a script that is missing", [](vxengine::Plan& p) { p.groups.push_back(GroupOf("G", 1, {ScriptNode("Gone")})); },
          log, "The test script \"Gone\" of group \"G\" was not found."},
+        {"no testers", [](vxengine::Plan& p) { p.groups.push_back(GroupOf("G", 0, {})); }, log,
+         "The suite has no virtual testers to play: its groups have no users."},
         {"no master log path", [](vxengine::Plan&) {}, QString(), "The run has no master log path."},
         {"a master log folder that cannot be made", [](vxengine::Plan&) {},
          QStringLiteral("/proc/no/such/folder/master.log"), "Unable to write /proc/no/such/folder/master.log"},
