@@ -6,6 +6,7 @@
 #include "platform/analyzer/analyzerparams.h"
 #include "platform/analyzer/anareportoutputdata.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 
@@ -571,4 +572,25 @@ TEST(ExecutionEngine, TransactorForADurationEndsByTheClock)
     EXPECT_EQ(engine.Summary().end, vxengine::RunSummary::End::Completed);
     EXPECT_GT(engine.Summary().commands, 0u);
     EXPECT_GE(engine.Summary().durationMs, 300u);
+}
+
+TEST(ExecutionEngine, TimeOfDayDelayWaitsForTheNextSuchTime)
+{
+    // The run starts at 10:00:00 local time by its own clock; the delay
+    // waits until 10:00:01.
+    const QDateTime start(QDate(2026, 3, 2), QTime(10, 0, 0));
+    vxengine::EngineOptions options;
+    options.runStartUtcMs = start.toMSecsSinceEpoch();
+    vxengine::Plan plan;
+    plan.scripts.insert(QStringLiteral("A"), Script("A", "request R duration 0 outcome pass\n"));
+    vxengine::Node delay;
+    delay.kind = NodeKind::Delay;
+    delay.delayKind = vxengine::DelayKind::TimeOfDay;
+    delay.delaySeconds = 10 * 3600 + 1;
+    plan.groups.push_back(GroupOf("G", 1, {delay, ScriptNode("A")}));
+    PlayedRun run;
+    Play(run, plan, options);
+    ASSERT_EQ(run.log.records.size(), 1u);
+    EXPECT_GE(run.log.records[0].firstSent, 1000u);
+    EXPECT_LT(run.log.records[0].firstSent, 2000u);
 }
