@@ -1032,8 +1032,8 @@ void ExecutionEngine::Impl::Finish()
                                                 : RunSummary::End::Completed;
     if (!written) {
         summary.end = RunSummary::End::Failed;
-        summary.error = QStringLiteral("The master log %1 could not be written: %2")
-                            .arg(summary.masterLogPath, QString::fromStdString(log->Error()));
+        summary.error = QStringLiteral("The master log %1 could not be written; an earlier file of that name was kept.")
+                            .arg(summary.masterLogPath);
     }
     {
         std::lock_guard lock(phaseMutex);

@@ -4,13 +4,16 @@
 #include "enginefixture.h"
 
 #include "platform/analyzer/analyzerparams.h"
+#include "platform/durable/durablefile.h"
 #include "platform/analyzer/anareportoutputdata.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <set>
 #include <thread>
@@ -593,4 +596,47 @@ TEST(ExecutionEngine, TimeOfDayDelayWaitsForTheNextSuchTime)
     ASSERT_EQ(run.log.records.size(), 1u);
     EXPECT_GE(run.log.records[0].firstSent, 1000u);
     EXPECT_LT(run.log.records[0].firstSent, 2000u);
+}
+
+TEST(ExecutionEngine, AMasterLogThatCannotBeWrittenFailsTheRunAndKeepsTheOldLog)
+{
+    for (const durable::testing::Step step : {durable::testing::Step::Write, durable::testing::Step::Sync,
+                                              durable::testing::Step::Rename}) {
+        SCOPED_TRACE(int(step));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("master.log"));
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("the previous run's log");
+        }
+        vxengine::Plan plan;
+        plan.scripts.insert(QStringLiteral("A"), Script("A", "request R duration 1 outcome pass\n"));
+        plan.groups.push_back(GroupOf("G", 3, {ScriptNode("A", 2)}));
+        Recorder recorder;
+        vxengine::ExecutionEngine engine;
+        engine.AddObserver(&recorder);
+        QString error;
+        bool started = false;
+        {
+            durable::testing::ScopedFault fault(step, ENOSPC);
+            started = engine.Start(std::move(plan), path, &error);
+            if (started)
+                ASSERT_TRUE(engine.Wait(60000));
+        }
+        if (started) {
+            EXPECT_EQ(engine.Summary().end, vxengine::RunSummary::End::Failed);
+            EXPECT_FALSE(engine.Summary().masterLogWritten);
+            EXPECT_TRUE(engine.Summary().error.startsWith(QStringLiteral("The master log ") + path +
+                                                          QStringLiteral(" could not be written")))
+                << engine.Summary().error.toStdString();
+            std::lock_guard lock(recorder.mutex);
+            EXPECT_EQ(recorder.summary.end, vxengine::RunSummary::End::Failed);
+        } else {
+            EXPECT_TRUE(error.startsWith(QStringLiteral("Unable to write ") + path)) << error.toStdString();
+        }
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("the previous run's log"));
+    }
 }
