@@ -392,16 +392,8 @@ TEST(ExecutionEngine, DelaysAndScenarioIterationsElapse)
 
 TEST(ExecutionEngine, TransactorPacesItsScenario)
 {
-    vxengine::Plan plan;
-    plan.scripts.insert(QStringLiteral("A"), Script("A", "request R duration 10 outcome pass\n"));
-    vxengine::Node tr;
-    tr.kind = NodeKind::Transactor;
-    tr.count = 4;
-    tr.intervalMs = 200;
-    tr.children.push_back(Selector(NodeKind::Sequence, 1, {ScriptNode("A")}));
-    plan.groups.push_back(GroupOf("G", 1, {tr}));
     PlayedRun run;
-    Play(run, plan);
+    Play(run, TransactorPlan("request R duration 10 outcome pass\n", 4, 200, 0));
     ASSERT_EQ(run.log.records.size(), 4u);
     for (size_t i = 0; i < 4; ++i)
         EXPECT_GE(run.log.records[i].firstSent, 200u * i);
@@ -559,14 +551,7 @@ TEST(ExecutionEngine, PerformanceReportReadsTheLogTheEngineWrote)
 TEST(ExecutionEngine, TransactorForADurationEndsByTheClock)
 {
     // Passes of no time at no interval: the duration alone ends them.
-    vxengine::Plan plan;
-    plan.scripts.insert(QStringLiteral("A"), Script("A", "verify Seen expect pass\n"));
-    vxengine::Node tr;
-    tr.kind = NodeKind::Transactor;
-    tr.durationMs = 300;
-    tr.intervalMs = 0;
-    tr.children.push_back(Selector(NodeKind::Sequence, 1, {ScriptNode("A")}));
-    plan.groups.push_back(GroupOf("G", 1, {tr}));
+    vxengine::Plan plan = TransactorPlan("verify Seen expect pass\n", 1, 0, 300);
     QTemporaryDir dir;
     vxengine::ExecutionEngine engine;
     QString error;
