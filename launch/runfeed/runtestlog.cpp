@@ -243,7 +243,7 @@ bool WriteRunEvents(vex::IVexServer& server, vex::IVexLog& log, const RunLogReco
             close.failureReason = QStringLiteral("Run failed");
             close.failureDescription = run.summary.error;
         }
-        w->AddEvent(suite, close);
+        w->AddEvent(0, close);
         w->Commit();
         Q_UNUSED(server);
         return true;

@@ -14,8 +14,10 @@
 //       3 "Script Start" (one run of a script, its result and first failure)
 //       4 "Script End"
 //     14 "Virtual Tester End"
-//     6 "Suite End" (how the run ended, the commands and failures)
+//   6 "Suite End" (how the run ended, the commands and failures)
 //
+// (an end event is the last sibling of its start event, as the viewer's
+// closing event has it)
 // and the log's "MasterLogFilePath" names the run's master log (copied into
 // the log's own folder when it was written outside the project's data
 // folder).
