@@ -43,9 +43,9 @@ CRunFeed::CRunFeed(RunFeedOptions options) : m_options(std::move(options))
     m_agentFolder = m_options.agentFolder;
     if (m_options.testLog) {
         m_session = std::make_unique<CRunTestLogSession>();
-        m_session->Begin(*m_options.testLog);
-        m_options.testLog->token.fill(u'\0');
-        m_options.testLog->token.clear();
+        // The feed keeps no copy of the token.
+        m_session->Begin(std::move(*m_options.testLog));
+        m_options.testLog.reset();
         QString why;
         if (m_session->WaitReady(m_options.datastoreTimeoutMs, &m_paths, &why))
             m_agentFolder = m_paths.agentFolder;

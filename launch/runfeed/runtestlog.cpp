@@ -20,8 +20,8 @@ namespace {
 
 QString Prop(const vex::IVexAssetPtr& a, const char* name) { return a->Property(QLatin1String(name)).toString(); }
 
-// The child of that type and name, made when missing.
-vex::IVexAssetPtr ChildOrNew(const vex::IVexAssetPtr& parent, const char* type, const QString& name)
+// The child of that type and name, made when missing (its key in made).
+vex::IVexAssetPtr ChildOrNew(const vex::IVexAssetPtr& parent, const char* type, const QString& name, QString& made)
 {
     try {
         return parent->ChildByName(QLatin1String(type), name);
@@ -29,7 +29,9 @@ vex::IVexAssetPtr ChildOrNew(const vex::IVexAssetPtr& parent, const char* type, 
         if (e.Number() != vex::err::NotFound)
             throw;
     }
-    return parent->CreateChild(QLatin1String(type), name);
+    auto child = parent->CreateChild(QLatin1String(type), name);
+    made = child->Key();
+    return child;
 }
 
 QDateTime At(const RunLogRecord& run, uint32_t ms)
@@ -117,8 +119,9 @@ vex::IVexLogPtr OpenRunLog(vex::IVexServer& server, const TestLogTarget& target,
         if (e.Number() != vex::err::NotFound)
             throw;
         build = server.CreateAsset(QLatin1String(vex::type::Build), target.build);
+        paths.madeBuild = build->Key();
     }
-    const auto folder = ChildOrNew(build, vex::type::LogFolder, target.logFolder);
+    const auto folder = ChildOrNew(build, vex::type::LogFolder, target.logFolder, paths.madeFolder);
     vex::IVexLogPtr log;
     try {
         log = server.AsLog(folder->ChildByName(QLatin1String(vex::type::Log), target.log));
@@ -130,8 +133,10 @@ vex::IVexLogPtr OpenRunLog(vex::IVexServer& server, const TestLogTarget& target,
         vex::ThrowError(vex::err::InUse,
                         QStringLiteral("The test log \"%1\" already holds a run; choose another log name.").arg(target.log),
                         QStringLiteral("RunTestLog"));
-    if (!log)
+    if (!log) {
         log = server.AsLog(folder->CreateChild(QLatin1String(vex::type::Log), target.log));
+        paths.madeLog = log->Key();
+    }
     paths.logKey = log->Key();
     paths.masterLogPath = Prop(log, "MasterLogFilePath");
     paths.agentFolder = Prop(log, "AgentLogFilesPath");
@@ -140,6 +145,28 @@ vex::IVexLogPtr OpenRunLog(vex::IVexServer& server, const TestLogTarget& target,
         if (!dir.isEmpty())
             QDir().mkpath(dir);
     return log;
+}
+
+void RemoveUnusedRunLog(vex::IVexServer& server, const TestLogPaths& paths)
+{
+    auto unused = [&](const QString& key) {
+        if (key.isEmpty())
+            return false;
+        const auto asset = server.AssetByKey(key);
+        if (asset->Type() == QLatin1String(vex::type::Log))
+            return server.AsLog(asset)->EventCount() == 0;
+        for (const char* type : {vex::type::LogFolder, vex::type::Log})
+            if (asset->Children(QLatin1String(type))->Count() > 0)
+                return false;
+        return true;
+    };
+    try {
+        for (const QString& key : {paths.madeLog, paths.madeFolder, paths.madeBuild})
+            if (unused(key))
+                server.DeleteAsset(key);
+    } catch (const _com_error&) {
+        // Left as it is: an empty log does no harm.
+    }
 }
 
 bool WriteRunEvents(vex::IVexServer& server, vex::IVexLog& log, const RunLogRecord& run, QString* error)
@@ -324,6 +351,15 @@ void CRunTestLogSession::Run(TestLogTarget target)
         m_state = ok ? State::Written : State::Failed;
         m_error = why;
         m_changed.notify_all();
+    }
+    if (!record && server && log) {
+        TestLogPaths made;
+        {
+            std::lock_guard lock(m_lock);
+            made = m_paths;
+        }
+        log.reset();
+        RemoveUnusedRunLog(*server, made);
     }
     log.reset();
     if (server) {

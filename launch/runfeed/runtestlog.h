@@ -75,6 +75,8 @@ struct TestLogTarget {
 
 struct TestLogPaths {
     QString logKey;
+    // What OpenRunLog made (keys; empty when it was there before).
+    QString madeBuild, madeFolder, madeLog;
     QString masterLogPath;     // the log's own "MasterLogFilePath"
     QString agentFolder;       // "AgentLogFilesPath"
     QString performanceFolder; // "PerformanceDataPath"
@@ -82,6 +84,8 @@ struct TestLogPaths {
 
 // The log to write the run into (see above); throws the datastore's error.
 vex::IVexLogPtr OpenRunLog(vex::IVexServer& server, const TestLogTarget& target, TestLogPaths& paths);
+// Deletes what OpenRunLog made, each only while it holds nothing.
+void RemoveUnusedRunLog(vex::IVexServer& server, const TestLogPaths& paths);
 
 // Writes the run's events into the log and points its master log path at
 // the run's master log. False (and why) on any failure; nothing of the
@@ -92,13 +96,14 @@ class CRunTestLogSession
 {
 public:
     CRunTestLogSession() = default;
-    // Abandons a session that got no record: the log stays as it was made.
+    // Abandons a session that got no record (the run never started or never
+    // ended): what the session made for it, and holds nothing, is deleted.
     ~CRunTestLogSession();
     CRunTestLogSession(const CRunTestLogSession&) = delete;
     CRunTestLogSession& operator=(const CRunTestLogSession&) = delete;
 
-    // Starts the thread: it logs in with the token and makes the log. The
-    // token is wiped from target's copy once used.
+    // Starts the thread: it logs in with the token and makes the log; the
+    // token is dropped once used.
     void Begin(TestLogTarget target);
     // Waits until the log is made (true, with its paths) or that failed
     // (false, and why); at most timeoutMs.

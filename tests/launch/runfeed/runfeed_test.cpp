@@ -207,6 +207,18 @@ TEST_P(RunFeedLog, TakesOnlyAnEmptyLogOfThatNameAndNothingWithABadToken)
         runfeedtest::PlaySmallRun(feed);
     }
     EXPECT_EQ(errorOf([&] { folder->ChildByName(QStringLiteral("Log"), QStringLiteral("Never")); }), vex::err::NotFound);
+
+    // A run that never ended (its start failed) leaves nothing it made
+    // behind, and what was there before stays.
+    RunFeedOptions fresh = Options(QStringLiteral("Unstarted"));
+    fresh.testLog->build = QStringLiteral("Never built");
+    for (const RunFeedOptions& o : {Options(QStringLiteral("Unstarted")), fresh}) {
+        CRunFeed feed(o);
+        ASSERT_TRUE(feed.Problems().isEmpty()) << feed.Problems().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(errorOf([&] { folder->ChildByName(QStringLiteral("Log"), QStringLiteral("Unstarted")); }), vex::err::NotFound);
+    EXPECT_EQ(errorOf([&] { server->AssetByName(QStringLiteral("Build"), QStringLiteral("Never built")); }), vex::err::NotFound);
+    EXPECT_EQ(folder->Children(QStringLiteral("Log"))->Count(), 2);
 }
 
 TEST(RunFeed, WithoutATestLogWritesItsFilesIntoTheGivenFolder)
