@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace runfeed {
 
@@ -180,24 +181,19 @@ void CMonitorRunFeed::RunStarted(const vxengine::RunInfo& info)
             m_state.m_groupRecords.AddTail(g);
         m_state.m_groupRecords.AddTail(m_computer);
     }
-    {
-        auto lock = m_state.m_syncPoints.Lock();
-        for (const QString& name : info.syncPoints) {
-            auto* s = new CMonitorSyncPtData;
-            s->m_name = name;
-            m_syncPoints.push_back(s);
-            m_state.m_syncPoints.AddTail(s);
+    // One record per name into the list (under its lock) and the feed's own index.
+    auto publish = [](auto& list, const QStringList& names, auto& mine) {
+        using Record = std::remove_pointer_t<typename std::remove_reference_t<decltype(mine)>::value_type>;
+        auto lock = list.Lock();
+        for (const QString& name : names) {
+            auto* r = new Record;
+            r->m_name = name;
+            mine.push_back(r);
+            list.AddTail(r);
         }
-    }
-    {
-        auto lock = m_state.m_transactors.Lock();
-        for (const QString& name : info.transactions) {
-            auto* s = new CMonitorTransactorData;
-            s->m_name = name;
-            m_transactors.push_back(s);
-            m_state.m_transactors.AddTail(s);
-        }
-    }
+    };
+    publish(m_state.m_syncPoints, info.syncPoints, m_syncPoints);
+    publish(m_state.m_transactors, info.transactions, m_transactors);
     m_state.SetRunClock(0);
     m_state.SetSuiteProgressPercent(0);
     PublishCounts();

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace resourcesampler {
 
@@ -73,6 +74,22 @@ std::string ReadProcFile(const std::string& path)
     return bytes;
 }
 
+// Lines "<name> <number> ...": the number of each name asked for.
+void ReadNamedValues(std::string_view text,
+                     std::initializer_list<std::pair<std::string_view, std::optional<uint64_t>*>> wanted)
+{
+    std::string_view line;
+    while (NextLine(text, line)) {
+        const auto f = Fields(line);
+        uint64_t v = 0;
+        if (f.size() < 2 || !Number(f[1], v))
+            continue;
+        for (const auto& [name, out] : wanted)
+            if (f[0] == name)
+                *out = v;
+    }
+}
+
 double Rounded(double v) { return std::round(v * 100.0) / 100.0; }
 
 } // namespace
@@ -118,23 +135,8 @@ bool ParseStat(std::string_view text, Reading& out)
 bool ParseMemInfo(std::string_view text, double& usedPercent)
 {
     std::optional<uint64_t> total, available, free, buffers, cached;
-    std::string_view line;
-    while (NextLine(text, line)) {
-        const auto f = Fields(line);
-        uint64_t v = 0;
-        if (f.size() < 2 || !Number(f[1], v))
-            continue;
-        if (f[0] == "MemTotal:")
-            total = v;
-        else if (f[0] == "MemAvailable:")
-            available = v;
-        else if (f[0] == "MemFree:")
-            free = v;
-        else if (f[0] == "Buffers:")
-            buffers = v;
-        else if (f[0] == "Cached:")
-            cached = v;
-    }
+    ReadNamedValues(text, {{"MemTotal:", &total}, {"MemAvailable:", &available}, {"MemFree:", &free},
+                           {"Buffers:", &buffers}, {"Cached:", &cached}});
     if (!total || *total == 0)
         return false;
     uint64_t avail = 0;
@@ -152,17 +154,7 @@ bool ParseMemInfo(std::string_view text, double& usedPercent)
 bool ParseVmStat(std::string_view text, uint64_t pageBytes, uint64_t& pagesIn, uint64_t& pagesOut)
 {
     std::optional<uint64_t> in, out;
-    std::string_view line;
-    while (NextLine(text, line)) {
-        const auto f = Fields(line);
-        uint64_t v = 0;
-        if (f.size() < 2 || !Number(f[1], v))
-            continue;
-        if (f[0] == "pgpgin")
-            in = v;
-        else if (f[0] == "pgpgout")
-            out = v;
-    }
+    ReadNamedValues(text, {{"pgpgin", &in}, {"pgpgout", &out}});
     if (!in || !out)
         return false;
     // vmstat counts KiB moved between memory and the disks.
