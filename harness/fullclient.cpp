@@ -20,6 +20,7 @@
 #include "suiteedit/suitesettingscommands.h"
 #include "tpreports/reporttcanaltemplate.h"
 #include "platform/vxlaunch/vxlaunchlibrary.h"
+#include "platform/vxengine/executionengine.h"
 #include "tpreports/distreport.h"
 #include "tpreports/reportformtemplates.h"
 #include "tpreports/resultdistribution.h"
@@ -151,6 +152,8 @@ void RegisterFullClient()
     // agent checks.
     SetLaunchLibrary(&VxLaunchLibrary());
     SetSurveyLibrary(&VxSurveyLibrary());
+    // Runs play on this machine through our execution engine.
+    vxengine::InstallExecutionEngine();
 }
 
 void AddFullClientMenus(CMainFrame& frame)

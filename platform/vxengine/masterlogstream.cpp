@@ -44,8 +44,11 @@ void MasterLogStream::Push(const MasterLogRecord* records, size_t count)
         if (m_closing && m_size >= m_capacity)
             return; // the writer is gone: nothing more can be kept
         const size_t room = std::min(count, m_capacity - m_size);
-        for (size_t i = 0; i < room; ++i)
-            m_ring[(m_head + m_size + i) % m_capacity] = records[i];
+        // At most two contiguous pieces: up to the ring's end, then from its start.
+        const size_t tail = (m_head + m_size) % m_capacity;
+        const size_t first = std::min(room, m_capacity - tail);
+        std::copy(records, records + first, m_ring.begin() + ptrdiff_t(tail));
+        std::copy(records + first, records + room, m_ring.begin());
         m_size += room;
         records += room;
         count -= room;
@@ -70,9 +73,9 @@ void MasterLogStream::WriterLoop()
         if (m_size == 0 && m_closing)
             return;
         const size_t take = std::min<size_t>(m_size, 4096);
-        batch.clear();
-        for (size_t i = 0; i < take; ++i)
-            batch.push_back(m_ring[(m_head + i) % m_capacity]);
+        const size_t first = std::min(take, m_capacity - m_head);
+        batch.assign(m_ring.begin() + ptrdiff_t(m_head), m_ring.begin() + ptrdiff_t(m_head + first));
+        batch.insert(batch.end(), m_ring.begin(), m_ring.begin() + ptrdiff_t(take - first));
         m_head = (m_head + take) % m_capacity;
         m_size -= take;
         m_notFull.notify_all();

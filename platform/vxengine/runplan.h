@@ -34,13 +34,18 @@ enum class DelayKind : int { Seconds = 0, FromRunStart = 1, TimeOfDay = 2 };
 struct Node {
     NodeKind kind = NodeKind::Sequence;
     QString name;       // script, sync point or item name
+    QString source;     // Script: its test-script source
     int count = 1;      // iterations, times or selections
     int weight = 1;     // under a random or balancing selector
     // Delay: seconds (Seconds, FromRunStart) or seconds after midnight (TimeOfDay).
     DelayKind delayKind = DelayKind::Seconds;
     int64_t delaySeconds = 0;
-    // Transactor: milliseconds between two starts, and the stop rule.
+    // Transactor: milliseconds between two starts (distribution 1 constant,
+    // 2 negative exponential, 3 uniform within rangePercent of it), and the
+    // stop rule.
     int64_t intervalMs = 0;
+    int distribution = 1;
+    int rangePercent = 0;
     int64_t durationMs = 0; // 0: `count` iterations
     std::vector<Node> children;
     // Filled by the engine when the plan is prepared: the shared state of a
