@@ -27,6 +27,7 @@ namespace
 std::mutex g_loginMutex;
 LaunchLoginSource g_loginSource;
 std::atomic<int> g_liveThreads{0};
+std::atomic<int> g_requestsHandled{0};
 std::atomic<IHostResolver*> g_resolver{nullptr};
 
 // The longest suite file the worker copies.
@@ -172,6 +173,11 @@ int CLaunchViewThread::LiveThreads()
     return g_liveThreads.load();
 }
 
+int CLaunchViewThread::RequestsHandled()
+{
+    return g_requestsHandled.load();
+}
+
 void CLaunchViewThread::SetWindows(HWND view, HWND frame)
 {
     m_hView = view;
@@ -272,6 +278,7 @@ LRESULT CLaunchViewThread::OnRequest(WPARAM, LPARAM lParam)
     std::unique_ptr<SuiteCheckRequest> request(reinterpret_cast<SuiteCheckRequest*>(lParam));
     if (request)
         HandleRequest(*request);
+    ++g_requestsHandled;
     return 0;
 }
 

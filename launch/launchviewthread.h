@@ -113,8 +113,10 @@ class CLaunchViewThread : public CWinThread
     // Gives up the thread: it ends after its current step and deletes
     // itself on the user-interface thread.
     static void Release(std::unique_ptr<CLaunchViewThread> thread);
-    // Threads not yet deleted (for tests that wait for them).
+    // Threads not yet deleted, and requests handled to their end, in this
+    // process (for tests that wait for them).
     static int LiveThreads();
+    static int RequestsHandled();
 
     // ---- one request (the thread's handler; public for tests that run a
     // request on the calling thread with a connection of their own)
