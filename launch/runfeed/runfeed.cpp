@@ -75,11 +75,13 @@ QStringList CRunFeed::Problems() const
 
 void CRunFeed::RunStarted(const vxengine::RunInfo& info)
 {
+    m_started = true;
     m_run.info = info;
     m_run.computer = m_computer;
     m_run.testers.resize(info.TesterCount());
     m_scriptCount = size_t(info.scripts.size());
-    m_commands = std::make_unique<ScriptCommands[]>(m_scriptCount);
+    for (auto& names : m_commandNames)
+        names.resize(m_scriptCount);
     if (m_monitor)
         m_monitor->RunStarted(info);
     if (!m_agentFolder.isEmpty()) {
@@ -184,25 +186,22 @@ void CRunFeed::CommandEnded(const vxengine::CommandEvent& event)
 {
     if (m_monitor)
         m_monitor->CommandEnded(event);
-    if (event.tester < m_run.testers.size()) {
-        std::lock_guard lock(m_testerLocks[event.tester % kStripes]);
-        auto& scripts = m_run.testers[event.tester].scripts;
-        if (!m_run.testers[event.tester].dropping && !scripts.empty() && scripts.back().script == event.script) {
-            ScriptRunRecord& s = scripts.back();
-            ++s.commands;
-            if (!event.passed && s.failures++ == 0) {
-                s.firstFailure = event.name ? *event.name : QString();
-                s.firstFailureLine = event.sourceLine;
-            }
+    if (event.tester >= m_run.testers.size())
+        return;
+    std::lock_guard lock(m_testerLocks[event.tester % kStripes]);
+    auto& scripts = m_run.testers[event.tester].scripts;
+    if (!m_run.testers[event.tester].dropping && !scripts.empty() && scripts.back().script == event.script) {
+        ScriptRunRecord& s = scripts.back();
+        ++s.commands;
+        if (!event.passed && s.failures++ == 0) {
+            s.firstFailure = event.name ? *event.name : QString();
+            s.firstFailureLine = event.sourceLine;
         }
     }
     if (event.script < m_scriptCount && event.name) {
-        ScriptCommands& c = m_commands[event.script];
-        std::lock_guard lock(c.lock);
-        if (c.names.size() < kMaxCommandsPerScript && !c.seen.contains(*event.name)) {
-            c.seen.insert(*event.name);
-            c.names.push_back(*event.name);
-        }
+        QHash<QString, uint32_t>& names = m_commandNames[event.tester % kStripes][event.script];
+        if (names.size() < qsizetype(kMaxCommandsPerScript) && !names.contains(*event.name))
+            names.insert(*event.name, event.startMs);
     }
 }
 
@@ -233,12 +232,26 @@ RunMapData CRunFeed::BuildRunMap() const
         RunMapScriptData sd;
         sd.name = RunMapName(info.scripts[int(s)]);
         sd.value = int(s);
-        std::lock_guard lock(m_commands[s].lock);
-        for (const QString& c : m_commands[s].names) {
-            std::string name = RunMapName(c);
-            // A last CR cannot be told from a line end; RunMapName made CRs blanks.
-            sd.commands.push_back(std::move(name));
+        // Each name once, in the order the run first met them.
+        QHash<QString, uint32_t> first;
+        for (size_t stripe = 0; stripe < kStripes; ++stripe) {
+            std::lock_guard lock(m_testerLocks[stripe]);
+            for (auto it = m_commandNames[stripe][s].cbegin(); it != m_commandNames[stripe][s].cend(); ++it) {
+                auto f = first.find(it.key());
+                if (f == first.end())
+                    first.insert(it.key(), it.value());
+                else if (it.value() < f.value())
+                    f.value() = it.value();
+            }
         }
+        std::vector<std::pair<uint32_t, QString>> ordered;
+        for (auto it = first.cbegin(); it != first.cend(); ++it)
+            ordered.emplace_back(it.value(), it.key());
+        std::sort(ordered.begin(), ordered.end());
+        if (ordered.size() > kMaxCommandsPerScript)
+            ordered.resize(kMaxCommandsPerScript);
+        for (const auto& [at, name] : ordered)
+            sd.commands.push_back(RunMapName(name));
         map.scripts.push_back(std::move(sd));
     }
     map.scriptCount = int(map.scripts.size());
@@ -279,7 +292,7 @@ void CRunFeed::RunEnded(const vxengine::RunSummary& summary)
         lock.unlock();
     m_run.summary = summary;
     m_run.droppedScriptRuns = m_droppedScriptRuns.load();
-    if (!m_agentFolder.isEmpty() && m_commands) {
+    if (!m_agentFolder.isEmpty() && m_started) {
         std::string why;
         const std::string path = QDir(m_agentFolder).filePath(QStringLiteral("run_mapfile")).toStdString();
         if (!WriteRunMapFile(path, BuildRunMap(), &why))

@@ -18,7 +18,7 @@
 #include "platform/analyzer/resourcesampler.h"
 #include "platform/analyzer/runmapfile.h"
 
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -87,20 +87,16 @@ private:
     TestLogPaths m_paths;
     QString m_agentFolder;
 
-    // The run as the test log and the run map get it. A tester's record is
-    // changed under its stripe's lock; a script's command names under its
-    // own.
+    // The run as the test log and the run map get it. A tester's record,
+    // and the command names its stripe met (by script: name and the time
+    // first met), change under its stripe's lock.
     RunLogRecord m_run;
     static constexpr size_t kStripes = 64;
-    std::array<std::mutex, kStripes> m_testerLocks;
+    mutable std::array<std::mutex, kStripes> m_testerLocks;
+    std::array<std::vector<QHash<QString, uint32_t>>, kStripes> m_commandNames;
     std::atomic<uint64_t> m_loggedScriptRuns = 0, m_droppedScriptRuns = 0;
-    struct ScriptCommands {
-        std::mutex lock;
-        QSet<QString> seen;
-        std::vector<QString> names;
-    };
-    std::unique_ptr<ScriptCommands[]> m_commands;
     size_t m_scriptCount = 0;
+    bool m_started = false; // RunStarted came
 
     mutable std::mutex m_problemLock;
     QStringList m_problems;
