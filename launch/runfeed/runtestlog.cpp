@@ -169,7 +169,7 @@ void RemoveUnusedRunLog(vex::IVexServer& server, const TestLogPaths& paths)
     }
 }
 
-bool WriteRunEvents(vex::IVexServer& server, vex::IVexLog& log, const RunLogRecord& run, QString* error)
+bool WriteRunEvents(vex::IVexLog& log, const RunLogRecord& run, QString* error)
 {
     using vex::LogEventProperty;
     QString why;
@@ -230,11 +230,12 @@ bool WriteRunEvents(vex::IVexServer& server, vex::IVexLog& log, const RunLogReco
                 const int result = s.failures > 0 ? vex::result::Fail : (s.ended ? vex::result::Pass : vex::result::Warning);
                 auto ev = Event(3, "Script Start", script, result, At(run, s.startMs), At(run, s.ended ? s.endMs : endMs));
                 ev.properties = {{QStringLiteral("_Vex17"), script},
-                                 {QStringLiteral("_Vex18"), int(s.firstFailureLine)},
                                  {QStringLiteral("_Vex13"), QStringLiteral("Iteration %1, %2 command(s), %3 failed")
                                                                 .arg(s.iteration)
                                                                 .arg(s.commands)
                                                                 .arg(s.failures)}};
+                if (s.failures > 0 && s.firstFailureLine > 0)
+                    ev.properties << LogEventProperty(QStringLiteral("_Vex18"), int(s.firstFailureLine));
                 if (s.failures > 0) {
                     ev.failureReason = QStringLiteral("Command failed");
                     ev.failureDescription = QStringLiteral("%1 of %2 command(s) failed; the first: %3")
@@ -272,7 +273,6 @@ bool WriteRunEvents(vex::IVexServer& server, vex::IVexLog& log, const RunLogReco
         }
         w->AddEvent(0, close);
         w->Commit();
-        Q_UNUSED(server);
         return true;
     } catch (const _com_error& e) {
         why = e.Description().isEmpty() ? QString::fromUtf8(e.what()) : e.Description();
@@ -346,7 +346,7 @@ void CRunTestLogSession::Run(TestLogTarget target)
     }
     if (record) {
         QString why;
-        const bool ok = WriteRunEvents(*server, *log, *record, &why);
+        const bool ok = WriteRunEvents(*log, *record, &why);
         std::lock_guard lock(m_lock);
         m_state = ok ? State::Written : State::Failed;
         m_error = why;

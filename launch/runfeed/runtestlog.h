@@ -90,7 +90,7 @@ void RemoveUnusedRunLog(vex::IVexServer& server, const TestLogPaths& paths);
 // Writes the run's events into the log and points its master log path at
 // the run's master log. False (and why) on any failure; nothing of the
 // events is kept then.
-bool WriteRunEvents(vex::IVexServer& server, vex::IVexLog& log, const RunLogRecord& run, QString* error);
+bool WriteRunEvents(vex::IVexLog& log, const RunLogRecord& run, QString* error);
 
 class CRunTestLogSession
 {

@@ -120,6 +120,7 @@ TEST_P(RunFeedLog, RunLeavesItsTestLogCountersAndRunMap)
     auto failed = first->Children()->Item(3);
     EXPECT_EQ(failed->FailureDescription(), "1 of 3 command(s) failed; the first: POST /cart");
     EXPECT_EQ(failed->Property(QStringLiteral("_Vex18")).toInt(), 13);
+    EXPECT_TRUE(first->Children()->Item(1)->Property(QStringLiteral("_Vex18")).toString().isEmpty()); // passed: no line
     auto unfinished = suite->Children()->Item(5)->Children()->Item(1);
     EXPECT_EQ(unfinished->Result(), vex::result::Warning);
     EXPECT_EQ(unfinished->FailureReason(), "Not finished");
