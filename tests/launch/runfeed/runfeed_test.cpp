@@ -4,6 +4,7 @@
 // agent folder, and the run in the monitor's records.
 #include "runfeedfixture.h"
 
+#include "launch/launchinfoblock.h"
 #include "launch/runfeed/runfeed.h"
 #include "monitor/monitorstate.h"
 #include "platform/analyzer/resourcecounterfile.h"
@@ -220,6 +221,43 @@ TEST_P(RunFeedLog, TakesOnlyAnEmptyLogOfThatNameAndNothingWithABadToken)
     EXPECT_EQ(errorOf([&] { folder->ChildByName(QStringLiteral("Log"), QStringLiteral("Unstarted")); }), vex::err::NotFound);
     EXPECT_EQ(errorOf([&] { server->AssetByName(QStringLiteral("Build"), QStringLiteral("Never built")); }), vex::err::NotFound);
     EXPECT_EQ(folder->Children(QStringLiteral("Log"))->Count(), 2);
+}
+
+TEST_P(RunFeedLog, TheFeedOfALaunchBlockLogsTheRunUnderItsNames)
+{
+    auto block = std::make_unique<LaunchInfoBlock>();
+    block->Reset();
+    ASSERT_TRUE(LaunchInfoBlock::SetText(block->projectPath, project->path) &&
+                LaunchInfoBlock::SetText(block->runToken, server->IssueLoginToken()) &&
+                LaunchInfoBlock::SetText(block->buildName, QStringLiteral("Build 9")) &&
+                LaunchInfoBlock::SetText(block->logFolderName, QStringLiteral("Nightly")) &&
+                LaunchInfoBlock::SetText(block->testLogName, QStringLiteral("Load 1")));
+    CMonitorState state;
+    state.SetResourceUpdateRate(5);
+    {
+        const auto feed = runfeed::MakeRunFeed(&state, *block);
+        ASSERT_TRUE(feed->Problems().isEmpty()) << feed->Problems().join(u'\n').toStdString();
+        runfeedtest::PlaySmallRun(*feed);
+        EXPECT_TRUE(feed->Problems().isEmpty()) << feed->Problems().join(u'\n').toStdString();
+    }
+    state.FreeMonitorRecords();
+    auto log = server->LogByNames(QStringLiteral("Build 9"), QStringLiteral("Nightly"), QStringLiteral("Load 1"));
+    EXPECT_EQ(log->TopEvents()->Count(), 2);
+
+    // Without a token the run goes unlogged: its files go to the block's
+    // log directory.
+    QTemporaryDir dir;
+    LaunchInfoBlock::SetText(block->runToken, QString());
+    LaunchInfoBlock::SetText(block->testLogName, QStringLiteral("Load 2"));
+    LaunchInfoBlock::SetText(block->logDirectory, dir.path());
+    {
+        const auto feed = runfeed::MakeRunFeed(nullptr, *block);
+        EXPECT_EQ(feed->AgentFolder(), dir.path());
+        runfeedtest::PlaySmallRun(*feed);
+    }
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("run_mapfile"))));
+    EXPECT_EQ(errorOf([&] { server->LogByNames(QStringLiteral("Build 9"), QStringLiteral("Nightly"), QStringLiteral("Load 2")); }),
+              vex::err::NotFound);
 }
 
 TEST(RunFeed, WithoutATestLogWritesItsFilesIntoTheGivenFolder)
