@@ -7,8 +7,18 @@
 // least an observer can be. Counters: nanoseconds per command of each and
 // their ratio; the feed's figure includes publishing the 10,000 tester
 // records and writing the run map.
+//
+// BM_RunTestLogWrite: what the end of such a run waits for, the test log of
+// 10,000 testers with two script runs each (60,002 events with their
+// properties) written through the feed's session: a fresh login with a
+// token, the log made, the events written in one transaction. Beside it, in
+// the same iteration, the same number of bare events in the same tree
+// written by one log writer on a connection already open. SQLite.
 #include "launch/runfeed/runfeed.h"
 #include "monitor/monitorstate.h"
+#include "platform/vex/vexadmin.h"
+#include "platform/vex/vexlogwriter.h"
+#include "platform/vex/vexserver.h"
 #include "platform/vxengine/executionengine.h"
 
 #include <QCoreApplication>
@@ -18,6 +28,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 
 namespace {
 
@@ -94,6 +105,102 @@ void BM_RunFeedOverhead(benchmark::State& state)
     state.counters["ratio"] = baselineSeconds > 0 ? feedSeconds / baselineSeconds : 0;
 }
 BENCHMARK(BM_RunFeedOverhead)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+runfeed::RunLogRecord LargeRun(uint32_t testers)
+{
+    runfeed::RunLogRecord run;
+    run.info.startUtcMs = 1767225600000;
+    run.info.suiteName = QStringLiteral("Bench");
+    run.info.groups = {QStringLiteral("Users")};
+    run.info.scripts = {QStringLiteral("Login"), QStringLiteral("Shop")};
+    run.computer = QStringLiteral("bench");
+    run.testers.resize(testers);
+    for (uint32_t t = 0; t < testers; ++t) {
+        run.info.testerGroup.push_back(0);
+        run.info.testerNumber.push_back(t + 1);
+        auto& tr = run.testers[t];
+        tr.started = tr.ended = tr.completed = true;
+        tr.startMs = t;
+        tr.endMs = 60000 + t;
+        for (uint32_t s = 0; s < 2; ++s) {
+            runfeed::ScriptRunRecord r;
+            r.script = s;
+            r.startMs = t + 1000 * s;
+            r.endMs = r.startMs + 900;
+            r.ended = true;
+            r.commands = 10;
+            r.failures = (t + s) % 5 == 0 ? 1 : 0;
+            r.firstFailure = QStringLiteral("POST /cart");
+            r.firstFailureLine = 7;
+            tr.scripts.push_back(r);
+        }
+    }
+    run.summary.durationMs = 70000;
+    run.summary.testers = run.summary.testersDone = testers;
+    return run;
+}
+
+void BM_RunTestLogWrite(benchmark::State& state)
+{
+    const auto testers = uint32_t(state.range(0));
+    setenv("CASEWRIGHT_PWHASH", "min", 1);
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/Bench.cwp");
+    vex::VexAdmin::CreateProject(vex::VexProjectFile::ForSqlite(path, QStringLiteral("Bench")), QStringLiteral("admin"),
+                                 QStringLiteral("bench"));
+    auto server = vex::CreateVexServer();
+    server->Login(false, path, QStringLiteral("admin"), QStringLiteral("bench"), 1);
+    auto folder = server->CreateAsset(vex::type::Build, QStringLiteral("Scale"))->CreateChild(vex::type::LogFolder, QStringLiteral("Load"));
+    const runfeed::RunLogRecord run = LargeRun(testers);
+    double sessionSeconds = 0, baselineSeconds = 0;
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        const auto t0 = Clock::now();
+        {
+            runfeed::CRunTestLogSession session;
+            session.Begin({path, server->IssueLoginToken(), QStringLiteral("Scale"), QStringLiteral("Load"),
+                           QStringLiteral("Run %1").arg(n)});
+            QString error;
+            if (!session.WaitReady(60000, nullptr, &error)) {
+                state.SkipWithError(error.toStdString().c_str());
+                break;
+            }
+            session.Finish(run);
+            if (!session.WaitWritten(600000, &error)) {
+                state.SkipWithError(error.toStdString().c_str());
+                break;
+            }
+        }
+        sessionSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+
+        auto log = server->AsLog(folder->CreateChild(vex::type::Log, QStringLiteral("Bare %1").arg(n)));
+        const auto t1 = Clock::now();
+        auto w = log->OpenWriter();
+        vex::LogEventRecord e;
+        e.typeCode = 5;
+        e.name = QStringLiteral("Bench");
+        const qint64 suite = w->AddEvent(0, e);
+        for (uint32_t t = 0; t < testers; ++t) {
+            e.typeCode = 12;
+            const qint64 tester = w->AddEvent(suite, e);
+            for (int k = 0; k < 4; ++k) {
+                e.typeCode = 3 + k % 2;
+                w->AddEvent(tester, e);
+            }
+            e.typeCode = 14;
+            w->AddEvent(suite, e);
+        }
+        e.typeCode = 6;
+        w->AddEvent(0, e);
+        w->Commit();
+        baselineSeconds += std::chrono::duration<double>(Clock::now() - t1).count();
+    }
+    state.counters["session_s"] = sessionSeconds / std::max(n, 1);
+    state.counters["bare_writer_s"] = baselineSeconds / std::max(n, 1);
+    state.counters["ratio"] = baselineSeconds > 0 ? sessionSeconds / baselineSeconds : 0;
+}
+BENCHMARK(BM_RunTestLogWrite)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
 

@@ -302,7 +302,7 @@ void CRunFeed::RunEnded(const vxengine::RunSummary& summary)
         m_session->Finish(std::move(m_run));
         m_run = RunLogRecord();
         QString why;
-        if (!m_session->WaitWritten(m_options.datastoreTimeoutMs, &why))
+        if (!m_session->WaitWritten(m_options.writeTimeoutMs, &why))
             Problem(why);
     }
 }

@@ -37,7 +37,8 @@ struct RunFeedOptions {
     QString agentFolder;                  // without a test log; empty: no files
     QString computer;                     // empty: this machine's host name
     int sampleMs = 5000;                  // the resource sample interval
-    int datastoreTimeoutMs = 60000;       // for making and for writing the log
+    int datastoreTimeoutMs = 60000;       // for the login and making the log
+    int writeTimeoutMs = 600000;          // for writing the events (the largest logs take minutes)
     std::string procRoot = "/proc";
 };
 
@@ -67,7 +68,8 @@ public:
     void SyncReleased(uint32_t syncPoint, uint32_t released, bool timedOut, uint32_t atMs) override;
     void TransactionRates(const std::vector<uint32_t>& endedLastSecond, uint32_t activeTesters, uint32_t atMs) override;
     // Stops the sampler, writes the run map and the test log (waiting for
-    // the datastore, at most its time-out).
+    // the datastore, at most the write time-out; a write still going on then
+    // is finished before the feed goes).
     void RunEnded(const vxengine::RunSummary& summary) override;
 
     // The test log's folders (empty without one) and the agent log folder used.
