@@ -298,7 +298,7 @@ void CRunFeed::RunEnded(const vxengine::RunSummary& summary)
         if (!WriteRunMapFile(path, BuildRunMap(), &why))
             Problem(QString::fromStdString(why));
     }
-    if (m_session && !m_paths.logKey.isEmpty()) {
+    if (m_session && !m_paths.logKey.isEmpty() && m_started) {
         m_session->Finish(std::move(m_run));
         m_run = RunLogRecord();
         QString why;
