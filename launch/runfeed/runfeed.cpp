@@ -324,7 +324,11 @@ std::shared_ptr<CRunFeed> MakeRunFeed(CMonitorState* monitor, const LaunchInfoBl
     const qint32 rate = monitor ? qint32(monitor->GetResourceUpdateRate()) : 0;
     if (rate > 0)
         o.sampleMs = rate * 1000;
-    return std::make_shared<CRunFeed>(std::move(o));
+    auto feed = std::make_shared<CRunFeed>(std::move(o));
+    // The launch window shows why the run will not be logged (the run goes on).
+    for (const QString& problem : feed->Problems())
+        SendProgressLine(block.progressWindow, ProgressWarning, problem);
+    return feed;
 }
 
 void InstallRunFeed(CMonitorState* monitor)

@@ -108,7 +108,9 @@ private:
 // records in monitor (null: none) and the test log under the block's build,
 // log folder and log names, logged in with the block's run token.
 void InstallRunFeed(CMonitorState* monitor);
-// The feed InstallRunFeed would give a run of that block.
+// The feed InstallRunFeed would give a run of that block; what keeps it
+// from logging the run is also shown as a warning line in the block's
+// progress window.
 std::shared_ptr<CRunFeed> MakeRunFeed(CMonitorState* monitor, const LaunchInfoBlock& block);
 
 } // namespace runfeed

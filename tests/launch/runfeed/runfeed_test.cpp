@@ -11,10 +11,14 @@
 #include "platform/analyzer/runmapfile.h"
 #include "platform/vex/vexlogevent.h"
 #include "platform/vex/vexlogwriter.h"
+#include "platform/win/wnd.h"
 #include "tests/platform/vex/testproject.h"
 
 #include <QDir>
 #include <QFile>
+#include <QWidget>
+
+#include <cstdint>
 
 using namespace vextest;
 using runfeed::CRunFeed;
@@ -44,6 +48,24 @@ std::vector<Ev> Children(const vex::IVexLogEventPtr& e)
     }
     return out;
 }
+
+// A window that keeps the progress lines sent to it.
+class ProgressWindow : public CWnd
+{
+public:
+    ProgressWindow() { Attach(new QWidget); }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kProgressLineMessage) {
+            lines << QStringLiteral("%1 %2").arg(int(wParam)).arg(
+                         lParam ? QString::fromUtf8(reinterpret_cast<const char*>(lParam)) : QString());
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    quint32 Handle() const { return quint32(reinterpret_cast<std::uintptr_t>(m_hWnd)); }
+    QStringList lines;
+};
 
 class RunFeedLog : public BackendTest
 {
@@ -243,6 +265,16 @@ TEST_P(RunFeedLog, TheFeedOfALaunchBlockLogsTheRunUnderItsNames)
     state.FreeMonitorRecords();
     auto log = server->LogByNames(QStringLiteral("Build 9"), QStringLiteral("Nightly"), QStringLiteral("Load 1"));
     EXPECT_EQ(log->TopEvents()->Count(), 2);
+
+    // A token the datastore refuses: the launch window is told, the run goes on unlogged.
+    ProgressWindow window;
+    block->progressWindow = window.Handle();
+    LaunchInfoBlock::SetText(block->runToken, QStringLiteral("cwt1.1.AAAA"));
+    LaunchInfoBlock::SetText(block->testLogName, QStringLiteral("Load 3"));
+    runfeed::MakeRunFeed(nullptr, *block);
+    ASSERT_EQ(window.lines.size(), 1);
+    EXPECT_TRUE(window.lines[0].startsWith(QStringLiteral("18 The test log cannot be made: "))) << window.lines[0].toStdString();
+    block->progressWindow = 0;
 
     // Without a token the run goes unlogged: its files go to the block's
     // log directory.
