@@ -4,6 +4,7 @@
 #include "platform/vxengine/masterlogstream.h"
 #include "platform/vxlaunch/vxlaunchlibrary.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -103,6 +104,8 @@ struct SyncState {
     uint32_t departed = 0;
     uint32_t generation = 0;
     int64_t timeoutUs = 0;
+    SyncPoint rule;
+    Rng rng{1};
 };
 
 // Shared state of a selector all testers take from.
@@ -187,6 +190,32 @@ struct ExecutionEngine::Impl {
         Notify([&](IRunObserver& o) { o.RunPhaseChanged(p, at); });
     }
 
+    // The number of a sync point or transaction name, numbering it when new.
+    static uint32_t Number(QHash<QString, uint32_t>& index, QStringList& names, const QString& name)
+    {
+        auto it = index.constFind(name);
+        if (it == index.constEnd()) {
+            it = index.insert(name, uint32_t(names.size()));
+            names << name;
+        }
+        return *it;
+    }
+    // A record of tester t's next command, sent at startUs and received at endUs.
+    static MasterLogRecord Record(Tester& t, uint32_t command, uint32_t script, uint32_t line, uint8_t responseClass,
+                                  bool passed, int64_t startUs, int64_t endUs)
+    {
+        MasterLogRecord r;
+        r.command = command;
+        r.script = script;
+        r.tester = t.index;
+        r.sourceLine = line;
+        r.commandCount = ++t.commandCount;
+        r.status = passed ? CS_PASS : CS_FAIL;
+        r.responseClass = responseClass;
+        r.firstSent = r.lastSent = Ms(startUs);
+        r.firstRecv = r.lastRecv = Ms(endUs);
+        return r;
+    }
     bool Prepare(QString* error);
     void PrepareNode(Node& node, uint32_t group, QSet<uint32_t>& groupSync);
     void Launch();
@@ -234,13 +263,9 @@ void ExecutionEngine::Impl::PrepareNode(Node& node, uint32_t group, QSet<uint32_
         break;
     }
     case NodeKind::Sync: {
-        auto it = syncIndex.constFind(node.name);
-        if (it == syncIndex.constEnd()) {
-            it = syncIndex.insert(node.name, uint32_t(info.syncPoints.size()));
-            info.syncPoints << node.name;
-        }
-        node.index = int32_t(*it);
-        groupSync.insert(*it);
+        const uint32_t n = Number(syncIndex, info.syncPoints, node.name);
+        node.index = int32_t(n);
+        groupSync.insert(n);
         break;
     }
     case NodeKind::NextAvailable:
@@ -263,12 +288,8 @@ bool ExecutionEngine::Impl::Prepare(QString* error)
 {
     MasterLogWriter& w = log->Writer();
     info.suiteName = plan.suiteName;
-    for (const SyncPoint& sp : plan.syncPoints) {
-        if (syncIndex.contains(sp.name))
-            continue;
-        syncIndex.insert(sp.name, uint32_t(info.syncPoints.size()));
-        info.syncPoints << sp.name;
-    }
+    for (const SyncPoint& sp : plan.syncPoints)
+        Number(syncIndex, info.syncPoints, sp.name);
     // Scripts in name order, so that indexes do not depend on hashing.
     QStringList names = plan.scripts.keys();
     names.sort();
@@ -296,25 +317,13 @@ bool ExecutionEngine::Impl::Prepare(QString* error)
                 cmd.nameString = w.Intern(c.name.toStdString());
                 break;
             case Op::TransactionBegin:
-            case Op::TransactionEnd: {
-                auto it = transactionIndex.constFind(c.name);
-                if (it == transactionIndex.constEnd()) {
-                    it = transactionIndex.insert(c.name, uint32_t(info.transactions.size()));
-                    info.transactions << c.name;
-                }
-                cmd.index = *it;
+            case Op::TransactionEnd:
+                cmd.index = Number(transactionIndex, info.transactions, c.name);
                 cmd.nameString = w.Intern(c.name.toStdString());
                 break;
-            }
-            case Op::Sync: {
-                auto it = syncIndex.constFind(c.name);
-                if (it == syncIndex.constEnd()) {
-                    it = syncIndex.insert(c.name, uint32_t(info.syncPoints.size()));
-                    info.syncPoints << c.name;
-                }
-                cmd.index = *it;
+            case Op::Sync:
+                cmd.index = Number(syncIndex, info.syncPoints, c.name);
                 break;
-            }
             case Op::Think:
                 break;
             }
@@ -336,6 +345,10 @@ bool ExecutionEngine::Impl::Prepare(QString* error)
     uint64_t total = 0;
     for (const Group& g : plan.groups)
         total += g.testers;
+    if (total == 0) {
+        *error = QStringLiteral("The suite has no virtual testers to play: its groups have no users.");
+        return false;
+    }
     if (total > 1000000) {
         *error = QStringLiteral("The suite asks for %1 virtual testers; the engine plays at most 1,000,000.").arg(total);
         return false;
@@ -364,9 +377,12 @@ bool ExecutionEngine::Impl::Prepare(QString* error)
     syncs.clear();
     for (qsizetype i = 0; i < info.syncPoints.size(); ++i) {
         auto s = std::make_unique<SyncState>();
+        s->rng = Rng(uint64_t(plan.seed) * 0xD1B54A32D192ED03ull + uint64_t(i) + 1);
         for (const SyncPoint& sp : plan.syncPoints)
-            if (sp.name == info.syncPoints[i])
+            if (sp.name == info.syncPoints[i]) {
                 s->timeoutUs = sp.timeoutMs * 1000;
+                s->rule = sp;
+            }
         syncs.push_back(std::move(s));
     }
     testers.resize(size_t(total));
@@ -440,27 +456,20 @@ void ExecutionEngine::Impl::WorkerLoop()
     for (;;) {
         if (remaining.load() == 0)
             break;
-        if (heap.empty()) {
-            if (!batch.empty()) {
-                lock.unlock();
-                log->Push(batch.data(), batch.size());
-                batch.clear();
-                lock.lock();
-                continue;
-            }
-            queueCv.wait(lock);
-            continue;
-        }
         const int64_t now = NowUs();
-        if (heap.front().due > now) {
+        if (heap.empty() || heap.front().due > now) {
+            // Nothing due: hand the records over before sleeping, so that
+            // the log never waits on an idle worker.
             if (!batch.empty()) {
                 lock.unlock();
                 log->Push(batch.data(), batch.size());
                 batch.clear();
                 lock.lock();
-                continue;
+            } else if (heap.empty()) {
+                queueCv.wait(lock);
+            } else {
+                queueCv.wait_until(lock, t0 + std::chrono::microseconds(heap.front().due));
             }
-            queueCv.wait_until(lock, t0 + std::chrono::microseconds(heap.front().due));
             continue;
         }
         std::pop_heap(heap.begin(), heap.end());
@@ -519,8 +528,12 @@ void ExecutionEngine::Impl::ReleaseLocked(SyncState& s, uint32_t sync, bool time
     ++s.generation;
     const uint32_t at = Ms(now);
     Notify([&](IRunObserver& o) { o.SyncReleased(sync, uint32_t(released.size()), timedOut, at); });
-    for (uint32_t id : released)
-        Schedule(testers[id], now);
+    for (uint32_t id : released) {
+        int64_t afterMs = s.rule.restartMs;
+        if (s.rule.staggered)
+            afterMs = s.rule.minMs + int64_t(s.rng.Below(uint64_t(s.rule.maxMs - s.rule.minMs) + 1));
+        Schedule(testers[id], now + afterMs * 1000);
+    }
 }
 
 bool ExecutionEngine::Impl::Arrive(Tester& t, uint32_t sync, int64_t now)
@@ -536,10 +549,10 @@ bool ExecutionEngine::Impl::Arrive(Tester& t, uint32_t sync, int64_t now)
     Notify([&](IRunObserver& o) { o.SyncArrived(sync, t.index, arrived, expected, at); });
     SetState(t, TesterState::Syncing, now);
     if (arrived >= expected) {
-        // The last one in goes on at once; the others are queued.
-        s.waiting.pop_back();
+        // The last one in is released with the others (it is queued too,
+        // and this thread lets go of it).
         ReleaseLocked(s, sync, false, now);
-        return false;
+        return true;
     }
     if (arrived == 1 && s.timeoutUs > 0) {
         {
@@ -567,20 +580,12 @@ void ExecutionEngine::Impl::CompletePending(Tester& t, const Cmd& c, Frame& f, i
     ++f.pos;
     if (!record)
         return;
-    MasterLogRecord r;
-    r.command = c.nameString;
-    r.script = scripts[size_t(f.node->index)].nameString;
-    r.tester = t.index;
-    r.sourceLine = c.line;
-    r.commandCount = ++t.commandCount;
-    r.status = c.pass ? CS_PASS : CS_FAIL;
-    r.responseClass = c.op == Op::Call ? RC_SOCKET : RC_HTTP_REQUEST;
+    MasterLogRecord r = Record(t, c.nameString, scripts[size_t(f.node->index)].nameString, c.line,
+                               c.op == Op::Call ? RC_SOCKET : RC_HTTP_REQUEST, c.pass, t.pendingStartUs, now);
     if (c.error) {
         r.message = errorMessage;
         r.flags = RF_ERROR_MESSAGE;
     }
-    r.firstSent = r.lastSent = Ms(t.pendingStartUs);
-    r.firstRecv = r.lastRecv = Ms(now);
     batch.push_back(r);
     if (!c.pass)
         failures.fetch_add(1);
@@ -660,15 +665,7 @@ bool ExecutionEngine::Impl::RunScriptStep(Tester& t, Frame& f, int64_t now, std:
             return true;
         const OpenTransaction o = *it;
         t.open.erase(std::next(it).base());
-        MasterLogRecord r;
-        r.command = o.nameString;
-        r.script = code.nameString;
-        r.tester = t.index;
-        r.sourceLine = o.line;
-        r.commandCount = ++t.commandCount;
-        r.responseClass = RC_TIMER;
-        r.firstSent = r.lastSent = Ms(o.startUs);
-        r.firstRecv = r.lastRecv = Ms(now);
+        const MasterLogRecord r = Record(t, o.nameString, code.nameString, o.line, RC_TIMER, true, o.startUs, now);
         batch.push_back(r);
         transactionsEnded[o.index].fetch_add(1, std::memory_order_relaxed);
         CommandEvent ev{t.index, uint32_t(f.node->index), CommandKind::Transaction, c.name, o.line,
@@ -681,15 +678,7 @@ bool ExecutionEngine::Impl::RunScriptStep(Tester& t, Frame& f, int64_t now, std:
     }
     case Op::Verify: {
         ++f.pos;
-        MasterLogRecord r;
-        r.command = c.nameString;
-        r.script = code.nameString;
-        r.tester = t.index;
-        r.sourceLine = c.line;
-        r.commandCount = ++t.commandCount;
-        r.status = c.pass ? CS_PASS : CS_FAIL;
-        r.responseClass = RC_TESTCASE;
-        r.firstSent = r.lastSent = r.firstRecv = r.lastRecv = Ms(now);
+        const MasterLogRecord r = Record(t, c.nameString, code.nameString, c.line, RC_TESTCASE, c.pass, now, now);
         batch.push_back(r);
         if (!c.pass)
             failures.fetch_add(1);
@@ -857,7 +846,8 @@ void ExecutionEngine::Impl::Advance(Tester& t, int64_t now, std::vector<MasterLo
                     f.startUs = now;
                     f.endUs = n.durationMs > 0 ? now + n.durationMs * 1000 : 0;
                 }
-                const bool over = n.durationMs > 0 ? f.startUs >= f.endUs : f.pass >= count;
+                // A duration ends by the clock, however short the passes are.
+                const bool over = n.durationMs > 0 ? std::max(f.startUs, NowUs()) >= f.endUs : f.pass >= count;
                 if (over) {
                     t.stack.pop_back();
                     break;
@@ -1199,11 +1189,32 @@ std::mutex g_launchMutex;
 ObserverProvider g_provider;
 std::shared_ptr<ExecutionEngine> g_current;
 
+// Hands the block back when the run it started has ended: the launch state
+// returns to idle and the run's token is wiped. Added after the provider's
+// observer, so that one has seen the whole run first.
+struct BlockRelease : IRunObserver {
+    explicit BlockRelease(LaunchInfoBlock* b) : block(b) {}
+    void RunEnded(const RunSummary&) override
+    {
+        block->ClearRunToken();
+        block->SetLaunchState(LaunchIdle);
+    }
+    LaunchInfoBlock* block;
+};
+
 int StartRunFromBlock(LaunchInfoBlock* block)
 {
     if (!block)
         return 0;
     const quint32 window = block->progressWindow;
+    if (block->LaunchState() == LaunchCheckingAgents) {
+        // This computer is the only agent: the engine plays every tester here.
+        SendProgressLine(window, ProgressLine,
+                         QStringLiteral("Agent on this computer: ready to play %1 virtual tester(s).")
+                             .arg(std::max(0, block->agentCheckUserCount)));
+        block->SetLaunchState(LaunchIdle);
+        return 1;
+    }
     const RunInput input = RunInputFromBlock(*block);
     std::shared_ptr<IRunObserver> observer;
     ObserverProvider provider;
@@ -1217,11 +1228,13 @@ int StartRunFromBlock(LaunchInfoBlock* block)
     }
     if (provider)
         observer = provider(input, *block);
-    auto engine = std::shared_ptr<ExecutionEngine>(new ExecutionEngine(), [observer](ExecutionEngine* e) {
-        delete e; // the run has ended; its observer may go now
+    auto release = std::make_shared<BlockRelease>(block);
+    auto engine = std::shared_ptr<ExecutionEngine>(new ExecutionEngine(), [observer, release](ExecutionEngine* e) {
+        delete e; // the run has ended; its observers may go now
     });
     if (observer)
         engine->AddObserver(observer.get());
+    engine->AddObserver(release.get());
     QString error;
     if (!engine->Start(input, &error)) {
         SendProgressLine(window, ProgressError, error);
@@ -1242,6 +1255,21 @@ int StartRunFromBlock(LaunchInfoBlock* block)
 void InstallExecutionEngine()
 {
     VxLaunchLibrary().SetRunStarter(&StartRunFromBlock);
+    static std::once_flag once;
+    std::call_once(once, [] { qAddPostRoutine(&EndCurrentRun); });
+}
+
+void EndCurrentRun()
+{
+    std::shared_ptr<ExecutionEngine> run;
+    {
+        std::lock_guard lock(g_launchMutex);
+        run.swap(g_current);
+    }
+    if (run) {
+        run->Cancel();
+        run->Wait();
+    }
 }
 
 void SetObserverProvider(ObserverProvider provider)

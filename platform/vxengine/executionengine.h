@@ -92,6 +92,10 @@ void SetObserverProvider(ObserverProvider provider);
 // The run the launch library started last (null before the first); the
 // launch worker waits for it, stops or cancels it.
 std::shared_ptr<ExecutionEngine> CurrentRun();
+// Cancels the current run, waits until its log is complete and lets go of
+// it. InstallExecutionEngine arranges for this to happen when the
+// application object goes; the program may call it earlier.
+void EndCurrentRun();
 
 // The run input a block names: launch file in its run folder, its suite file
 // and script folder.

@@ -337,8 +337,16 @@ class PlanBuilder
                 return false;
             m_plan.groups.push_back(std::move(group));
         }
-        for (const auto& sp : m_suite.syncPoints)
-            m_plan.syncPoints.push_back(SyncPoint{sp->name, qint64(std::max(0, sp->timeout)) * 1000});
+        for (const auto& sp : m_suite.syncPoints) {
+            SyncPoint point;
+            point.name = sp->name;
+            point.timeoutMs = qint64(std::max(0, sp->timeout)) * 1000;
+            point.staggered = sp->releaseType == 1;
+            const qint64 first = qint64(std::max(0, sp->restartOrMin)) * 1000;
+            (point.staggered ? point.minMs : point.restartMs) = first;
+            point.maxMs = std::max(first, qint64(std::max(0, sp->maxTime)) * 1000);
+            m_plan.syncPoints.push_back(point);
+        }
         m_plan.seed = m_suite.runOptions.seed != 0 ? uint32_t(m_suite.runOptions.seed) : 1;
         m_plan.suppressDelays = m_suite.runOptions.suppressDelays != 0;
         return true;

@@ -11,6 +11,11 @@ MasterLogStream::MasterLogStream(size_t capacity) : m_capacity(std::max<size_t>(
 
 MasterLogStream::~MasterLogStream()
 {
+    StopWriter();
+}
+
+void MasterLogStream::StopWriter()
+{
     {
         std::lock_guard lock(m_mutex);
         m_closing = true;
@@ -92,14 +97,7 @@ void MasterLogStream::WriterLoop()
 
 bool MasterLogStream::Finish()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_closing = true;
-    }
-    m_notEmpty.notify_all();
-    m_notFull.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    StopWriter(); // the writer drains the queue before it ends
     std::vector<MasterLogLoadPoint> load;
     {
         std::lock_guard lock(m_loadMutex);

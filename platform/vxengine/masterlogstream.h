@@ -45,6 +45,7 @@ class MasterLogStream
 
   private:
     void WriterLoop();
+    void StopWriter();
 
     MasterLogWriter m_writer;
     const size_t m_capacity;

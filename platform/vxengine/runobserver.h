@@ -8,6 +8,8 @@
 // thread that drives the run; an observer must be thread-safe and quick: it
 // is called inline on the path the virtual testers take, so anything slow
 // (a datastore write, a file) belongs on a thread of the observer's own.
+// Never wait for the interface thread here (a synchronous message, a
+// blocking queued call): that thread may be waiting for the run to end.
 // Times are milliseconds after the run's start.
 
 #include <QString>

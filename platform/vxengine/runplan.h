@@ -63,6 +63,11 @@ struct Group {
 struct SyncPoint {
     QString name;
     int64_t timeoutMs = 0; // 0: waits for every taking part tester
+    // Released together: every tester goes on restartMs after the release.
+    // Staggered: each one a random time from minMs to maxMs after it.
+    bool staggered = false;
+    int64_t restartMs = 0;
+    int64_t minMs = 0, maxMs = 0;
 };
 
 // Options a script's runs take from the option files.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <thread>
 
 using namespace enginetest;
@@ -167,8 +168,51 @@ TEST(ExecutionEngine, SyncPointReleasesWhenEveryTesterArrives)
         EXPECT_GE(r->firstSent, lastBefore);
     std::lock_guard lock(recorder.mutex);
     ASSERT_EQ(recorder.releases.size(), 1u);
-    EXPECT_EQ(recorder.releases[0].first, 3u); // the last one in goes on by itself
+    EXPECT_EQ(recorder.releases[0].first, 4u);
     EXPECT_FALSE(recorder.releases[0].second);
+}
+
+TEST(ExecutionEngine, SyncPointReleasesTogetherAfterItsRestartTimeOrStaggered)
+{
+    struct Case {
+        const char* what;
+        vxengine::SyncPoint rule;
+        uint32_t atLeast, below; // after the release
+        bool spread;
+    };
+    vxengine::SyncPoint together{QStringLiteral("Meet")};
+    together.restartMs = 500;
+    vxengine::SyncPoint staggered{QStringLiteral("Meet")};
+    staggered.staggered = true;
+    staggered.minMs = 200;
+    staggered.maxMs = 800;
+    const Case cases[] = {{"together", together, 500, 1500, false}, {"staggered", staggered, 200, 1800, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vxengine::Plan plan;
+        plan.scripts.insert(QStringLiteral("A"), Script("A", "sync Meet\nrequest After duration 1 outcome pass\n"));
+        plan.groups.push_back(GroupOf("G", 6, {ScriptNode("A")}));
+        plan.syncPoints.push_back(c.rule);
+        Recorder recorder;
+        PlayedRun run;
+        Play(run, plan, {}, &recorder);
+        ASSERT_TRUE(run.log.ok) << run.log.error;
+        ASSERT_EQ(run.log.records.size(), 6u);
+        uint32_t released = 0;
+        {
+            std::lock_guard lock(recorder.mutex);
+            ASSERT_EQ(recorder.releases.size(), 1u);
+            released = recorder.releaseTimes[0];
+        }
+        std::set<uint32_t> starts;
+        for (const MasterLogRecord& r : run.log.records) {
+            EXPECT_GE(r.firstSent, released + c.atLeast);
+            EXPECT_LT(r.firstSent, released + c.below);
+            starts.insert(r.firstSent);
+        }
+        if (c.spread)
+            EXPECT_GT(starts.size(), 1u);
+    }
 }
 
 TEST(ExecutionEngine, SyncPointTimeoutReleasesThoseWaiting)
@@ -193,6 +237,9 @@ TEST(ExecutionEngine, SyncPointTimeoutReleasesThoseWaiting)
     std::lock_guard lock(recorder.mutex);
     ASSERT_GE(recorder.releases.size(), 1u);
     EXPECT_TRUE(recorder.releases[0].second);
+    // The run took over a second: rates came once a second at least once.
+    EXPECT_GE(recorder.rateCalls, 1);
+    EXPECT_LE(recorder.maxActive, 2u);
 }
 
 // Which script each selection ran, per tester, in order.
@@ -363,7 +410,7 @@ TEST(ExecutionEngine, StopAndCancelMidRunKeepAReadableLog)
         vxengine::Plan plan;
         plan.scripts.insert(QStringLiteral("Long"),
                             Script("Long", "request Quick duration 5 outcome pass\nthink 0.02\n"
-                                           "request Slow duration 400 outcome pass\nthink 30\n"
+                                           "request Slow duration 2000 outcome pass\nthink 30\n"
                                            "request Never duration 1 outcome pass\nsync Wait\n"));
         plan.syncPoints.push_back({QStringLiteral("Wait"), 0});
         plan.scripts.insert(QStringLiteral("Waiter"), Script("Waiter", "sync Wait\nrequest Never duration 1 outcome pass\n"));
@@ -441,6 +488,8 @@ TEST(ExecutionEngine, RefusesWhatCannotBePlayed)
     const Case cases[] = {
         {"a script that is missing", [](vxengine::Plan& p) { p.groups.push_back(GroupOf("G", 1, {ScriptNode("Gone")})); },
          log, "The test script \"Gone\" of group \"G\" was not found."},
+        {"no testers", [](vxengine::Plan& p) { p.groups.push_back(GroupOf("G", 0, {})); }, log,
+         "The suite has no virtual testers to play: its groups have no users."},
         {"no master log path", [](vxengine::Plan&) {}, QString(), "The run has no master log path."},
         {"a master log folder that cannot be made", [](vxengine::Plan&) {},
          QStringLiteral("/proc/no/such/folder/master.log"), "Unable to write /proc/no/such/folder/master.log"},
@@ -501,4 +550,25 @@ TEST(ExecutionEngine, PerformanceReportReadsTheLogTheEngineWrote)
         EXPECT_NEAR(row.dMean, truth[row.name].first / truth[row.name].second, 0.0005 + 1e-12);
         EXPECT_GE(row.dMean, asked.at(row.name) - 1e-9);
     }
+}
+
+TEST(ExecutionEngine, TransactorForADurationEndsByTheClock)
+{
+    // Passes of no time at no interval: the duration alone ends them.
+    vxengine::Plan plan;
+    plan.scripts.insert(QStringLiteral("A"), Script("A", "verify Seen expect pass\n"));
+    vxengine::Node tr;
+    tr.kind = NodeKind::Transactor;
+    tr.durationMs = 300;
+    tr.intervalMs = 0;
+    tr.children.push_back(Selector(NodeKind::Sequence, 1, {ScriptNode("A")}));
+    plan.groups.push_back(GroupOf("G", 1, {tr}));
+    QTemporaryDir dir;
+    vxengine::ExecutionEngine engine;
+    QString error;
+    ASSERT_TRUE(engine.Start(std::move(plan), dir.filePath(QStringLiteral("master.log")), &error));
+    ASSERT_TRUE(engine.Wait(60000));
+    EXPECT_EQ(engine.Summary().end, vxengine::RunSummary::End::Completed);
+    EXPECT_GT(engine.Summary().commands, 0u);
+    EXPECT_GE(engine.Summary().durationMs, 300u);
 }

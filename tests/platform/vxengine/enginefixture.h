@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -123,6 +124,14 @@ struct Recorder : vxengine::IRunObserver {
         std::lock_guard l(mutex);
         releases.push_back({n, timedOut});
         releaseTimes.push_back(at);
+    }
+    int rateCalls = 0;
+    uint32_t maxActive = 0;
+    void TransactionRates(const std::vector<uint32_t>&, uint32_t activeTesters, uint32_t) override
+    {
+        std::lock_guard l(mutex);
+        ++rateCalls;
+        maxActive = std::max(maxActive, activeTesters);
     }
     void RunEnded(const vxengine::RunSummary& s) override { std::lock_guard l(mutex); ++ended; summary = s; }
 };

@@ -291,11 +291,22 @@ TEST(EngineLaunchInput, StartRunPlaysThePreparedRunThroughTheLaunchLibrary)
         return std::shared_ptr<vxengine::IRunObserver>(&recorder, [](vxengine::IRunObserver*) {});
     });
     vxengine::InstallExecutionEngine();
+    // An agent check: this computer is the only agent; nothing is played.
+    block.SetLaunchState(LaunchCheckingAgents);
+    EXPECT_EQ(VxLaunchLibrary().StartRun(&block), 1);
+    EXPECT_EQ(block.LaunchState(), LaunchIdle);
+    EXPECT_EQ(provided, 0);
+
+    block.SetLaunchState(LaunchRunning);
+    ASSERT_TRUE(LaunchInfoBlock::SetText(block.runToken, QStringLiteral("token-of-the-run")));
     ASSERT_EQ(VxLaunchLibrary().StartRun(&block), 1);
     const auto run = vxengine::CurrentRun();
     ASSERT_TRUE(run);
     ASSERT_TRUE(run->Wait(60000));
     EXPECT_EQ(provided, 1);
+    // The run hands the block back: idle again, its token wiped.
+    EXPECT_EQ(block.LaunchState(), LaunchIdle);
+    EXPECT_EQ(LaunchInfoBlock::Text(block.runToken), QString());
     const vxengine::RunSummary s = run->Summary();
     EXPECT_EQ(s.end, vxengine::RunSummary::End::Completed);
     EXPECT_EQ(s.masterLogPath, folder.logs + QStringLiteral("/master.log"));
@@ -325,6 +336,8 @@ TEST(EngineLaunchInput, StartRunPlaysThePreparedRunThroughTheLaunchLibrary)
         std::lock_guard lock(recorder.mutex);
         EXPECT_EQ(recorder.ended, 1);
     }
+    vxengine::EndCurrentRun();
+    EXPECT_FALSE(vxengine::CurrentRun());
     vxengine::SetObserverProvider(nullptr);
     VxLaunchLibrary().SetRunStarter(nullptr);
 }
