@@ -353,11 +353,11 @@ bool CLaunchViewThread::PrepareRun(const QString& suitePath)
     m_preparer->SetDatastore(m_catalog.get());
     m_preparer->SetLaunchInfoBlock(&Block());
     m_preparer->SetLineSink([this](const QString& line) { Send(line); });
-    if (m_settings.resources)
-        m_preparer->SetResources(*m_settings.resources);
+    if (m_requestSettings.resources)
+        m_preparer->SetResources(*m_requestSettings.resources);
     m_preparer->m_ignoreConfigurations =
-        (m_preparer->m_ignoreConfigurations & ~0xFF) | (m_settings.ignoreConfigurations ? 1 : 0);
-    m_preparer->m_codeCoverageMode = m_settings.codeCoverageMode;
+        (m_preparer->m_ignoreConfigurations & ~0xFF) | (m_requestSettings.ignoreConfigurations ? 1 : 0);
+    m_preparer->m_codeCoverageMode = m_requestSettings.codeCoverageMode;
     return m_preparer->Prepare(suitePath);
 }
 
@@ -407,6 +407,10 @@ void CLaunchViewThread::HandleRequest(const SuiteCheckRequest& request)
     const qint32 mode = request.mode;
     if (request.launchWindow)
         m_hView = request.launchWindow;
+    {
+        std::lock_guard lock(m_settingsMutex);
+        m_requestSettings = m_settings;
+    }
 
     // 1. The suite, on this thread's own connection.
     vex::runprep::Suite suite;

@@ -331,6 +331,20 @@ TEST_P(LaunchWindowTest, ASuiteWithErrorsStopsWithTheLineOfItsModeAndStartsNothi
     EXPECT_EQ(lines.value(summary + 1), QString());
     EXPECT_EQ(lines.value(summary + 2), QStringLiteral("THIS SUITE CANNOT BE RUN UNTIL ERRORS ARE REPAIRED"));
     EXPECT_TRUE(PumpUntil([] { return GetLaunchState() == LaunchIdle; }));
+
+    // A suite the datastore does not know: the server's text, in a box.
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.ExpectContaining(QStringLiteral("No such suite"));
+        auto request = std::make_unique<SuiteCheckRequest>();
+        request->launchWindow = View()->GetSafeHwnd();
+        request->suiteName = QStringLiteral("No such suite");
+        const int handled = CLaunchViewThread::RequestsHandled();
+        LaunchWindowLauncher().Post(std::move(request));
+        ASSERT_TRUE(WaitForRequests(handled));
+        EXPECT_TRUE(boxes.AllShown());
+        EXPECT_EQ(GetLaunchState(), LaunchIdle);
+    }
     CloseLaunchWindow();
     ASSERT_TRUE(PumpUntil([&] { return View() == nullptr; }));
 
@@ -499,6 +513,22 @@ TEST_P(LaunchViewTest, LinesWrapADoubleClickOpensTheScriptLineAndTheWindowShowsT
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
         QApplication::processEvents();
     };
+    // The GUI compiler's messages: a line per message (number 53 shows line
+    // 0) counted by type, and its "done".
+    view->SetCompilerSource(QStringLiteral("Login"));
+    const UINT compiler = RegisterWindowMessage(QLatin1String(kCompilerMessageName));
+    view->Link()->compileDone = false;
+    LaunchCompilerMessage warning;
+    warning.type = 20;
+    warning.number = 53;
+    warning.line = 9;
+    warning.text = "value never used\r\nsecond line";
+    ::SendMessage(view->GetSafeHwnd(), compiler, CompilerMessageLine, reinterpret_cast<LPARAM>(&warning));
+    ::SendMessage(view->GetSafeHwnd(), compiler, CompilerMessageDone, 0);
+    EXPECT_EQ(Lines(list).last(), QStringLiteral("Login(0) Warning: value never used"));
+    EXPECT_EQ(view->WarningCount(), 1);
+    EXPECT_TRUE(view->Link()->compileDone.load());
+
     doubleClick(int(lines.size()) - 1);
     EXPECT_TRUE(m_commands.isEmpty());
     doubleClick(int(lines.indexOf(QStringLiteral("login.s(12) Error: unknown command"))));
