@@ -21,6 +21,7 @@
 #include "suiteedit/suitesettingscommands.h"
 #include "tpreports/reporttcanaltemplate.h"
 #include "platform/vxlaunch/vxlaunchlibrary.h"
+#include "platform/vxengine/executionengine.h"
 #include "tpreports/distreport.h"
 #include "tpreports/reportformtemplates.h"
 #include "tpreports/resultdistribution.h"
@@ -155,6 +156,8 @@ void RegisterFullClient()
     // The launch window: Check Suite, Check Agents and runs of the suite
     // component go to its worker thread (in place of the recorder).
     RegisterLaunchWindow();
+    // Runs play on this machine through our execution engine.
+    vxengine::InstallExecutionEngine();
 }
 
 void AddFullClientMenus(CMainFrame& frame)

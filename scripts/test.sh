@@ -35,6 +35,9 @@ if [ "${CASEWRIGHT_SKIP_SANITIZE:-0}" != 1 ]; then
     -DCASEWRIGHT_BUILD_BENCH=OFF
   cmake --build build-tsan -j "$JOBS" --target monitor_tests
   TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/monitor/monitor_tests
+  # The execution engine: worker threads, the log writer and the driver.
+  cmake --build build-tsan -j "$JOBS" --target vxengine_tests
+  TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/platform/vxengine/vxengine_tests
 fi
 
 # Tests that measure a latency against the clock (cancel within 100 ms,

@@ -72,6 +72,8 @@ int CVxLaunchLibrary::CheckScriptAndCompile(LaunchInfoBlock* block)
 
 int CVxLaunchLibrary::StartRun(LaunchInfoBlock* block)
 {
+    if (m_runStarter)
+        return m_runStarter(block);
     if (block)
         SendProgressLine(block->progressWindow, ProgressError,
                          QStringLiteral("No execution engine is installed: the run was not started."));

@@ -1,8 +1,9 @@
 #pragma once
 // Our launch library: compiles and checks virtual-user scripts with
 // casewright-vuc and turns its output into progress lines. Starting runs
-// belongs to the execution engine, which this build does not have yet:
-// StartRun reports that and starts nothing. The full client installs it with
+// belongs to the execution engine (platform/vxengine), which installs itself
+// as the run starter (vxengine::InstallExecutionEngine); without one StartRun
+// reports that and starts nothing. The full client installs the library with
 // SetLaunchLibrary(&VxLaunchLibrary()) and the survey stand-in with
 // SetSurveyLibrary(&VxSurveyLibrary()).
 
@@ -10,6 +11,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class CVxLaunchLibrary : public ILaunchLibrary
@@ -26,6 +28,13 @@ class CVxLaunchLibrary : public ILaunchLibrary
 
     // Longest time one compile may take.
     int m_timeoutMs = 120000;
+
+    // What StartRun hands the block to (null: no engine installed).
+    using RunStarter = std::function<int(LaunchInfoBlock* block)>;
+    void SetRunStarter(RunStarter starter) { m_runStarter = std::move(starter); }
+
+  private:
+    RunStarter m_runStarter;
 };
 
 class CVxSurveyLibrary : public ISurveyLibrary
