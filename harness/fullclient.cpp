@@ -153,11 +153,11 @@ void RegisterFullClient()
     // agent checks.
     SetLaunchLibrary(&VxLaunchLibrary());
     SetSurveyLibrary(&VxSurveyLibrary());
+    // Runs play on this machine through our execution engine.
+    vxengine::InstallExecutionEngine();
     // The launch window: Check Suite, Check Agents and runs of the suite
     // component go to its worker thread (in place of the recorder).
     RegisterLaunchWindow();
-    // Runs play on this machine through our execution engine.
-    vxengine::InstallExecutionEngine();
 }
 
 void AddFullClientMenus(CMainFrame& frame)
