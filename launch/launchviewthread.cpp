@@ -544,6 +544,15 @@ void CLaunchViewThread::HandleRequest(const SuiteCheckRequest& request)
     if (mode == SuiteCheckModeRun && !failed && !StopRequested()) {
         block.SetLaunchState(LaunchRunning);
         block.progressWindow = quint32(reinterpret_cast<std::uintptr_t>(m_hView));
+        // Without a script folder of its own, a run plays its scripts from
+        // the folder of the first test-script source it uses.
+        if (block.scriptFolder[0] == '\0')
+            for (const QString& record : m_preparer->m_sourceRecords)
+                if (const QString folder = record.section(QLatin1Char(';'), 2, 2);
+                    !folder.isEmpty() && folder != QLatin1String("NOT_APPLICABLE")) {
+                    LaunchInfoBlock::SetText(block.scriptFolder, folder);
+                    break;
+                }
         launchcompile::CompileInputs inputs;
         inputs.suiteFilePath = suitePath;
         inputs.scriptFolder = LaunchInfoBlock::Text(block.scriptFolder);

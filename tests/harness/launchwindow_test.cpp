@@ -8,6 +8,10 @@
 #include "launch/launchstate.h"
 #include "launch/launchwindow.h"
 #include "launch/suitefilecheck.h"
+#include "platform/analyzer/analyzerparams.h"
+#include "platform/analyzer/anareportoutputdata.h"
+#include "platform/analyzer/loadtestreportdef.h"
+#include "platform/vxengine/executionengine.h"
 #include "platform/win/mdichildwnd.h"
 #include "platform/win/scriptedmessageboxes.h"
 #include "platform/win/winapi.h"
@@ -30,6 +34,8 @@
 #include <QPushButton>
 
 #include <condition_variable>
+#include <map>
+#include <set>
 
 #include <atomic>
 #include <mutex>
@@ -547,6 +553,79 @@ TEST_P(LaunchViewTest, LinesWrapADoubleClickOpensTheScriptLineAndTheWindowShowsT
     EXPECT_EQ(list->width(), form->width());
     EXPECT_EQ(view->CancelButton()->geometry().right(), form->width() - 5 - 1);
     EXPECT_EQ(view->CancelButton()->geometry().bottom(), form->height() - 5 - 1);
+}
+
+// The demo's load test through the launch window and the execution engine:
+// it runs to its end, its test log holds the run, and the Performance
+// report of its master log gives each request's mean within 5% of the
+// duration its script asks for.
+TEST_P(LaunchViewTest, TheDemoLoadTestRunsToItsEndAndItsPerformanceReportMatchesTheScripts)
+{
+    // The program's own launch library, which hands runs to the engine; it
+    // serves where its compiler is.
+    qputenv("VELT_VXHOME", QByteArray(CW_BINARY_DIR "/app"));
+    struct Unset {
+        ~Unset() { qunsetenv("VELT_VXHOME"); }
+    } unset;
+    SetLaunchLibrary(m_previousLibrary);
+    const int handled = CLaunchViewThread::RequestsHandled();
+    LaunchWindowLauncher().Launch(RunOf(QStringLiteral("Load - shop demo")));
+    ASSERT_TRUE(WaitForRequests(handled)) << Shown();
+    const std::shared_ptr<vxengine::ExecutionEngine> run = vxengine::CurrentRun();
+    ASSERT_NE(run, nullptr) << Shown();
+    ASSERT_TRUE(run->Wait(120000));
+    const vxengine::RunSummary summary = run->Summary();
+    EXPECT_EQ(summary.end, vxengine::RunSummary::End::Completed) << summary.error.toStdString();
+    EXPECT_EQ(summary.testers, 5u);
+    EXPECT_EQ(summary.testersDone, 5u);
+    EXPECT_EQ(summary.failures, 0u);
+    ASSERT_TRUE(summary.masterLogWritten) << summary.error.toStdString();
+    // The launch is over once the run has handed the block back.
+    EXPECT_TRUE(PumpUntil([] { return GetLaunchState() == LaunchIdle; }, 30000));
+    EXPECT_EQ(TheLaunchInfoBlock().runToken[0], '\0');
+    // The run's test log holds its events.
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            try {
+                const auto log = m_app->m_spServer->LogByNames(QStringLiteral("Launch build"), QStringLiteral("Runs"),
+                                                               QStringLiteral("Run 4"));
+                return log && log->EventCount() > 0;
+            } catch (const vex::_com_error&) {
+                return false;
+            }
+        },
+        30000));
+
+    CLoadTestReportDef def(ANA_PERFORMANCE);
+    CAnaReportOutput out;
+    const QString work = m_dir.filePath(QStringLiteral("performance"));
+    QDir().mkpath(work);
+    out.szWorkDir = work.toStdString();
+    out.szInputPath = summary.masterLogPath.toStdString();
+    AnalyzerParams params;
+    params.pDefinition = &def;
+    params.pOutput = &out;
+    RunAnalyzer(&params);
+    ASSERT_EQ(params.nResult, 0) << params.szMessage;
+    ASSERT_TRUE(out.szGrpFile);
+    CAnaReportOutputData data;
+    ASSERT_TRUE(data.ReadFile(*out.szGrpFile)) << data.error();
+    // What the scripts ask for, in seconds.
+    const std::map<std::string, double> asked = {{"GET_/catalogue", 0.200}, {"GET_/item/7", 0.100},
+                                                 {"GET_/search", 0.150},    {"POST_/cart", 0.120},
+                                                 {"POST_/pay", 0.300}};
+    std::set<std::string> seen;
+    for (const auto& row : data.ppRows) {
+        if (!asked.count(row.name))
+            continue;
+        SCOPED_TRACE(row.name);
+        seen.insert(row.name);
+        EXPECT_GT(row.nNum, 0);
+        EXPECT_NEAR(row.dMean, asked.at(row.name), asked.at(row.name) * 0.05);
+    }
+    // Browsers always browse; the random choice may skip the search.
+    for (const char* name : {"GET_/catalogue", "GET_/item/7", "POST_/cart", "POST_/pay"})
+        EXPECT_TRUE(seen.count(name)) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, LaunchViewTest, ::testing::Values(vextest::Kind::Sqlite),
