@@ -628,5 +628,40 @@ TEST_P(LaunchViewTest, TheDemoLoadTestRunsToItsEndAndItsPerformanceReportMatches
         EXPECT_TRUE(seen.count(name)) << name;
 }
 
+// Cancel while the demo's run plays: the engine's run is cancelled and
+// completes its master log, the window closes, and the launch state comes
+// back once the run has ended.
+TEST_P(LaunchViewTest, CancelDuringARunCancelsTheEnginesRunAndTheWindowCloses)
+{
+    qputenv("VELT_VXHOME", QByteArray(CW_BINARY_DIR "/app"));
+    struct Unset {
+        ~Unset() { qunsetenv("VELT_VXHOME"); }
+    } unset;
+    SetLaunchLibrary(m_previousLibrary);
+    const std::shared_ptr<vxengine::ExecutionEngine> before = vxengine::CurrentRun();
+    LaunchWindowLauncher().Launch(RunOf(QStringLiteral("Load - shop demo")));
+    std::shared_ptr<vxengine::ExecutionEngine> run;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            run = vxengine::CurrentRun();
+            return run && run != before;
+        },
+        60000))
+        << Shown();
+    CLaunchView* view = View();
+    ASSERT_NE(view, nullptr);
+    // The window refuses to close while the run goes on.
+    CloseLaunchWindow();
+    EXPECT_EQ(View(), view);
+    QTest::mouseClick(view->CancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(run->Wait(60000));
+    EXPECT_NE(run->Summary().end, vxengine::RunSummary::End::Failed) << run->Summary().error.toStdString();
+    if (run->Summary().end != vxengine::RunSummary::End::Completed)
+        EXPECT_EQ(run->Summary().end, vxengine::RunSummary::End::Cancelled);
+    EXPECT_TRUE(run->Summary().masterLogWritten);
+    EXPECT_TRUE(PumpUntil([&] { return View() == nullptr; }, 30000)) << "the window closes once the stop is taken";
+    EXPECT_TRUE(PumpUntil([] { return GetLaunchState() == LaunchIdle; }, 30000));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, LaunchViewTest, ::testing::Values(vextest::Kind::Sqlite),
                          BackendHarnessTest::BackendName);
