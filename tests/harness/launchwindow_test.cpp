@@ -8,9 +8,6 @@
 #include "launch/launchstate.h"
 #include "launch/launchwindow.h"
 #include "launch/suitefilecheck.h"
-#include "platform/analyzer/analyzerparams.h"
-#include "platform/analyzer/anareportoutputdata.h"
-#include "platform/analyzer/loadtestreportdef.h"
 #include "platform/vxengine/executionengine.h"
 #include "platform/win/mdichildwnd.h"
 #include "platform/win/scriptedmessageboxes.h"
@@ -24,6 +21,7 @@
 #include "suite/suiteitemkind.h"
 #include "suite/suitetree.h"
 #include "suite/useroption.h"
+#include "tests/common/performancereport.h"
 #include "tests/common/screenshot.h"
 
 #include <QDir>
@@ -205,6 +203,7 @@ class LaunchWindowTest : public BackendHarnessTest
             SetLaunchLibrary(m_previousLibrary);
             CLaunchView::SetScriptCommandSender(m_previousSender);
         }
+        qunsetenv("VELT_VXHOME");
         m_gate.Open();
         // Every worker thread has ended and been deleted.
         EXPECT_TRUE(PumpUntil([] { return CLaunchViewThread::LiveThreads() == 0; }, 30000));
@@ -264,6 +263,14 @@ class LaunchWindowTest : public BackendHarnessTest
         if (log)
             *log = launch.log;
         return launch;
+    }
+
+    // The program's own launch library, which hands runs to the execution
+    // engine; it serves where its compiler is (TearDown lets go of that).
+    void UseTheEngine()
+    {
+        qputenv("VELT_VXHOME", QByteArray(CW_BINARY_DIR "/app"));
+        SetLaunchLibrary(m_previousLibrary);
     }
 
     // Closes the launch window as the title bar's close button does.
@@ -561,13 +568,7 @@ TEST_P(LaunchViewTest, LinesWrapADoubleClickOpensTheScriptLineAndTheWindowShowsT
 // duration its script asks for.
 TEST_P(LaunchViewTest, TheDemoLoadTestRunsToItsEndAndItsPerformanceReportMatchesTheScripts)
 {
-    // The program's own launch library, which hands runs to the engine; it
-    // serves where its compiler is.
-    qputenv("VELT_VXHOME", QByteArray(CW_BINARY_DIR "/app"));
-    struct Unset {
-        ~Unset() { qunsetenv("VELT_VXHOME"); }
-    } unset;
-    SetLaunchLibrary(m_previousLibrary);
+    UseTheEngine();
     const int handled = CLaunchViewThread::RequestsHandled();
     LaunchWindowLauncher().Launch(RunOf(QStringLiteral("Load - shop demo")));
     ASSERT_TRUE(WaitForRequests(handled)) << Shown();
@@ -596,20 +597,8 @@ TEST_P(LaunchViewTest, TheDemoLoadTestRunsToItsEndAndItsPerformanceReportMatches
         },
         30000));
 
-    CLoadTestReportDef def(ANA_PERFORMANCE);
-    CAnaReportOutput out;
-    const QString work = m_dir.filePath(QStringLiteral("performance"));
-    QDir().mkpath(work);
-    out.szWorkDir = work.toStdString();
-    out.szInputPath = summary.masterLogPath.toStdString();
-    AnalyzerParams params;
-    params.pDefinition = &def;
-    params.pOutput = &out;
-    RunAnalyzer(&params);
-    ASSERT_EQ(params.nResult, 0) << params.szMessage;
-    ASSERT_TRUE(out.szGrpFile);
     CAnaReportOutputData data;
-    ASSERT_TRUE(data.ReadFile(*out.szGrpFile)) << data.error();
+    ASSERT_TRUE(RunPerformanceReport(summary.masterLogPath, m_dir.filePath(QStringLiteral("performance")), data));
     // What the scripts ask for, in seconds.
     const std::map<std::string, double> asked = {{"GET_/catalogue", 0.200}, {"GET_/item/7", 0.100},
                                                  {"GET_/search", 0.150},    {"POST_/cart", 0.120},
@@ -633,11 +622,7 @@ TEST_P(LaunchViewTest, TheDemoLoadTestRunsToItsEndAndItsPerformanceReportMatches
 // back once the run has ended.
 TEST_P(LaunchViewTest, CancelDuringARunCancelsTheEnginesRunAndTheWindowCloses)
 {
-    qputenv("VELT_VXHOME", QByteArray(CW_BINARY_DIR "/app"));
-    struct Unset {
-        ~Unset() { qunsetenv("VELT_VXHOME"); }
-    } unset;
-    SetLaunchLibrary(m_previousLibrary);
+    UseTheEngine();
     const std::shared_ptr<vxengine::ExecutionEngine> before = vxengine::CurrentRun();
     LaunchWindowLauncher().Launch(RunOf(QStringLiteral("Load - shop demo")));
     std::shared_ptr<vxengine::ExecutionEngine> run;
