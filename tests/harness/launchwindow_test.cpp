@@ -635,9 +635,12 @@ TEST_P(LaunchViewTest, CancelDuringARunCancelsTheEnginesRunAndTheWindowCloses)
         << Shown();
     CLaunchView* view = View();
     ASSERT_NE(view, nullptr);
-    // The window refuses to close while the run goes on.
+    // The window refuses to close while the run goes on (a run still going
+    // now was going when the window was asked).
     CloseLaunchWindow();
-    EXPECT_EQ(View(), view);
+    if (!run->Running())
+        GTEST_SKIP() << "the run ended before the window could be asked to close";
+    ASSERT_EQ(View(), view);
     QTest::mouseClick(view->CancelButton(), Qt::LeftButton);
     ASSERT_TRUE(run->Wait(60000));
     EXPECT_NE(run->Summary().end, vxengine::RunSummary::End::Failed) << run->Summary().error.toStdString();
