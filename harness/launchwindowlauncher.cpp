@@ -6,6 +6,7 @@
 #include "launch/launchstate.h"
 #include "launch/launchwindow.h"
 #include "platform/vex/comerror.h"
+#include "platform/vxengine/executionengine.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/winapi.h"
@@ -125,7 +126,6 @@ void CLaunchWindowLauncher::Launch(SuiteLaunch launch)
             LaunchInfoBlock::SetText(block.runFolder, runFolder) &&
             LaunchInfoBlock::SetText(block.logDirectory, runFolder) &&
             LaunchInfoBlock::SetText(block.logPath, NameOf(launch.log)) &&
-            LaunchInfoBlock::SetText(block.scriptFolder, server->DataFolder()) &&
             LaunchInfoBlock::SetText(block.projectPath, server->ProjectPath()) &&
             LaunchInfoBlock::SetText(block.projectPath2, server->ProjectPath()) &&
             LaunchInfoBlock::SetText(block.runToken, server->IssueLoginToken(kRunTokenSeconds));
@@ -169,6 +169,12 @@ void RegisterLaunchWindow()
     AfxRegisterHarnessTemplate(CreateLaunchTemplate);
     SetSuiteCheckLauncher(&LaunchWindowLauncher());
     SetLaunchEntry(&LaunchWindowLauncher());
+    // Cancel in the launch window of a run under way cancels the engine's
+    // run; what was logged stays.
+    CLaunchView::SetRunCanceller([] {
+        if (const std::shared_ptr<vxengine::ExecutionEngine> run = vxengine::CurrentRun())
+            run->Cancel();
+    });
     SetLaunchLoginSource([]() -> std::optional<LaunchLogin> {
         CZandorApp* app = AfxGetZandorApp();
         if (!app || !app->m_spServer || !app->m_spServer->IsLoggedIn())

@@ -353,11 +353,11 @@ bool CLaunchViewThread::PrepareRun(const QString& suitePath)
     m_preparer->SetDatastore(m_catalog.get());
     m_preparer->SetLaunchInfoBlock(&Block());
     m_preparer->SetLineSink([this](const QString& line) { Send(line); });
-    if (m_settings.resources)
-        m_preparer->SetResources(*m_settings.resources);
+    if (m_requestSettings.resources)
+        m_preparer->SetResources(*m_requestSettings.resources);
     m_preparer->m_ignoreConfigurations =
-        (m_preparer->m_ignoreConfigurations & ~0xFF) | (m_settings.ignoreConfigurations ? 1 : 0);
-    m_preparer->m_codeCoverageMode = m_settings.codeCoverageMode;
+        (m_preparer->m_ignoreConfigurations & ~0xFF) | (m_requestSettings.ignoreConfigurations ? 1 : 0);
+    m_preparer->m_codeCoverageMode = m_requestSettings.codeCoverageMode;
     return m_preparer->Prepare(suitePath);
 }
 
@@ -407,6 +407,10 @@ void CLaunchViewThread::HandleRequest(const SuiteCheckRequest& request)
     const qint32 mode = request.mode;
     if (request.launchWindow)
         m_hView = request.launchWindow;
+    {
+        std::lock_guard lock(m_settingsMutex);
+        m_requestSettings = m_settings;
+    }
 
     // 1. The suite, on this thread's own connection.
     vex::runprep::Suite suite;
@@ -540,6 +544,15 @@ void CLaunchViewThread::HandleRequest(const SuiteCheckRequest& request)
     if (mode == SuiteCheckModeRun && !failed && !StopRequested()) {
         block.SetLaunchState(LaunchRunning);
         block.progressWindow = quint32(reinterpret_cast<std::uintptr_t>(m_hView));
+        // Without a script folder of its own, a run plays its scripts from
+        // the folder of the first test-script source it uses.
+        if (block.scriptFolder[0] == '\0')
+            for (const QString& record : m_preparer->m_sourceRecords)
+                if (const QString folder = record.section(QLatin1Char(';'), 2, 2);
+                    !folder.isEmpty() && folder != QLatin1String("NOT_APPLICABLE")) {
+                    LaunchInfoBlock::SetText(block.scriptFolder, folder);
+                    break;
+                }
         launchcompile::CompileInputs inputs;
         inputs.suiteFilePath = suitePath;
         inputs.scriptFolder = LaunchInfoBlock::Text(block.scriptFolder);

@@ -101,7 +101,12 @@ class CLaunchViewThread : public CWinThread
     // the login and the document's settings.
     void SetWindows(HWND view, HWND frame);
     void SetLogin(std::optional<LaunchLogin> login) { m_login = std::move(login); }
-    void SetSettings(LaunchDocSettings settings) { m_settings = std::move(settings); }
+    // Any time: the settings the next request takes.
+    void SetSettings(LaunchDocSettings settings)
+    {
+        std::lock_guard lock(m_settingsMutex);
+        m_settings = std::move(settings);
+    }
     // The block the requests fill (the application's by default).
     void SetLaunchInfoBlock(LaunchInfoBlock* block) { m_block = block; }
 
@@ -150,7 +155,9 @@ class CLaunchViewThread : public CWinThread
     HWND m_hView = nullptr;
     HWND m_hFrame = nullptr;
     std::optional<LaunchLogin> m_login;
-    LaunchDocSettings m_settings;
+    std::mutex m_settingsMutex;
+    LaunchDocSettings m_settings; // guarded by m_settingsMutex
+    LaunchDocSettings m_requestSettings; // the copy the request in hand uses
     LaunchInfoBlock* m_block = nullptr;
     vex::IVexServerPtr m_server;
     QString m_loginError;

@@ -41,6 +41,7 @@ class CLaunchTemplate : public CMultiDocTemplate
 
 std::mutex g_senderMutex;
 CLaunchView::ScriptCommandSender g_sender;
+std::function<void()> g_runCanceller; // guarded by g_senderMutex
 
 UINT CompilerMessageId()
 {
@@ -132,6 +133,12 @@ CLaunchView::ScriptCommandSender CLaunchView::SetScriptCommandSender(ScriptComma
     ScriptCommandSender before = std::move(g_sender);
     g_sender = std::move(sender);
     return before;
+}
+
+void CLaunchView::SetRunCanceller(std::function<void()> canceller)
+{
+    std::lock_guard lock(g_senderMutex);
+    g_runCanceller = std::move(canceller);
 }
 
 CLauncherDoc* CLaunchView::GetLaunchDoc() const
@@ -285,6 +292,15 @@ void CLaunchView::OnCancel()
         return;
     if (m_pThread)
         m_pThread->RequestStop();
+    if (GetLaunchState() == LaunchRunning) {
+        std::function<void()> cancelRun;
+        {
+            std::lock_guard lock(g_senderMutex);
+            cancelRun = g_runCanceller;
+        }
+        if (cancelRun)
+            cancelRun();
+    }
     if (GetLaunchState() > LaunchIdle)
         SendToMainWindow(ProgressLine, QStringLiteral("CANCEL ACCEPTED ... ONE MOMENT PLEASE"));
     m_bCancelRequested = TRUE;

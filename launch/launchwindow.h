@@ -94,6 +94,9 @@ class CLaunchView : public CFormView
     using ScriptCommandSender = std::function<bool(int command, const QString& computer, const QString& text2,
                                                    const QString& script, int line)>;
     static ScriptCommandSender SetScriptCommandSender(ScriptCommandSender sender);
+    // What Cancel does to a run the launch library has started (state 12):
+    // the full client cancels the execution engine's run.
+    static void SetRunCanceller(std::function<void()> canceller);
 
     // The handlers (public for the tests that send the messages).
     LRESULT OnProgressLine(WPARAM wParam, LPARAM lParam);

@@ -8,6 +8,7 @@
 #include "launch/launchstate.h"
 #include "launch/launchwindow.h"
 #include "launch/suitefilecheck.h"
+#include "platform/vxengine/executionengine.h"
 #include "platform/win/mdichildwnd.h"
 #include "platform/win/scriptedmessageboxes.h"
 #include "platform/win/winapi.h"
@@ -20,6 +21,7 @@
 #include "suite/suiteitemkind.h"
 #include "suite/suitetree.h"
 #include "suite/useroption.h"
+#include "tests/common/performancereport.h"
 #include "tests/common/screenshot.h"
 
 #include <QDir>
@@ -30,6 +32,8 @@
 #include <QPushButton>
 
 #include <condition_variable>
+#include <map>
+#include <set>
 
 #include <atomic>
 #include <mutex>
@@ -199,6 +203,7 @@ class LaunchWindowTest : public BackendHarnessTest
             SetLaunchLibrary(m_previousLibrary);
             CLaunchView::SetScriptCommandSender(m_previousSender);
         }
+        qunsetenv("VELT_VXHOME");
         m_gate.Open();
         // Every worker thread has ended and been deleted.
         EXPECT_TRUE(PumpUntil([] { return CLaunchViewThread::LiveThreads() == 0; }, 30000));
@@ -258,6 +263,14 @@ class LaunchWindowTest : public BackendHarnessTest
         if (log)
             *log = launch.log;
         return launch;
+    }
+
+    // The program's own launch library, which hands runs to the execution
+    // engine; it serves where its compiler is (TearDown lets go of that).
+    void UseTheEngine()
+    {
+        qputenv("VELT_VXHOME", QByteArray(CW_BINARY_DIR "/app"));
+        SetLaunchLibrary(m_previousLibrary);
     }
 
     // Closes the launch window as the title bar's close button does.
@@ -331,6 +344,20 @@ TEST_P(LaunchWindowTest, ASuiteWithErrorsStopsWithTheLineOfItsModeAndStartsNothi
     EXPECT_EQ(lines.value(summary + 1), QString());
     EXPECT_EQ(lines.value(summary + 2), QStringLiteral("THIS SUITE CANNOT BE RUN UNTIL ERRORS ARE REPAIRED"));
     EXPECT_TRUE(PumpUntil([] { return GetLaunchState() == LaunchIdle; }));
+
+    // A suite the datastore does not know: the server's text, in a box.
+    {
+        CScriptedMessageBoxes boxes;
+        boxes.ExpectContaining(QStringLiteral("No such suite"));
+        auto request = std::make_unique<SuiteCheckRequest>();
+        request->launchWindow = View()->GetSafeHwnd();
+        request->suiteName = QStringLiteral("No such suite");
+        const int handled = CLaunchViewThread::RequestsHandled();
+        LaunchWindowLauncher().Post(std::move(request));
+        ASSERT_TRUE(WaitForRequests(handled));
+        EXPECT_TRUE(boxes.AllShown());
+        EXPECT_EQ(GetLaunchState(), LaunchIdle);
+    }
     CloseLaunchWindow();
     ASSERT_TRUE(PumpUntil([&] { return View() == nullptr; }));
 
@@ -499,6 +526,22 @@ TEST_P(LaunchViewTest, LinesWrapADoubleClickOpensTheScriptLineAndTheWindowShowsT
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
         QApplication::processEvents();
     };
+    // The GUI compiler's messages: a line per message (number 53 shows line
+    // 0) counted by type, and its "done".
+    view->SetCompilerSource(QStringLiteral("Login"));
+    const UINT compiler = RegisterWindowMessage(QLatin1String(kCompilerMessageName));
+    view->Link()->compileDone = false;
+    LaunchCompilerMessage warning;
+    warning.type = 20;
+    warning.number = 53;
+    warning.line = 9;
+    warning.text = "value never used\r\nsecond line";
+    ::SendMessage(view->GetSafeHwnd(), compiler, CompilerMessageLine, reinterpret_cast<LPARAM>(&warning));
+    ::SendMessage(view->GetSafeHwnd(), compiler, CompilerMessageDone, 0);
+    EXPECT_EQ(Lines(list).last(), QStringLiteral("Login(0) Warning: value never used"));
+    EXPECT_EQ(view->WarningCount(), 1);
+    EXPECT_TRUE(view->Link()->compileDone.load());
+
     doubleClick(int(lines.size()) - 1);
     EXPECT_TRUE(m_commands.isEmpty());
     doubleClick(int(lines.indexOf(QStringLiteral("login.s(12) Error: unknown command"))));
@@ -517,6 +560,95 @@ TEST_P(LaunchViewTest, LinesWrapADoubleClickOpensTheScriptLineAndTheWindowShowsT
     EXPECT_EQ(list->width(), form->width());
     EXPECT_EQ(view->CancelButton()->geometry().right(), form->width() - 5 - 1);
     EXPECT_EQ(view->CancelButton()->geometry().bottom(), form->height() - 5 - 1);
+}
+
+// The demo's load test through the launch window and the execution engine:
+// it runs to its end, its test log holds the run, and the Performance
+// report of its master log gives each request's mean within 5% of the
+// duration its script asks for.
+TEST_P(LaunchViewTest, TheDemoLoadTestRunsToItsEndAndItsPerformanceReportMatchesTheScripts)
+{
+    UseTheEngine();
+    const int handled = CLaunchViewThread::RequestsHandled();
+    LaunchWindowLauncher().Launch(RunOf(QStringLiteral("Load - shop demo")));
+    ASSERT_TRUE(WaitForRequests(handled)) << Shown();
+    const std::shared_ptr<vxengine::ExecutionEngine> run = vxengine::CurrentRun();
+    ASSERT_NE(run, nullptr) << Shown();
+    ASSERT_TRUE(run->Wait(120000));
+    const vxengine::RunSummary summary = run->Summary();
+    EXPECT_EQ(summary.end, vxengine::RunSummary::End::Completed) << summary.error.toStdString();
+    EXPECT_EQ(summary.testers, 5u);
+    EXPECT_EQ(summary.testersDone, 5u);
+    EXPECT_EQ(summary.failures, 0u);
+    ASSERT_TRUE(summary.masterLogWritten) << summary.error.toStdString();
+    // The launch is over once the run has handed the block back.
+    EXPECT_TRUE(PumpUntil([] { return GetLaunchState() == LaunchIdle; }, 30000));
+    EXPECT_EQ(TheLaunchInfoBlock().runToken[0], '\0');
+    // The run's test log holds its events.
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            try {
+                const auto log = m_app->m_spServer->LogByNames(QStringLiteral("Launch build"), QStringLiteral("Runs"),
+                                                               QStringLiteral("Run 4"));
+                return log && log->EventCount() > 0;
+            } catch (const vex::_com_error&) {
+                return false;
+            }
+        },
+        30000));
+
+    CAnaReportOutputData data;
+    ASSERT_TRUE(RunPerformanceReport(summary.masterLogPath, m_dir.filePath(QStringLiteral("performance")), data));
+    // What the scripts ask for, in seconds.
+    const std::map<std::string, double> asked = {{"GET_/catalogue", 0.200}, {"GET_/item/7", 0.100},
+                                                 {"GET_/search", 0.150},    {"POST_/cart", 0.120},
+                                                 {"POST_/pay", 0.300}};
+    std::set<std::string> seen;
+    for (const auto& row : data.ppRows) {
+        if (!asked.count(row.name))
+            continue;
+        SCOPED_TRACE(row.name);
+        seen.insert(row.name);
+        EXPECT_GT(row.nNum, 0);
+        EXPECT_NEAR(row.dMean, asked.at(row.name), asked.at(row.name) * 0.05);
+    }
+    // Browsers always browse; the random choice may skip the search.
+    for (const char* name : {"GET_/catalogue", "GET_/item/7", "POST_/cart", "POST_/pay"})
+        EXPECT_TRUE(seen.count(name)) << name;
+}
+
+// Cancel while the demo's run plays: the engine's run is cancelled and
+// completes its master log, the window closes, and the launch state comes
+// back once the run has ended.
+TEST_P(LaunchViewTest, CancelDuringARunCancelsTheEnginesRunAndTheWindowCloses)
+{
+    UseTheEngine();
+    const std::shared_ptr<vxengine::ExecutionEngine> before = vxengine::CurrentRun();
+    LaunchWindowLauncher().Launch(RunOf(QStringLiteral("Load - shop demo")));
+    std::shared_ptr<vxengine::ExecutionEngine> run;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            run = vxengine::CurrentRun();
+            return run && run != before;
+        },
+        60000))
+        << Shown();
+    CLaunchView* view = View();
+    ASSERT_NE(view, nullptr);
+    // The window refuses to close while the run goes on (a run still going
+    // now was going when the window was asked).
+    CloseLaunchWindow();
+    if (!run->Running())
+        GTEST_SKIP() << "the run ended before the window could be asked to close";
+    ASSERT_EQ(View(), view);
+    QTest::mouseClick(view->CancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(run->Wait(60000));
+    EXPECT_NE(run->Summary().end, vxengine::RunSummary::End::Failed) << run->Summary().error.toStdString();
+    if (run->Summary().end != vxengine::RunSummary::End::Completed)
+        EXPECT_EQ(run->Summary().end, vxengine::RunSummary::End::Cancelled);
+    EXPECT_TRUE(run->Summary().masterLogWritten);
+    EXPECT_TRUE(PumpUntil([&] { return View() == nullptr; }, 30000)) << "the window closes once the stop is taken";
+    EXPECT_TRUE(PumpUntil([] { return GetLaunchState() == LaunchIdle; }, 30000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, LaunchViewTest, ::testing::Values(vextest::Kind::Sqlite),

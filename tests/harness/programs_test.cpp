@@ -48,6 +48,7 @@ TEST_F(Programs, HarnessListsEveryTemplateAndWorkspaceTabAndEnds)
                          "template\t3001\t\\n\\n\\n\\n\\n\\n",
                          "template\t3013\t\\n\\n\\n\\n\\n\\n",
                          "template\t3007\t\\n\\n\\n\\n\\n\\n",
+                         "template\t20476\t\\n\\n\\n\\n\\n\\n",
                          "tab\tResults",
                          "tab\tPlanning",
                          "tab\tExecution",
