@@ -213,6 +213,11 @@ void CMonitorRunFeed::PublishCounts()
     auto clamp = [](int32_t v) { return quint16(std::clamp<int32_t>(v, 0, 0xFFFF)); };
     m_state.SetRunCounters(clamp(m_totals[0]), clamp(m_totals[1]), clamp(m_totals[2]), 0);
     m_state.SetBreakOutCounts({clamp(m_breakOuts[0]), clamp(m_breakOuts[1]), clamp(m_breakOuts[2])});
+    // The share of testers that have ended, until the run says it completed.
+    if (m_testerCount > 0) {
+        const int64_t ended = std::max<int64_t>(0, int64_t(m_totals[1]) + int64_t(m_totals[2]));
+        m_state.SetSuiteProgressPercent(quint16(std::min<int64_t>(ended * 100 / m_testerCount, 100)));
+    }
 }
 
 void CMonitorRunFeed::RunPhaseChanged(vxengine::RunPhase, uint32_t atMs)

@@ -145,6 +145,7 @@ TEST_F(MonitorRunFeed, StatesMoveTheCountsOfGroupComputerAndRun)
     EXPECT_EQ(computer->m_notStartedCount.load(), 1);
     EXPECT_EQ(state.GetEndedTestersA(), 1);
     EXPECT_EQ(state.GetEndedTestersB(), 1);
+    EXPECT_EQ(state.GetSuiteProgressPercent(), 66); // two of three testers ended
     EXPECT_EQ(state.GetRunClock(), 8);
 
     // Resource samples reach the computer record, -1 as 0.
