@@ -238,11 +238,16 @@ struct ExecutionEngine::Impl {
         const uint32_t at = Ms(now);
         Notify([&](IRunObserver& o) { o.TesterStateChanged(t.index, s, at); });
     }
+    // Load points are taken in the order the counts change; a tester's own
+    // clock may lag another's by a little, so a point never goes back in time
+    // (the timeline must end with the count that is really left).
+    uint32_t lastLoadMs = 0;
     void LoadPoint(int delta, int64_t now)
     {
         std::lock_guard lock(activeMutex);
         const uint32_t n = delta > 0 ? active.fetch_add(1) + 1 : active.fetch_sub(1) - 1;
-        log->AddLoadPoint(Ms(now), n);
+        lastLoadMs = std::max(lastLoadMs, Ms(now));
+        log->AddLoadPoint(lastLoadMs, n);
     }
     void RequestEnd(StopMode mode);
     void Finish();
@@ -1032,8 +1037,8 @@ void ExecutionEngine::Impl::Finish()
                                                 : RunSummary::End::Completed;
     if (!written) {
         summary.end = RunSummary::End::Failed;
-        summary.error = QStringLiteral("The master log %1 could not be written: %2")
-                            .arg(summary.masterLogPath, QString::fromStdString(log->Error()));
+        summary.error = QStringLiteral("The master log %1 could not be written; an earlier file of that name was kept.")
+                            .arg(summary.masterLogPath);
     }
     {
         std::lock_guard lock(phaseMutex);

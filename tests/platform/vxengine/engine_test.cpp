@@ -4,12 +4,16 @@
 #include "enginefixture.h"
 
 #include "platform/analyzer/analyzerparams.h"
+#include "platform/durable/durablefile.h"
 #include "platform/analyzer/anareportoutputdata.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <set>
 #include <thread>
@@ -388,16 +392,8 @@ TEST(ExecutionEngine, DelaysAndScenarioIterationsElapse)
 
 TEST(ExecutionEngine, TransactorPacesItsScenario)
 {
-    vxengine::Plan plan;
-    plan.scripts.insert(QStringLiteral("A"), Script("A", "request R duration 10 outcome pass\n"));
-    vxengine::Node tr;
-    tr.kind = NodeKind::Transactor;
-    tr.count = 4;
-    tr.intervalMs = 200;
-    tr.children.push_back(Selector(NodeKind::Sequence, 1, {ScriptNode("A")}));
-    plan.groups.push_back(GroupOf("G", 1, {tr}));
     PlayedRun run;
-    Play(run, plan);
+    Play(run, TransactorPlan("request R duration 10 outcome pass\n", 4, 200, 0));
     ASSERT_EQ(run.log.records.size(), 4u);
     for (size_t i = 0; i < 4; ++i)
         EXPECT_GE(run.log.records[i].firstSent, 200u * i);
@@ -555,14 +551,7 @@ TEST(ExecutionEngine, PerformanceReportReadsTheLogTheEngineWrote)
 TEST(ExecutionEngine, TransactorForADurationEndsByTheClock)
 {
     // Passes of no time at no interval: the duration alone ends them.
-    vxengine::Plan plan;
-    plan.scripts.insert(QStringLiteral("A"), Script("A", "verify Seen expect pass\n"));
-    vxengine::Node tr;
-    tr.kind = NodeKind::Transactor;
-    tr.durationMs = 300;
-    tr.intervalMs = 0;
-    tr.children.push_back(Selector(NodeKind::Sequence, 1, {ScriptNode("A")}));
-    plan.groups.push_back(GroupOf("G", 1, {tr}));
+    vxengine::Plan plan = TransactorPlan("verify Seen expect pass\n", 1, 0, 300);
     QTemporaryDir dir;
     vxengine::ExecutionEngine engine;
     QString error;
@@ -571,4 +560,68 @@ TEST(ExecutionEngine, TransactorForADurationEndsByTheClock)
     EXPECT_EQ(engine.Summary().end, vxengine::RunSummary::End::Completed);
     EXPECT_GT(engine.Summary().commands, 0u);
     EXPECT_GE(engine.Summary().durationMs, 300u);
+}
+
+TEST(ExecutionEngine, TimeOfDayDelayWaitsForTheNextSuchTime)
+{
+    // The run starts at 10:00:00 local time by its own clock; the delay
+    // waits until 10:00:01.
+    const QDateTime start(QDate(2026, 3, 2), QTime(10, 0, 0));
+    vxengine::EngineOptions options;
+    options.runStartUtcMs = start.toMSecsSinceEpoch();
+    vxengine::Plan plan;
+    plan.scripts.insert(QStringLiteral("A"), Script("A", "request R duration 0 outcome pass\n"));
+    vxengine::Node delay;
+    delay.kind = NodeKind::Delay;
+    delay.delayKind = vxengine::DelayKind::TimeOfDay;
+    delay.delaySeconds = 10 * 3600 + 1;
+    plan.groups.push_back(GroupOf("G", 1, {delay, ScriptNode("A")}));
+    PlayedRun run;
+    Play(run, plan, options);
+    ASSERT_EQ(run.log.records.size(), 1u);
+    EXPECT_GE(run.log.records[0].firstSent, 1000u);
+    EXPECT_LT(run.log.records[0].firstSent, 2000u);
+}
+
+TEST(ExecutionEngine, AMasterLogThatCannotBeWrittenFailsTheRunAndKeepsTheOldLog)
+{
+    for (const durable::testing::Step step : {durable::testing::Step::Write, durable::testing::Step::Sync,
+                                              durable::testing::Step::Rename}) {
+        SCOPED_TRACE(int(step));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("master.log"));
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("the previous run's log");
+        }
+        vxengine::Plan plan;
+        plan.scripts.insert(QStringLiteral("A"), Script("A", "request R duration 1 outcome pass\n"));
+        plan.groups.push_back(GroupOf("G", 3, {ScriptNode("A", 2)}));
+        Recorder recorder;
+        vxengine::ExecutionEngine engine;
+        engine.AddObserver(&recorder);
+        QString error;
+        bool started = false;
+        {
+            durable::testing::ScopedFault fault(step, ENOSPC);
+            started = engine.Start(std::move(plan), path, &error);
+            if (started)
+                ASSERT_TRUE(engine.Wait(60000));
+        }
+        if (started) {
+            EXPECT_EQ(engine.Summary().end, vxengine::RunSummary::End::Failed);
+            EXPECT_FALSE(engine.Summary().masterLogWritten);
+            EXPECT_TRUE(engine.Summary().error.startsWith(QStringLiteral("The master log ") + path +
+                                                          QStringLiteral(" could not be written")))
+                << engine.Summary().error.toStdString();
+            std::lock_guard lock(recorder.mutex);
+            EXPECT_EQ(recorder.summary.end, vxengine::RunSummary::End::Failed);
+        } else {
+            EXPECT_TRUE(error.startsWith(QStringLiteral("Unable to write ") + path)) << error.toStdString();
+        }
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("the previous run's log"));
+    }
 }

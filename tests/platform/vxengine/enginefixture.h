@@ -53,6 +53,21 @@ inline vxengine::Group GroupOf(const char* name, uint32_t testers, std::vector<v
     return g;
 }
 
+// One tester running script A (from text) under a transactor.
+inline vxengine::Plan TransactorPlan(const char* script, int count, int64_t intervalMs, int64_t durationMs)
+{
+    vxengine::Plan plan;
+    plan.scripts.insert(QStringLiteral("A"), Script("A", script));
+    vxengine::Node tr;
+    tr.kind = vxengine::NodeKind::Transactor;
+    tr.count = count;
+    tr.intervalMs = intervalMs;
+    tr.durationMs = durationMs;
+    tr.children.push_back(Selector(vxengine::NodeKind::Sequence, 1, {ScriptNode("A")}));
+    plan.groups.push_back(GroupOf("G", 1, {tr}));
+    return plan;
+}
+
 // The master log as the analyzers see it.
 struct ReadLog {
     bool ok = false;
