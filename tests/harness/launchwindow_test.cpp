@@ -560,6 +560,21 @@ TEST_P(LaunchViewTest, LinesWrapADoubleClickOpensTheScriptLineAndTheWindowShowsT
     EXPECT_EQ(list->width(), form->width());
     EXPECT_EQ(view->CancelButton()->geometry().right(), form->width() - 5 - 1);
     EXPECT_EQ(view->CancelButton()->geometry().bottom(), form->height() - 5 - 1);
+
+    // While the launch window is active, File > Save All is disabled.
+    auto* child = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
+    ASSERT_NE(child, nullptr);
+    child->MDIActivate();
+    QApplication::processEvents();
+    QMenuBar* bar = Main()->menuBar();
+    QAction* file = ActionNamed(bar->actions(), QStringLiteral("&File"));
+    ASSERT_NE(file, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
+    ASSERT_TRUE(PumpUntil([&] { return file->menu()->isVisible(); }));
+    QAction* saveAll = ActionNamed(file->menu()->actions(), QStringLiteral("Sa&ve All..."));
+    ASSERT_NE(saveAll, nullptr);
+    EXPECT_FALSE(saveAll->isEnabled());
+    QTest::keyClick(file->menu(), Qt::Key_Escape);
 }
 
 // The demo's load test through the launch window and the execution engine:
