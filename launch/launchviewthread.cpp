@@ -11,6 +11,8 @@
 #include "platform/vxsys/pelkcomponent.h"
 #include "platform/vxsys/pelkdravikcomponent.h"
 #include "platform/win/winapi.h"
+#include "platform/win/winapp.h"
+#include "platform/win/wnd.h"
 #include "suite/suiteenvironment.h"
 
 #include <QCoreApplication>
@@ -563,6 +565,16 @@ void CLaunchViewThread::HandleRequest(const SuiteCheckRequest& request)
         } else {
             if (m_preparer->m_playsGuiOnLocalComputer && FindPelkWindow(CPelkDravikComponent::Id))
                 CPelkDravikComponent().ScriptCommand(111, QString(), QString(), QString(), 0);
+            // Scripts that play on this computer's screen get it to
+            // themselves: the main window goes out of their way.
+            if (m_preparer->m_runsType32OnLocalComputer)
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [] {
+                        if (CWnd* main = AfxGetMainWnd())
+                            main->ShowWindow(SW_SHOWMINIMIZED);
+                    },
+                    Qt::QueuedConnection);
             ILaunchLibrary* library = LoadLaunchLibrary();
             if (!StopRequested() && library && compiled && block.LaunchState() != LaunchIdle) {
                 if (library->StartRun(&block) == 0)
