@@ -40,6 +40,8 @@ const QString kCannotOpen = QStringLiteral("ERROR, UNABLE TO OPEN SUITE FOR READ
 const QString kCannotReadHeader = QStringLiteral("Error! Unable to read suite header file.");
 const QString kNoLaunchFile = QStringLiteral("Unable to create launch file, please re-start suite execution.");
 const QString kCheckingAgents = QStringLiteral("Checking agents...");
+// Said rather than nothing: without it a run would end without a word.
+const QString kNoLaunchLibrary = QStringLiteral("Unable to start: the launch library cannot be loaded.");
 
 QString ErrorsMessage(qint32 mode)
 {
@@ -576,6 +578,8 @@ void CLaunchViewThread::HandleRequest(const SuiteCheckRequest& request)
                     },
                     Qt::QueuedConnection);
             ILaunchLibrary* library = LoadLaunchLibrary();
+            if (!library)
+                Send(kNoLaunchLibrary, ProgressError);
             if (!StopRequested() && library && compiled && block.LaunchState() != LaunchIdle) {
                 if (library->StartRun(&block) == 0)
                     failed = true;
@@ -589,7 +593,10 @@ void CLaunchViewThread::HandleRequest(const SuiteCheckRequest& request)
     if (mode == SuiteCheckModeAgents && !failed && !StopRequested()) {
         block.SetLaunchState(LaunchCheckingAgents);
         ::SendMessage(m_hView, kLaunchEnableCancel, FALSE, 0);
-        if (ILaunchLibrary* library = LoadLaunchLibrary()) {
+        ILaunchLibrary* library = LoadLaunchLibrary();
+        if (!library)
+            Send(kNoLaunchLibrary, ProgressError);
+        if (library) {
             if (!WriteLaunch()) {
                 failed = true;
             } else {

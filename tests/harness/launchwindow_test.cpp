@@ -666,5 +666,21 @@ TEST_P(LaunchViewTest, CancelDuringARunCancelsTheEnginesRunAndTheWindowCloses)
     EXPECT_TRUE(PumpUntil([] { return GetLaunchState() == LaunchIdle; }, 30000));
 }
 
+// Without its compiler the launch library cannot serve: the run says so in
+// the launch list, starts nothing and the launch is over.
+TEST_P(LaunchViewTest, ARunWithoutTheLaunchLibrarySaysSoAndStartsNothing)
+{
+    UseTheEngine();
+    qputenv("VELT_VXHOME", QFile::encodeName(m_dir.path()));
+    const std::shared_ptr<vxengine::ExecutionEngine> before = vxengine::CurrentRun();
+    const int handled = CLaunchViewThread::RequestsHandled();
+    LaunchWindowLauncher().Launch(RunOf(QStringLiteral("Load - shop demo")));
+    ASSERT_TRUE(WaitForRequests(handled)) << Shown();
+    EXPECT_TRUE(ViewLines().contains(QStringLiteral("Unable to start: the launch library cannot be loaded."))) << Shown();
+    EXPECT_EQ(vxengine::CurrentRun(), before);
+    EXPECT_EQ(GetLaunchState(), LaunchIdle);
+    EXPECT_EQ(View()->ErrorCount(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, LaunchViewTest, ::testing::Values(vextest::Kind::Sqlite),
                          BackendHarnessTest::BackendName);
