@@ -581,7 +581,7 @@ TEST_P(LaunchViewTest, LinesWrapADoubleClickOpensTheScriptLineAndTheWindowShowsT
 // it runs to its end, its test log holds the run, and the Performance
 // report of its master log gives each request's mean within 5% of the
 // duration its script asks for.
-TEST_P(LaunchViewTest, TheDemoLoadTestRunsToItsEndAndItsPerformanceReportMatchesTheScripts)
+TEST_P(LaunchWindowTest, TheDemoLoadTestRunsToItsEndAndItsPerformanceReportMatchesTheScripts)
 {
     UseTheEngine();
     const int handled = CLaunchViewThread::RequestsHandled();
