@@ -492,8 +492,9 @@ TEST_P(LaunchViewTest, TheWindowClosesAfterAnAgentCheck)
                    ViewLines().contains(QStringLiteral("Performance Testing suites not allowed to be inserted in suite"));
         }, 30000)) << Shown();
         ASSERT_TRUE(PumpUntil([&] { return View()->IsCancelEnabled(); }));
-        if (!started)
+        if (!started) {
             EXPECT_TRUE(PumpUntil([] { return GetLaunchState() == LaunchIdle; }));
+        }
         CloseLaunchWindow();
         ASSERT_TRUE(PumpUntil([&] { return View() == nullptr; })) << "the window closes";
         TheLaunchInfoBlock().SetLaunchState(LaunchIdle);
@@ -659,8 +660,9 @@ TEST_P(LaunchViewTest, CancelDuringARunCancelsTheEnginesRunAndTheWindowCloses)
     QTest::mouseClick(view->CancelButton(), Qt::LeftButton);
     ASSERT_TRUE(run->Wait(60000));
     EXPECT_NE(run->Summary().end, vxengine::RunSummary::End::Failed) << run->Summary().error.toStdString();
-    if (run->Summary().end != vxengine::RunSummary::End::Completed)
+    if (run->Summary().end != vxengine::RunSummary::End::Completed) {
         EXPECT_EQ(run->Summary().end, vxengine::RunSummary::End::Cancelled);
+    }
     EXPECT_TRUE(run->Summary().masterLogWritten);
     EXPECT_TRUE(PumpUntil([&] { return View() == nullptr; }, 30000)) << "the window closes once the stop is taken";
     EXPECT_TRUE(PumpUntil([] { return GetLaunchState() == LaunchIdle; }, 30000));
