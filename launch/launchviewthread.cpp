@@ -11,6 +11,8 @@
 #include "platform/vxsys/pelkcomponent.h"
 #include "platform/vxsys/pelkdravikcomponent.h"
 #include "platform/win/winapi.h"
+#include "platform/win/winapp.h"
+#include "platform/win/wnd.h"
 #include "suite/suiteenvironment.h"
 
 #include <QCoreApplication>
@@ -38,6 +40,8 @@ const QString kCannotOpen = QStringLiteral("ERROR, UNABLE TO OPEN SUITE FOR READ
 const QString kCannotReadHeader = QStringLiteral("Error! Unable to read suite header file.");
 const QString kNoLaunchFile = QStringLiteral("Unable to create launch file, please re-start suite execution.");
 const QString kCheckingAgents = QStringLiteral("Checking agents...");
+// Said rather than nothing: without it a run would end without a word.
+const QString kNoLaunchLibrary = QStringLiteral("Unable to start: the launch library cannot be loaded.");
 
 QString ErrorsMessage(qint32 mode)
 {
@@ -563,7 +567,19 @@ void CLaunchViewThread::HandleRequest(const SuiteCheckRequest& request)
         } else {
             if (m_preparer->m_playsGuiOnLocalComputer && FindPelkWindow(CPelkDravikComponent::Id))
                 CPelkDravikComponent().ScriptCommand(111, QString(), QString(), QString(), 0);
+            // Scripts that play on this computer's screen get it to
+            // themselves: the main window goes out of their way.
+            if (m_preparer->m_runsType32OnLocalComputer)
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [] {
+                        if (CWnd* main = AfxGetMainWnd())
+                            main->ShowWindow(SW_SHOWMINIMIZED);
+                    },
+                    Qt::QueuedConnection);
             ILaunchLibrary* library = LoadLaunchLibrary();
+            if (!library)
+                Send(kNoLaunchLibrary, ProgressError);
             if (!StopRequested() && library && compiled && block.LaunchState() != LaunchIdle) {
                 if (library->StartRun(&block) == 0)
                     failed = true;
@@ -577,7 +593,10 @@ void CLaunchViewThread::HandleRequest(const SuiteCheckRequest& request)
     if (mode == SuiteCheckModeAgents && !failed && !StopRequested()) {
         block.SetLaunchState(LaunchCheckingAgents);
         ::SendMessage(m_hView, kLaunchEnableCancel, FALSE, 0);
-        if (ILaunchLibrary* library = LoadLaunchLibrary()) {
+        ILaunchLibrary* library = LoadLaunchLibrary();
+        if (!library)
+            Send(kNoLaunchLibrary, ProgressError);
+        if (library) {
             if (!WriteLaunch()) {
                 failed = true;
             } else {

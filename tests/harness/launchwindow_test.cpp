@@ -492,8 +492,9 @@ TEST_P(LaunchViewTest, TheWindowClosesAfterAnAgentCheck)
                    ViewLines().contains(QStringLiteral("Performance Testing suites not allowed to be inserted in suite"));
         }, 30000)) << Shown();
         ASSERT_TRUE(PumpUntil([&] { return View()->IsCancelEnabled(); }));
-        if (!started)
+        if (!started) {
             EXPECT_TRUE(PumpUntil([] { return GetLaunchState() == LaunchIdle; }));
+        }
         CloseLaunchWindow();
         ASSERT_TRUE(PumpUntil([&] { return View() == nullptr; })) << "the window closes";
         TheLaunchInfoBlock().SetLaunchState(LaunchIdle);
@@ -560,13 +561,28 @@ TEST_P(LaunchViewTest, LinesWrapADoubleClickOpensTheScriptLineAndTheWindowShowsT
     EXPECT_EQ(list->width(), form->width());
     EXPECT_EQ(view->CancelButton()->geometry().right(), form->width() - 5 - 1);
     EXPECT_EQ(view->CancelButton()->geometry().bottom(), form->height() - 5 - 1);
+
+    // While the launch window is active, File > Save All is disabled.
+    auto* child = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
+    ASSERT_NE(child, nullptr);
+    child->MDIActivate();
+    QApplication::processEvents();
+    QMenuBar* bar = Main()->menuBar();
+    QAction* file = ActionNamed(bar->actions(), QStringLiteral("&File"));
+    ASSERT_NE(file, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
+    ASSERT_TRUE(PumpUntil([&] { return file->menu()->isVisible(); }));
+    QAction* saveAll = ActionNamed(file->menu()->actions(), QStringLiteral("Sa&ve All..."));
+    ASSERT_NE(saveAll, nullptr);
+    EXPECT_FALSE(saveAll->isEnabled());
+    QTest::keyClick(file->menu(), Qt::Key_Escape);
 }
 
 // The demo's load test through the launch window and the execution engine:
 // it runs to its end, its test log holds the run, and the Performance
 // report of its master log gives each request's mean within 5% of the
 // duration its script asks for.
-TEST_P(LaunchViewTest, TheDemoLoadTestRunsToItsEndAndItsPerformanceReportMatchesTheScripts)
+TEST_P(LaunchWindowTest, TheDemoLoadTestRunsToItsEndAndItsPerformanceReportMatchesTheScripts)
 {
     UseTheEngine();
     const int handled = CLaunchViewThread::RequestsHandled();
@@ -644,11 +660,28 @@ TEST_P(LaunchViewTest, CancelDuringARunCancelsTheEnginesRunAndTheWindowCloses)
     QTest::mouseClick(view->CancelButton(), Qt::LeftButton);
     ASSERT_TRUE(run->Wait(60000));
     EXPECT_NE(run->Summary().end, vxengine::RunSummary::End::Failed) << run->Summary().error.toStdString();
-    if (run->Summary().end != vxengine::RunSummary::End::Completed)
+    if (run->Summary().end != vxengine::RunSummary::End::Completed) {
         EXPECT_EQ(run->Summary().end, vxengine::RunSummary::End::Cancelled);
+    }
     EXPECT_TRUE(run->Summary().masterLogWritten);
     EXPECT_TRUE(PumpUntil([&] { return View() == nullptr; }, 30000)) << "the window closes once the stop is taken";
     EXPECT_TRUE(PumpUntil([] { return GetLaunchState() == LaunchIdle; }, 30000));
+}
+
+// Without its compiler the launch library cannot serve: the run says so in
+// the launch list, starts nothing and the launch is over.
+TEST_P(LaunchViewTest, ARunWithoutTheLaunchLibrarySaysSoAndStartsNothing)
+{
+    UseTheEngine();
+    qputenv("VELT_VXHOME", QFile::encodeName(m_dir.path()));
+    const std::shared_ptr<vxengine::ExecutionEngine> before = vxengine::CurrentRun();
+    const int handled = CLaunchViewThread::RequestsHandled();
+    LaunchWindowLauncher().Launch(RunOf(QStringLiteral("Load - shop demo")));
+    ASSERT_TRUE(WaitForRequests(handled)) << Shown();
+    EXPECT_TRUE(ViewLines().contains(QStringLiteral("Unable to start: the launch library cannot be loaded."))) << Shown();
+    EXPECT_EQ(vxengine::CurrentRun(), before);
+    EXPECT_EQ(GetLaunchState(), LaunchIdle);
+    EXPECT_EQ(View()->ErrorCount(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, LaunchViewTest, ::testing::Values(vextest::Kind::Sqlite),
