@@ -5,6 +5,7 @@
 #include "runfeedfixture.h"
 
 #include "launch/launchinfoblock.h"
+#include "tests/common/progresswindow.h"
 #include "launch/runfeed/runfeed.h"
 #include "monitor/monitorstate.h"
 #include "platform/analyzer/resourcecounterfile.h"
@@ -48,24 +49,6 @@ std::vector<Ev> Children(const vex::IVexLogEventPtr& e)
     }
     return out;
 }
-
-// A window that keeps the progress lines sent to it.
-class ProgressWindow : public CWnd
-{
-public:
-    ProgressWindow() { Attach(new QWidget); }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == kProgressLineMessage) {
-            lines << QStringLiteral("%1 %2").arg(int(wParam)).arg(
-                         lParam ? QString::fromUtf8(reinterpret_cast<const char*>(lParam)) : QString());
-            return 0;
-        }
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-    quint32 Handle() const { return quint32(reinterpret_cast<std::uintptr_t>(m_hWnd)); }
-    QStringList lines;
-};
 
 class RunFeedLog : public BackendTest
 {

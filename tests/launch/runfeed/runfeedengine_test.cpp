@@ -8,6 +8,7 @@
 #include "platform/analyzer/resourcecounterfile.h"
 #include "platform/analyzer/runmapfile.h"
 #include "platform/vxengine/executionengine.h"
+#include "tests/platform/vxengine/enginefixture.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,29 +17,13 @@
 #include <set>
 #include <thread>
 
+using enginetest::GroupOf;
+using enginetest::ScriptNode;
+
 namespace {
 
 std::atomic<int> g_violations = 0;
 void CountViolation(int, int) { ++g_violations; }
-
-vxengine::Node ScriptNode(const char* name, int iterations)
-{
-    vxengine::Node n;
-    n.kind = vxengine::NodeKind::Script;
-    n.name = QString::fromLatin1(name);
-    n.count = iterations;
-    return n;
-}
-
-vxengine::Group GroupOf(const char* name, uint32_t testers, std::vector<vxengine::Node> items)
-{
-    vxengine::Group g;
-    g.name = QString::fromLatin1(name);
-    g.testers = testers;
-    g.root.kind = vxengine::NodeKind::Sequence;
-    g.root.children = std::move(items);
-    return g;
-}
 
 vxengine::Plan SmallPlan(const char* lookThink)
 {
