@@ -5,3 +5,5 @@ foreach(_t definition control graph runmap masterlog)
 endforeach()
 # The computers' resource counter files and the run's computer list.
 cw_fuzzer(fuzz_lt_resource SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ltanalysis/resource.cpp LIBS cw_analyzer)
+# The resource sampler's readers of the /proc files.
+cw_fuzzer(fuzz_lt_procstat SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ltanalysis/procstat.cpp LIBS cw_analyzer)

@@ -10,6 +10,7 @@
 #include "assets/tconfigdoc.h"
 #include "assets/testassetdoc.h"
 #include "launch/suitecheckrequest.h"
+#include "harness/launchwindowlauncher.h"
 #include "assets/testinputdoc.h"
 #include "assets/testscriptdoc.h"
 #include "ltanalysis/reportoutputwindow.h"
@@ -117,7 +118,7 @@ void RegisterFullClient()
     // Reports > Open and Run of the load-test reports, View > Report Bar.
     Menus() << kLoadTestMenu;
     // Suite > Check Suite and Check Agents; their requests go to the
-    // recorder of the launch side, which runs nothing.
+    // launch window (RegisterLaunchWindow below replaces this recorder).
     Menus() << kSuiteCheckMenu;
     SetSuiteCheckLauncher(&SuiteCheckRecorder());
     // The suite editor's Multiple Computers dialog for the user group's
@@ -169,6 +170,9 @@ void RegisterFullClient()
     AfxRegisterHarnessTemplate(CreateListingReportTemplate);
     // Runs play on this machine through our execution engine.
     vxengine::InstallExecutionEngine();
+    // The launch window: Check Suite, Check Agents and runs of the suite
+    // component go to its worker thread (in place of the recorder).
+    RegisterLaunchWindow();
 }
 
 void AddFullClientMenus(CMainFrame& frame)

@@ -4,6 +4,7 @@
 #include "app/scheduledocumentopener.h"
 #include "assets/testassetdoc.h"
 #include "harness/fullclient.h"
+#include "launch/runfeed/runfeed.h"
 #include "platform/vex/comerror.h"
 #include "platform/vexui/vexassetselector.h"
 #include "platform/win/doctemplate.h"
@@ -43,6 +44,9 @@ BOOL CHarnessApp::InitInstance()
 {
     if (!CZandorApp::InitInstance())
         return FALSE;
+    // Every run the launch library starts feeds the run monitor's records,
+    // this machine's resource counters, the run map and the run's test log.
+    runfeed::InstallRunFeed(this);
     if (CMainFrame* frame = GetMainFrame()) {
         AddFullClientMenus(*frame);
         frame->m_pSuiteTemplate = CScheduleDocumentOpener::GetScheduleTemplate();

@@ -3,6 +3,7 @@
 #include "platform/vxsys/pelksys.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibrary>
 #include <QMutex>
 
@@ -34,6 +35,10 @@ bool CKestrinExecutionEngine::Resolve()
     Library& lib = TheLibrary();
     if (!lib.module) {
         for (const QString& dir : {PelkExecutablesDir(), QCoreApplication::applicationDirPath()}) {
+            // A relative folder would be the current folder's, which is
+            // nobody's choice of what code runs here.
+            if (dir.isEmpty() || QDir::isRelativePath(dir))
+                continue;
             auto* module = new QLibrary(dir + QLatin1Char('/') + QLatin1String(kLibraryName));
             if (module->load()) {
                 lib.module = module;

@@ -25,6 +25,10 @@ struct SuiteCheckRequest {
     HWND launchWindow = nullptr; // where the launch thread reports
     QString suiteName;
     qint32 mode = SuiteCheckModeSuite;
+    // A run's datastore objects made for this request only (keys; empty
+    // when none): a failed launch deletes these and nothing else.
+    QString createdLogKey;
+    QString createdSuiteKey;
 };
 
 class CSuiteCheckLauncher

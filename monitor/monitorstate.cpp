@@ -901,4 +901,15 @@ void CMonitorState::FreeMonitorRecords()
     m_syncPoints.DeleteAll();
     m_transactors.DeleteAll();
     m_watchedTesters.clear();
+    std::vector<std::shared_ptr<void>> kept;
+    {
+        std::lock_guard lock(m_keptLock);
+        kept.swap(m_kept);
+    }
+}
+
+void CMonitorState::KeepUntilRecordsFreed(std::shared_ptr<void> owner)
+{
+    std::lock_guard lock(m_keptLock);
+    m_kept.push_back(std::move(owner));
 }

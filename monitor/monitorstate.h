@@ -57,6 +57,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CProfile;
@@ -260,6 +261,9 @@ public:
     // Deletes every record the containers own and empties them, without
     // taking their mutexes: at exit, once no other thread can reach them.
     void FreeMonitorRecords();
+    // What the records point to without owning (a run's status blocks) is
+    // kept alive here until FreeMonitorRecords has deleted the records.
+    void KeepUntilRecordsFreed(std::shared_ptr<void> owner);
 
     CMonitorUpdate m_monitorUpdate;
     CResourceUpdate m_resourceUpdate;
@@ -303,5 +307,7 @@ private:
     std::atomic<const std::atomic<CMonitorUserData*>*> m_publishedIndex = nullptr;
     // Custom groupings replaced while the run goes on (see ReplaceStateGroupings).
     std::vector<std::unique_ptr<CMonitorStateGroupData>> m_retiredGroupings;
+    std::mutex m_keptLock;
+    std::vector<std::shared_ptr<void>> m_kept; // under m_keptLock
     CProfile* m_pMonitorProfile = nullptr;
 };

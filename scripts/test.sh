@@ -38,6 +38,10 @@ if [ "${CASEWRIGHT_SKIP_SANITIZE:-0}" != 1 ]; then
   # The execution engine: worker threads, the log writer and the driver.
   cmake --build build-tsan -j "$JOBS" --target vxengine_tests
   TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/platform/vxengine/vxengine_tests
+  # The run feed: engine threads feeding the monitor, the resource sampler.
+  cmake --build build-tsan -j "$JOBS" --target runfeed_tests analyzer_tests
+  TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/launch/runfeed/runfeed_tests
+  TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/platform/analyzer/analyzer_tests --gtest_filter='ResourceSampler*'
 fi
 
 # Tests that measure a latency against the clock (cancel within 100 ms,

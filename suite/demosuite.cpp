@@ -134,6 +134,33 @@ void ComputerGroups(CSuite& suite)
     Script(suite, lab, QStringLiteral("Close application"), 1, 1);
 }
 
+// Two user groups of virtual testers over the load-script source: browsers
+// run one script and then a random choice of two, buyers meet at a sync
+// point and buy.
+void ShopLoad(CSuite& suite)
+{
+    suite.SetGroupMode(CSuite::ModeUserGroups);
+    auto vu = [&](TreeItem parent, const QString& name, int iterations, int weight) {
+        const TreeItem item = Script(suite, parent, name, iterations, weight);
+        if (auto* record = dynamic_cast<ScriptItemData*>(suite.Tree().GetItemData(item)))
+            record->source = QStringLiteral("Load scripts");
+        return item;
+    };
+    const TreeItem browsers = Group(suite, QStringLiteral("Browsers"), KindUserGroup, 3);
+    vu(browsers, QStringLiteral("shop_browse"), 2, 1);
+    auto selector = std::make_unique<SelectorItemData>();
+    selector->type = 2;
+    selector->count = 1;
+    const TreeItem random = Add(suite, browsers, QStringLiteral("Random with replacement"), KindSelectorRandom,
+                                std::move(selector));
+    vu(random, QStringLiteral("shop_search"), 1, 1);
+    vu(random, QStringLiteral("shop_browse"), 1, 1);
+    const TreeItem buyers = Group(suite, QStringLiteral("Buyers"), KindUserGroup, 2);
+    suite.AddSyncPoint(CSyncPoint{QStringLiteral("Buyers ready"), 0, 0, 0, 30, 0});
+    Add(suite, buyers, QStringLiteral("Buyers ready"), KindSyncPoint, std::unique_ptr<CTreeItemData>());
+    vu(buyers, QStringLiteral("shop_buy"), 1, 1);
+}
+
 void Small(CSuite& suite)
 {
     suite.SetGroupMode(CSuite::ModeUserGroups);
@@ -150,6 +177,8 @@ int Build(CSuite& suite, const QString& name)
         EveryKind(suite);
     else if (name == QLatin1String("Nightly regression"))
         ComputerGroups(suite);
+    else if (name == QLatin1String("Load - shop demo"))
+        ShopLoad(suite);
     else
         Small(suite);
     suite.runOptions.promptForComputers = 0;

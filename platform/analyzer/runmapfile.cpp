@@ -197,29 +197,50 @@ std::string RunMapText(const RunMapData& d)
     return o;
 }
 
-bool RunMapWritable(const RunMapData& d)
+std::string RunMapProblem(const RunMapData& d)
 {
-    // A text the reader would cut, or change by dropping a carriage return.
-    auto bad = [](const std::string& t, char end) {
-        return t.size() > kRunMapNameMax || t.find(end) != std::string::npos || t.find('\n') != std::string::npos ||
-               (!t.empty() && t.back() == '\r');
+    // A name ends at its end byte and a command at its line end; a command's
+    // last CR would be taken for half of a CR LF and lost.
+    auto bad = [](const std::string& t, char end) -> const char* {
+        if (t.size() > kRunMapNameMax)
+            return "is longer than 43 bytes";
+        if (t.find(end) != std::string::npos || t.find('\n') != std::string::npos)
+            return "holds a line break or the name end byte";
+        if (end == '\n' && !t.empty() && t.back() == '\r')
+            return "ends with a carriage return";
+        return nullptr;
     };
+    if (d.scripts.size() > size_t(kRunMapScriptsMax))
+        return "The run map holds more than " + std::to_string(kRunMapScriptsMax) + " scripts.";
     for (const auto& s : d.scripts) {
-        if (bad(s.name, kNameEnd))
-            return false;
+        if (const char* why = bad(s.name, kNameEnd))
+            return "The script name \"" + s.name + "\" " + why + ".";
         for (const auto& c : s.commands)
-            if (bad(c, '\n'))
-                return false;
+            if (const char* why = bad(c, '\n'))
+                return "The command \"" + c + "\" of script \"" + s.name + "\" " + why + ".";
     }
-    for (const auto& g : d.groups)
-        if (bad(g.name, kNameEnd))
-            return false;
-    return true;
+    for (const auto& g : d.groups) {
+        if (const char* why = bad(g.name, kNameEnd))
+            return "The group name \"" + g.name + "\" " + why + ".";
+        for (const auto& u : g.users)
+            if (u.number < 0)
+                return "User " + std::to_string(u.number) + " of group \"" + g.name + "\" has a negative number.";
+    }
+    return {};
 }
 
-bool WriteRunMapFile(const std::string& path, const RunMapData& d)
+bool WriteRunMapFile(const std::string& path, const RunMapData& d, std::string* error)
 {
-    return RunMapWritable(d) && durable::WriteFile(path, RunMapText(d));
+    std::string problem = RunMapProblem(d);
+    if (problem.empty()) {
+        std::string why;
+        if (durable::WriteFile(path, RunMapText(d), &why))
+            return true;
+        problem = "Unable to write " + path + ": " + why;
+    }
+    if (error)
+        *error = problem;
+    return false;
 }
 
 std::string FormatIndexedName(const std::string& name, long long number, long long bound)

@@ -41,10 +41,14 @@ constexpr int kRunMapScriptsMax = 1 << 20;
 // Parses the file's bytes; any result but RM_OK leaves `out` empty.
 int ReadRunMapText(const std::string& bytes, RunMapData& out);
 int ReadRunMapFile(const std::string& path, RunMapData& out);
-// False for names and texts the reader would refuse or read back otherwise.
-bool RunMapWritable(const RunMapData& data);
-// Refuses (false) what RunMapWritable refuses.
-bool WriteRunMapFile(const std::string& path, const RunMapData& data);
+// Why the reader would refuse or misread what RunMapText makes of data
+// (a name too long or holding its end byte, a command with a line break or
+// a final CR, a negative user number, too many scripts); empty when none.
+std::string RunMapProblem(const RunMapData& data);
+// Through the durable writer. Refuses (false,
+// and why in error) data that RunMapProblem finds fault with, writing
+// nothing; the "S" record counts data.scripts.
+bool WriteRunMapFile(const std::string& path, const RunMapData& data, std::string* error = nullptr);
 std::string RunMapText(const RunMapData& data);
 
 // "G[01]": the number padded with zeros to as many digits as the bound has.

@@ -174,6 +174,33 @@ struct Demo
                   "verify order_total expect pass\n"
                   "transaction end buy\n"
                   "think 1.5\n");
+        // The scripts of the demo's small load test ("Load - shop demo"):
+        // think times, requests with their durations, a transaction and a
+        // sync point, for a run that ends in a few seconds.
+        const std::pair<const char*, const char*> shopScripts[] = {
+            {"shop_browse", "# Browse the catalogue\n"
+                            "think 0.3\n"
+                            "transaction begin browse\n"
+                            "request GET_/catalogue duration 200 outcome pass\n"
+                            "request GET_/item/7 duration 100 outcome pass\n"
+                            "transaction end browse\n"
+                            "think 0.2\n"},
+            {"shop_search", "# Search for an item\n"
+                            "think 0.2\n"
+                            "request GET_/search duration 150 outcome pass\n"},
+            {"shop_buy", "# Buy what was found, all buyers at once\n"
+                         "sync pay_gate\n"
+                         "transaction begin buy\n"
+                         "request POST_/cart duration 120 outcome pass\n"
+                         "request POST_/pay duration 300 outcome pass\n"
+                         "transaction end buy\n"
+                         "think 0.1\n"}};
+        for (const auto& [name, text] : shopScripts) {
+            const QString file = scriptDir + QStringLiteral("/vu/") + QLatin1String(name) + QStringLiteral(".s");
+            writeFile(file, QByteArray(text));
+            make(s, nullptr, "Script", QLatin1String(name),
+                 {{"Type", QStringLiteral("VU")}, {"FilePath", file}, {"Source", QStringLiteral("Load scripts")}});
+        }
         // Source control: one script kept with two versions, one checked out.
         {
             srcctl::CSourceControl store = srcctl::CSourceControl::OfProject(s->DataFolder());
@@ -355,6 +382,9 @@ struct Demo
         make(s, nullptr, "Suite", QStringLiteral("Load - browse and buy"),
              {{"Description", QStringLiteral("200 virtual testers on the performance rig")}, {"Resourceful", 1}, {"Developed", 1}});
         make(s, nullptr, "Suite", QStringLiteral("Smoke"), {{"Description", QStringLiteral("Five-minute check")}, {"Resourceful", 0}});
+        make(s, nullptr, "Suite", QStringLiteral("Load - shop demo"),
+             {{"Description", QStringLiteral("Five virtual testers browse, search and buy")}, {"Resourceful", 1},
+              {"Developed", 1}});
         if (opt.writeSuiteFile) {
             const auto all = s->AllAssets(QStringLiteral("Suite"));
             for (long i = 1; all && i <= all->Count(); ++i) {

@@ -50,6 +50,7 @@ TEST_F(Programs, HarnessListsEveryTemplateAndWorkspaceTabAndEnds)
                          "template\t3007\t\\n\\n\\n\\n\\n\\n",
                          "template\t3000\t\\n\\n\\n\\n\\n\\n",
                          "template\t1311\t\\n\\n\\n\\n\\n\\n",
+                         "template\t20476\t\\n\\n\\n\\n\\n\\n",
                          "tab\tResults",
                          "tab\tPlanning",
                          "tab\tExecution",

@@ -1,5 +1,6 @@
 #include "launch/kestrinexecutionengine.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -68,4 +69,24 @@ TEST_F(KestrinBridge, LibraryWithoutLoadVOFFailsBothRequests)
     EXPECT_FALSE(engine.RecordNewVOFScript(0, 0));
     EXPECT_FALSE(engine.CreateNewVOFScript(0));
     EXPECT_TRUE(LastCall().isEmpty());
+}
+
+// The library comes from the executables folder or the program's folder
+// only: never from the current folder, even when the executables folder is
+// given as a relative one.
+TEST_F(KestrinBridge, TheCurrentFolderIsNeverSearched)
+{
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QStringLiteral(CW_KESTRIN_DIR "/kestrin-full")));
+    CKestrinExecutionEngine engine;
+    engine.m_nScriptKind = CKestrinExecutionEngine::DotNet;
+    for (const char* home : {".", ""}) {
+        SCOPED_TRACE(home);
+        qputenv("VELT_VXHOME", home);
+        EXPECT_FALSE(engine.CreateNewVOFScript(0));
+        EXPECT_TRUE(LastCall().isEmpty());
+    }
+    QDir::setCurrent(before);
+    UseLibrary("full");
+    EXPECT_TRUE(engine.CreateNewVOFScript(0));
 }

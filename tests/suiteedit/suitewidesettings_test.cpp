@@ -70,6 +70,9 @@ class SuiteWideSettingsTest : public ItemDialogTest
     {
         SuiteCheckRecorder().Clear();
         ItemDialogTest::SetUp();
+        // These tests look at the requests themselves: the recorder takes
+        // them in place of the launch window.
+        m_previousLauncher = SetSuiteCheckLauncher(&SuiteCheckRecorder());
         Main()->resize(1100, 800);
         ActivateSuiteWindow();
     }
@@ -77,8 +80,11 @@ class SuiteWideSettingsTest : public ItemDialogTest
     void TearDown() override
     {
         ItemDialogTest::TearDown();
+        SetSuiteCheckLauncher(m_previousLauncher);
         SuiteCheckRecorder().Clear();
     }
+
+    CSuiteCheckLauncher* m_previousLauncher = nullptr;
 
     void ActivateSuiteWindow()
     {

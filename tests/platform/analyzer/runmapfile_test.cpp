@@ -138,11 +138,11 @@ TEST(RunMapFile, FilesAreReadThroughTheBoundedReader)
     // What the reader would cut or change is never written.
     RunMapData bad = m;
     bad.scripts[0].commands.push_back("ends in a carriage return\r");
-    EXPECT_FALSE(RunMapWritable(bad));
+    EXPECT_FALSE(RunMapProblem(bad).empty());
     EXPECT_FALSE(WriteRunMapFile(dir.filePath("bad").toStdString(), bad));
     bad = m;
     bad.groups[0].name = "G" + kSO;
-    EXPECT_FALSE(RunMapWritable(bad));
+    EXPECT_FALSE(RunMapProblem(bad).empty());
 }
 
 TEST(RunMapFile, IndexedNamesPadToTheBoundsDigits)

@@ -2,6 +2,7 @@
 // line, and our launch library between them.
 
 #include "launch/launchinfoblock.h"
+#include "tests/common/progresswindow.h"
 #include "launch/launchlibrary.h"
 #include "launch/vucompile.h"
 #include "launch/vutools.h"
@@ -41,24 +42,6 @@ void Write(const QString& path, const QByteArray& text)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(text);
 }
-
-// A window that keeps the progress lines sent to it.
-class ProgressWindow : public CWnd
-{
-  public:
-    ProgressWindow() { Attach(new QWidget); }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == kProgressLineMessage) {
-            lines << QStringLiteral("%1 %2").arg(int(wParam)).arg(
-                         lParam ? QString::fromUtf8(reinterpret_cast<const char*>(lParam)) : QString());
-            return 0;
-        }
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-    quint32 Handle() const { return quint32(reinterpret_cast<std::uintptr_t>(m_hWnd)); }
-    QStringList lines;
-};
 
 std::unique_ptr<LaunchInfoBlock> ZeroBlock()
 {

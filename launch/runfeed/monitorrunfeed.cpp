@@ -1,0 +1,420 @@
+#include "launch/runfeed/monitorrunfeed.h"
+
+#include "monitor/monitorgroupdata.h"
+#include "monitor/monitorstate.h"
+#include "monitor/monitorstatenames.h"
+#include "monitor/monitorsyncptdata.h"
+#include "monitor/monitortransactordata.h"
+#include "monitor/monitoruserdata.h"
+#include "monitor/monitoruserstatus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+namespace runfeed {
+
+using vxengine::TesterState;
+
+namespace {
+
+// Where a state is counted: not started, active, ended normally, ended
+// otherwise; and which break-out count it adds to (-1 none).
+enum Bucket { NotStartedBucket, ActiveBucket, NormalEndBucket, AbnormalEndBucket };
+
+Bucket BucketOf(TesterState s)
+{
+    switch (s) {
+    case TesterState::Pending:
+        return NotStartedBucket;
+    case TesterState::Done:
+        return NormalEndBucket;
+    case TesterState::Stopped:
+        return AbnormalEndBucket;
+    default:
+        return ActiveBucket;
+    }
+}
+
+int BreakOutOf(TesterState s)
+{
+    switch (s) {
+    case TesterState::Syncing:
+        return 0;
+    case TesterState::Executing:
+        return 1;
+    case TesterState::Delayed:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+std::atomic<quint16>* CountOf(CMonitorGroupData* g, Bucket b)
+{
+    switch (b) {
+    case NotStartedBucket:
+        return &g->m_notStartedCount;
+    case ActiveBucket:
+        return &g->m_activeCount;
+    case NormalEndBucket:
+        return &g->m_normalEndCount;
+    case AbnormalEndBucket:
+        return &g->m_abnormalEndCount;
+    }
+    return nullptr;
+}
+
+constexpr size_t kMaxResourceSamples = 10000;
+
+} // namespace
+
+int MonitorStateCode(TesterState state)
+{
+    switch (state) {
+    case TesterState::Pending:
+        return monitorstates::NotStarted;
+    case TesterState::Delayed:
+        return monitorstates::SuiteDelay;
+    case TesterState::Running:
+        return 5; // "Script Code"
+    case TesterState::Thinking:
+        return 6; // "Thinking"
+    case TesterState::Executing:
+        return monitorstates::WaitingForResponse;
+    case TesterState::Syncing:
+        return monitorstates::WaitSharedVarOrSync;
+    case TesterState::Done:
+    case TesterState::Stopped:
+        return monitorstates::Exited;
+    }
+    return monitorstates::NotStarted;
+}
+
+// The feed's own figures of one tester; written only under its status
+// block's lock.
+struct CMonitorRunFeed::Tester {
+    CMonitorUserStatus* status = nullptr;
+    CMonitorGroupData* group = nullptr;
+    std::atomic<int> state = int(TesterState::Pending);
+    uint32_t commands = 0, failures = 0;
+    uint32_t scriptCommands = 0, scriptFailures = 0;
+    uint32_t recent = 0, recentCount = 0; // the last ten results, bit set: failed
+};
+
+CMonitorRunFeed::CMonitorRunFeed(CMonitorState& state, QString computer)
+    : m_state(state), m_computerName(std::move(computer)),
+      m_statuses(std::make_shared<std::vector<std::unique_ptr<CMonitorUserStatus>>>())
+{
+}
+
+CMonitorRunFeed::~CMonitorRunFeed() = default;
+
+void CMonitorRunFeed::RunStarted(const vxengine::RunInfo& info)
+{
+    if (m_testers)
+        return; // one run per feed
+    m_testerCount = std::min<uint32_t>(info.TesterCount(), kMaxTesters);
+    m_testers = std::make_unique<Tester[]>(m_testerCount);
+    m_state.KeepUntilRecordsFreed(m_statuses);
+    CMonitorUserData::SetScriptTable(info.scripts);
+
+    auto record = [](const QString& name, const QString& type, quint32 testers) {
+        auto* g = new CMonitorGroupData;
+        g->m_name = name;
+        g->m_recordType = type;
+        g->m_testerType = QStringLiteral("VU");
+        g->m_testerCount = quint16(std::min<quint32>(testers, 0xFFFF));
+        g->m_notStartedCount = quint16(std::min<quint32>(testers, 0xFFFF));
+        return g;
+    };
+    std::vector<quint32> perGroup(size_t(info.groups.size()), 0);
+    for (uint32_t t = 0; t < m_testerCount; ++t)
+        if (info.testerGroup[t] < perGroup.size())
+            ++perGroup[info.testerGroup[t]];
+    for (int g = 0; g < info.groups.size(); ++g)
+        m_groups.push_back(record(info.groups[g], QStringLiteral("Suite"), perGroup[size_t(g)]));
+    m_computer = record(m_computerName, QStringLiteral("Computer"), m_testerCount);
+    m_computer->m_serverFlag = 0;
+
+    // Testers with their status blocks, each in its group's and the
+    // computer's array (one array at a time), then published by id.
+    std::vector<CMonitorUserData*> records;
+    records.reserve(m_testerCount);
+    m_statuses->reserve(m_testerCount);
+    for (uint32_t t = 0; t < m_testerCount; ++t) {
+        auto& status = m_statuses->emplace_back(std::make_unique<CMonitorUserStatus>());
+        auto* tester = new CMonitorUserData;
+        tester->m_id = quint16(t);
+        tester->m_testerType = QStringLiteral("VU");
+        tester->m_pStatus = status.get();
+        const uint32_t g = info.testerGroup[t];
+        tester->m_pSuiteGroup = g < m_groups.size() ? m_groups[g] : nullptr;
+        tester->m_pComputer = m_computer;
+        const uint32_t number = t < info.testerNumber.size() ? info.testerNumber[t] : 1;
+        tester->m_sortNumber = qint16(std::min<uint32_t>(number, 0x7FFF));
+        status->Write([&](CMonitorUserStatusFields& f) {
+            f.state = quint32(monitorstates::NotStarted);
+            f.userNumber = quint16(number > 0 ? number - 1 : 0);
+            f.scriptIndex = -1;
+        });
+        m_testers[t].status = status.get();
+        m_testers[t].group = tester->m_pSuiteGroup;
+        records.push_back(tester);
+    }
+    for (CMonitorGroupData* g : m_groups) {
+        auto lock = g->GetTesters().Lock();
+        for (CMonitorUserData* tester : records)
+            if (tester->m_pSuiteGroup == g)
+                g->GetTesters().Add(tester);
+    }
+    {
+        auto lock = m_computer->GetTesters().Lock();
+        for (CMonitorUserData* tester : records)
+            m_computer->GetTesters().Add(tester);
+    }
+    for (CMonitorUserData* tester : records)
+        m_state.AddTester(tester);
+    {
+        auto lock = m_state.m_groupRecords.Lock();
+        for (CMonitorGroupData* g : m_groups)
+            m_state.m_groupRecords.AddTail(g);
+        m_state.m_groupRecords.AddTail(m_computer);
+    }
+    // One record per name into the list (under its lock) and the feed's own index.
+    auto publish = [](auto& list, const QStringList& names, auto& mine) {
+        using Record = std::remove_pointer_t<typename std::remove_reference_t<decltype(mine)>::value_type>;
+        auto lock = list.Lock();
+        for (const QString& name : names) {
+            auto* r = new Record;
+            r->m_name = name;
+            mine.push_back(r);
+            list.AddTail(r);
+        }
+    };
+    publish(m_state.m_syncPoints, info.syncPoints, m_syncPoints);
+    publish(m_state.m_transactors, info.transactions, m_transactors);
+    m_state.SetRunClock(0);
+    m_state.SetSuiteProgressPercent(0);
+    PublishCounts();
+}
+
+void CMonitorRunFeed::Clock(uint32_t atMs)
+{
+    uint32_t seen = m_clockMs.load(std::memory_order_relaxed);
+    while (atMs > seen && !m_clockMs.compare_exchange_weak(seen, atMs, std::memory_order_relaxed)) {
+    }
+    if (atMs > seen)
+        m_state.SetRunClock(qint32(atMs / 1000));
+}
+
+void CMonitorRunFeed::PublishCounts()
+{
+    auto clamp = [](int32_t v) { return quint16(std::clamp<int32_t>(v, 0, 0xFFFF)); };
+    m_state.SetRunCounters(clamp(m_totals[0]), clamp(m_totals[1]), clamp(m_totals[2]), 0);
+    m_state.SetBreakOutCounts({clamp(m_breakOuts[0]), clamp(m_breakOuts[1]), clamp(m_breakOuts[2])});
+    // The share of testers that have ended, until the run says it completed.
+    if (m_testerCount > 0) {
+        const int64_t ended = std::max<int64_t>(0, int64_t(m_totals[1]) + int64_t(m_totals[2]));
+        m_state.SetSuiteProgressPercent(quint16(std::min<int64_t>(ended * 100 / m_testerCount, 100)));
+    }
+}
+
+void CMonitorRunFeed::RunPhaseChanged(vxengine::RunPhase, uint32_t atMs)
+{
+    if (!m_testers)
+        return;
+    Clock(atMs);
+    PublishCounts();
+}
+
+void CMonitorRunFeed::TesterStateChanged(uint32_t t, TesterState state, uint32_t atMs)
+{
+    if (t >= m_testerCount)
+        return;
+    Tester& tr = m_testers[t];
+    const auto old = TesterState(tr.state.exchange(int(state)));
+    if (old == state)
+        return;
+    Clock(atMs);
+    const int code = MonitorStateCode(state);
+    const bool exited = state == TesterState::Done || state == TesterState::Stopped;
+    tr.status->Write([&](CMonitorUserStatusFields& f) {
+        f.state = quint32(code);
+        f.exitKind = exited ? 2 : 0;
+        if (exited)
+            f.message = {};
+    });
+    const Bucket from = BucketOf(old), to = BucketOf(state);
+    if (from != to) {
+        for (CMonitorGroupData* g : {tr.group, m_computer})
+            if (g) {
+                CountOf(g, from)->fetch_sub(1, std::memory_order_relaxed);
+                CountOf(g, to)->fetch_add(1, std::memory_order_relaxed);
+            }
+        auto total = [&](Bucket b, int d) {
+            if (b == ActiveBucket)
+                m_totals[0] += d;
+            else if (b == NormalEndBucket)
+                m_totals[1] += d;
+            else if (b == AbnormalEndBucket)
+                m_totals[2] += d;
+        };
+        total(from, -1);
+        total(to, +1);
+    }
+    const int bFrom = BreakOutOf(old), bTo = BreakOutOf(state);
+    if (bFrom != bTo) {
+        for (CMonitorGroupData* g : {tr.group, m_computer})
+            if (g) {
+                if (bFrom >= 0)
+                    g->m_breakOutCounts[size_t(bFrom)].fetch_sub(1, std::memory_order_relaxed);
+                if (bTo >= 0)
+                    g->m_breakOutCounts[size_t(bTo)].fetch_add(1, std::memory_order_relaxed);
+            }
+        if (bFrom >= 0)
+            --m_breakOuts[size_t(bFrom)];
+        if (bTo >= 0)
+            ++m_breakOuts[size_t(bTo)];
+    }
+    if (from != to && (to == NormalEndBucket || to == AbnormalEndBucket || from == NotStartedBucket))
+        PublishCounts();
+}
+
+void CMonitorRunFeed::ScriptStarted(uint32_t t, uint32_t script, uint32_t iteration, uint32_t atMs)
+{
+    if (t >= m_testerCount)
+        return;
+    Clock(atMs);
+    Tester& tr = m_testers[t];
+    tr.status->Write([&](CMonitorUserStatusFields& f) {
+        tr.scriptCommands = tr.scriptFailures = 0;
+        f.scriptIndex = qint32(script);
+        f.scriptFailureRate = 0;
+        f.depth = 0;
+        f.levelIterations[0] = qint32(std::min<uint32_t>(iteration, 0x7FFFFFFF));
+        f.sourceLine = 0;
+    });
+}
+
+void CMonitorRunFeed::CommandStarted(const vxengine::CommandEvent& e)
+{
+    if (e.tester >= m_testerCount)
+        return;
+    m_testers[e.tester].status->Write([&](CMonitorUserStatusFields& f) {
+        f.sourceLine = quint16(std::min<uint32_t>(e.sourceLine, 0xFFFF));
+        f.commandCount = quint16(std::min<uint32_t>(e.commandCount, 0xFFFF));
+    });
+}
+
+void CMonitorRunFeed::CommandEnded(const vxengine::CommandEvent& e)
+{
+    if (e.tester >= m_testerCount)
+        return;
+    Clock(e.endMs);
+    Tester& tr = m_testers[e.tester];
+    tr.status->Write([&](CMonitorUserStatusFields& f) {
+        ++tr.commands;
+        ++tr.scriptCommands;
+        tr.recent = ((tr.recent << 1) | (e.passed ? 0u : 1u)) & 0x3FF;
+        tr.recentCount = std::min<uint32_t>(tr.recentCount + 1, 10);
+        if (!e.passed) {
+            ++tr.failures;
+            ++tr.scriptFailures;
+        }
+        if (e.passed)
+            f.streak = f.streak > 0 ? (f.streak < INT32_MAX ? f.streak + 1 : f.streak) : 1;
+        else
+            f.streak = f.streak < 0 ? (f.streak > INT32_MIN + 1 ? f.streak - 1 : f.streak) : -1;
+        f.overallFailureRate = quint32(uint64_t(tr.failures) * 100 / tr.commands);
+        f.scriptFailureRate = quint32(uint64_t(tr.scriptFailures) * 100 / tr.scriptCommands);
+        int recentFailures = 0;
+        for (uint32_t bits = tr.recent; bits; bits &= bits - 1)
+            ++recentFailures;
+        f.recentFailureRate = qint8(recentFailures * 100 / int(tr.recentCount));
+        f.commandCount = quint16(std::min<uint32_t>(e.commandCount, 0xFFFF));
+        if (!e.passed && e.name)
+            CMonitorUserStatusFields::SetText(f.message, *e.name);
+    });
+}
+
+void CMonitorRunFeed::SyncArrived(uint32_t syncPoint, uint32_t, uint32_t arrived, uint32_t expected, uint32_t atMs)
+{
+    Clock(atMs);
+    if (syncPoint < m_syncPoints.size()) {
+        m_syncPoints[syncPoint]->m_arrived.store(arrived, std::memory_order_relaxed);
+        m_syncPoints[syncPoint]->m_expected.store(expected, std::memory_order_relaxed);
+    }
+}
+
+void CMonitorRunFeed::SyncReleased(uint32_t syncPoint, uint32_t released, bool timedOut, uint32_t atMs)
+{
+    Clock(atMs);
+    if (syncPoint < m_syncPoints.size()) {
+        CMonitorSyncPtData* s = m_syncPoints[syncPoint];
+        s->m_arrived.store(0, std::memory_order_relaxed);
+        s->m_released.fetch_add(released, std::memory_order_relaxed);
+        if (timedOut)
+            s->m_timeouts.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+void CMonitorRunFeed::TransactionRates(const std::vector<uint32_t>& endedLastSecond, uint32_t, uint32_t atMs)
+{
+    if (!m_testers)
+        return;
+    Clock(atMs);
+    for (size_t i = 0; i < endedLastSecond.size() && i < m_transactors.size(); ++i) {
+        m_transactors[i]->m_lastSecond.store(endedLastSecond[i], std::memory_order_relaxed);
+        m_transactors[i]->m_total.fetch_add(endedLastSecond[i], std::memory_order_relaxed);
+    }
+    PublishCounts();
+}
+
+void CMonitorRunFeed::RunEnded(const vxengine::RunSummary& summary)
+{
+    if (!m_testers)
+        return;
+    Clock(summary.durationMs);
+    for (CMonitorTransactorData* t : m_transactors)
+        t->m_lastSecond.store(0, std::memory_order_relaxed);
+    PublishCounts();
+    if (summary.end == vxengine::RunSummary::End::Completed)
+        m_state.SetSuiteProgressPercent(100);
+}
+
+void CMonitorRunFeed::AddResourceSample(int64_t runMs, const std::array<double, 14>& v)
+{
+    if (!m_computer)
+        return;
+    auto u16 = [&](size_t i) { return quint16(v[i] < 0 ? 0 : std::min(std::lround(v[i]), 0xFFFFL)); };
+    auto u32 = [&](size_t i) {
+        return quint32(v[i] < 0 ? 0 : std::min<double>(std::round(v[i]), double(UINT32_MAX)));
+    };
+    m_computer->ChangeSamples([&](CMonitorResourceSamples& s) {
+        if (s.sampleTimes.size() >= kMaxResourceSamples) {
+            // The older half goes: the live graph shows the latest part.
+            const auto half = std::ptrdiff_t(kMaxResourceSamples / 2);
+            for (auto* a : {&s.userCpu, &s.systemCpu, &s.memoryUsed, &s.diskUsed})
+                a->erase(a->begin(), a->begin() + std::min<std::ptrdiff_t>(half, std::ptrdiff_t(a->size())));
+            for (auto* a : {&s.pagesInput, &s.pagesOutput, &s.queueLength, &s.serviceTime, &s.networkDelay,
+                            &s.sampleTimes, &s.diskTransfers[0], &s.diskTransfers[1], &s.diskTransfers[2],
+                            &s.diskTransfers[3]})
+                a->erase(a->begin(), a->begin() + std::min<std::ptrdiff_t>(half, std::ptrdiff_t(a->size())));
+        }
+        s.systemCpu.push_back(u16(0));
+        s.userCpu.push_back(u16(1));
+        s.queueLength.push_back(u32(3));
+        s.pagesInput.push_back(u32(4));
+        s.pagesOutput.push_back(u32(5));
+        s.memoryUsed.push_back(u16(6));
+        for (size_t d = 0; d < 4; ++d)
+            s.diskTransfers[d].push_back(u32(7 + d));
+        s.diskUsed.push_back(u16(11));
+        s.networkDelay.push_back(u32(12));
+        s.serviceTime.push_back(u32(13));
+        s.sampleTimes.push_back(quint32(std::max<int64_t>(runMs, 0) / 1000));
+    });
+}
+
+} // namespace runfeed

@@ -1,0 +1,83 @@
+#pragma once
+// Feeds an execution engine run into the run monitor's records
+// (CMonitorState): one "Suite" group record per group of the run, one
+// "Computer" record for this machine, a tester record with its live status
+// block per virtual tester, a record per sync point and per transaction.
+// The records are published when the run starts and stay until the
+// monitor frees them (CMonitorState::FreeMonitorRecords); the status blocks
+// they point to are kept alive with them.
+//
+// Every call comes from the engine's threads. A tester's status block is
+// written under its own lock only; counts are single words; containers are
+// locked only while the records are published, in the monitor's lock order
+// (all testers, then the group records, the sync point and transactor
+// lists, then a group's testers array, then the computer's).
+#include "platform/vxengine/runobserver.h"
+
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class CMonitorGroupData;
+class CMonitorState;
+class CMonitorSyncPtData;
+class CMonitorTransactorData;
+class CMonitorUserData;
+class CMonitorUserStatus;
+
+namespace runfeed {
+
+// The monitor's state code (0 to 46) of an engine tester state.
+int MonitorStateCode(vxengine::TesterState state);
+
+class CMonitorRunFeed : public vxengine::IRunObserver
+{
+public:
+    // Testers beyond the monitor's 16-bit ids are not shown.
+    static constexpr uint32_t kMaxTesters = 65535;
+
+    CMonitorRunFeed(CMonitorState& state, QString computer);
+    ~CMonitorRunFeed() override;
+
+    void RunStarted(const vxengine::RunInfo& info) override;
+    void RunPhaseChanged(vxengine::RunPhase phase, uint32_t atMs) override;
+    void TesterStateChanged(uint32_t tester, vxengine::TesterState state, uint32_t atMs) override;
+    void ScriptStarted(uint32_t tester, uint32_t script, uint32_t iteration, uint32_t atMs) override;
+    void CommandStarted(const vxengine::CommandEvent& event) override;
+    void CommandEnded(const vxengine::CommandEvent& event) override;
+    void SyncArrived(uint32_t syncPoint, uint32_t tester, uint32_t arrived, uint32_t expected, uint32_t atMs) override;
+    void SyncReleased(uint32_t syncPoint, uint32_t released, bool timedOut, uint32_t atMs) override;
+    void TransactionRates(const std::vector<uint32_t>& endedLastSecond, uint32_t activeTesters, uint32_t atMs) override;
+    void RunEnded(const vxengine::RunSummary& summary) override;
+
+    // One resource sample of this machine (the sampler's 14 values, -1 for
+    // none) into the computer record; any thread.
+    void AddResourceSample(int64_t runMs, const std::array<double, 14>& values);
+
+    CMonitorGroupData* Computer() const { return m_computer; }
+
+private:
+    struct Tester;
+    void Clock(uint32_t atMs);
+    void PublishCounts();
+
+    CMonitorState& m_state;
+    QString m_computerName;
+    CMonitorGroupData* m_computer = nullptr;
+    std::vector<CMonitorGroupData*> m_groups;
+    std::vector<CMonitorSyncPtData*> m_syncPoints;
+    std::vector<CMonitorTransactorData*> m_transactors;
+    // The status blocks, kept alive by the monitor state with its records.
+    std::shared_ptr<std::vector<std::unique_ptr<CMonitorUserStatus>>> m_statuses;
+    std::unique_ptr<Tester[]> m_testers;
+    uint32_t m_testerCount = 0;
+    std::atomic<uint32_t> m_clockMs = 0;
+    // started (active), ended normally, ended otherwise, suspended
+    std::array<std::atomic<int32_t>, 3> m_totals{};
+    std::array<std::atomic<int32_t>, 3> m_breakOuts{};
+};
+
+} // namespace runfeed

@@ -1,0 +1,247 @@
+// The run's feed into the monitor's records: what a run publishes, how the
+// testers' states and results move the counts and status blocks, and the
+// feed on many engine threads at once while the monitor looks up (run under
+// ThreadSanitizer: no race, no lock-order inversion).
+#include "runfeedfixture.h"
+
+#include "launch/runfeed/monitorrunfeed.h"
+#include "monitor/monitorlockorder.h"
+#include "monitor/monitorstate.h"
+#include "monitor/monitorsyncptdata.h"
+#include "monitor/monitortransactordata.h"
+#include "monitor/monitoruserstatus.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using runfeed::CMonitorRunFeed;
+using vxengine::TesterState;
+
+namespace {
+
+std::atomic<int> g_violations = 0;
+void CountViolation(int, int) { ++g_violations; }
+
+struct FeedFixture : ::testing::Test {
+    void SetUp() override
+    {
+        previous = monitorlockorder::SetViolationHandler(&CountViolation);
+        g_violations = 0;
+    }
+    void TearDown() override
+    {
+        state.FreeMonitorRecords();
+        monitorlockorder::SetViolationHandler(previous);
+        EXPECT_EQ(g_violations.load(), 0);
+    }
+    CMonitorState state;
+    monitorlockorder::ViolationHandler previous = nullptr;
+};
+
+using MonitorRunFeed = FeedFixture;
+
+} // namespace
+
+TEST_F(MonitorRunFeed, PublishesTheRunsRecordsAndFollowsItToTheEnd)
+{
+    CMonitorRunFeed feed(state, QStringLiteral("lab-linux-01"));
+    runfeedtest::PlaySmallRun(feed);
+
+    CMonitorGroupData* buyers = state.FindMonitorGroup(QStringLiteral("Buyers"));
+    CMonitorGroupData* browsers = state.FindMonitorGroup(QStringLiteral("Browsers"));
+    CMonitorGroupData* computer = state.FindMonitorGroup(QStringLiteral("lab-linux-01"));
+    ASSERT_TRUE(buyers && browsers && computer);
+    EXPECT_EQ(buyers->GetRecordType(), "Suite");
+    EXPECT_EQ(computer->GetRecordType(), "Computer");
+    EXPECT_EQ(buyers->GetTesterCount(), 2);
+    EXPECT_EQ(CMonitorState::Snapshot(buyers->GetTesters()).size(), 2u);
+    EXPECT_EQ(CMonitorState::Snapshot(computer->GetTesters()).size(), 3u);
+    EXPECT_EQ(buyers->GetNormalEndCount(), 2);
+    EXPECT_EQ(buyers->GetActiveCount(), 0);
+    EXPECT_EQ(browsers->GetAbnormalEndCount(), 1);
+    EXPECT_EQ(computer->GetNormalEndCount() + computer->GetAbnormalEndCount(), 3);
+    EXPECT_EQ(computer->m_notStartedCount.load(), 0);
+    EXPECT_EQ(state.GetStartedTesters(), 0);
+    EXPECT_EQ(state.GetEndedTestersA(), 2);
+    EXPECT_EQ(state.GetEndedTestersB(), 1);
+    EXPECT_EQ(state.GetRunClock(), 1);
+    EXPECT_EQ(state.CountMonitorUsers(QStringLiteral("All Users"), -1, CMonitorState::Standard), 3);
+
+    // Tester 0: four commands, the third failed, the last passed.
+    CMonitorUserData* first = state.GetTesterById(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->m_pSuiteGroup, buyers);
+    const CMonitorUserStatusFields f = first->ReadStatus();
+    EXPECT_EQ(f.StateCode(), 16);
+    EXPECT_EQ(f.exitKind, 2);
+    EXPECT_EQ(f.streak, 1);
+    EXPECT_EQ(f.overallFailureRate, 25u);
+    EXPECT_EQ(f.scriptFailureRate, 33u);
+    EXPECT_EQ(f.recentFailureRate, 25);
+    EXPECT_EQ(f.commandCount, 4);
+    EXPECT_EQ(first->GetScriptName(), "Browse and buy");
+    EXPECT_EQ(state.GetTesterById(1)->ReadStatus().userNumber, 1);
+    EXPECT_EQ(state.GetTesterById(2)->m_pSuiteGroup, browsers);
+
+    {
+        auto lock = state.m_syncPoints.Lock();
+        ASSERT_EQ(state.m_syncPoints.GetCount(), 1);
+        CMonitorSyncPtData* s = state.m_syncPoints.Items().front();
+        EXPECT_EQ(s->m_name, "all in");
+        EXPECT_EQ(s->m_released.load(), 2u);
+        EXPECT_EQ(s->m_arrived.load(), 0u);
+    }
+    {
+        auto lock = state.m_transactors.Lock();
+        ASSERT_EQ(state.m_transactors.GetCount(), 1);
+        EXPECT_EQ(state.m_transactors.Items().front()->m_total.load(), 3u);
+        EXPECT_EQ(state.m_transactors.Items().front()->m_lastSecond.load(), 0u);
+    }
+}
+
+TEST_F(MonitorRunFeed, StatesMoveTheCountsOfGroupComputerAndRun)
+{
+    CMonitorRunFeed feed(state, QStringLiteral("here"));
+    feed.RunStarted(runfeedtest::SmallRunInfo());
+    CMonitorGroupData* buyers = state.FindMonitorGroup(QStringLiteral("Buyers"));
+    CMonitorGroupData* computer = state.FindMonitorGroup(QStringLiteral("here"));
+    ASSERT_TRUE(buyers && computer);
+    EXPECT_EQ(buyers->m_notStartedCount.load(), 2);
+    EXPECT_EQ(computer->m_notStartedCount.load(), 3);
+
+    struct Step {
+        uint32_t tester;
+        TesterState state;
+        int code;                      // the tester's state code after it
+        quint16 active, notStarted;    // Buyers
+        std::array<quint16, 3> breaks; // Buyers
+    };
+    const Step steps[] = {
+        {0, TesterState::Delayed, 3, 1, 1, {0, 0, 1}},
+        {0, TesterState::Running, 5, 1, 1, {0, 0, 0}},
+        {1, TesterState::Executing, 8, 2, 0, {0, 1, 0}},
+        {0, TesterState::Syncing, 13, 2, 0, {1, 1, 0}},
+        {0, TesterState::Syncing, 13, 2, 0, {1, 1, 0}}, // told twice: counted once
+        {1, TesterState::Thinking, 6, 2, 0, {1, 0, 0}},
+        {0, TesterState::Done, 16, 1, 0, {0, 0, 0}},
+        {1, TesterState::Stopped, 16, 0, 0, {0, 0, 0}},
+        {7, TesterState::Running, -1, 0, 0, {0, 0, 0}}, // no such tester
+    };
+    uint32_t at = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(::testing::Message() << "tester " << s.tester << " to " << int(s.state));
+        feed.TesterStateChanged(s.tester, s.state, at += 1000);
+        if (s.code >= 0) {
+            EXPECT_EQ(state.GetTesterById(int(s.tester))->GetStateCode(), s.code);
+        }
+        EXPECT_EQ(buyers->GetActiveCount(), s.active);
+        EXPECT_EQ(buyers->m_notStartedCount.load(), s.notStarted);
+        EXPECT_EQ(buyers->GetBreakOutCounts(), s.breaks);
+    }
+    EXPECT_EQ(buyers->GetNormalEndCount(), 1);
+    EXPECT_EQ(buyers->GetAbnormalEndCount(), 1);
+    EXPECT_EQ(computer->m_notStartedCount.load(), 1);
+    EXPECT_EQ(state.GetEndedTestersA(), 1);
+    EXPECT_EQ(state.GetEndedTestersB(), 1);
+    EXPECT_EQ(state.GetSuiteProgressPercent(), 66); // two of three testers ended
+    EXPECT_EQ(state.GetRunClock(), 8);
+
+    // Resource samples reach the computer record, -1 as 0.
+    std::array<double, 14> v;
+    v.fill(-1);
+    v[1] = 37.6;
+    v[6] = 80;
+    v[7] = 12.4;
+    feed.AddResourceSample(5000, v);
+    const CMonitorResourceSamples samples = computer->GetSamples();
+    EXPECT_EQ(samples.sampleTimes, (std::vector<quint32>{5}));
+    EXPECT_EQ(samples.userCpu, (std::vector<quint16>{38}));
+    EXPECT_EQ(samples.systemCpu, (std::vector<quint16>{0}));
+    EXPECT_EQ(samples.memoryUsed, (std::vector<quint16>{80}));
+    EXPECT_EQ(samples.diskTransfers[0], (std::vector<quint32>{12}));
+}
+
+TEST_F(MonitorRunFeed, EngineThreadsFeedWhileTheMonitorLooksUp)
+{
+    constexpr uint32_t kTesters = 400, kThreads = 4, kRounds = 40;
+    vxengine::RunInfo info;
+    info.groups = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+    info.scripts = {QStringLiteral("s0"), QStringLiteral("s1")};
+    info.syncPoints = {QStringLiteral("p")};
+    info.transactions = {QStringLiteral("t")};
+    for (uint32_t t = 0; t < kTesters; ++t) {
+        info.testerGroup.push_back(t % 4);
+        info.testerNumber.push_back(t / 4 + 1);
+    }
+    CMonitorRunFeed feed(state, QStringLiteral("here"));
+    feed.RunStarted(info);
+
+    std::atomic<bool> done = false;
+    std::atomic<int> lookups = 0;
+    std::vector<std::thread> threads;
+    const QString name = QStringLiteral("GET /x");
+    for (uint32_t w = 0; w < kThreads; ++w)
+        threads.emplace_back([&, w] {
+            for (uint32_t round = 0; round < kRounds; ++round)
+                for (uint32_t t = w; t < kTesters; t += kThreads) {
+                    const uint32_t at = round * 100 + t % 100;
+                    feed.TesterStateChanged(t, TesterState::Executing, at);
+                    if (round % 10 == 0)
+                        feed.ScriptStarted(t, round % 2, round / 10 + 1, at);
+                    vxengine::CommandEvent e;
+                    e.tester = t;
+                    e.name = &name;
+                    e.commandCount = round + 1;
+                    e.startMs = at;
+                    e.endMs = at + 5;
+                    e.passed = (t + round) % 7 != 0;
+                    feed.CommandStarted(e);
+                    feed.CommandEnded(e);
+                    feed.TesterStateChanged(t, round % 3 ? TesterState::Thinking : TesterState::Syncing, at + 5);
+                    if (t == w && round % 5 == 0) {
+                        feed.SyncArrived(0, t, 1, kTesters, at);
+                        feed.TransactionRates({round}, kTesters, at);
+                        std::array<double, 14> v;
+                        v.fill(double(round));
+                        feed.AddResourceSample(at, v);
+                    }
+                }
+            for (uint32_t t = w; t < kTesters; t += kThreads)
+                feed.TesterStateChanged(t, TesterState::Done, kRounds * 100);
+        });
+    std::vector<std::thread> monitors;
+    for (int m = 0; m < 2; ++m)
+        monitors.emplace_back([&, m] {
+            while (!done) {
+                const QString key = m ? QStringLiteral("B*s_grp") : QStringLiteral("All Users");
+                CMonitorState::Testers* testers = state.GetMonitorUsers(key, -1, CMonitorState::Standard);
+                for (CMonitorUserData* t : CMonitorState::Snapshot(*testers))
+                    (void)t->GetStateText(), (void)t->GetScriptName(), (void)t->FormatStreak();
+                (void)state.CountMonitorUsers(QStringLiteral("Wait Resp"), -1, CMonitorState::Standard);
+                if (CMonitorGroupData* g = state.FindMonitorGroup(QStringLiteral("here")))
+                    (void)g->GetSamples(), (void)g->GetActiveCount();
+                ++lookups;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    done = true;
+    for (auto& t : monitors)
+        t.join();
+    vxengine::RunSummary s;
+    s.durationMs = kRounds * 100;
+    feed.RunEnded(s);
+
+    EXPECT_GT(lookups.load(), 0);
+    CMonitorGroupData* computer = state.FindMonitorGroup(QStringLiteral("here"));
+    ASSERT_TRUE(computer);
+    EXPECT_EQ(computer->GetNormalEndCount(), kTesters);
+    EXPECT_EQ(computer->GetActiveCount(), 0);
+    EXPECT_EQ(computer->GetBreakOutCounts(), (std::array<quint16, 3>{0, 0, 0}));
+    EXPECT_EQ(state.GetEndedTestersA(), kTesters);
+    EXPECT_EQ(state.GetStartedTesters(), 0);
+    for (uint32_t t = 0; t < kTesters; ++t)
+        ASSERT_EQ(state.GetTesterById(int(t))->ReadStatus().commandCount, kRounds) << t;
+}
