@@ -806,7 +806,9 @@ BOOL CZandorApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
             m_strPendingReportName.clear();
             m_strPendingReportStoredName.clear();
             // The load-test report templates are not registered in this
-            // edition: the command ends here.
+            // edition: the command ends here there.
+            if (CDocTemplate* t = k == 0 ? m_pCompareReportTemplate : m_pLoadTestReportTemplate)
+                t->OpenDocumentFile(QString());
             return TRUE;
         }
     }

@@ -24,6 +24,7 @@
 #include "tpreports/reportformtemplates.h"
 #include "tpreports/resultdistribution.h"
 #include "tpreports/testtrend.h"
+#include "ltanalysis/loadtestreportview.h"
 
 #include <QMenu>
 
@@ -45,6 +46,7 @@ constexpr unsigned kSuiteCheckMenu = 1300;
 constexpr unsigned kTestInputMenu = 1302;
 constexpr unsigned kTestScriptMenu = 1303;
 constexpr unsigned kReportFormMenu = 1304;
+constexpr unsigned kNewLoadTestMenu = 1305;
 
 QList<unsigned>& Menus()
 {
@@ -151,6 +153,12 @@ void RegisterFullClient()
     // agent checks.
     SetLaunchLibrary(&VxLaunchLibrary());
     SetSurveyLibrary(&VxSurveyLibrary());
+    // The load-test report definition windows (Compare Performance, and the
+    // other six kinds): Reports > New and Open of the load-test reports open
+    // them.
+    AfxRegisterHarnessTemplate(CreateCompareReportTemplate);
+    AfxRegisterHarnessTemplate(CreateLoadTestReportTemplate);
+    Menus() << kNewLoadTestMenu;
 }
 
 void AddFullClientMenus(CMainFrame& frame)
