@@ -123,8 +123,18 @@ BOOL CLoadTestReportDoc::OnNewDocument()
     if (!m_strStoredName.isEmpty()) {
         CWaitCursor wait;
         try {
-            if (auto stored = app->m_spServer->AssetByName(type, m_strStoredName))
-                m_spReport = stored;
+            // The open dialogs hand over the report's key; a name does as well.
+            vex::IVexAssetPtr stored;
+            try {
+                stored = app->m_spServer->AssetByKey(type, m_strStoredName);
+            } catch (const vex::_com_error&) {
+            }
+            if (!stored)
+                stored = app->m_spServer->AssetByName(type, m_strStoredName);
+            if (!stored)
+                vex::ThrowError(vex::err::NotFound, QString());
+            m_spReport = stored;
+            m_strStoredName = stored->Name();
             m_bNew = false;
             m_bStored = true;
         } catch (const vex::_com_error&) {
