@@ -591,6 +591,14 @@ std::string CLoadTestReportDef::CalculationName(const OptString& code)
     return kCalculations[0].name;
 }
 
+std::vector<std::string> CLoadTestReportDef::CalculationNames()
+{
+    std::vector<std::string> names;
+    for (const auto& c : kCalculations)
+        names.emplace_back(c.name);
+    return names;
+}
+
 std::string CLoadTestReportDef::CalculationCode(const std::string& name)
 {
     for (const auto& c : kCalculations)

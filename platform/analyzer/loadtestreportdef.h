@@ -59,6 +59,8 @@ public:
     static int TypeFromName(const OptString& word);
     static std::string CalculationName(const OptString& code);
     static std::string CalculationCode(const std::string& name);
+    // The ten calculation names, in the order of the table.
+    static std::vector<std::string> CalculationNames();
 
     // Replaces the four selection lists (the filter wizard's result).
     void CopySelections(const StringList& users, const StringList& userNumbers, const StringList& scripts,

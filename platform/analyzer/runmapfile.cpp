@@ -48,8 +48,7 @@ struct Cursor {
     {
         out.clear();
         while (pos < s.size() && s[pos] != end) {
-            if (s[pos] != '\r' || end != '\n' || pos + 1 >= s.size() || s[pos + 1] != '\n')
-                out += s[pos];
+            out += s[pos];
             if (out.size() > kRunMapNameMax)
                 return false;
             ++pos;
@@ -63,10 +62,29 @@ struct Cursor {
 
 } // namespace
 
-int ReadRunMapText(const std::string& bytes, RunMapData& out)
+// The file is read as text: a carriage return before a line feed is dropped.
+static std::string DropCarriageReturns(const std::string& raw)
+{
+    if (raw.find('\r') == std::string::npos)
+        return raw;
+    std::string text;
+    text.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i)
+        if (raw[i] != '\r' || i + 1 >= raw.size() || raw[i + 1] != '\n')
+            text += raw[i];
+    return text;
+}
+
+int ReadRunMapText(const std::string& raw, RunMapData& out)
 {
     out = RunMapData();
     RunMapData d;
+    std::string bytes;
+    try {
+        bytes = DropCarriageReturns(raw);
+    } catch (const std::bad_alloc&) {
+        return RM_NO_MEMORY;
+    }
     Cursor c{bytes};
     bool haveCount = false;
     int nextScript = 0;
@@ -80,7 +98,11 @@ int ReadRunMapText(const std::string& bytes, RunMapData& out)
             std::string text;
             switch (tag) {
             case 'S':
-                if (haveCount || !c.Int(v) || v < 0 || v > kRunMapScriptsMax)
+                // Every script record takes at least three bytes: a count
+                // the rest of the file cannot hold is refused before any
+                // table is made for it.
+                if (haveCount || !c.Int(v) || v < 0 || v > kRunMapScriptsMax ||
+                    size_t(v) > (bytes.size() - c.pos) / 3)
                     return RM_BAD_RECORD;
                 haveCount = true;
                 d.scriptCount = v;
@@ -175,10 +197,12 @@ std::string RunMapText(const RunMapData& d)
     return o;
 }
 
-bool WriteRunMapFile(const std::string& path, const RunMapData& d)
+bool RunMapWritable(const RunMapData& d)
 {
+    // A text the reader would cut, or change by dropping a carriage return.
     auto bad = [](const std::string& t, char end) {
-        return t.size() > kRunMapNameMax || t.find(end) != std::string::npos || t.find('\n') != std::string::npos;
+        return t.size() > kRunMapNameMax || t.find(end) != std::string::npos || t.find('\n') != std::string::npos ||
+               (!t.empty() && t.back() == '\r');
     };
     for (const auto& s : d.scripts) {
         if (bad(s.name, kNameEnd))
@@ -190,7 +214,12 @@ bool WriteRunMapFile(const std::string& path, const RunMapData& d)
     for (const auto& g : d.groups)
         if (bad(g.name, kNameEnd))
             return false;
-    return durable::WriteFile(path, RunMapText(d));
+    return true;
+}
+
+bool WriteRunMapFile(const std::string& path, const RunMapData& d)
+{
+    return RunMapWritable(d) && durable::WriteFile(path, RunMapText(d));
 }
 
 std::string FormatIndexedName(const std::string& name, long long number, long long bound)

@@ -41,7 +41,9 @@ constexpr int kRunMapScriptsMax = 1 << 20;
 // Parses the file's bytes; any result but RM_OK leaves `out` empty.
 int ReadRunMapText(const std::string& bytes, RunMapData& out);
 int ReadRunMapFile(const std::string& path, RunMapData& out);
-// Refuses (false) names and texts the reader would refuse.
+// False for names and texts the reader would refuse or read back otherwise.
+bool RunMapWritable(const RunMapData& data);
+// Refuses (false) what RunMapWritable refuses.
 bool WriteRunMapFile(const std::string& path, const RunMapData& data);
 std::string RunMapText(const RunMapData& data);
 

@@ -151,9 +151,6 @@ private:
     // SQLite: the facts once into a table of the connection, which the
     // later statements look test cases up in by key.
     void Materialize();
-    // ", lk(tid, uid, susp)": the links of those to test inputs, suspect
-    // when the linking asset lists the test input among its suspect ones.
-    static QString LinksCte();
     void ReadCases();
     void PlanTree();
     void InputTree();
@@ -229,29 +226,18 @@ Sql TreeRunner::Head()
                             "WHERE l.log_id IN (")
           << PL(m_logs) << QStringLiteral(") GROUP BY l.case_id)");
     }
-    // A configured test case is implemented with its test case.
+    // The three properties of every test case in one pass: implemented when
+    // either implementation is set, suspect unless unset or "0". A
+    // configured test case is implemented with its test case.
     s << QStringLiteral(
-        ", f(uid, impl, susp, n, latest) AS (SELECT u.uid, CASE WHEN COALESCE(pa.value, '') <> '' OR "
-        "COALESCE(pm.value, '') <> '' OR COALESCE(qa.value, '') <> '' OR COALESCE(qm.value, '') <> '' THEN 1 ELSE 0 "
-        "END, CASE WHEN COALESCE(ps.value, '') NOT IN ('', '0') THEN 1 ELSE 0 END, COALESCE(rs.n, 0), "
-        "COALESCE(rs.latest, -1) FROM u JOIN vex_asset a ON a.id = u.uid "
-        "LEFT JOIN vex_property pa ON pa.asset_id = u.uid AND pa.name = 'AutoImplementation' "
-        "LEFT JOIN vex_property pm ON pm.asset_id = u.uid AND pm.name = 'ManualImplementation' "
-        "LEFT JOIN vex_property qa ON a.type = 'CCase' AND qa.asset_id = a.parent_id AND qa.name = "
-        "'AutoImplementation' "
-        "LEFT JOIN vex_property qm ON a.type = 'CCase' AND qm.asset_id = a.parent_id AND qm.name = "
-        "'ManualImplementation' "
-        "LEFT JOIN vex_property ps ON ps.asset_id = u.uid AND ps.name = 'Suspect' "
+        ", pr(aid, impl, susp) AS (SELECT p.asset_id, MAX(CASE WHEN p.name <> 'Suspect' AND p.value <> '' THEN 1 ELSE "
+        "0 END), MAX(CASE WHEN p.name = 'Suspect' AND p.value NOT IN ('', '0') THEN 1 ELSE 0 END) FROM vex_property p "
+        "WHERE p.name IN ('AutoImplementation', 'ManualImplementation', 'Suspect') GROUP BY p.asset_id)"
+        ", f(uid, impl, susp, n, latest) AS (SELECT u.uid, CASE WHEN COALESCE(pr.impl, 0) = 1 OR COALESCE(qr.impl, 0) = "
+        "1 THEN 1 ELSE 0 END, COALESCE(pr.susp, 0), COALESCE(rs.n, 0), COALESCE(rs.latest, -1) FROM u JOIN vex_asset a "
+        "ON a.id = u.uid LEFT JOIN pr ON pr.aid = u.uid LEFT JOIN pr qr ON a.type = 'CCase' AND qr.aid = a.parent_id "
         "LEFT JOIN rs ON rs.cid = u.uid)");
     return s;
-}
-
-QString TreeRunner::LinksCte()
-{
-    return QStringLiteral(
-        ", lk(tid, uid, susp) AS (SELECT l.to_id, l.from_id, CASE WHEN sp.value LIKE ('%\"' || CAST(l.to_id AS "
-        "TEXT) || '\"%') THEN 1 ELSE 0 END FROM vex_link l JOIN u ON u.uid = l.from_id LEFT JOIN vex_property sp ON "
-        "sp.asset_id = l.from_id AND sp.name = 'SuspectInputs' WHERE l.role = 'TestInputs')");
 }
 
 void TreeRunner::ReadCases()
@@ -393,19 +379,23 @@ void TreeRunner::PlanTree()
             counts[at] += CountsOf(m_facts[static_cast<size_t>(member.unit)]);
     RollUp(counts);
     Progress(80);
-    // The test inputs that cause each suspicion.
+    // The test inputs that cause each suspicion. The report's test cases
+    // and their suspicion are known by now: the statement reads the links
+    // alone, and the rows of other test cases are passed over.
     {
-        Sql q = Head();
-        q << QStringLiteral(" SELECT l.from_id, ti.id, ti.name, ti.parent_id FROM vex_link l JOIN f ON f.uid = "
-                            "l.from_id AND f.susp = 1 JOIN vex_property sp ON sp.asset_id = l.from_id AND sp.name = "
-                            "'SuspectInputs' AND sp.value LIKE ('%\"' || CAST(l.to_id AS TEXT) || '\"%') JOIN "
-                            "vex_asset ti ON ti.id = l.to_id WHERE l.role = 'TestInputs' ORDER BY l.from_id, "
-                            "l.ordinal, ti.id");
-        BoundQuery query(m_db, q);
-        while (query.Next())
+        VexQuery query(m_db, QStringLiteral(
+                                 "SELECT l.from_id, ti.id, ti.name, ti.parent_id FROM vex_link l JOIN vex_property sp "
+                                 "ON sp.asset_id = l.from_id AND sp.name = 'SuspectInputs' AND sp.value LIKE ('%\"' "
+                                 "|| CAST(l.to_id AS TEXT) || '\"%') JOIN vex_asset ti ON ti.id = l.to_id WHERE "
+                                 "l.role = 'TestInputs' ORDER BY l.from_id, l.ordinal, ti.id"));
+        while (query.Next()) {
+            const auto unit = m_caseById.constFind(query.Int64(0));
+            if (unit == m_caseById.constEnd() || !m_facts[static_cast<size_t>(*unit)].suspect)
+                continue;
             m_r->m_causing[QString::number(query.Int64(0))].push_back(
                 {query.Text(2), QString::number(query.Int64(1)),
                  query.IsNull(3) ? QString() : QString::number(query.Int64(3)), 0});
+        }
     }
     for (size_t at = 0; at < m_r->m_members.size(); ++at)
         for (auto& member : m_r->m_members[at])
@@ -524,11 +514,14 @@ void TreeRunner::InputTree()
     Progress(40);
 
     std::vector<Counts> counts(m_r->m_nodes.size());
-    // The test cases behind each test input, with the suspicion of the link.
+    // The test cases behind each test input, with the suspicion of the link:
+    // suspect when the linking asset lists the test input among its suspect
+    // ones. Links of test cases outside the report are passed over.
     {
-        Sql q = Head();
-        q << LinksCte() << QStringLiteral(" SELECT lk.tid, lk.uid, lk.susp FROM lk");
-        BoundQuery query(m_db, q);
+        VexQuery query(m_db, QStringLiteral(
+                                 "SELECT l.to_id, l.from_id, CASE WHEN sp.value LIKE ('%\"' || CAST(l.to_id AS TEXT) "
+                                 "|| '\"%') THEN 1 ELSE 0 END FROM vex_link l LEFT JOIN vex_property sp ON "
+                                 "sp.asset_id = l.from_id AND sp.name = 'SuspectInputs' WHERE l.role = 'TestInputs'"));
         std::vector<std::vector<std::pair<qint32, bool>>> links(m_r->m_nodes.size());
         while (query.Next()) {
             const auto node = inputNode.constFind(query.Int64(0));

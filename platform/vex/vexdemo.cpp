@@ -647,7 +647,8 @@ struct Demo
         auto folder = make(s, build, "LogFolder", QStringLiteral("Performance"), {{"AutoNameCount", 1}});
         auto log = s->AsLog(make(s, folder, "Log", QStringLiteral("Browse and buy 20 users")));
         const QString master = log->Property(QStringLiteral("MasterLogFilePath")).toString();
-        const QString runMap = log->Property(QStringLiteral("PerformanceDataPath")).toString() + QStringLiteral("/run.map");
+        // The run map lies beside the agent logs, where the filter wizard reads it.
+        const QString runMap = log->Property(QStringLiteral("AgentLogFilesPath")).toString() + QStringLiteral("/run_mapfile");
         QDir().mkpath(QFileInfo(runMap).absolutePath());
         if (!opt.writeMasterLog(master, runMap))
             ThrowError(err::CreateFailed, QStringLiteral("Writing the master log %1 failed.").arg(master), QStringLiteral("VexDemo"));

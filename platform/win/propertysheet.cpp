@@ -182,6 +182,7 @@ BOOL CPropertySheet::SetActivePage(int nPage)
         m_bSwitching = false;
     }
     page->GetWidget()->show();
+    OnActivatingPage(nPage);
     page->OnSetActive();
     return TRUE;
 }
@@ -233,8 +234,9 @@ void CPropertySheet::SetWizardButtons(DWORD dwFlags)
     if (!back || !next || !finish)
         return;
     back->setEnabled((dwFlags & PSWIZB_BACK) != 0);
-    const bool showFinish = (dwFlags & PSWIZB_FINISH) != 0;
+    const bool showFinish = (dwFlags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
     finish->setVisible(showFinish);
+    finish->setEnabled((dwFlags & PSWIZB_FINISH) != 0);
     next->setVisible(!showFinish);
     next->setEnabled((dwFlags & PSWIZB_NEXT) != 0);
     if (auto* b = qobject_cast<QPushButton*>(showFinish ? finish : next))
@@ -255,7 +257,7 @@ BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam)
         }
         const LRESULT go = id == UINT(ID_WIZBACK) ? page->OnWizardBack() : page->OnWizardNext();
         if (go == 0)
-            SetActivePage(m_nShown + (id == UINT(ID_WIZBACK) ? -1 : 1));
+            SetActivePage(WizardNeighbour(m_nShown, id == UINT(ID_WIZBACK)));
         return TRUE;
     }
     if (id == ID_APPLY_NOW && lParam) {

@@ -22,6 +22,8 @@ constexpr DWORD PSH_WIZARD = 0x0020;
 constexpr DWORD PSWIZB_BACK = 0x1;
 constexpr DWORD PSWIZB_NEXT = 0x2;
 constexpr DWORD PSWIZB_FINISH = 0x4;
+// Finish shows, but cannot be pressed.
+constexpr DWORD PSWIZB_DISABLEDFINISH = 0x8;
 constexpr int ID_WIZBACK = 12323;
 constexpr int ID_WIZNEXT = 12324;
 constexpr int ID_WIZFINISH = 12325;
@@ -98,6 +100,12 @@ protected:
     void OnCancel() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL ApplyPages();
+    // A wizard page's Back or Next that answered 0: the page to show (the
+    // one before or after it unless a sheet skips pages).
+    virtual int WizardNeighbour(int nPage, bool bBack) { return nPage + (bBack ? -1 : 1); }
+    // A page is about to be told it is active (its OnSetActive may then set
+    // the wizard buttons its own way).
+    virtual void OnActivatingPage(int /*nPage*/) {}
 
 private:
     friend class CPropertyPage;

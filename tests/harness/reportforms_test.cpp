@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QToolBar>
 
 namespace {
@@ -346,6 +347,39 @@ TEST_P(ReportFormsTest, CloseQuestionKeepsOrClosesTheWindow)
     QApplication::processEvents();
     EXPECT_EQ(Documents(2).size(), 1u);
     trend->Required()->setCurrentIndex(0);
+}
+
+// A definition another program holds, through its own login to the
+// project, opens read-only here; once that program ends, it opens editable.
+TEST_P(ReportFormsTest, DefinitionHeldByASecondProcessOpensReadOnly)
+{
+    const vex::IVexAssetPtr held = StoredDistribution("Test cases per plan");
+    ASSERT_NE(held, nullptr);
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VEX_HELPER_PASSWORD"), kPassword);
+    other.setProcessEnvironment(env);
+    other.start(QStringLiteral(VEX_TEST_HELPER), {"lock", m_store->path, "admin", held->Key()});
+    ASSERT_TRUE(other.waitForStarted());
+    ASSERT_TRUE(PumpUntil([&] { return other.canReadLine() || other.state() == QProcess::NotRunning; }, 60000));
+    ASSERT_EQ(other.readLine().trimmed(), "locked") << other.readAllStandardError().toStdString();
+
+    DistForm* form = OpenDistribution("Test cases per plan");
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->Protocol().IsReadOnly());
+    EXPECT_EQ(form->GetDocument()->GetTitle(), "Test Case Distribution  - Test cases per plan (Read Only)");
+    EXPECT_FALSE(form->Button(10018)->isEnabled());
+    QPointer<QMdiSubWindow> window = Window(form);
+    window->close();
+    ASSERT_TRUE(PumpUntil([&] { return window.isNull() || !window->isVisible(); }));
+
+    other.closeWriteChannel();
+    ASSERT_TRUE(PumpUntil([&] { return other.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(other.exitCode(), 0);
+    form = OpenDistribution("Test cases per plan");
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->Protocol().IsReadOnly());
+    EXPECT_EQ(form->GetDocument()->GetTitle(), "Test Case Distribution  - Test cases per plan");
 }
 
 // A definition another session holds opens read-only: " (Read Only)" in the

@@ -13,6 +13,7 @@
 #include "platform/win/scriptedmessageboxes.h"
 #include "platform/win/winapp.h"
 #include "tests/common/assetbrowserpath.h"
+#include "tests/common/modaldialog.h"
 #include "tests/common/pumpuntil.h"
 #include "tests/common/screenshot.h"
 
@@ -173,16 +174,6 @@ protected:
         QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
     }
     static bool Enabled(CDialog& d, int id) { return d.GetDlgItemWidget(id) && d.GetDlgItemWidget(id)->isEnabled(); }
-    // Picks an entry of a drop-down list with the keyboard.
-    static void PickWithKeys(QComboBox* c, const QString& text)
-    {
-        ASSERT_NE(c, nullptr);
-        const int target = c->findText(text, Qt::MatchExactly);
-        ASSERT_GE(target, 0) << text.toStdString();
-        c->setFocus();
-        while (c->currentIndex() != target)
-            QTest::keyClick(c, c->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
-    }
     void SaveShot(CDialog& d, const char* name)
     {
         d.GetDialog()->grab().toImage().save(QString(CW_BINARY_DIR) + "/tests/ltanalysis/" + name);
