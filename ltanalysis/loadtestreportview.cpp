@@ -3,6 +3,7 @@
 #include "app/mainframe.h"
 #include "app/zandorapp.h"
 #include "assets/dlganaselectperfreports.h"
+#include "ltanalysis/anaoptionsheets.h"
 #include "ltanalysis/analyzerrun.h"
 #include "ltanalysis/loadtestreportdoc.h"
 #include "ltanalysis/loadtestrepository.h"
@@ -49,12 +50,6 @@ QString TextOr(UINT id, const char* fallback)
     return AfxLoadString(id, text) ? text : QString::fromLatin1(fallback);
 }
 
-LoadTestReportSheets& Sheets()
-{
-    static LoadTestReportSheets sheets;
-    return sheets;
-}
-
 // The text of a read-only edit: CR LF lines shown as lines.
 void SetEditText(QWidget* w, const QString& text)
 {
@@ -91,15 +86,6 @@ private:
 };
 
 } // namespace
-
-LoadTestReportSheets SetLoadTestReportSheets(LoadTestReportSheets sheets)
-{
-    LoadTestReportSheets old = std::move(Sheets());
-    Sheets() = std::move(sheets);
-    return old;
-}
-
-const LoadTestReportSheets& CurrentLoadTestReportSheets() { return Sheets(); }
 
 // ---------------------------------------------------------------------------
 // CLoadTestReportBaseView
@@ -425,8 +411,7 @@ void CLoadTestReportBaseView::OnChangeOptions()
     if (!m_pDefinition)
         return;
     CommitToDefinition();
-    const LoadTestReportSheets& sheets = CurrentLoadTestReportSheets();
-    if (!sheets.options || !sheets.options(*m_pDefinition, m_nAnaType, GetWidget()))
+    if (!RunAdvancedOptionsSheet(this, *m_pDefinition, m_nAnaType))
         return;
     SetModified();
     FillSummary();
@@ -494,8 +479,7 @@ void CGenericLoadTestReportView::OnChangeFilters()
 {
     if (!m_pDefinition)
         return;
-    const LoadTestReportSheets& sheets = CurrentLoadTestReportSheets();
-    if (!sheets.filters || !sheets.filters(*m_pDefinition, m_nAnaType, GetWidget()))
+    if (!RunFiltersWizard(this, *m_pDefinition, m_nAnaType))
         return;
     SetModified();
     FillForm();

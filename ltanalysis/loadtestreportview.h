@@ -10,7 +10,6 @@
 
 #include <QList>
 #include <QString>
-#include <functional>
 
 class CCmdUI;
 class CLoadTestReportDef;
@@ -152,13 +151,3 @@ CDocTemplate* CreateLoadTestReportTemplate();
 // stored one; null when the kind's template is missing or the window could
 // not be made.
 class CLoadTestReportDoc* OpenLoadTestReportDefinition(int kind, const QString& name, const QString& storedName);
-
-// The sheets the definition windows open (the filter wizard and the
-// "Advanced Options" sheet); each returns true when the definition changed.
-// The full client installs them; without one the buttons change nothing.
-struct LoadTestReportSheets {
-    std::function<bool(CLoadTestReportDef&, int anaType, QWidget* parent)> filters;
-    std::function<bool(CLoadTestReportDef&, int anaType, QWidget* parent)> options;
-};
-LoadTestReportSheets SetLoadTestReportSheets(LoadTestReportSheets sheets);
-const LoadTestReportSheets& CurrentLoadTestReportSheets();

@@ -4,7 +4,9 @@
 #include "tests/harness/harnessfixture.h"
 
 #include "app/zandorapp.h"
+#include "ltanalysis/anaoptionsheets.h"
 #include "ltanalysis/loadtestreportdoc.h"
+#include "ltanalysis/pageanalog.h"
 #include "ltanalysis/loadtestreportview.h"
 #include "ltanalysis/loadtestrepository.h"
 #include "ltanalysis/reportopendlg.h"
@@ -17,8 +19,11 @@
 #include "platform/win/doctemplate.h"
 #include "platform/win/framewnd.h"
 #include "platform/win/scriptedmessageboxes.h"
+#include "tests/common/modaldialog.h"
 #include "tests/common/screenshot.h"
 
+#include <QCheckBox>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -214,6 +219,80 @@ protected:
         if (!PumpUntil([&] { return chosen; }, kLimitMs))
             return nullptr;
         return WaitForNewDocument(k.kind, before);
+    }
+
+    // Goes through the Change Filters wizard of the window: the demo's
+    // load-test log on the first page, Next while there is one, Finish.
+    void FilterThroughWizard(CLoadTestReportDoc* doc, int* pagesShown)
+    {
+        *pagesShown = 0;
+        bool done = false;
+        AnswerModal<QDialog>(
+            [pagesShown, &done](QDialog*) {
+                auto* sheet = dynamic_cast<CSheetAnaFilter*>(CDialog::ActiveModal());
+                ASSERT_NE(sheet, nullptr);
+                CPropertyPage* logPage = sheet->GetPage(0);
+                PickWithKeys(qobject_cast<QComboBox*>(logPage->GetDlgItemWidget(CPageAnaLog::IDC_BUILD)), kBuild);
+                PickWithKeys(qobject_cast<QComboBox*>(logPage->GetDlgItemWidget(CPageAnaLog::IDC_FOLDER)), kFolder);
+                PickWithKeys(qobject_cast<QComboBox*>(logPage->GetDlgItemWidget(CPageAnaLog::IDC_LOG)), kLog);
+                for (int step = 0; step < 8; ++step) {
+                    ++*pagesShown;
+                    auto* finish = qobject_cast<QPushButton*>(sheet->GetDlgItemWidget(ID_WIZFINISH));
+                    if (finish && finish->isVisible()) {
+                        ASSERT_TRUE(finish->isEnabled());
+                        QTest::mouseClick(finish, Qt::LeftButton, {}, finish->rect().center());
+                        done = true;
+                        return;
+                    }
+                    auto* next = qobject_cast<QPushButton*>(sheet->GetDlgItemWidget(ID_WIZNEXT));
+                    ASSERT_TRUE(next && next->isEnabled());
+                    const int at = sheet->GetActiveIndex();
+                    QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
+                    ASSERT_TRUE(PumpUntil([&] { return sheet->GetActiveIndex() != at; }, kLimitMs));
+                }
+            },
+            &done);
+        Click(Item(doc, CGenericLoadTestReportView::IDC_CHANGE_FILTERS));
+        ASSERT_TRUE(PumpUntil([&] { return done && !QApplication::activeModalWidget(); }, kLimitMs));
+    }
+
+    // Opens Advanced Options, turns over the first check box (or an
+    // unchosen radio button) of its pages and closes it with OK.
+    void EditThroughOptions(CLoadTestReportDoc* doc)
+    {
+        bool done = false;
+        AnswerModal<QDialog>(
+            [&done](QDialog*) {
+                auto* sheet = dynamic_cast<CSheetAnaReportNew*>(CDialog::ActiveModal());
+                ASSERT_NE(sheet, nullptr);
+                // A sheet that a failed check leaves open is cancelled.
+                auto cancel = qScopeGuard([sheet] {
+                    if (CDialog::ActiveModal() == sheet)
+                        sheet->EndDialog(IDCANCEL);
+                });
+                // The first page, in order, that offers a check box or radio button.
+                QAbstractButton* choice = nullptr;
+                for (int i = 0; i < sheet->GetPageCount() && !choice; ++i) {
+                    sheet->SetActivePage(i);
+                    QWidget* page = sheet->GetPage(i)->GetWidget();
+                    ASSERT_NE(page, nullptr);
+                    for (QCheckBox* box : page->findChildren<QCheckBox*>())
+                        if (!choice && box->isEnabled())
+                            choice = box;
+                    for (QRadioButton* radio : page->findChildren<QRadioButton*>())
+                        if (!choice && radio->isEnabled() && !radio->isChecked())
+                            choice = radio;
+                }
+                ASSERT_NE(choice, nullptr) << "a page offers a choice";
+                QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
+                QWidget* ok = sheet->GetDlgItemWidget(IDOK);
+                ASSERT_NE(ok, nullptr);
+                QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+                done = true;
+            },
+            &done);
+        Click(Item(doc, CLoadTestReportBaseView::IDC_CHANGE_OPTIONS));
+        ASSERT_TRUE(PumpUntil([&] { return done && !QApplication::activeModalWidget(); }, kLimitMs));
     }
 
     void CloseAll()
@@ -539,10 +618,24 @@ TEST_F(LoadTestDefinitions, EachSingleLogKindIsSavedRunAndItsOutputOpens)
         SCOPED_TRACE(k.typeName);
         CLoadTestReportDoc* doc = NewThroughMenu(k);
         ASSERT_NE(doc, nullptr);
+        int pages = 0;
+        FilterThroughWizard(doc, &pages);
+        EXPECT_EQ(pages, k.kind == 6 ? 2 : k.kind == 5 ? 3 : 4) << "the wizard's pages of the kind";
+        const std::string before = doc->Definition()->FormatOptionsSummary();
+        EditThroughOptions(doc);
+        EXPECT_NE(doc->Definition()->FormatOptionsSummary(), before) << "the options page changed the definition";
+        auto* summary = qobject_cast<QPlainTextEdit*>(Item(doc, CLoadTestReportBaseView::IDC_SUMMARY));
+        EXPECT_TRUE(summary->toPlainText().contains(
+            QString::fromStdString(doc->Definition()->FormatOptionsSummary()).remove('\r').trimmed()));
         SaveAsNamed(doc, QStringLiteral("Run %1").arg(k.kind));
         ASSERT_FALSE(doc->IsNew());
+        {
+            CLoadTestReportDef read;
+            ASSERT_TRUE(read.Read(doc->DefinitionPath().toStdString()));
+            EXPECT_EQ(read.FormatOptionsSummary(), doc->Definition()->FormatOptionsSummary()) << "saved as edited";
+        }
 
-        const qsizetype before = CAnaRODocServer::OpenDocuments().size();
+        const qsizetype outputsBefore = CAnaRODocServer::OpenDocuments().size();
         bool chosen = false;
         AnswerModal<QDialog>(
             [](QDialog* d) {
@@ -567,7 +660,7 @@ TEST_F(LoadTestDefinitions, EachSingleLogKindIsSavedRunAndItsOutputOpens)
             &chosen);
         Click(Item(doc, CLoadTestReportBaseView::ID_RUN));
         ASSERT_TRUE(PumpUntil([&] { return chosen; }, kLimitMs));
-        ASSERT_TRUE(PumpUntil([&] { return CAnaRODocServer::OpenDocuments().size() > before; }, 120000))
+        ASSERT_TRUE(PumpUntil([&] { return CAnaRODocServer::OpenDocuments().size() > outputsBefore; }, 120000))
             << "the run's output did not open";
         CAnaRODocServer* output = CAnaRODocServer::OpenDocuments().back();
         EXPECT_EQ(output->Kind(), k.kind);
