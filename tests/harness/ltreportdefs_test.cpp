@@ -4,6 +4,8 @@
 #include "tests/harness/harnessfixture.h"
 
 #include "app/zandorapp.h"
+#include "assets/dlganaselectperfreports.h"
+#include "platform/controls/assetbrowser.h"
 #include "ltanalysis/anaoptionsheets.h"
 #include "ltanalysis/loadtestreportdoc.h"
 #include "ltanalysis/pageanalog.h"
@@ -19,6 +21,7 @@
 #include "platform/win/doctemplate.h"
 #include "platform/win/framewnd.h"
 #include "platform/win/scriptedmessageboxes.h"
+#include "tests/common/assetbrowserpath.h"
 #include "tests/common/modaldialog.h"
 #include "tests/common/screenshot.h"
 
@@ -293,6 +296,33 @@ protected:
             &done);
         Click(Item(doc, CLoadTestReportBaseView::IDC_CHANGE_OPTIONS));
         ASSERT_TRUE(PumpUntil([&] { return done && !QApplication::activeModalWidget(); }, kLimitMs));
+    }
+
+    // Runs the window's definition on the demo's load-test log through Run
+    // and the log dialog; the output that opens, or null.
+    CAnaRODocServer* RunOnDemoLog(CLoadTestReportDoc* doc)
+    {
+        const qsizetype outputsBefore = CAnaRODocServer::OpenDocuments().size();
+        bool chosen = false;
+        AnswerModal<QDialog>(
+            [](QDialog*) {
+                auto* dlg = dynamic_cast<CDlgChooseLog*>(CDialog::ActiveModal());
+                ASSERT_NE(dlg, nullptr);
+                PickWithKeys(qobject_cast<QComboBox*>(dlg->GetDlgItemWidget(CDlgChooseLog::IDC_BUILD)), kBuild);
+                PickWithKeys(qobject_cast<QComboBox*>(dlg->GetDlgItemWidget(CDlgChooseLog::IDC_FOLDER)), kFolder);
+                PickWithKeys(qobject_cast<QComboBox*>(dlg->GetDlgItemWidget(CDlgChooseLog::IDC_LOG)), kLog);
+                QWidget* ok = dlg->GetDlgItemWidget(IDOK);
+                QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+            },
+            &chosen);
+        Click(Item(doc, CLoadTestReportBaseView::ID_RUN));
+        if (!PumpUntil([&] { return chosen; }, kLimitMs))
+            return nullptr;
+        if (!PumpUntil([&] { return CAnaRODocServer::OpenDocuments().size() > outputsBefore; }, 120000)) {
+            ADD_FAILURE() << "the run's output did not open";
+            return nullptr;
+        }
+        return CAnaRODocServer::OpenDocuments().back();
     }
 
     void CloseAll()
@@ -635,34 +665,8 @@ TEST_F(LoadTestDefinitions, EachSingleLogKindIsSavedRunAndItsOutputOpens)
             EXPECT_EQ(read.FormatOptionsSummary(), doc->Definition()->FormatOptionsSummary()) << "saved as edited";
         }
 
-        const qsizetype outputsBefore = CAnaRODocServer::OpenDocuments().size();
-        bool chosen = false;
-        AnswerModal<QDialog>(
-            [](QDialog* d) {
-                auto* dlg = dynamic_cast<CDlgChooseLog*>(CDialog::ActiveModal());
-                ASSERT_NE(dlg, nullptr);
-                auto pick = [dlg](int id, const QString& text) {
-                    auto* combo = qobject_cast<QComboBox*>(dlg->GetDlgItemWidget(id));
-                    ASSERT_NE(combo, nullptr);
-                    combo->setFocus();
-                    QTest::keyClick(combo, Qt::Key_Home);
-                    while (combo->currentText() != text && combo->currentIndex() + 1 < combo->count())
-                        QTest::keyClick(combo, Qt::Key_Down);
-                    ASSERT_EQ(combo->currentText(), text);
-                };
-                pick(CDlgChooseLog::IDC_BUILD, kBuild);
-                pick(CDlgChooseLog::IDC_FOLDER, kFolder);
-                pick(CDlgChooseLog::IDC_LOG, kLog);
-                QWidget* ok = dlg->GetDlgItemWidget(IDOK);
-                QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
-                (void)d;
-            },
-            &chosen);
-        Click(Item(doc, CLoadTestReportBaseView::ID_RUN));
-        ASSERT_TRUE(PumpUntil([&] { return chosen; }, kLimitMs));
-        ASSERT_TRUE(PumpUntil([&] { return CAnaRODocServer::OpenDocuments().size() > outputsBefore; }, 120000))
-            << "the run's output did not open";
-        CAnaRODocServer* output = CAnaRODocServer::OpenDocuments().back();
+        CAnaRODocServer* output = RunOnDemoLog(doc);
+        ASSERT_NE(output, nullptr);
         EXPECT_EQ(output->Kind(), k.kind);
         ASSERT_TRUE(PumpUntil([] { return !QApplication::activeModalWidget(); }, kLimitMs));
         if (QPointer<QWidget> window = output->Window()) {
@@ -673,6 +677,84 @@ TEST_F(LoadTestDefinitions, EachSingleLogKindIsSavedRunAndItsOutputOpens)
             PumpUntil([&] { return window.isNull() || !window->isVisible(); }, kLimitMs);
         }
     }
+}
+
+// Compare Performance: made through New, edited on its form and through
+// its options, saved, and run on two stored Performance outputs of the
+// demo's load-test log chosen in its selection dialog; its output opens.
+TEST_F(LoadTestDefinitions, CompareIsEditedSavedRunOnTwoOutputsAndItsOutputOpens)
+{
+    // Two stored Performance outputs of the log, from a Performance run.
+    CLoadTestReportDoc* perf = NewThroughMenu(kKinds[1]);
+    ASSERT_NE(perf, nullptr);
+    SaveAsNamed(perf, "Base run");
+    CAnaRODocServer* perfOutput = RunOnDemoLog(perf);
+    ASSERT_NE(perfOutput, nullptr);
+    ASSERT_TRUE(PumpUntil([] { return !QApplication::activeModalWidget(); }, kLimitMs));
+    QStringList names{"Perf A", "Perf B"};
+    CAnaRODocServer::NameAsker() = [&names](const QString&, QWidget*) -> std::optional<QString> {
+        return names.isEmpty() ? std::nullopt : std::optional<QString>(names.takeFirst());
+    };
+    auto forget = qScopeGuard([] { CAnaRODocServer::NameAsker() = {}; });
+    ASSERT_EQ(perfOutput->SaveOutput(true), 1);
+    ASSERT_EQ(perfOutput->SaveOutput(true), 1);
+
+    CLoadTestReportDoc* doc = NewThroughMenu(kKinds[0]);
+    ASSERT_NE(doc, nullptr);
+    Click(Item(doc, CCompareLoadTestReportView::IDC_PERCENTILE));
+    Click(Item(doc, CCompareLoadTestReportView::IDC_WEIGHTED));
+    const std::string before = doc->Definition()->FormatOptionsSummary();
+    EditThroughOptions(doc);
+    EXPECT_NE(doc->Definition()->FormatOptionsSummary(), before);
+    SaveAsNamed(doc, "Against A");
+    CLoadTestReportDef read;
+    ASSERT_TRUE(read.Read(doc->DefinitionPath().toStdString()));
+    EXPECT_EQ(read.nCompareField, 2);
+    EXPECT_EQ(read.bWeighted, 1);
+    EXPECT_EQ(read.FormatOptionsSummary(), doc->Definition()->FormatOptionsSummary());
+
+    const qsizetype outputsBefore = CAnaRODocServer::OpenDocuments().size();
+    bool chosen = false;
+    AnswerModal<QDialog>(
+        [&chosen](QDialog*) {
+            auto* d = dynamic_cast<CDlgAnaSelectPerfReports*>(CDialog::ActiveModal());
+            ASSERT_NE(d, nullptr);
+            auto cancel = qScopeGuard([d] {
+                if (CDialog::ActiveModal() == d)
+                    d->EndDialog(IDCANCEL);
+            });
+            CAssetBrowser* b = d->Browser();
+            ASSERT_NE(b, nullptr);
+            auto click = [d](int id) {
+                QWidget* w = d->GetDlgItemWidget(id);
+                ASSERT_TRUE(w && w->isEnabled()) << id;
+                QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+            };
+            const QModelIndex a = BrowserBuildsPath(b, {kBuild, kFolder, kLog, "Perf A"});
+            ASSERT_TRUE(a.isValid());
+            b->View()->selectionModel()->setCurrentIndex(a, QItemSelectionModel::ClearAndSelect);
+            click(CDlgAnaSelectPerfReports::IDC_SET_BASE);
+            const QModelIndex bOut = BrowserBuildsPath(b, {kBuild, kFolder, kLog, "Perf B"});
+            ASSERT_TRUE(bOut.isValid());
+            b->View()->selectionModel()->setCurrentIndex(bOut, QItemSelectionModel::ClearAndSelect);
+            click(CDlgAnaSelectPerfReports::IDC_ADD);
+            chosen = true;
+            click(IDOK);
+        },
+        &chosen);
+    Click(Item(doc, CLoadTestReportBaseView::ID_RUN));
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(PumpUntil([&] { return CAnaRODocServer::OpenDocuments().size() > outputsBefore; }, 120000))
+        << "the compare output did not open";
+    EXPECT_EQ(CAnaRODocServer::OpenDocuments().back()->Kind(), 1);
+    ASSERT_TRUE(PumpUntil([] { return !QApplication::activeModalWidget(); }, kLimitMs));
+    CScriptedMessageBoxes boxes;
+    boxes.AnswerAll(IDNO);
+    for (CAnaRODocServer* output : QList<CAnaRODocServer*>(CAnaRODocServer::OpenDocuments()))
+        if (QPointer<QWidget> window = output->Window()) {
+            window->close();
+            PumpUntil([&] { return window.isNull() || !window->isVisible(); }, kLimitMs);
+        }
 }
 
 // ---------------------------------------------------------------------------
