@@ -795,25 +795,32 @@ TEST(LoadTestDefinitionText, PrintedTraceDefinitionSizesItsLinesAndBreaksPages)
     QTemporaryDir dir;
     QPdfWriter pdf(dir.filePath("trace.pdf"));
     pdf.setResolution(72);
-    CLoadTestReportDef def(ANA_COMMAND_TRACE);
-    const QString summary = QString::fromStdString(def.FormatOptionsSummary());
+    // A trace definition's section lines, a performance definition's
+    // indented ones and a line with a single blank.
+    CLoadTestReportDef trace(ANA_COMMAND_TRACE);
+    CLoadTestReportDef perf(ANA_PERFORMANCE);
+    const QString summary = QString::fromStdString(trace.FormatOptionsSummary() + perf.FormatOptionsSummary()) +
+                            QStringLiteral("\r\n one blank");
     const QString title = "Command Trace Report - Nightly";
     const auto lines = CLoadTestReportBaseView::LayoutPrint(pdf, QApplication::font().family(), title, summary);
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.front().text, title);
     EXPECT_EQ(lines.front().pointSize, 18);
     EXPECT_EQ(lines.front().page, 0);
-    bool sawSection = false, sawIndented = false;
+    std::map<int, int> sizes;
+    bool sourceLines = false;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const auto& l = lines[i];
         const int expected = !l.text.startsWith(' ') ? 14 : l.text.startsWith("    ") ? 12 : 10;
         EXPECT_EQ(l.pointSize, expected) << l.text.toStdString();
-        sawSection |= l.pointSize == 14 && !l.text.isEmpty();
-        sawIndented |= l.pointSize == 12;
-        EXPECT_GT(l.y, lines[i - 1].page == l.page ? lines[i - 1].y : -1);
+        ++sizes[l.pointSize];
+        sourceLines |= l.text.startsWith("Source Lines") && l.pointSize == 14;
+        if (lines[i - 1].page == l.page)
+            EXPECT_GT(l.y, lines[i - 1].y);
     }
-    EXPECT_TRUE(sawSection);
-    EXPECT_TRUE(sawIndented);
+    EXPECT_TRUE(sourceLines);
+    EXPECT_GT(sizes[12], 0);
+    EXPECT_EQ(sizes[10], 1);
 
     // A long summary goes on to further pages, each starting at the top.
     QString longSummary;
