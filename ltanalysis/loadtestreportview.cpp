@@ -126,24 +126,11 @@ bool CLoadTestReportBaseView::SaveAllowed() const
     return doc && !doc->IsReadOnly() && (doc->IsNew() || doc->IsModified());
 }
 
-void CLoadTestReportBaseView::FitFrame()
-{
-    CFrameWnd* frame = GetParentFrame();
-    QWidget* view = GetWidget();
-    if (!frame || !frame->GetWidget() || !view)
-        return;
-    QWidget* outer = frame->GetWidget();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(outer->parentWidget()))
-        outer = sub;
-    const QSize missing = (FormSize() - view->size()).expandedTo(QSize(0, 0));
-    if (missing.width() > 0 || missing.height() > 0)
-        outer->resize(outer->size() + missing);
-}
 
 void CLoadTestReportBaseView::OnInitialUpdate()
 {
     CFormView::OnInitialUpdate();
-    QTimer::singleShot(0, GetWidget(), [this] { FitFrame(); });
+    QTimer::singleShot(0, GetWidget(), [this] { ResizeParentToFit(); });
     CLoadTestReportDoc* doc = GetReportDoc();
     if (!doc)
         return;

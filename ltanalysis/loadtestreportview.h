@@ -79,7 +79,6 @@ protected:
     virtual void FillForm() {}
     void FillSummary();
     void EnableId(int id, bool enable);
-    void FitFrame();
 
     bool m_bInitialised = false;
     CLoadTestReportDef* m_pDefinition = nullptr;
