@@ -48,6 +48,8 @@ TEST_F(Programs, HarnessListsEveryTemplateAndWorkspaceTabAndEnds)
                          "template\t3001\t\\n\\n\\n\\n\\n\\n",
                          "template\t3013\t\\n\\n\\n\\n\\n\\n",
                          "template\t3007\t\\n\\n\\n\\n\\n\\n",
+                         "template\t4050\t\\n\\n\\n\\n\\n\\n",
+                         "template\t4049\t\\n\\n\\n\\n\\n\\n",
                          "tab\tResults",
                          "tab\tPlanning",
                          "tab\tExecution",
