@@ -309,6 +309,10 @@ void CPageAnaAdvP3Stable::DoDataExchange(CDataExchange* pDX)
         return;
     DDX_Text(pDX, IDC_AT_LEAST, m_nAtLeast);
     DDX_Text(pDX, IDC_AT_MOST, m_nAtMost);
+    // Without Range "at most" is hidden: a value below "at least" there
+    // means no upper bound, as when Range is switched off.
+    if (pDX->m_bSaveAndValidate && !m_bRange && m_nAtMost < m_nAtLeast)
+        m_nAtMost = kAll;
     DDV_MinMaxInt(pDX, m_nAtLeast, 0, m_nAtMost);
 }
 
@@ -525,43 +529,68 @@ CPageAnaAdvEnv::CPageAnaAdvEnv()
 {
 }
 
-// --- Sort Method ---------------------------------------------------------------
+// --- Pages of one radio group ----------------------------------------------
 
-CPageAnaAdvP5Sorting::CPageAnaAdvP5Sorting() : CAnaDefPage(IDD) {}
-
-BOOL CPageAnaAdvP5Sorting::OnInitDialog()
+CAnaRadioPage::CAnaRadioPage(UINT nIDTemplate, std::vector<Choice> choices, int CLoadTestReportDef::*field,
+                             int nFallback)
+    : CAnaDefPage(nIDTemplate), m_choices(std::move(choices)), m_pField(field), m_nFallback(nFallback)
 {
-    if (m_pReportDef)
-        m_nSort = m_pReportDef->bMagnitudeSort ? 1 : 0;
+}
+
+BOOL CAnaRadioPage::OnInitDialog()
+{
+    m_nChoice = m_nFallback;
+    if (m_pReportDef && m_pField)
+        for (size_t i = 0; i < m_choices.size(); ++i)
+            if (m_choices[i].value == (*m_pReportDef).*m_pField)
+                m_nChoice = int(i);
     return CAnaDefPage::OnInitDialog();
 }
 
-void CPageAnaAdvP5Sorting::DoDataExchange(CDataExchange* pDX) { DDX_RadioGroup(pDX, {101, 102}, m_nSort); }
-
-BOOL CPageAnaAdvP5Sorting::OnApply()
+void CAnaRadioPage::DoDataExchange(CDataExchange* pDX)
 {
-    if (m_pReportDef)
-        m_pReportDef->bMagnitudeSort = m_nSort == 1;
+    for (size_t i = 0; i < m_choices.size(); ++i) {
+        if (!pDX->m_bSaveAndValidate)
+            CheckDlgButton(m_choices[i].nID, int(i) == m_nChoice ? 1 : 0);
+        else if (IsDlgButtonChecked(m_choices[i].nID))
+            m_nChoice = int(i);
+    }
+}
+
+BOOL CAnaRadioPage::OnApply()
+{
+    if (m_pReportDef && m_pField && m_nChoice >= 0 && m_nChoice < int(m_choices.size()))
+        (*m_pReportDef).*m_pField = m_choices[size_t(m_nChoice)].value;
     return CAnaDefPage::OnApply();
 }
 
-CPageAnaAdvSortingResp::CPageAnaAdvSortingResp() : CAnaDefPage(IDD) {}
-
-BOOL CPageAnaAdvSortingResp::OnInitDialog()
+CPageAnaAdvP5Sorting::CPageAnaAdvP5Sorting()
+    : CAnaRadioPage(IDD, {{101, 0}, {102, 1}}, &CLoadTestReportDef::bMagnitudeSort)
 {
-    if (m_pReportDef)
-        m_nSort = m_pReportDef->nSorting >= 0 && m_pReportDef->nSorting <= 2 ? m_pReportDef->nSorting : 0;
-    return CAnaDefPage::OnInitDialog();
 }
 
-void CPageAnaAdvSortingResp::DoDataExchange(CDataExchange* pDX) { DDX_RadioGroup(pDX, {101, 102, 103}, m_nSort); }
-
-BOOL CPageAnaAdvSortingResp::OnApply()
+CPageAnaAdvSortingResp::CPageAnaAdvSortingResp()
+    : CAnaRadioPage(IDD, {{101, 0}, {102, 1}, {103, 2}}, &CLoadTestReportDef::nSorting)
 {
-    if (m_pReportDef)
-        m_pReportDef->nSorting = m_nSort;
-    return CAnaDefPage::OnApply();
 }
+
+CPageAnaAdvP7Summary::CPageAnaAdvP7Summary()
+    : CAnaRadioPage(IDD, {{101, 0}, {102, 1}, {103, 2}, {1061, 3}}, &CLoadTestReportDef::nSummaryChecked)
+{
+}
+
+CPageAnaAdvUsageSummary::CPageAnaAdvUsageSummary()
+    : CAnaRadioPage(IDD, {{101, 0}, {102, 1}, {103, 2}, {1061, 3}}, &CLoadTestReportDef::nSummaryChecked)
+{
+}
+
+// All 97, pass 101, fail 117 (the analyzer's status letters).
+CPageAnaAdvRespStatus::CPageAnaAdvRespStatus()
+    : CAnaRadioPage(IDD, {{103, 97}, {101, 101}, {102, 117}}, &CLoadTestReportDef::nResponseStatus)
+{
+}
+
+CPageAnaAdvTypesResp::CPageAnaAdvTypesResp() : CAnaRadioPage(IDD, {{101, 0}, {102, 1}, {103, 2}}, nullptr) {}
 
 // --- Calculation ---------------------------------------------------------------
 
@@ -659,59 +688,6 @@ BOOL CPageAnaAdvP6Graph::OnApply()
         d.szHeaderLine = ToOpt(m_strHeader);
         d.szFooterLine = ToOpt(m_strFooter);
     }
-    return CAnaDefPage::OnApply();
-}
-
-// --- Summary ---------------------------------------------------------------------
-
-CPageAnaAdvP7Summary::CPageAnaAdvP7Summary() : CAnaDefPage(IDD) {}
-CPageAnaAdvP7Summary::CPageAnaAdvP7Summary(UINT nIDTemplate) : CAnaDefPage(nIDTemplate) {}
-CPageAnaAdvUsageSummary::CPageAnaAdvUsageSummary() : CPageAnaAdvP7Summary(IDD) {}
-
-BOOL CPageAnaAdvP7Summary::OnInitDialog()
-{
-    if (m_pReportDef)
-        m_nSummary = m_pReportDef->nSummaryChecked >= 0 && m_pReportDef->nSummaryChecked <= 3
-                         ? m_pReportDef->nSummaryChecked
-                         : 0;
-    return CAnaDefPage::OnInitDialog();
-}
-
-void CPageAnaAdvP7Summary::DoDataExchange(CDataExchange* pDX)
-{
-    DDX_RadioGroup(pDX, {101, 102, 103, 1061}, m_nSummary);
-}
-
-BOOL CPageAnaAdvP7Summary::OnApply()
-{
-    if (m_pReportDef)
-        m_pReportDef->nSummaryChecked = m_nSummary;
-    return CAnaDefPage::OnApply();
-}
-
-// --- Response Status ---------------------------------------------------------------
-
-namespace {
-constexpr int kStatusAll = 97, kStatusPass = 101, kStatusFail = 117;
-}
-
-CPageAnaAdvRespStatus::CPageAnaAdvRespStatus() : CAnaDefPage(IDD) {}
-
-BOOL CPageAnaAdvRespStatus::OnInitDialog()
-{
-    if (m_pReportDef) {
-        const int s = m_pReportDef->nResponseStatus;
-        m_nStatus = s == kStatusPass ? 1 : s == kStatusFail ? 2 : 0;
-    }
-    return CAnaDefPage::OnInitDialog();
-}
-
-void CPageAnaAdvRespStatus::DoDataExchange(CDataExchange* pDX) { DDX_RadioGroup(pDX, {103, 101, 102}, m_nStatus); }
-
-BOOL CPageAnaAdvRespStatus::OnApply()
-{
-    if (m_pReportDef)
-        m_pReportDef->nResponseStatus = m_nStatus == 1 ? kStatusPass : m_nStatus == 2 ? kStatusFail : kStatusAll;
     return CAnaDefPage::OnApply();
 }
 
@@ -1031,10 +1007,3 @@ BOOL CPageAnaAdvOptions::OnApply()
     return CAnaDefPage::OnApply();
 }
 
-// --- Response Types (response) ---------------------------------------------------------------
-
-CPageAnaAdvTypesResp::CPageAnaAdvTypesResp() : CAnaDefPage(IDD) {}
-
-BOOL CPageAnaAdvTypesResp::OnInitDialog() { return CAnaDefPage::OnInitDialog(); }
-
-void CPageAnaAdvTypesResp::DoDataExchange(CDataExchange* pDX) { DDX_RadioGroup(pDX, {101, 102, 103}, m_nTypes); }

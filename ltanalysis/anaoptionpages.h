@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class QListWidget;
 
 // What every definition page shares: the definition the sheet hands it, and
@@ -185,30 +187,6 @@ public:
     CPageAnaAdvEnv();
 };
 
-class CPageAnaAdvP5Sorting : public CAnaDefPage {
-public:
-    static constexpr UINT IDD = 4089;
-    CPageAnaAdvP5Sorting();
-    int m_nSort = 0;
-
-protected:
-    BOOL OnInitDialog() override;
-    BOOL OnApply() override;
-    void DoDataExchange(CDataExchange* pDX) override;
-};
-
-class CPageAnaAdvSortingResp : public CAnaDefPage {
-public:
-    static constexpr UINT IDD = 4109;
-    CPageAnaAdvSortingResp();
-    int m_nSort = 0;
-
-protected:
-    BOOL OnInitDialog() override;
-    BOOL OnApply() override;
-    void DoDataExchange(CDataExchange* pDX) override;
-};
-
 class CPageAnaCalculation : public CAnaDefPage {
 public:
     static constexpr UINT IDD = 4093;
@@ -252,37 +230,6 @@ protected:
     int FirstType() const override { return 5; }
     int FallbackType() const override { return 5; }
     int LabelLimit() const override { return 0; }
-};
-
-class CPageAnaAdvP7Summary : public CAnaDefPage {
-public:
-    static constexpr UINT IDD = 4091;
-    CPageAnaAdvP7Summary();
-    int m_nSummary = 0;
-
-protected:
-    explicit CPageAnaAdvP7Summary(UINT nIDTemplate);
-    BOOL OnInitDialog() override;
-    BOOL OnApply() override;
-    void DoDataExchange(CDataExchange* pDX) override;
-};
-
-class CPageAnaAdvUsageSummary : public CPageAnaAdvP7Summary {
-public:
-    static constexpr UINT IDD = 4105;
-    CPageAnaAdvUsageSummary();
-};
-
-class CPageAnaAdvRespStatus : public CAnaDefPage {
-public:
-    static constexpr UINT IDD = 4095;
-    CPageAnaAdvRespStatus();
-    int m_nStatus = 0; // 0 all, 1 pass, 2 fail
-
-protected:
-    BOOL OnInitDialog() override;
-    BOOL OnApply() override;
-    void DoDataExchange(CDataExchange* pDX) override;
 };
 
 class CPageAnaAdvPercentiles : public CAnaDefPage {
@@ -374,15 +321,65 @@ protected:
     BOOL OnApply() override;
 };
 
-// All types, timers only or no timers; no sheet offers it and it is bound
-// to no field of the definition.
-class CPageAnaAdvTypesResp : public CAnaDefPage {
+// A page of one radio group bound to one integer field of the definition:
+// each radio gives its value; a stored value that no radio gives shows the
+// fallback radio and is stored as its value.
+class CAnaRadioPage : public CAnaDefPage {
 public:
-    static constexpr UINT IDD = 4110;
-    CPageAnaAdvTypesResp();
-    int m_nTypes = 0;
+    struct Choice {
+        int nID;
+        int value;
+    };
+    CAnaRadioPage(UINT nIDTemplate, std::vector<Choice> choices, int CLoadTestReportDef::*field, int nFallback = 0);
+
+    // The chosen radio's index.
+    int m_nChoice = 0;
 
 protected:
     BOOL OnInitDialog() override;
+    BOOL OnApply() override;
     void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+    std::vector<Choice> m_choices;
+    int CLoadTestReportDef::*m_pField;
+    int m_nFallback;
+};
+
+class CPageAnaAdvP5Sorting : public CAnaRadioPage {
+public:
+    static constexpr UINT IDD = 4089;
+    CPageAnaAdvP5Sorting();
+};
+
+class CPageAnaAdvSortingResp : public CAnaRadioPage {
+public:
+    static constexpr UINT IDD = 4109;
+    CPageAnaAdvSortingResp();
+};
+
+class CPageAnaAdvP7Summary : public CAnaRadioPage {
+public:
+    static constexpr UINT IDD = 4091;
+    CPageAnaAdvP7Summary();
+};
+
+class CPageAnaAdvUsageSummary : public CAnaRadioPage {
+public:
+    static constexpr UINT IDD = 4105;
+    CPageAnaAdvUsageSummary();
+};
+
+class CPageAnaAdvRespStatus : public CAnaRadioPage {
+public:
+    static constexpr UINT IDD = 4095;
+    CPageAnaAdvRespStatus();
+};
+
+// All types, timers only or no timers; no sheet offers it and it is bound
+// to no field of the definition.
+class CPageAnaAdvTypesResp : public CAnaRadioPage {
+public:
+    static constexpr UINT IDD = 4110;
+    CPageAnaAdvTypesResp();
 };

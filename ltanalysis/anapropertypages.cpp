@@ -9,7 +9,9 @@
 #include "platform/win/messagebox.h"
 #include "platform/win/stringtable.h"
 
+#include <QComboBox>
 #include <QFontDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -99,6 +101,8 @@ LRESULT CAnaFilterPage::OnWizardNext()
 
 LRESULT CAnaFilterPage::OnWizardBack()
 {
+    // The choice made here is kept for when the user comes back.
+    StoreMode();
     if (m_pServer && m_pSheet)
         m_pSheet->SetActivePage(m_pServer->PrevPage(m_nIndex));
     return -1;
@@ -152,6 +156,30 @@ QListWidget* CAnaFilterListPage::Available() const
 QListWidget* CAnaFilterListPage::Selected() const
 {
     return qobject_cast<QListWidget*>(GetDlgItemWidget(IDC_SELECTED));
+}
+
+bool CAnaFilterListPage::Fill()
+{
+    QListWidget* available = Available();
+    QListWidget* selected = Selected();
+    if (!available || !selected)
+        return false;
+    available->clear();
+    selected->clear();
+    if (m_pData && m_pData->IsLoaded())
+        for (const auto& [entry, isSelected] : Offered())
+            (isSelected ? selected : available)->addItem(entry);
+    if (available->count() > 0)
+        available->item(0)->setSelected(true);
+    return available->count() > 0 || selected->count() > 0;
+}
+
+void CAnaFilterListPage::StoreChoices()
+{
+    for (const QString& entry : ListEntries(Available()))
+        Mark(entry, 0);
+    for (const QString& entry : ListEntries(Selected()))
+        Mark(entry, 1);
 }
 
 void CAnaFilterListPage::Move(bool bToSelected, bool bAll)
@@ -384,32 +412,17 @@ CPageAnaProcedure::CPageAnaProcedure(CPropertySheet* pSheet, int nIndex, CLoadTe
 
 int& CPageAnaProcedure::DefinitionFlag() { return m_pReportDef->bSelectedScripts; }
 
-bool CPageAnaProcedure::Fill()
+std::vector<std::pair<QString, bool>> CPageAnaProcedure::Offered()
 {
-    QListWidget* available = Available();
-    QListWidget* selected = Selected();
-    if (!available || !selected)
-        return false;
-    available->clear();
-    selected->clear();
-    if (m_pData && m_pData->IsLoaded()) {
-        m_pData->PrepareScripts();
-        for (const RunMapScript& s : m_pData->Map()->scripts)
-            if (s.selectedUsers > 0)
-                (s.selected && m_nMode == 1 ? selected : available)->addItem(Q(s.name));
-    }
-    if (available->count() > 0)
-        available->item(0)->setSelected(true);
-    return available->count() > 0 || selected->count() > 0;
+    std::vector<std::pair<QString, bool>> offered;
+    m_pData->PrepareScripts();
+    for (const RunMapScript& s : m_pData->Map()->scripts)
+        if (s.selectedUsers > 0)
+            offered.emplace_back(Q(s.name), s.selected && m_nMode == 1);
+    return offered;
 }
 
-void CPageAnaProcedure::StoreChoices()
-{
-    for (const QString& name : ListEntries(Available()))
-        m_pData->SelectScript(name.toStdString(), 0);
-    for (const QString& name : ListEntries(Selected()))
-        m_pData->SelectScript(name.toStdString(), 1);
-}
+void CPageAnaProcedure::Mark(const QString& entry, int state) { m_pData->SelectScript(entry.toStdString(), state); }
 
 // --- command IDs -----------------------------------------------------------------
 
@@ -421,37 +434,22 @@ CPageAnaCmdID::CPageAnaCmdID(CPropertySheet* pSheet, int nIndex, CLoadTestReport
 
 int& CPageAnaCmdID::DefinitionFlag() { return m_pReportDef->bSelectedCommands; }
 
-bool CPageAnaCmdID::Fill()
+std::vector<std::pair<QString, bool>> CPageAnaCmdID::Offered()
 {
-    QListWidget* available = Available();
-    QListWidget* selected = Selected();
-    if (!available || !selected)
-        return false;
-    available->clear();
-    selected->clear();
-    if (m_pData && m_pData->IsLoaded()) {
-        m_pData->PrepareCommands();
-        std::set<std::string> chosen;
-        for (const RunMapScript& s : m_pData->Map()->scripts)
-            if (s.selected)
-                for (const RunMapCommand& c : s.commands)
-                    if (c.eligible && c.selected)
-                        chosen.insert(c.text);
-        for (const std::string& text : m_pData->OfferedCommands())
-            (chosen.count(text) ? selected : available)->addItem(Q(text));
-    }
-    if (available->count() > 0)
-        available->item(0)->setSelected(true);
-    return available->count() > 0 || selected->count() > 0;
+    m_pData->PrepareCommands();
+    std::set<std::string> chosen;
+    for (const RunMapScript& s : m_pData->Map()->scripts)
+        if (s.selected)
+            for (const RunMapCommand& c : s.commands)
+                if (c.eligible && c.selected)
+                    chosen.insert(c.text);
+    std::vector<std::pair<QString, bool>> offered;
+    for (const std::string& text : m_pData->OfferedCommands())
+        offered.emplace_back(Q(text), chosen.count(text) > 0);
+    return offered;
 }
 
-void CPageAnaCmdID::StoreChoices()
-{
-    for (const QString& text : ListEntries(Available()))
-        m_pData->SelectCommand(text.toStdString(), 0);
-    for (const QString& text : ListEntries(Selected()))
-        m_pData->SelectCommand(text.toStdString(), 1);
-}
+void CPageAnaCmdID::Mark(const QString& entry, int state) { m_pData->SelectCommand(entry.toStdString(), state); }
 
 // ===========================================================================
 // Graph property pages
@@ -632,12 +630,17 @@ BOOL CPageAnaPropertyEdit::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CPageAnaPropertyEdit::OnSelectFont(int nEdit)
 {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, ParseFontText(GetDlgItemText(nEdit)), GetWidget(), QString(),
-                                              QFontDialog::DontUseNativeDialog);
-    if (!ok)
+    QFontDialog dlg(ParseFontText(GetDlgItemText(nEdit)), GetWidget());
+    dlg.setOption(QFontDialog::DontUseNativeDialog);
+    // No choice of script: the writing system box and its label go.
+    for (QComboBox* box : dlg.findChildren<QComboBox*>())
+        box->hide();
+    for (QLabel* label : dlg.findChildren<QLabel*>())
+        if (qobject_cast<QComboBox*>(label->buddy()))
+            label->hide();
+    if (dlg.exec() != QDialog::Accepted)
         return;
-    SetDlgItemText(nEdit, FontText(chosen));
+    SetDlgItemText(nEdit, FontText(dlg.selectedFont()));
     SetModified(TRUE);
 }
 

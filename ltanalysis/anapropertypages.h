@@ -17,6 +17,9 @@
 #include <QFont>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class CAnaReportOutput;
 class CAnaReportOutputData;
 class CAnaWizardData;
@@ -87,6 +90,12 @@ public:
     using CAnaFilterPage::CAnaFilterPage;
 
 protected:
+    bool Fill() override;
+    void StoreChoices() override;
+    // What the wizard data offers, each with whether it goes under Selected.
+    virtual std::vector<std::pair<QString, bool>> Offered() = 0;
+    // Marks an entry selected (1) or not (0) in the wizard data.
+    virtual void Mark(const QString& entry, int state) = 0;
     void Move(bool bToSelected, bool bAll) override;
     bool HasAvailable(bool bSelectedOnly) const override;
     bool HasSelected(bool bSelectedOnly) const override;
@@ -129,9 +138,9 @@ public:
 
 protected:
     int& DefinitionFlag() override;
-    bool Fill() override;
+    std::vector<std::pair<QString, bool>> Offered() override;
     UINT EmptyMessage() const override { return 3372; }
-    void StoreChoices() override;
+    void Mark(const QString& entry, int state) override;
 };
 
 class CPageAnaCmdID : public CAnaFilterListPage {
@@ -142,9 +151,9 @@ public:
 
 protected:
     int& DefinitionFlag() override;
-    bool Fill() override;
+    std::vector<std::pair<QString, bool>> Offered() override;
     UINT EmptyMessage() const override { return 3373; }
-    void StoreChoices() override;
+    void Mark(const QString& entry, int state) override;
 };
 
 // Graph property pages share the output data the sheet sets.
