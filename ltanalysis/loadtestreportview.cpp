@@ -355,22 +355,39 @@ bool CLoadTestReportBaseView::PrintDefinition(QPagedPaintDevice& device, const Q
     return painter.end();
 }
 
+QString CLoadTestReportBaseView::PrintTitle() const
+{
+    const CLoadTestReportDoc* doc = GetReportDoc();
+    return doc ? doc->GetTypeName() + QStringLiteral(" - ") + doc->GetReportName() : QString();
+}
+
+BOOL CLoadTestReportBaseView::OnPreparePrinting(QPrinter* pPrinter)
+{
+    if (!GetReportDoc())
+        return FALSE;
+    pPrinter->setDocName(PrintTitle());
+    return TRUE;
+}
+
+void CLoadTestReportBaseView::OnPrint(QPrinter* pPrinter)
+{
+    const QString summary = m_pDefinition ? QString::fromStdString(m_pDefinition->FormatOptionsSummary()) : QString();
+    PrintDefinition(*pPrinter, QApplication::font().family(), PrintTitle(), summary);
+}
+
 void CLoadTestReportBaseView::OnPrintReport()
 {
-    CLoadTestReportDoc* doc = GetReportDoc();
-    if (!doc)
-        return;
     QPrinter printer;
+    if (!OnPreparePrinting(&printer))
+        return;
+    // All pages: no selection, no page numbers, no printing to a file.
     QPrintDialog dialog(&printer, GetWidget());
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString title = doc->GetTypeName() + QStringLiteral(" - ") + doc->GetReportName();
-    printer.setDocName(title);
-    const QString summary = m_pDefinition ? QString::fromStdString(m_pDefinition->FormatOptionsSummary()) : QString();
-    PrintDefinition(printer, QApplication::font().family(), title, summary);
+    OnPrint(&printer);
 }
 
 void CLoadTestReportBaseView::OnProperties()

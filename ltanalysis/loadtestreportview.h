@@ -49,6 +49,11 @@ public:
     void OnUpdateSave(CCmdUI* pCmdUI);
     void OnUpdateSaveAs(CCmdUI* pCmdUI);
 
+    // The printed page: the title line as the job's name, then the summary.
+    BOOL OnPreparePrinting(QPrinter* pPrinter) override;
+    void OnPrint(QPrinter* pPrinter) override;
+    QString PrintTitle() const;
+
     // Whether Save may be used now: a writable document that is new or modified.
     bool SaveAllowed() const;
     bool IsInitialised() const { return m_bInitialised; }

@@ -35,6 +35,7 @@
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -636,6 +637,22 @@ TEST_F(LoadTestDefinitions, HelpShowsTheTopicOfTheKind)
         ASSERT_EQ(m_app->m_helpRequests.size(), 1u);
         EXPECT_EQ(m_app->m_helpRequests.front().data, DWORD(0x20000 + (k.kind == 1 ? 4071 : 4070)));
     }
+}
+
+TEST_F(LoadTestDefinitions, PrintWritesTheTitleAndSummaryPages)
+{
+    CLoadTestReportDoc* doc = NewThroughMenu(kKinds[6]);
+    ASSERT_NE(doc, nullptr);
+    const QString pdf = m_dir.filePath("trace.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(View(doc)->DoPrint(&printer));
+    EXPECT_EQ(printer.docName(), "Command Trace Report - Untitled");
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5) == "%PDF-");
+    EXPECT_GT(file.size(), 1000);
 }
 
 // Each kind but Compare: made through New, saved, run on the demo load-test
