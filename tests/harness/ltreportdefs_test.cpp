@@ -639,6 +639,25 @@ TEST_F(LoadTestDefinitions, HelpShowsTheTopicOfTheKind)
     }
 }
 
+TEST_F(LoadTestDefinitions, FileSaveOnTheDocumentSavesThroughItsWindow)
+{
+    CLoadTestReportDef def(ANA_COMPARE);
+    def.nCompareField = 1;
+    const QString path = StoreDefinition(1, "By keys", def);
+    CLoadTestReportDoc* doc = OpenThroughMenu(kKinds[0], "By keys");
+    ASSERT_NE(doc, nullptr);
+    Click(Item(doc, CCompareLoadTestReportView::IDC_MEAN));
+    ASSERT_TRUE(doc->IsModified());
+    // The document hands File Save to its window, which saves later.
+    EXPECT_TRUE(doc->OnSaveDocument(QString()));
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(PumpUntil([&] { return !doc->IsModified(); }, kLimitMs)) << "the window saved the report";
+    EXPECT_EQ(WindowTitle(doc), "Compare Performance Report - By keys");
+    CLoadTestReportDef read;
+    ASSERT_TRUE(read.Read(path.toStdString()));
+    EXPECT_EQ(read.nCompareField, 0);
+}
+
 TEST_F(LoadTestDefinitions, PrintWritesTheTitleAndSummaryPages)
 {
     CLoadTestReportDoc* doc = NewThroughMenu(kKinds[6]);
