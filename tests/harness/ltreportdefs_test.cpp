@@ -793,6 +793,59 @@ TEST_F(LoadTestDefinitions, CompareIsEditedSavedRunOnTwoOutputsAndItsOutputOpens
         }
 }
 
+// The same on the PostgreSQL store (when CASEWRIGHT_PG_TEST names a server),
+// where the database itself enforces the rights.
+class LoadTestDefinitionStores : public LoadTestDefinitions, public ::testing::WithParamInterface<vextest::Kind> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == vextest::Kind::Postgres && vextest::pgBase().isEmpty())
+            GTEST_SKIP() << "CASEWRIGHT_PG_TEST is not set";
+        LoadTestDefinitions::SetUp();
+    }
+    void TearDown() override
+    {
+        if (m_app)
+            LoadTestDefinitions::TearDown();
+    }
+    QString CreateProject() override
+    {
+        m_store = std::make_unique<vextest::TestProject>(GetParam());
+        vex::VexAdmin(m_store->path).SetPassword(QStringLiteral("admin"), kPassword);
+        return m_store->path;
+    }
+    std::unique_ptr<vextest::TestProject> m_store;
+};
+
+TEST_P(LoadTestDefinitionStores, ASavedDefinitionReopensWritableForItsWriterAndReadOnlyForOthers)
+{
+    CLoadTestReportDoc* doc = NewThroughMenu(kKinds[3]);
+    ASSERT_NE(doc, nullptr);
+    SaveAsNamed(doc, "Stored status");
+    const QString path = doc->DefinitionPath();
+    QPointer<QWidget> window = View(doc)->GetParentFrame()->GetWidget();
+    Click(Item(doc, CLoadTestReportBaseView::ID_CLOSE));
+    ASSERT_TRUE(PumpUntil([&] { return window.isNull(); }, kLimitMs));
+
+    CLoadTestReportDoc* again = OpenThroughMenu(kKinds[3], "Stored status");
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->IsReadOnly());
+    EXPECT_EQ(again->DefinitionPath(), QString()) << "nothing written yet";
+    EXPECT_EQ(again->GetFilePath(), path);
+    EXPECT_EQ(WindowTitle(again), "Command Status Report - Stored status");
+    CloseAll();
+
+    StartAsViewer("Viewer-pass-2", "LTCompareReport", 0);
+    CLoadTestReportDoc* theirs = OpenThroughMenu(kKinds[3], "Stored status");
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_TRUE(theirs->IsReadOnly());
+    EXPECT_FALSE(Item(theirs, CLoadTestReportBaseView::ID_SAVE)->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LoadTestDefinitionStores,
+                         ::testing::Values(vextest::Kind::Sqlite, vextest::Kind::Postgres),
+                         BackendHarnessTest::BackendName);
+
 // ---------------------------------------------------------------------------
 // What the windows compute, without a window.
 
