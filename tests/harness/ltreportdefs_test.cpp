@@ -117,11 +117,12 @@ protected:
     }
 
     // Answers the next name dialogs in turn: each with its name (typed) and
-    // OK, a null name with Cancel; each answer counts in answered.
-    static void AnswerNames(const QStringList& names, int* answered)
+    // OK, a null name with Cancel. The count of answers given; the answering
+    // ends with the test.
+    std::shared_ptr<int> AnswerNames(const QStringList& names)
     {
-        *answered = 0;
-        auto* poll = new QTimer(QCoreApplication::instance());
+        auto answered = std::make_shared<int>(0);
+        auto* poll = new QTimer(&m_polls);
         auto left = std::make_shared<QStringList>(names);
         QObject::connect(poll, &QTimer::timeout, poll, [poll, left, answered] {
             auto* d = qobject_cast<CSaveAsDlg*>(QApplication::activeModalWidget());
@@ -129,10 +130,8 @@ protected:
                 return;
             d->setProperty("cwAnswered", true);
             const QString name = left->takeFirst();
-            if (left->isEmpty()) {
+            if (left->isEmpty())
                 poll->stop();
-                poll->deleteLater();
-            }
             ++*answered;
             if (name.isNull()) {
                 d->reject();
@@ -145,16 +144,14 @@ protected:
             QTest::mouseClick(d->OkButton(), Qt::LeftButton, {}, d->OkButton()->rect().center());
         });
         poll->start(20);
+        return answered;
     }
+    // One answer; Answered waits for it.
     void AnswerName(const QString& name, bool* seen, bool ok = true)
     {
-        auto count = std::make_shared<int>(0);
-        m_counts.push_back(count);
         *seen = false;
-        m_seen.emplace_back(seen, count);
-        AnswerNames({ok ? name : QString()}, count.get());
+        m_seen.emplace_back(seen, AnswerNames({ok ? name : QString()}));
     }
-    // Pumps until the answers of AnswerName were given.
     bool Answered(bool* seen)
     {
         std::shared_ptr<int> count;
@@ -169,7 +166,7 @@ protected:
         *seen = PumpUntil([&] { return *count > 0; }, kLimitMs);
         return *seen;
     }
-    std::vector<std::shared_ptr<int>> m_counts;
+    QObject m_polls;
     std::vector<std::pair<bool*, std::shared_ptr<int>>> m_seen;
 
     // Saves a new document through its Save button under name.
@@ -518,10 +515,9 @@ TEST_F(LoadTestDefinitions, SaveAsRefusesTheNameOfAnotherOpenReportOfTheSameKind
     CScriptedMessageBoxes boxes;
     boxes.Expect("A Performance Report named Shared is already open.  Please specify a different name.");
     // The name is refused, asked again, and the second answer cancels.
-    int answered = 0;
-    AnswerNames({"Shared", QString()}, &answered);
+    const std::shared_ptr<int> answered = AnswerNames({"Shared", QString()});
     Click(Item(second, CLoadTestReportBaseView::ID_SAVE));
-    ASSERT_TRUE(PumpUntil([&] { return answered == 2 && !QApplication::activeModalWidget(); }, kLimitMs));
+    ASSERT_TRUE(PumpUntil([&] { return *answered == 2 && !QApplication::activeModalWidget(); }, kLimitMs));
     EXPECT_TRUE(boxes.AllShown());
     EXPECT_TRUE(second->IsNew());
     EXPECT_EQ(AfxGetZandorApp()->m_bReportSaveCancelled, 1);
