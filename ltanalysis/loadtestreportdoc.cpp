@@ -160,10 +160,9 @@ BOOL CLoadTestReportDoc::OnNewDocument()
 
 BOOL CLoadTestReportDoc::OnSaveDocument(const QString&)
 {
-    const std::vector<CView*> views = GetViews();
-    for (CView* view : views)
-        if (CWnd* wnd = view)
-            wnd->PostMessage(WM_COMMAND, ID_FILE_SAVE, 0);
+    // Each view saves on its own turn (its Save validates its form first).
+    for (CView* view : std::vector<CView*>(GetViews()))
+        view->PostMessage(WM_COMMAND, ID_FILE_SAVE, 0);
     return TRUE;
 }
 

@@ -28,7 +28,6 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPlainTextEdit>
