@@ -10,6 +10,7 @@
 #include "platform/analyzer/loadtestreportdef.h"
 #include "platform/vex/comerror.h"
 #include "platform/vex/vexasset.h"
+#include "platform/vex/vexerror.h"
 #include "platform/win/messagebox.h"
 
 #include <QComboBox>
@@ -18,14 +19,15 @@
 
 namespace {
 
-// Runs a listing step; a datastore error (or no project) is shown with the
-// level's words and the names read so far are kept.
+// Runs a listing step; a datastore error (or no project or collection,
+// whose error number the step answers) is shown with the level's words and
+// the names read so far are kept.
 template <typename Fn>
 void ListNames(const char* what, const char* text, QStringList& names, Fn fill)
 {
     try {
-        if (!fill(names))
-            ShowDatastoreError(0, QString::fromLatin1(what), QString(), QString::fromLatin1(text));
+        if (const int number = fill(names))
+            ShowDatastoreError(number, QString::fromLatin1(what), QString(), QString::fromLatin1(text));
     } catch (const vex::_com_error& e) {
         ShowDatastoreError(e.Number(), QString::fromLatin1(what), QString(), QString::fromLatin1(text));
     }
@@ -78,11 +80,13 @@ void CPageAnaLog::FillBuilds()
 {
     m_builds.clear();
     ListNames("builds", "Error contacting repo for available builds.", m_builds, [this](QStringList& names) {
-        auto builds = m_project ? m_project->Assets(QStringLiteral("Build")) : nullptr;
+        if (!m_project)
+            return vex::err::NotLoggedIn;
+        auto builds = m_project->Assets(QStringLiteral("Build"));
         if (!builds)
-            return false;
+            return vex::err::NotFound;
         AppendNames(builds, names);
-        return true;
+        return 0;
     });
 }
 
@@ -95,12 +99,14 @@ void CPageAnaLog::FillFolders()
     }
     ListNames("log folders", "Error contacting repo for available log folders.", m_folders,
               [this](QStringList& names) {
-                  auto build = m_project ? m_project->AssetByName(QStringLiteral("Build"), m_strBuild) : nullptr;
+                  if (!m_project)
+                      return vex::err::NotLoggedIn;
+                  auto build = m_project->AssetByName(QStringLiteral("Build"), m_strBuild);
                   auto folders = build ? build->Children(QStringLiteral("LogFolder")) : nullptr;
                   if (!folders)
-                      return false;
+                      return vex::err::NotFound;
                   AppendNames(folders, names);
-                  return true;
+                  return 0;
               });
 }
 
@@ -112,13 +118,15 @@ void CPageAnaLog::FillLogs()
         return;
     }
     ListNames("logs", "Error contacting repo for available logs.", m_logs, [this](QStringList& names) {
-        auto build = m_project ? m_project->AssetByName(QStringLiteral("Build"), m_strBuild) : nullptr;
+        if (!m_project)
+            return vex::err::NotLoggedIn;
+        auto build = m_project->AssetByName(QStringLiteral("Build"), m_strBuild);
         auto folder = build ? build->ChildByName(QStringLiteral("LogFolder"), m_strFolder) : nullptr;
         auto logs = folder ? folder->Children(QStringLiteral("Log")) : nullptr;
         if (!logs)
-            return false;
+            return vex::err::NotFound;
         AppendNames(logs, names);
-        return true;
+        return 0;
     });
 }
 

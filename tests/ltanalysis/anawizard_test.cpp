@@ -17,6 +17,7 @@
 #include "platform/win/winapp.h"
 #include "tests/common/modaldialog.h"
 #include "tests/common/pumpuntil.h"
+#include "tests/ltanalysis/logproject.h"
 #include "tests/common/screenshot.h"
 
 #include <QAbstractButton>
@@ -291,12 +292,8 @@ class FilterWizard : public testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("CASEWRIGHT_PWHASH", "min", 1);
         app.SetProfilePath(dir.filePath("profile.ini"));
-        const QString path = dir.filePath("Test.cwp");
-        vex::VexAdmin::CreateProject(vex::VexProjectFile::ForSqlite(path, "Test"), "admin", "Adm1n-pass");
-        server = vex::CreateVexServer();
-        server->Login(false, path, "admin", "Adm1n-pass", 1);
+        server = CreateLoggedInProject(dir.filePath("Test.cwp"));
         // B1: Night (Run 1 with its run map, Broken with a bad one, Empty without a master log);
         // B2: zeta (q), Alpha (y, X), beta (w).
         good = MakeLog("B1", "Night", "Run 1", true, MapText());
@@ -319,21 +316,7 @@ protected:
     vex::IVexAssetPtr MakeLog(const QString& b, const QString& f, const QString& l, bool master,
                               const std::string& map)
     {
-        vex::IVexAssetPtr build;
-        try {
-            build = server->AssetByName("Build", b);
-        } catch (const vex::_com_error&) {
-        }
-        if (!build)
-            build = server->CreateAsset("Build", b);
-        vex::IVexAssetPtr folder;
-        try {
-            folder = build->ChildByName("LogFolder", f);
-        } catch (const vex::_com_error&) {
-        }
-        if (!folder)
-            folder = build->CreateChild("LogFolder", f);
-        auto log = folder->CreateChild("Log", l);
+        auto log = MakeTestLog(server, b, f, l);
         if (master) {
             const QString m = log->Property("MasterLogFilePath").toString();
             QDir().mkpath(QFileInfo(m).absolutePath());
@@ -525,6 +508,78 @@ TEST_F(FilterWizard, AnotherBuildTakesTheFirstShownFolderAndLog)
         EXPECT_EQ(page->LoadedLog(), "q");
         Click(sheet, ID_WIZFINISH);
     });
+}
+
+// A log without a run map asks the test log to provide one: provided, it is
+// read; nothing to provide, the wizard offers nothing and Finish keeps the
+// definition's lists; a failure is a run map that cannot be read.
+TEST_F(FilterWizard, AMissingRunMapIsAskedOfTheTestLog)
+{
+    const QString path = RunMapPath(good);
+    const std::string map = MapText();
+    const struct {
+        const char* what;
+        int answer;
+        bool writes;
+        bool loaded;
+        std::vector<QString> messages;
+    } cases[] = {
+        {"provided", 0, true, true, {}},
+        {"nothing to provide", 1, false, false, {"There are no Virtual testers within the selected log."}},
+        {"a failure", -1, false, false,
+         {"Failed to load test log data for filtering. \nThis test log may be corrupted or  belong to an aborted run."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        QStringList asked;
+        SetRunMapProvider([&](const vex::IVexAssetPtr& log, const QString& at) {
+            asked << log->Name() + ":" + at;
+            if (c.writes)
+                Write(at, map);
+            return c.answer;
+        });
+        CScriptedMessageBoxes boxes;
+        for (const QString& m : c.messages)
+            boxes.Expect(m);
+        CLoadTestReportDef def(ANA_COMMAND_DATA);
+        def.szzSelectedUsers = {"G[005]"};
+        const bool finished = RunWizard(def, ANA_COMMAND_DATA, [&](CSheetAnaFilter& sheet) {
+            Click(sheet, ID_WIZNEXT);
+            if (c.answer < 0) {
+                EXPECT_EQ(sheet.GetActiveIndex(), 0);
+                return;
+            }
+            ASSERT_TRUE(PumpUntil([&] { return sheet.GetActiveIndex() == 1; }));
+            EXPECT_EQ(sheet.GetWizardData()->IsLoaded(), c.loaded);
+            Click(sheet, ID_WIZFINISH);
+        });
+        SetRunMapProvider(nullptr);
+        EXPECT_EQ(asked, QStringList{"Run 1:" + path});
+        EXPECT_EQ(finished, c.answer >= 0);
+        EXPECT_TRUE(boxes.AllShown());
+        if (!c.loaded)
+            EXPECT_EQ(def.szzSelectedUsers, StringList{"G[005]"}) << "no run map, no change to the lists";
+    }
+}
+
+// Without a project the builds cannot be listed: the datastore error box
+// says so, the lists stay empty and Next is not offered.
+TEST_F(FilterWizard, NoProjectIsADatastoreErrorAndNothingToChoose)
+{
+    auto repository = LoadTestRepository();
+    SetLoadTestRepository(nullptr);
+    CScriptedMessageBoxes boxes;
+    boxes.Expect(DatastoreErrorText(3, "builds", QString(), "Error contacting repo for available builds."));
+    CLoadTestReportDef def(ANA_PERFORMANCE);
+    RunWizard(def, ANA_PERFORMANCE, [&](CSheetAnaFilter& sheet) {
+        for (int id : {CPageAnaLog::IDC_BUILD, CPageAnaLog::IDC_FOLDER, CPageAnaLog::IDC_LOG})
+            EXPECT_EQ(Combo(sheet, id)->count(), 0) << id;
+        EXPECT_FALSE(Button(sheet, ID_WIZNEXT)->isEnabled());
+        QTest::keyClick(sheet.GetDialog(), Qt::Key_Escape);
+    });
+    EXPECT_TRUE(boxes.AllShown());
+    SetLoadTestRepository(repository);
 }
 
 // Finish turns the chosen entries into the definition's lists; a hidden

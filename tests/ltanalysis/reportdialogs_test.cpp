@@ -14,6 +14,7 @@
 #include "platform/win/winapp.h"
 #include "tests/common/assetbrowserpath.h"
 #include "tests/common/modaldialog.h"
+#include "tests/ltanalysis/logproject.h"
 #include "tests/common/pumpuntil.h"
 #include "tests/common/screenshot.h"
 
@@ -62,12 +63,8 @@ class ReportDialogs : public testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("CASEWRIGHT_PWHASH", "min", 1);
         app.SetProfilePath(dir.filePath("profile.ini"));
-        const QString path = dir.filePath("Test.cwp");
-        vex::VexAdmin::CreateProject(vex::VexProjectFile::ForSqlite(path, "Test"), "admin", "Adm1n-pass");
-        server = vex::CreateVexServer();
-        server->Login(false, path, "admin", "Adm1n-pass", 1);
+        server = CreateLoggedInProject(dir.filePath("Test.cwp"));
         // B1: Default (L1, L2), Night (N1); B2: Other (O1), Night (N1, N2); B3: nothing.
         MakeLog("B1", "Default", "L1");
         MakeLog("B1", "Default", "L2");
@@ -91,21 +88,7 @@ protected:
 
     vex::IVexAssetPtr MakeLog(const QString& b, const QString& f, const QString& l)
     {
-        vex::IVexAssetPtr build;
-        try {
-            build = server->AssetByName("Build", b);
-        } catch (const vex::_com_error&) {
-        }
-        if (!build)
-            build = server->CreateAsset("Build", b);
-        vex::IVexAssetPtr folder;
-        auto folders = build->Children("LogFolder");
-        for (long i = 1; i <= folders->Count(); ++i)
-            if (folders->Item(i)->Name() == f)
-                folder = folders->Item(i);
-        if (!folder)
-            folder = build->CreateChild("LogFolder", f);
-        return folder->CreateChild("Log", l);
+        return MakeTestLog(server, b, f, l);
     }
     vex::IVexAssetPtr MakeDefinition(const QString& type, const QString& name)
     {
