@@ -786,8 +786,10 @@ BOOL CZandorApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
             m_nPendingReportKind = static_cast<qint16>(k + 1);
             m_strPendingReportName.clear();
             m_strPendingReportStoredName.clear();
-            // The load-test report templates are not registered in this
-            // edition: the command ends here.
+            // The full client opens the kind's new definition; this edition
+            // registers no definition template, so the command ends here.
+            if (CDocTemplate* t = k == 0 ? m_pCompareReportTemplate : m_pLoadTestReportTemplate)
+                t->OpenDocumentFile(QString());
             return TRUE;
         }
     }

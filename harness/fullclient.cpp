@@ -29,6 +29,7 @@
 #include "tpreports/listreportframe.h"
 #include "assets/assetbrowserreportview.h"
 #include "tpreports/crystaldoc.h"
+#include "ltanalysis/loadtestreportview.h"
 
 #include <QMenu>
 
@@ -51,6 +52,7 @@ constexpr unsigned kTestInputMenu = 1302;
 constexpr unsigned kTestScriptMenu = 1303;
 constexpr unsigned kReportFormMenu = 1304;
 constexpr unsigned kListingMenu = 1307;
+constexpr unsigned kNewLoadTestMenu = 1305;
 
 QList<unsigned>& Menus()
 {
@@ -173,6 +175,12 @@ void RegisterFullClient()
     // The launch window: Check Suite, Check Agents and runs of the suite
     // component go to its worker thread (in place of the recorder).
     RegisterLaunchWindow();
+    // The load-test report definition windows (Compare Performance, and the
+    // other six kinds): Reports > New and Open of the load-test reports open
+    // them.
+    AfxRegisterHarnessTemplate(CreateCompareReportTemplate);
+    AfxRegisterHarnessTemplate(CreateLoadTestReportTemplate);
+    Menus() << kNewLoadTestMenu;
 }
 
 void AddFullClientMenus(CMainFrame& frame)

@@ -266,19 +266,7 @@ void CDistReport::OnInitialUpdate()
     m_bInitialised = true;
 }
 
-void CDistReport::FitFrame()
-{
-    CFrameWnd* frame = GetParentFrame();
-    QWidget* view = GetWidget();
-    if (!frame || !frame->GetWidget() || !view)
-        return;
-    QWidget* outer = frame->GetWidget();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(outer->parentWidget()))
-        outer = sub;
-    const QSize missing = (FormSize() - view->size()).expandedTo(QSize(0, 0));
-    if (missing.width() > 0 || missing.height() > 0)
-        outer->resize(outer->size() + missing);
-}
+void CDistReport::FitFrame() { ResizeParentToFit(); }
 
 void CDistReport::ApplyLimitControls()
 {

@@ -2,8 +2,10 @@
 
 #include "platform/win/dataexchange.h"
 #include "platform/win/dialog.h"
+#include "platform/win/framewnd.h"
 
 #include <QDialog>
+#include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -77,4 +79,18 @@ void CFormView::OnDestroy()
         m_pControls->DestroyWindow();
     m_pControls.reset();
     CView::OnDestroy();
+}
+
+void CFormView::ResizeParentToFit()
+{
+    CFrameWnd* frame = GetParentFrame();
+    QWidget* view = GetWidget();
+    if (!frame || !frame->GetWidget() || !view)
+        return;
+    QWidget* outer = frame->GetWidget();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(outer->parentWidget()))
+        outer = sub;
+    const QSize missing = (FormSize() - view->size()).expandedTo(QSize(0, 0));
+    if (missing.width() > 0 || missing.height() > 0)
+        outer->resize(outer->size() + missing);
 }

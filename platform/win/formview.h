@@ -26,6 +26,8 @@ public:
     QSize FormSize() const { return m_formSize; }
     // Numbers a control made by the form and wires its notifications here.
     QWidget* AddControl(int nID, QWidget* pControl);
+    // Grows the parent frame (its MDI window) so that the whole form shows.
+    void ResizeParentToFit();
 
 protected:
     QWidget* CreateViewWidget(QWidget* pParent) override;

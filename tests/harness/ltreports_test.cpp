@@ -9,6 +9,7 @@
 #include "ltanalysis/dlgopenreportoutput.h"
 #include "ltanalysis/reportopendlg.h"
 #include "ltanalysis/reportrundlg.h"
+#include "platform/win/doctemplate.h"
 #include "platform/win/scriptedmessageboxes.h"
 #include "tests/common/screenshot.h"
 
@@ -142,8 +143,16 @@ TEST_F(LoadTestReports, OpenRunAndReportOutputCommandsShowTheirDialogs)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     });
-    ChooseFromMenu({"&Reports", "Open &Load Test", "&Performance..."});
-    ASSERT_TRUE(PumpUntil([&] { return seen && !CDialog::ActiveModal(); }, kLimitMs));
+    {
+        // The definition's window opens; "Nightly" has no file yet, so it
+        // starts from the defaults and says so.
+        CScriptedMessageBoxes noFile;
+        noFile.Expect("The selected report does not exist.\nUsing default settings.");
+        ChooseFromMenu({"&Reports", "Open &Load Test", "&Performance..."});
+        ASSERT_TRUE(PumpUntil([&] { return seen && !CDialog::ActiveModal() && noFile.AllShown(); }, kLimitMs));
+        ASSERT_NE(m_app->m_pLoadTestReportTemplate, nullptr);
+        EXPECT_EQ(m_app->m_pLoadTestReportTemplate->GetDocuments().size(), 1u);
+    }
     EXPECT_EQ(m_app->m_nPendingReportKind, 2);
     EXPECT_EQ(m_app->m_strPendingReportName, "Nightly");
     EXPECT_EQ(m_app->m_strPendingReportStoredName, m_server->AssetByName("LTPerformanceReport", "Nightly")->Key());

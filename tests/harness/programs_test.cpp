@@ -51,6 +51,8 @@ TEST_F(Programs, HarnessListsEveryTemplateAndWorkspaceTabAndEnds)
                          "template\t3000\t\\n\\n\\n\\n\\n\\n",
                          "template\t1311\t\\n\\n\\n\\n\\n\\n",
                          "template\t20476\t\\n\\n\\n\\n\\n\\n",
+                         "template\t4050\t\\n\\n\\n\\n\\n\\n",
+                         "template\t4049\t\\n\\n\\n\\n\\n\\n",
                          "tab\tResults",
                          "tab\tPlanning",
                          "tab\tExecution",
