@@ -539,8 +539,10 @@ void CPageNewScript::OnMoveDown() { MoveSelected(m_pChosen, 1); }
 
 BOOL CPageNewScript::OnSetActive()
 {
+    // Finish shows from the start, but takes a script first.
+    const bool chosen = m_pChosen && m_pChosen->topLevelItemCount() > 0;
     if (CPropertySheet* sheet = GetSheet())
-        sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+        sheet->SetWizardButtons(PSWIZB_BACK | (chosen ? PSWIZB_FINISH : PSWIZB_DISABLEDFINISH));
     return CPropertyPage::OnSetActive();
 }
 
