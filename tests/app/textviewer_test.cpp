@@ -3,6 +3,7 @@
 #include "app/printabletextview.h"
 #include "app/somedoc.h"
 #include "platform/win/mdichildwnd.h"
+#include "platform/win/menu.h"
 #include "platform/win/mdiframewnd.h"
 #include "platform/win/multidocdelayloadtemplate.h"
 #include "platform/win/scriptedmessageboxes.h"
@@ -163,6 +164,35 @@ TEST(DocTemplates, TestLogTemplateFirstThenTheTextTemplate)
     for (CDocTemplate* t : made)
         delete t;
     ForgetDocTemplates();
+}
+
+
+// The text window's menu is where this edition reaches the application's
+// commands: every report, manager, record and save command is on it, but
+// for the Extended Log Data and test-case listings.
+TEST(DocTemplates, TheTextWindowsMenuCarriesTheApplicationsCommands)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(1213));
+    const UINT carried[] = {
+        // Save, Save All, Report Output, Record GUI and Session, Close All, Extended Help, About.
+        57603, 32806, 32771, 32827, 32877, 32810, 35403, 57664, 57606,
+        // Load-test reports: New, Open and Run of kinds 1 to 7.
+        32789, 35035, 35063, 32786, 35036, 35037, 32787, 32994, 32995, 32996, 32997, 32999, 32993, 32998, 33004,
+        33005, 33006, 33009, 33010, 33003, 33008,
+        // Test-planning reports.
+        35194, 35209, 35210, 35230, 35238, 35195, 35231, 35239, 35196,
+        // Listings: New, Open and Run of the eleven asset types.
+        35234, 35235, 35414, 35236, 35237, 35415, 35233, 35416, 35417, 35418, 35419, 35242, 35243, 35425, 35244,
+        35245, 35423, 35241, 35422, 35420, 35421, 35424, 35204, 35205, 35428, 35206, 35207, 35429, 35203, 35427,
+        35426, 35430, 35431,
+        // Tools > Manage.
+        35217, 35214, 35250, 35181, 35219};
+    for (UINT id : carried)
+        EXPECT_NE(menu.FindAction(id), nullptr) << id;
+    // Extended Log Data and the test-case listing are on no menu.
+    for (UINT id : {35727u, 35728u, 35729u, 35240u, 35202u})
+        EXPECT_EQ(menu.FindAction(id), nullptr) << id;
 }
 
 } // namespace

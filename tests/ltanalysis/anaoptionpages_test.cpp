@@ -147,7 +147,10 @@ TEST_F(OptionPages, TimePeriodRefusesAnEndBeforeTheBeginAndStoresSecondsOfTheDay
         EXPECT_FALSE(end->isEnabled());
         Click(p, 1061);
         ASSERT_TRUE(end->isEnabled());
+        // Typing starts in the hours, whether or not the window has the
+        // focus yet on a loaded machine.
         end->setFocus(Qt::TabFocusReason);
+        end->setSelectedSection(QDateTimeEdit::HourSection);
         QTest::keyClicks(end, "010000");
         EXPECT_EQ(end->time(), QTime(1, 0, 0));
         {
@@ -158,6 +161,7 @@ TEST_F(OptionPages, TimePeriodRefusesAnEndBeforeTheBeginAndStoresSecondsOfTheDay
         }
         ASSERT_EQ(CDialog::ActiveModal(), &sheet) << "the page stays";
         end->setFocus(Qt::TabFocusReason);
+        end->setSelectedSection(QDateTimeEdit::HourSection);
         QTest::keyClicks(end, "235958");
         Ok(sheet);
     });

@@ -176,7 +176,7 @@ TEST_F(RoutingFixture, ChildMenuReplacesTheFrameMenuWhileActive)
     ASSERT_EQ(bar->actions().size(), 5); // File View Tools Window Help of menu 1217
     CDocument* doc = tmpl->OpenDocumentFile(QString());
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(bar->actions().size(), 4); // File Tools Window Help of menu 1213
+    EXPECT_EQ(bar->actions().size(), 5); // File Reports Tools Window Help of menu 1213
     EXPECT_EQ(main->FindAccelerator(QKeySequence("Ctrl+F")), 35319u);
     doc->OnCloseDocument();
     EXPECT_EQ(bar->actions().size(), 5);
