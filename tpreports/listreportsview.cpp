@@ -2,6 +2,7 @@
 
 #include "app/zandorapp.h"
 #include "ltanalysis/saveasdlg.h"
+#include "platform/print/listinglayout.h"
 #include "platform/vex/comerror.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/messagebox.h"
@@ -286,8 +287,8 @@ void CListReportsView::OnNewLayout()
             break;
         AfxMessageBox(IDS_LAYOUT_EXISTS, MB_OK | MB_ICONEXCLAMATION);
     }
-    // QFile::copy never replaces an existing file.
-    if (!QFile::copy(source, target)) {
+    // Through the durable writer; an existing file is never replaced.
+    if (!print::CopyLayoutFile(source, target)) {
         AfxMessageBox(IDS_COPY_FAILED, MB_OK | MB_ICONEXCLAMATION);
         return;
     }

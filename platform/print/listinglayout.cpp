@@ -1,8 +1,10 @@
 #include "platform/print/listinglayout.h"
 
 #include "platform/durable/boundedread.h"
+#include "platform/durable/durablefile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 namespace print {
@@ -181,31 +183,57 @@ bool CLayout::fail(int line, const QString& what)
     return false;
 }
 
-bool CLayout::Load(const QString& path)
+bool ReadLayoutFile(const QString& path, QByteArray& bytes, QString* why)
 {
-    QByteArray bytes;
-    QString why;
+    const qint64 max = CLayout::kMaxFileBytes;
+    auto fail = [&](const QString& what) {
+        bytes.clear();
+        if (why)
+            *why = what;
+        return false;
+    };
     if (path.startsWith(QLatin1String(":/"))) {
         // A layout shipped inside the program.
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
-            return fail(0, QStringLiteral("The layout file %1 does not exist.").arg(path));
-        if (f.size() > kMaxFileBytes)
-            return fail(0, QStringLiteral("The layout file %1 is larger than %2 bytes.").arg(path).arg(kMaxFileBytes));
-        return Parse(QString::fromUtf8(f.readAll()));
+            return fail(QStringLiteral("The layout file %1 does not exist.").arg(path));
+        if (f.size() > max)
+            return fail(QStringLiteral("The layout file %1 is larger than %2 bytes.").arg(path).arg(max));
+        bytes = f.readAll();
+        return true;
     }
-    switch (durable::ReadBoundedFile(path, kMaxFileBytes, bytes, &why)) {
+    QString reason;
+    switch (durable::ReadBoundedFile(path, max, bytes, &reason)) {
     case durable::ReadResult::Ok:
-        break;
+        return true;
     case durable::ReadResult::Missing:
-        return fail(0, QStringLiteral("The layout file %1 does not exist.").arg(path));
+        return fail(QStringLiteral("The layout file %1 does not exist.").arg(path));
     case durable::ReadResult::NotRegular:
-        return fail(0, QStringLiteral("%1 is not a layout file.").arg(path));
+        return fail(QStringLiteral("%1 is not a layout file.").arg(path));
     case durable::ReadResult::TooLarge:
-        return fail(0, QStringLiteral("The layout file %1 is larger than %2 bytes.").arg(path).arg(kMaxFileBytes));
+        return fail(QStringLiteral("The layout file %1 is larger than %2 bytes.").arg(path).arg(max));
     default:
-        return fail(0, QStringLiteral("The layout file %1 could not be read: %2").arg(path, why));
+        return fail(QStringLiteral("The layout file %1 could not be read: %2").arg(path, reason));
     }
+}
+
+bool CopyLayoutFile(const QString& source, const QString& target, QString* why)
+{
+    if (QFileInfo::exists(target)) {
+        if (why)
+            *why = QStringLiteral("%1 exists already.").arg(target);
+        return false;
+    }
+    QByteArray bytes;
+    return ReadLayoutFile(source, bytes, why) && durable::WriteFile(target, bytes, why, 0600);
+}
+
+bool CLayout::Load(const QString& path)
+{
+    QByteArray bytes;
+    QString why;
+    if (!ReadLayoutFile(path, bytes, &why))
+        return fail(0, why);
     if (bytes.contains('\0'))
         return fail(0, QStringLiteral("%1 is not a listing layout (it is not text).").arg(path));
     return Parse(QString::fromUtf8(bytes));

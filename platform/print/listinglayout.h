@@ -2,6 +2,7 @@
 // A listing layout file (docs/listing-layouts.md): what it says, read from
 // text of ours. The reader is bounded (file size, line length, counts of
 // parameters, sections and columns) and names the line of every error.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -44,6 +45,14 @@ struct LayoutPage {
     bool landscape = false;
     int marginMm = 15;
 };
+
+// The bytes of a layout file, shipped inside the program (":/...") or a
+// regular file of at most CLayout::kMaxFileBytes; false with why.
+bool ReadLayoutFile(const QString& path, QByteArray& bytes, QString* why = nullptr);
+// Copies a layout to a new file through the durable writer (owner-only, so
+// writable by its owner); an existing target is never replaced. False with
+// why.
+bool CopyLayoutFile(const QString& source, const QString& target, QString* why = nullptr);
 
 class CLayout {
 public:

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -41,6 +42,17 @@ QString TemplatesFolder()
 QString StandardTemplatePath(const QString& typeName, bool extended)
 {
     return TemplatesFolder() + u'/' + StandardTemplateName(typeName, extended);
+}
+
+std::optional<QByteArray> StandardTemplateBytes(const QString& typeName, bool extended, QString* why)
+{
+    const QString path = StandardTemplatePath(typeName, extended);
+    if (!QFile::exists(path))
+        return QByteArray();
+    QByteArray bytes;
+    if (!ReadLayoutFile(path, bytes, why))
+        return std::nullopt;
+    return bytes;
 }
 
 QStringList ListingTypes()

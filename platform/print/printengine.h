@@ -19,6 +19,7 @@
 // rights apply); a layout holds no login and none is ever given to it.
 #include "platform/vex/vexserver.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -26,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPrinter;
@@ -47,6 +49,9 @@ QString StandardTemplateName(const QString& typeName, bool extended);
 QString TemplatesFolder();
 // TemplatesFolder() + "/" + StandardTemplateName(...).
 QString StandardTemplatePath(const QString& typeName, bool extended);
+// The bytes of that standard layout: empty when the type has none, nullopt
+// (and why) when it cannot be read.
+std::optional<QByteArray> StandardTemplateBytes(const QString& typeName, bool extended, QString* why = nullptr);
 // The listing types with a standard layout ("Build", "Log", ...); the
 // extended log data layout is "Log" with extended = true.
 QStringList ListingTypes();

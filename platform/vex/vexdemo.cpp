@@ -817,27 +817,17 @@ struct Demo
         // names the standard layouts).
         auto listingLayout = [&](const char* listed, bool extended, const QString& name) {
             const CListingType listing(s, QLatin1String(listed));
-            const QString source = opt.standardListingLayout ? opt.standardListingLayout(listing.Name(), extended)
-                                                             : QString();
+            QString why;
+            const std::optional<QByteArray> layout =
+                opt.standardListingLayout ? opt.standardListingLayout(listing.Name(), extended, &why)
+                                          : std::optional<QByteArray>(QByteArray());
+            if (!layout)
+                ThrowError(err::CreateFailed,
+                           QStringLiteral("Cannot read the standard layout of %1. %2").arg(listing.Name(), why),
+                           QStringLiteral("VexDemo"));
             // A type without a standard layout keeps a listing without one.
-            if (!source.isEmpty() && QFile::exists(source)) {
-                QByteArray layout;
-                QString why;
-                bool read = false;
-                if (source.startsWith(u':')) {
-                    // A layout compiled into the program.
-                    QFile file(source);
-                    read = file.open(QIODevice::ReadOnly) && file.size() <= (1 << 20);
-                    if (read)
-                        layout = file.readAll();
-                } else if (!source.isEmpty()) {
-                    read = durable::ReadBoundedFile(source, 1 << 20, layout, &why) == durable::ReadResult::Ok;
-                }
-                if (!read)
-                    ThrowError(err::CreateFailed,
-                               QStringLiteral("Cannot read the standard layout %1. %2").arg(source, why),
-                               QStringLiteral("VexDemo"));
-                writeFile(listing.LayoutFile(name), layout);
+            if (!layout->isEmpty()) {
+                writeFile(listing.LayoutFile(name), *layout);
             }
             return name;
         };

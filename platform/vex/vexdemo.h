@@ -5,6 +5,7 @@
 #include "platform/vex/vexserver.h"
 
 #include <functional>
+#include <optional>
 
 namespace vex {
 
@@ -38,12 +39,14 @@ struct VexDemoOptions
     // parcel's format belongs to the datastore's dialogs, so the caller
     // supplies the writer).
     std::function<bool(const QStringList& keys, const QString& path)> writeParcel;
-    // The standard listing layout file of a listed asset type (empty when
-    // there is none). When set, the demo's "Build Listing" and "Test Log
-    // Listing" definitions get copies of the standard layouts in their
-    // types' layout folders (the layout format belongs to the print engine,
-    // so the caller names the files).
-    std::function<QString(const QString& typeName, bool extended)> standardListingLayout;
+    // The standard listing layout of a listed asset type: its bytes, empty
+    // when the type has none, nullopt (and why) when it cannot be read.
+    // When set, the demo's "Build Listing" and "Test Log Listing"
+    // definitions get copies of the standard layouts in their types' layout
+    // folders (the layout format belongs to the print engine, so the caller
+    // reads the files).
+    std::function<std::optional<QByteArray>(const QString& typeName, bool extended, QString* why)>
+        standardListingLayout;
 };
 
 class VexDemo

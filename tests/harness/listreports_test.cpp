@@ -79,8 +79,8 @@ protected:
     void DemoOptions(vex::VexDemoOptions& demo) override
     {
         // The demo's listings take the print engine's own layouts.
-        demo.standardListingLayout = [](const QString& type, bool extended) {
-            return print::StandardTemplatePath(type, extended);
+        demo.standardListingLayout = [](const QString& type, bool extended, QString* why) {
+            return print::StandardTemplateBytes(type, extended, why);
         };
     }
     void TearDown() override

@@ -268,8 +268,8 @@ int run(const Args& a)
             return false;
         };
         options.writeSuiteFile = [](const QString& name, const QString& file) { return demosuite::WriteFile(name, file); };
-        options.standardListingLayout = [](const QString& type, bool extended) {
-            return print::StandardTemplatePath(type, extended);
+        options.standardListingLayout = [](const QString& type, bool extended, QString* why) {
+            return print::StandardTemplateBytes(type, extended, why);
         };
         auto server = login(path, user);
         options.writeParcel = [server](const QStringList& keys, const QString& file) {

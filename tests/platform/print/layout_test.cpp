@@ -2,11 +2,14 @@
 // refusals of what it must not say; files are read within bounds.
 #include "platform/print/listinglayout.h"
 #include "platform/print/printengine.h"
+#include "platform/durable/durablefile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -174,6 +177,44 @@ TEST(ListingLayout, StandardLayoutsForEveryListingTypeAreShippedAndRead)
         EXPECT_TRUE(l.Load(path)) << l.Error().toStdString();
         EXPECT_FALSE(l.title.isEmpty());
     }
+}
+
+
+// A new layout is a copy of a shipped or a stored one, written through the
+// durable writer: owner-only, never over an existing file, and nothing at
+// all when the source cannot be read or the disk fails.
+TEST(ListingLayout, CopiesGoThroughTheDurableWriterAndReplaceNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shipped = print::StandardTemplatePath(QStringLiteral("Build"), false);
+    const QString copy = dir.filePath(QStringLiteral("copy.rpt"));
+    QString why;
+    ASSERT_TRUE(print::CopyLayoutFile(shipped, copy, &why)) << why.toStdString();
+    QFile a(shipped), b(copy);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_EQ(QFile::permissions(copy) & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString second = dir.filePath(QStringLiteral("second.rpt"));
+    EXPECT_TRUE(print::CopyLayoutFile(copy, second, &why)) << why.toStdString();
+
+    // An existing target keeps its bytes.
+    EXPECT_TRUE(durable::WriteFile(second, QByteArray("mine")));
+    EXPECT_FALSE(print::CopyLayoutFile(shipped, second, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("exists"))) << why.toStdString();
+    QFile kept(second);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("mine"));
+
+    const QString none = dir.filePath(QStringLiteral("none.rpt"));
+    EXPECT_FALSE(print::CopyLayoutFile(dir.filePath(QStringLiteral("missing.rpt")), none, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("does not exist"))) << why.toStdString();
+    {
+        durable::testing::ScopedFault full(durable::testing::Step::Write, ENOSPC);
+        EXPECT_FALSE(print::CopyLayoutFile(shipped, none, &why));
+    }
+    EXPECT_FALSE(QFile::exists(none));
 }
 
 } // namespace
