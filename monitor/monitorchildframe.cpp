@@ -46,8 +46,16 @@ Walk DestroyFirstView(const QWidget* pParent)
             view->DestroyWindow();
             return Walk::Restart;
         }
-        if (auto* splitter = dynamic_cast<CSplitterWnd*>(c))
-            return DestroyFirstView(splitter->GetWidget());
+        if (auto* splitter = dynamic_cast<CSplitterWnd*>(c)) {
+            // Its panes in order, row by row.
+            for (int r = 0; r < splitter->GetRowCount(); ++r)
+                for (int col = 0; col < splitter->GetColumnCount(); ++col)
+                    if (auto* view = dynamic_cast<CView*>(splitter->GetPane(r, col))) {
+                        view->DestroyWindow();
+                        return Walk::Restart;
+                    }
+            return Walk::End;
+        }
         if (auto* tabs = dynamic_cast<C3DTabWnd*>(c)) {
             for (CWnd* page : tabs->GetTabWindows())
                 if (auto* view = dynamic_cast<CView*>(page))

@@ -66,10 +66,13 @@ BOOL CSplitterWnd::CreateView(int row, int col, const CRuntimeClass* pViewClass,
     CView* view = AfxCreatePaneView(pViewClass, this, UINT(IdFromRowCol(row, col)), pContext);
     if (!view)
         return FALSE;
+    // The view's widget takes the place of the pane's placeholder (made
+    // inside the splitter, the splitter already holds it at its end).
     QSplitter* holder = RowSplitter(row);
     const int index = m_nCols == 1 ? row : col;
-    if (QWidget* old = holder->replaceWidget(index, view->GetWidget()))
-        old->deleteLater();
+    QWidget* placeholder = holder->widget(index);
+    holder->insertWidget(index, view->GetWidget());
+    delete placeholder;
     view->GetWidget()->show();
     m_panes[size_t(row * m_nCols + col)] = view->GetSafeHwnd();
     if (sizeInit.height() > 0)
