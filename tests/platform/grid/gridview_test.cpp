@@ -10,6 +10,7 @@
 #include "platform/win/winapp.h"
 #include "tests/common/pumpuntil.h"
 
+#include <QDataStream>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -268,4 +269,35 @@ TEST_F(GridFixture, TopRowScrollsAndBottomRowCountsWhatFits)
     EXPECT_EQ(view->CalcBottomRow(0), 100);
 }
 
+} // namespace
+
+namespace {
+TEST(GridParam, WritesAndReadsItselfAndRefusesOtherBytes)
+{
+    auto param = CGXGridParam::CreateFromLayout(1171);
+    ASSERT_NE(param, nullptr);
+    EXPECT_EQ(param->m_nHeaderRows, 2);
+    EXPECT_TRUE(param->m_bReadOnly);
+    param->m_headerInterior = QColor(1, 2, 3);
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        param->Write(out);
+    }
+    CGXGridParam copy;
+    QDataStream in(bytes);
+    ASSERT_TRUE(copy.Read(in));
+    EXPECT_EQ(copy.m_headerInterior, QColor(1, 2, 3));
+    EXPECT_EQ(copy.m_nHeaderRows, 2);
+    EXPECT_EQ(copy.m_layoutName, "1171");
+
+    QByteArray junk("not parameters");
+    QDataStream bad(junk);
+    CGXGridParam untouched;
+    untouched.m_nHeaderRows = 3;
+    EXPECT_FALSE(untouched.Read(bad));
+    EXPECT_EQ(untouched.m_nHeaderRows, 3);
+    // A missing layout gives no parameters.
+    EXPECT_EQ(CGXGridParam::CreateFromLayout(999999), nullptr);
+}
 } // namespace
