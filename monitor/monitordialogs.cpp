@@ -3,6 +3,7 @@
 #include "monitor/monitorstate.h"
 #include "monitor/monitoruserdata.h"
 #include "monitor/monitoruserstatus.h"
+#include "platform/grid/gridview.h"
 #include "platform/win/framewnd.h"
 #include "platform/win/mdichildwnd.h"
 #include "platform/win/mdiframewnd.h"
@@ -303,5 +304,8 @@ void CMonitorScriptDlg::OnListDoubleClick()
 
 int CMonitorZoomDlg::GetActiveGridZoom()
 {
-    return 100;
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
+    auto* grid = child ? dynamic_cast<CGXGridView*>(child->GetActiveView()) : nullptr;
+    return grid ? grid->GetZoom() : 100;
 }
