@@ -90,6 +90,18 @@ LRESULT CMonitorPolledDialog::OnPollEnable(WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
+void CMonitorPolledDialog::OnCancel()
+{
+    StopPolling();
+    CDialog::OnCancel();
+}
+
+void CMonitorPolledDialog::EndWithOK()
+{
+    StopPolling();
+    CDialog::OnOK();
+}
+
 void CMonitorPolledDialog::OnHelp()
 {
     if (CWinApp* app = AfxGetApp())
@@ -137,14 +149,7 @@ void CMonitorFilterDlg::OnOK()
         return;
     m_strValue = combo->itemText(selection);
     m_bInclude = IsDlgButtonChecked(monitordlg::kFilterInclude) ? TRUE : FALSE;
-    StopPolling();
-    CDialog::OnOK();
-}
-
-void CMonitorFilterDlg::OnCancel()
-{
-    StopPolling();
-    CDialog::OnCancel();
+    EndWithOK();
 }
 
 // ---- CMonitorZoomDlg
@@ -170,14 +175,7 @@ void CMonitorZoomDlg::OnOK()
     if (!CMonitorZoomThread::IsValidZoomText(text))
         return;
     m_nZoom = MonitorDecimalValue(text);
-    StopPolling();
-    CDialog::OnOK();
-}
-
-void CMonitorZoomDlg::OnCancel()
-{
-    StopPolling();
-    CDialog::OnCancel();
+    EndWithOK();
 }
 
 // ---- CMonitorMultiStepDlg
@@ -204,14 +202,7 @@ void CMonitorMultiStepDlg::OnOK()
         return;
     // Any non-empty text is taken; one that is not a number gives 0 steps.
     m_nSteps = MonitorDecimalValue(text);
-    StopPolling();
-    CDialog::OnOK();
-}
-
-void CMonitorMultiStepDlg::OnCancel()
-{
-    StopPolling();
-    CDialog::OnCancel();
+    EndWithOK();
 }
 
 // ---- CMonitorScriptDlg
@@ -278,16 +269,14 @@ void CMonitorScriptDlg::OnOK()
     if (!list || list->selectedItems().isEmpty())
         return;
     TakeSelection();
-    StopPolling();
-    CDialog::OnOK();
+    EndWithOK();
 }
 
 void CMonitorScriptDlg::OnCancel()
 {
     m_candidates.clear();
     m_chosen.clear();
-    StopPolling();
-    CDialog::OnCancel();
+    CMonitorPolledDialog::OnCancel();
 }
 
 void CMonitorScriptDlg::OnListDoubleClick()
