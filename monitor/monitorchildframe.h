@@ -17,8 +17,6 @@
 #include <QString>
 
 class CMonitorUserData;
-class CSplitterWnd;
-class C3DTabWnd;
 
 class CMonitorChildFrame : public CMDIChildWnd, public CMonitorIndicatorTag {
 public:
@@ -39,11 +37,6 @@ public:
 
 protected:
     void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) override;
-
-    // The frame's splitter and tab window, when it has them, for the walk
-    // that destroys the views first.
-    virtual CSplitterWnd* GetSplitter() { return nullptr; }
-    virtual C3DTabWnd* GetTabWindow() { return nullptr; }
 
 private:
     void SavePlacement();

@@ -10,14 +10,15 @@
 // its frame and view take it again.
 #pragma once
 
+#include "monitor/monitorgridview.h"
+#include "platform/grid/gridparam.h"
 #include "platform/win/document.h"
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
-class CGXGridParam;
-class CMonitorState;
 class QDataStream;
 
 // The template's title cut before its first decimal digit ("Groups1" ->
@@ -30,7 +31,12 @@ bool MonitorTitleTakesKey(const QString& base);
 // "X*syc" -> "Sync Point: X", "X*anything" -> "X", else the key itself.
 QString DescribeMonitorViewKey(const QString& viewKey);
 
-class CMonitorDoc : public CDocument {
+// One grid view's parameters: what a monitor document that holds one grid
+// writes out and reads back.
+void WriteMonitorGridParam(QDataStream& ar, const CGXGridParam& param);
+std::unique_ptr<CGXGridParam> ReadMonitorGridParam(QDataStream& ar);
+
+class CMonitorDoc : public CDocument, public CMonitorGridParamHolder {
 public:
     CMonitorDoc();
     ~CMonitorDoc() override;
@@ -38,18 +44,21 @@ public:
     BOOL OnNewDocument() override;
     BOOL SaveModified() override { return TRUE; }
     // Storing writes the grid parameters; loading reads them back (replacing
-    // the ones held).
+    // the ones held). A stream that holds none, or a damaged one, leaves the
+    // document without parameters.
     virtual void Serialize(QDataStream& ar, BOOL bStoring);
 
-    CGXGridParam* GetGridParam() const { return m_pParam; }
-    // Takes ownership; deletes the parameters held before.
-    void SetGridParam(CGXGridParam* pParam);
+    CGXGridParam* GetGridParam() const { return m_pParam.get(); }
+    // Shared by the document's views: the one set of parameters.
+    CGXGridParam* GetSharedGridParam() override { return m_pParam.get(); }
+    // Takes the parameters over (the ones held before are deleted).
+    CGXGridParam* KeepGridParam(std::unique_ptr<CGXGridParam> pParam) override;
 
 private:
-    CGXGridParam* m_pParam = nullptr;
+    std::unique_ptr<CGXGridParam> m_pParam;
 };
 
-class CMonitorUserDoc : public CDocument {
+class CMonitorUserDoc : public CDocument, public CMonitorGridParamHolder {
 public:
     CMonitorUserDoc();
     ~CMonitorUserDoc() override;
@@ -58,17 +67,13 @@ public:
     BOOL SaveModified() override { return TRUE; }
     virtual void Serialize(QDataStream&, BOOL) {}
 
-    const std::vector<CGXGridParam*>& GetGridParams() const { return m_params; }
-    // Takes ownership.
-    void AddGridParam(CGXGridParam* pParam);
-    void DeleteGridParams();
+    // Every view keeps parameters of its own: none are shared.
+    CGXGridParam* GetSharedGridParam() override { return nullptr; }
+    // Appends to the list (owned).
+    CGXGridParam* KeepGridParam(std::unique_ptr<CGXGridParam> pParam) override;
+    int GetGridParamCount() const { return int(m_params.size()); }
+    void DeleteGridParams() { m_params.clear(); }
 
 private:
-    std::vector<CGXGridParam*> m_params;
+    std::vector<std::unique_ptr<CGXGridParam>> m_params;
 };
-
-// Deletes and (de)serialises grid parameters, so that the documents need
-// not know the grid layer's classes.
-void DeleteMonitorGridParam(CGXGridParam* pParam);
-void WriteMonitorGridParam(QDataStream& ar, const CGXGridParam* pParam);
-CGXGridParam* ReadMonitorGridParam(QDataStream& ar);

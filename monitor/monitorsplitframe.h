@@ -44,7 +44,6 @@ public:
 
 protected:
     BOOL OnCreateClient(CCreateContext* pContext) override;
-    CSplitterWnd* GetSplitter() override { return &m_wndSplitter; }
     void OnReset();
     void OnUpdateReset(CCmdUI* pCmdUI);
 
@@ -90,7 +89,6 @@ public:
 
 protected:
     BOOL OnCreateClient(CCreateContext* pContext) override;
-    CSplitterWnd* GetSplitter() override { return &m_wndSplitter; }
     void OnReset();
     void OnUpdateReset(CCmdUI* pCmdUI);
 

@@ -51,7 +51,6 @@ protected:
     // Tab selected (0x7E8) or selected again (0x7EB): the grid's top row
     // becomes the tab's first row + 1.
     LRESULT OnTabSelected(WPARAM wParam, LPARAM lParam);
-    C3DTabWnd* GetTabWindow() override { return GetTabs(); }
 
 private:
     int m_nTabCount = 1;

@@ -122,7 +122,8 @@ private:
     CMonitorState* State() const;
     CMonitorUserData* RecordOfRow(ROWCOL row) const;
     // Writes the live columns of one row from a status copy.
-    void WriteLiveColumns(ROWCOL row, CMonitorUserData* pTester, const CMonitorUserStatusFields& status);
+    void WriteLiveColumns(ROWCOL row, CMonitorUserData* pTester, const CMonitorUserStatusFields& status,
+                          qint32 runClock);
     void BlankColumns(ROWCOL row, std::initializer_list<int> cols);
     void RemoveDataRows(const std::vector<ROWCOL>& rows);
     void OnUpdateTerminationMessage(CCmdUI* pCmdUI);

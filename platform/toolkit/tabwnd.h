@@ -35,7 +35,7 @@ public:
     virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE, UINT nID = AFX_IDW_PANE_FIRST);
 
     // Appends a tab; pWnd's widget moves into the page area (a window
-    // already shown by another tab stays where it is). Answers the index.
+    // another tab shows already stays there). Answers the index.
     int AddTab(CWnd* pWnd, const QString& label, const QIcon& icon = QIcon());
     void ActivateTab(int nIndex);
     int GetActiveTab() const;
@@ -44,11 +44,9 @@ public:
     BOOL GetTabInfo(int nIndex, QString& label, CWnd*& pWnd) const;
     // The windows shown by the tabs, each once, in the order first added.
     std::vector<CWnd*> GetTabWindows() const;
-    // Forgets a window (it is being destroyed); tabs showing it keep their
-    // labels but show nothing.
-    void RemoveTabWindow(CWnd* pWnd);
-
     QTabBar* GetTabBar() const { return m_pTabBar; }
+    // The area that shows the active tab's window.
+    QWidget* GetPageArea() const;
 
 protected:
     void PostNcDestroy() override {}
@@ -61,6 +59,7 @@ private:
 
     QTabBar* m_pTabBar = nullptr;
     QStackedLayout* m_pPages = nullptr;
-    std::vector<CWnd*> m_tabWindows;
+    std::vector<HWND> m_tabWindows; // by handle: a window may go first
+    HWND m_hParent = nullptr;
     bool m_bAdding = false;
 };

@@ -14,6 +14,7 @@
 #include <optional>
 
 class CWnd;
+class QWidget;
 
 struct WINDOWPLACEMENT {
     struct Point {
@@ -41,6 +42,10 @@ struct WINDOWPLACEMENT {
     static std::optional<WINDOWPLACEMENT> FromBytes(const QByteArray& bytes);
 };
 static_assert(sizeof(WINDOWPLACEMENT) == WINDOWPLACEMENT::kSize);
+
+// MDI children call this when made: it keeps the geometry they had while
+// shown normal, the rectangle of their placement when maximized/minimized.
+void AfxTrackNormalGeometry(QWidget* pWidget);
 
 // The placement of a frame (an MDI child: within its MDI client). FALSE
 // without a window.
