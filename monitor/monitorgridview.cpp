@@ -260,7 +260,10 @@ BOOL CMonitorGridView::ApplySavedPlacement(const QString& viewKey, CWnd* pWindow
 
 void CMonitorGridView::PostTileCountdown()
 {
-    ::PostMessage(CMonitorWindowHost::Get().GetMainWindow(), kMsgTileCountdown, 0, 0);
+    // The frame tells the main window which counted window is ready.
+    CFrameWnd* frame = ParentFrame();
+    ::PostMessage(CMonitorWindowHost::Get().GetMainWindow(), kMsgTileCountdown,
+                  WPARAM(frame ? frame->GetSafeHwnd() : nullptr), 0);
 }
 
 void CMonitorGridView::PostMenu(std::unique_ptr<CMenu> pMenu, QPoint screenPoint, bool bLoaded)
