@@ -1,5 +1,7 @@
 #include "monitor/monitoruserview.h"
 
+#include "monitor/monitorchildframe.h"
+#include "monitor/monitordialogs.h"
 #include "monitor/monitorstate.h"
 #include "monitor/monitoruserdata.h"
 #include "monitor/monitoruserstatus.h"
@@ -146,12 +148,22 @@ CMonitorUserData* CMonitorUserView::RecordOfRow(ROWCOL row) const
 
 QString CMonitorUserView::FrameViewKey() const
 {
-    return m_strViewKey;
+    auto* frame = dynamic_cast<CMonitorChildFrame*>(ParentFrame());
+    return frame ? frame->GetViewKey() : m_strViewKey;
 }
 
 bool CMonitorUserView::TakeFrameFirstShow()
 {
-    return ParentFrame() != nullptr;
+    CFrameWnd* frame = ParentFrame();
+    if (!frame)
+        return false;
+    auto* userFrame = dynamic_cast<CMonitorUserFrame*>(frame);
+    // Another kind of frame has no flag: it is placed at every first update.
+    if (!userFrame)
+        return true;
+    const bool first = userFrame->IsFirstShow();
+    userFrame->SetFirstShow(FALSE);
+    return first;
 }
 
 int CMonitorUserView::FrameClientHeight() const
@@ -395,7 +407,7 @@ void CMonitorUserView::FitColumns(int clientWidth, int clientHeight)
     Invalidate(TRUE);
 }
 
-void CMonitorUserView::ScrollToRow(ROWCOL row)
+void CMonitorUserView::ScrollToRow(int row)
 {
     SetTopRow(row);
 }
@@ -659,7 +671,13 @@ void CMonitorUserView::OnFilterExclude()
 
 BOOL CMonitorUserView::AskFilterValue(const QStringList& values, QString& value, bool& include)
 {
-    return FALSE;
+    CMonitorFilterDlg dlg(this);
+    dlg.SetValues(values);
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    value = dlg.GetValue();
+    include = dlg.IsInclude();
+    return TRUE;
 }
 
 void CMonitorUserView::OnFilterByValue()

@@ -12,6 +12,7 @@
 // every command finds the record; column 17 (hidden) the sort number.
 
 #include "monitor/monitorgridview.h"
+#include "monitor/monitoruserframe.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,7 +29,7 @@ struct CMonitorUserStatusFields;
 extern const char* const MonitorCommandNames[87];
 QString MonitorCommandName(int code);
 
-class CMonitorUserView : public CMonitorGridView
+class CMonitorUserView : public CMonitorGridView, public CMonitorRowScroller
 {
 public:
     enum Column : int {
@@ -82,7 +83,7 @@ public:
     void FitFrameToGrid() override;
     void FitColumns(int clientWidth, int clientHeight) override;
     // Makes row (grid coordinates) the top row (the frame's tabs).
-    void ScrollToRow(ROWCOL row);
+    void ScrollToRow(int row) override;
     // Notifies the records of the shown rows that list this view, then
     // destroys the window.
     BOOL DestroyWindow() override;
