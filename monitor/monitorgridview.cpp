@@ -88,6 +88,17 @@ int CMonitorGridView::AskCustomZoom()
     return dlg.DoModal() == IDOK ? dlg.GetZoom() : 0;
 }
 
+BOOL CMonitorGridView::AskFilterValue(const QStringList& values, QString& value, bool& include)
+{
+    CMonitorFilterDlg dlg(this);
+    dlg.SetValues(values);
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    value = dlg.GetValue();
+    include = dlg.IsInclude() != FALSE;
+    return TRUE;
+}
+
 int CMonitorGridView::VScrollWidth()
 {
     return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);

@@ -1,7 +1,7 @@
 #include "monitor/monitoruserview.h"
 
 #include "monitor/monitorchildframe.h"
-#include "monitor/monitordialogs.h"
+#include "monitor/monitordoc.h"
 #include "monitor/monitorstate.h"
 #include "monitor/monitoruserdata.h"
 #include "monitor/monitoruserstatus.h"
@@ -107,16 +107,7 @@ bool CMonitorUserView::IsColumnVisibleInLayout(const QString& viewKey, int col)
 
 QString CMonitorUserView::MakeLabel(const QString& viewKey)
 {
-    const QString name = viewKey.section(QLatin1Char('*'), 0, 0);
-    if (viewKey.contains(QLatin1String("*s_grp")))
-        return name + QStringLiteral(" Group");
-    if (viewKey.contains(QLatin1String("*var")))
-        return QStringLiteral("Shared Variable: ") + name;
-    if (viewKey.contains(QLatin1String("*syc")))
-        return QStringLiteral("Sync Point: ") + name;
-    if (viewKey.contains(QLatin1Char('*')))
-        return name;
-    return viewKey;
+    return DescribeMonitorViewKey(viewKey);
 }
 
 QString CMonitorUserView::MakeTitle(const QString& viewKey, bool computerView)
@@ -587,21 +578,23 @@ void CMonitorUserView::OnUpdateTerminationMessage(CCmdUI* pCmdUI)
 
 void CMonitorUserView::OnRunControl(UINT nID)
 {
-    for (ROWCOL row : GetSelectedRows(TRUE)) {
-        CMonitorUserData* tester = RecordOfRow(row);
-        if (!tester)
-            continue;
-        switch (nID) {
-        case ID_SUSPEND: tester->SendRequest(1); break;
-        case ID_BREAK_ALL: tester->SendRequest(0); break;
-        case ID_BREAK_SHARED_VARIABLES: tester->SendRequest(13); break;
-        case ID_BREAK_RESPONSE: tester->SendRequest(8); break;
-        case ID_BREAK_DELAY: tester->SendRequest(quint32(tester->GetStateCode())); break;
-        case ID_REQUEST_18: tester->SendRequest(18); break;
-        case ID_TERMINATE: tester->PerformAction(2, 1); break;
-        case ID_RESUME: tester->PerformAction(0, 0); break;
-        default: break;
-        }
+    for (ROWCOL row : GetSelectedRows(TRUE))
+        if (CMonitorUserData* tester = RecordOfRow(row))
+            SendRunControl(tester, nID);
+}
+
+void CMonitorUserView::SendRunControl(CMonitorUserData* pTester, UINT nID)
+{
+    switch (nID) {
+    case ID_SUSPEND: pTester->SendRequest(1); break;
+    case ID_BREAK_ALL: pTester->SendRequest(0); break;
+    case ID_BREAK_SHARED_VARIABLES: pTester->SendRequest(13); break;
+    case ID_BREAK_RESPONSE: pTester->SendRequest(8); break;
+    case ID_BREAK_DELAY: pTester->SendRequest(quint32(pTester->GetStateCode())); break;
+    case ID_REQUEST_18: pTester->SendRequest(18); break;
+    case ID_TERMINATE: pTester->PerformAction(2, 1); break;
+    case ID_RESUME: pTester->PerformAction(0, 0); break;
+    default: break;
     }
 }
 
@@ -667,17 +660,6 @@ void CMonitorUserView::OnFilterInclude()
 void CMonitorUserView::OnFilterExclude()
 {
     RemoveDataRows(GetSelectedRows(FALSE));
-}
-
-BOOL CMonitorUserView::AskFilterValue(const QStringList& values, QString& value, bool& include)
-{
-    CMonitorFilterDlg dlg(this);
-    dlg.SetValues(values);
-    if (dlg.DoModal() != IDOK)
-        return FALSE;
-    value = dlg.GetValue();
-    include = dlg.IsInclude();
-    return TRUE;
 }
 
 void CMonitorUserView::OnFilterByValue()

@@ -102,15 +102,15 @@ public:
     void OnDebug();
     void OnViewTerminationMessage();
     void OnRunControl(UINT nID);
+    // Sends one tester the request or action of a run-control command
+    // (Suspend, Terminate, Resume, the Break Out entries, 32966).
+    static void SendRunControl(CMonitorUserData* pTester, UINT nID);
 
     static int s_bFitting;
 
 protected:
     int& FittingFlag() override { return s_bFitting; }
     void OnReset() override;
-    // The filter dialog: the values offered, the chosen value, whether it
-    // includes; FALSE when cancelled.
-    virtual BOOL AskFilterValue(const QStringList& values, QString& value, bool& include);
     // The frame's view key, when a frame holds one.
     virtual QString FrameViewKey() const;
     // The frame's first-show flag: read and clear it.
