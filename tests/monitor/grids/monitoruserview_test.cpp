@@ -152,6 +152,23 @@ TEST_F(UserView, InitialUpdateFillsOneRowPerTesterWithHeadersAndTitle)
     EXPECT_TRUE(PumpUntil([&] { return main->tileCountdowns == 1; }));
 }
 
+TEST_F(UserView, SavedPlacementKeepsItsTopAndAtMostTheHeightTheRowsNeed)
+{
+    AddFive();
+    host.placement = QRect(40, 30, 700, 600);
+    CTestUserView* view = Open("Compact");
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(host.unplaced.empty());
+    const QRect placed = view->GetParentFrame()->GetWidget()->geometry();
+    EXPECT_EQ(placed.topLeft(), QPoint(40, 30));
+    EXPECT_EQ(placed.width(), 700);
+    // Seven rows need far less than 600 pixels.
+    const int needed =
+        view->GetFullHeight() + 7 * CMonitorGridView::EdgeWidth() + CMonitorGridView::CaptionHeight();
+    EXPECT_LE(placed.height(), std::max(needed, 0) + CMonitorGridView::HScrollHeight());
+    EXPECT_LT(placed.height(), 600);
+}
+
 TEST_F(UserView, GroupKeyShowsOnlyThatGroupsTestersCompact)
 {
     AddFive();
