@@ -961,6 +961,23 @@ void CMonitorState::SetNewRunHook(std::function<void()> hook)
     m_newRunHook = std::move(hook);
 }
 
+void CMonitorState::MonitorRunPublished()
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(m_hookLock);
+        hook = m_runPublishedHook;
+    }
+    if (hook)
+        hook();
+}
+
+void CMonitorState::SetRunPublishedHook(std::function<void()> hook)
+{
+    std::lock_guard lock(m_hookLock);
+    m_runPublishedHook = std::move(hook);
+}
+
 void CMonitorState::FreeMonitorRecords()
 {
     for (auto& list : m_stateGroupLists)

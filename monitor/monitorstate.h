@@ -287,6 +287,11 @@ public:
     // The hook BeginMonitorRun calls first (empty: none). It must return
     // once the windows are closed, and never wait without limit.
     void SetNewRunHook(std::function<void()> hook);
+    // What the run does once its records are published: the run-published
+    // hook, on the thread that starts the run, with no monitor lock held. The
+    // hook must not wait for the interface thread (post, never send).
+    void MonitorRunPublished();
+    void SetRunPublishedHook(std::function<void()> hook);
 
     CMonitorUpdate m_monitorUpdate;
     CResourceUpdate m_resourceUpdate;
@@ -339,7 +344,8 @@ private:
     std::vector<std::unique_ptr<CMonitorTransactorData>> m_retiredTransactors;
     std::vector<std::unique_ptr<CMonitorUserData>> m_retiredLookupCopies;
     std::mutex m_hookLock;
-    std::function<void()> m_newRunHook; // under m_hookLock
+    std::function<void()> m_newRunHook;       // under m_hookLock
+    std::function<void()> m_runPublishedHook; // under m_hookLock
     std::mutex m_keptLock;
     std::vector<std::shared_ptr<void>> m_kept; // under m_keptLock
     CProfile* m_pMonitorProfile = nullptr;

@@ -200,6 +200,7 @@ void CMonitorRunFeed::RunStarted(const vxengine::RunInfo& info)
     m_state.SetRunClock(0);
     m_state.SetSuiteProgressPercent(0);
     PublishCounts();
+    m_state.MonitorRunPublished();
 }
 
 void CMonitorRunFeed::Clock(uint32_t atMs)

@@ -252,8 +252,9 @@ TEST_F(MonitorRunFeed, EngineThreadsFeedWhileTheMonitorLooksUp)
 // window copied of the first run stays readable until the records are freed.
 TEST_F(MonitorRunFeed, SecondRunReplacesTheFirstRunsRecords)
 {
-    std::vector<int> testersSeenByHook;
+    std::vector<int> testersSeenByHook, testersPublished;
     state.SetNewRunHook([&] { testersSeenByHook.push_back(int(CMonitorState::Snapshot(state.m_allTesters).size())); });
+    state.SetRunPublishedHook([&] { testersPublished.push_back(int(CMonitorState::Snapshot(state.m_allTesters).size())); });
     auto first = std::make_unique<CMonitorRunFeed>(state, QStringLiteral("lab-linux-01"));
     runfeedtest::PlaySmallRun(*first);
     // What a testers window and a groups window of the first run hold.
@@ -275,6 +276,7 @@ TEST_F(MonitorRunFeed, SecondRunReplacesTheFirstRunsRecords)
     second.TesterStateChanged(1, TesterState::Running, 10);
 
     EXPECT_EQ(testersSeenByHook, (std::vector<int>{0, 3}));
+    EXPECT_EQ(testersPublished, (std::vector<int>{3, 2}));
     QStringList listed;
     {
         CMonitorState::Groups* groups = state.GetMonitorGroups(QStringLiteral("All Users"));
@@ -312,4 +314,5 @@ TEST_F(MonitorRunFeed, SecondRunReplacesTheFirstRunsRecords)
     EXPECT_EQ(oldBuyers->GetName(), "Buyers");
     EXPECT_EQ(CMonitorState::Snapshot(oldBuyers->GetTesters()).size(), 2u);
     state.SetNewRunHook({});
+    state.SetRunPublishedHook({});
 }
