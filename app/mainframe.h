@@ -234,6 +234,98 @@ public:
     // The suite document template (none is registered in this edition).
     CDocTemplate* m_pSuiteTemplate = nullptr;
 
+    // --- Run monitor (mainframemonitor.cpp) ---
+    // The monitor keeps its state in the members above: the monitor state
+    // word is the monitoring flag (never set in this edition), the three
+    // command words are run control busy, stop requested and the number of
+    // monitor windows still to initialise before the tile, the monitor
+    // window list holds the windows that found no saved placement, the run
+    // toolbar and report bar memories what the opening step found, and the
+    // pending monitor object is the last popup menu tracked for a monitor
+    // window.
+    static constexpr UINT IDR_MONITOR_MENU = 2047;
+    static constexpr UINT IDR_ZOOM_MENU = 2052;
+    enum MonitorCommandWord { RunControlBusy, StopRequested, WindowsToTile };
+    BOOL IsMonitoring() const { return m_nMonitorState != 0; }
+    // Sets or clears the monitoring flag (and the suite running flag with
+    // it), then adds or removes the monitor menus.
+    void SetMonitoring(BOOL bMonitoring);
+    BOOL IsRunControlBusy() const { return m_nMonitorCommandWords[RunControlBusy] != 0; }
+    void SetRunControlBusy(BOOL b) { m_nMonitorCommandWords[RunControlBusy] = b ? 1 : 0; }
+    BOOL IsStopRequested() const { return m_nMonitorCommandWords[StopRequested] != 0; }
+    void SetStopRequested(BOOL b) { m_nMonitorCommandWords[StopRequested] = b ? 1 : 0; }
+    int GetWindowsToTile() const { return m_nMonitorCommandWords[WindowsToTile]; }
+    // The "&Monitor" popup before "&Tools" and R&eset and "&Zoom" in
+    // "&View", once; removing undoes it (and changes nothing on a menu bar
+    // that never had them).
+    void AddMonitorMenus();
+    void RemoveMonitorMenus();
+    // A monitor window that found no saved placement (added once); the
+    // opening step's windows on this list are tiled when all have
+    // initialised.
+    void AddUnplacedMonitorWindow(CWnd* pFrame);
+    const std::vector<HWND>& GetUnplacedMonitorWindows() const { return m_monitorWindows; }
+    // A monitor window counted by the opening step went before it
+    // initialised: the countdown stops waiting for it.
+    void OnMonitorWindowGone(CWnd* pFrame);
+    // Bit 0 of the monitor frame word: the testers windows belong to a
+    // computer view (nothing sets it yet).
+    BOOL IsComputerView() const { return (m_nMonitorFrameWord & 0x1) != 0; }
+    quint32 m_nMonitorFrameWord = 0;
+    // The monitor bar's visibility (View > Progress Bar, 35444).
+    void ToggleProgressBar();
+    // The run-progress panel's mode (1 at the opening step, 2 on WM_USER+22)
+    // as last passed; the panel itself follows it once it exists.
+    int GetRunProgressPanelMode() const { return m_nRunProgressPanelMode; }
+
+protected:
+    // Messages of the monitor.
+    LRESULT OnTileMonitorViews(WPARAM, LPARAM);
+    LRESULT OnOpenMonitorViews(WPARAM, LPARAM);
+    LRESULT OnRestartComputerViews(WPARAM, LPARAM);
+    LRESULT OnUpdateSuiteProgressMessage(WPARAM, LPARAM);
+    LRESULT OnTrackSubMenu(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTrackMenu(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCloseMonitorViews(WPARAM, LPARAM);
+    // Monitor menu commands and their rules.
+    void OnMonitorUser(UINT nID);
+    void OnMonitorHistogram(UINT nID);
+    void OnMonitorGroups(UINT nID);
+    void OnMonitorComputers();
+    void OnMonitorSyncPoints();
+    void OnMonitorSharedVariables();
+    void OnMonitorTestScript();
+    void OnMonitorSuiteOverall();
+    void OnMonitorSuiteUsers();
+    void OnMonitorTransactors();
+    void OnMonitorUpdate();
+    void OnMonitorRunControl(UINT) {}
+    void OnToggleProgressBar() { ToggleProgressBar(); }
+    void OnUpdateMonitorActive(CCmdUI* pCmdUI);
+    void OnUpdateMonitorSyncPoints(CCmdUI* pCmdUI);
+    void OnUpdateMonitorSharedVariables(CCmdUI* pCmdUI);
+    void OnUpdateMonitorTransactors(CCmdUI* pCmdUI);
+    void OnUpdateMonitorTestScript(CCmdUI* pCmdUI);
+    void OnUpdateMonitorSuspend(CCmdUI* pCmdUI);
+    void OnUpdateMonitorResume(CCmdUI* pCmdUI);
+    void OnUpdateMonitorStop(CCmdUI* pCmdUI);
+    void OnUpdateMonitorStopRequested(CCmdUI* pCmdUI);
+    void OnUpdateMonitorBreakOut(CCmdUI* pCmdUI);
+    void OnUpdateMonitorUpdate(CCmdUI* pCmdUI);
+    void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
+    void OnUpdateProgressBar(CCmdUI* pCmdUI);
+
+private:
+    BOOL IsMonitorActive() const { return IsMonitoring() && GetWindowsToTile() == 0; }
+    void TrackMonitorMenu(QMenu* pPopup, CMenu* pOwned, LPARAM lParam);
+    void ArrangeMonitorIcons();
+    void FinishMonitorCountdown();
+    // The opening step's windows not yet initialised (by their frames).
+    std::vector<CWnd*> m_countedMonitorWindows;
+    int m_nRunProgressPanelMode = 0;
+
+public:
+
 protected:
     BOOL OnCreate(CCreateContext* pContext) override;
     void OnClose() override;

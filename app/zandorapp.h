@@ -19,6 +19,7 @@ class CScheduleComponent;
 class CVexParcel;
 class CMainFrame;
 class CCmdUI;
+class CFrameWnd;
 
 class CZandorApp : public CWinApp, public CMonitorState {
 public:
@@ -141,6 +142,78 @@ public:
     // Performance); none is registered in this edition.
     CDocTemplate* m_pLoadTestReportTemplate = nullptr;
     CDocTemplate* m_pCompareReportTemplate = nullptr;
+
+    // --- Run monitor windows (zandormonitor.cpp) ---
+    // The monitor windows' templates, one per kind; none is registered in
+    // this edition (the full client registers those whose views it has,
+    // under the resource ids below), and an opener of a kind without a
+    // template opens nothing and answers FALSE. Openers answer TRUE when
+    // they opened a new window, FALSE when they activated an existing one,
+    // did nothing or the window could not be made. Titles are compared as
+    // plain substrings.
+    enum MonitorTemplateId : UINT {
+        IDR_MONITOR_USERS = 2053,
+        IDR_MONITOR_HISTOGRAM = 2054,
+        IDR_MONITOR_GROUPING_HISTOGRAM = 2055,
+        IDR_MONITOR_GROUPS = 2056,
+        IDR_MONITOR_SUITE_OVERALL = 2057,
+        IDR_MONITOR_SUITE_USERS = 2058,
+        IDR_MONITOR_COMPUTERS = 2059,
+        IDR_MONITOR_SPLIT_COMPUTERS = 2060,
+        IDR_MONITOR_SHARED_VARIABLES = 2061,
+        IDR_MONITOR_SYNC_POINTS = 2062,
+        IDR_MONITOR_TRANSACTORS = 2063,
+        IDR_MONITOR_SCRIPT = 2064,
+    };
+    CDocTemplate* m_pMonitorUserTemplate = nullptr;
+    CDocTemplate* m_pMonitorHistogramTemplate = nullptr;
+    CDocTemplate* m_pMonitorGroupingHistogramTemplate = nullptr;
+    CDocTemplate* m_pMonitorGroupTemplate = nullptr;
+    CDocTemplate* m_pMonitorSuiteOverallTemplate = nullptr;
+    CDocTemplate* m_pMonitorSuiteUsersTemplate = nullptr;
+    CDocTemplate* m_pMonitorComputerTemplate = nullptr;
+    CDocTemplate* m_pMonitorSplitComputerTemplate = nullptr;
+    CDocTemplate* m_pMonitorSharedVariablesTemplate = nullptr;
+    CDocTemplate* m_pMonitorSyncPointsTemplate = nullptr;
+    CDocTemplate* m_pMonitorTransactorTemplate = nullptr;
+    CDocTemplate* m_pMonitorScriptTemplate = nullptr;
+    // Points the members above at the registered templates with those
+    // resource ids (start-up, after the templates were added).
+    void TakeMonitorTemplates();
+
+    // Testers window with a layout or testers key: always a new window.
+    BOOL OpenUserWindow(const QString& key, BOOL bActivate);
+    // The same with the text of a string id (the monitor menu's keys).
+    BOOL OpenUserWindowById(UINT nStringId, BOOL bActivate);
+    BOOL OpenHistogramWindow(const QString& className);
+    BOOL OpenHistogramWindowById(UINT nStringId);
+    // The split histogram of a grouping (key) of a class; *ppFrame gets the
+    // frame of the window activated or opened (null when none).
+    void OpenGroupingHistogram(const QString& key, const QString& className, CFrameWnd** ppFrame);
+    BOOL OpenGroupWindow(const QString& type, BOOL bActivate);
+    BOOL OpenGroupWindowById(UINT nStringId, BOOL bActivate);
+    BOOL OpenSuiteOverallWindow();
+    BOOL OpenSuiteUsersWindow();
+    BOOL OpenComputerWindow(BOOL bActivate);
+    int ToggleComputerGraph(int nRow, int nColumn);
+    BOOL OpenSharedVariablesWindow(BOOL bActivate);
+    BOOL OpenSyncPointsWindow(BOOL bActivate);
+    BOOL OpenTransactorView(BOOL bActivate);
+    // Test script window of the next watched tester: always a new window.
+    BOOL OpenScriptWindow();
+    // Closes the monitor windows without asking to save; mode 3 keeps the
+    // computers windows.
+    void CloseMonitorWindows(int nMode);
+    void CloseComputerWindows();
+    BOOL IsComputerGraphOpen() const;
+    // The frame of the window the last opener opened (null when none).
+    CFrameWnd* GetLastOpenedMonitorFrame() const;
+    HWND m_hLastMonitorFrame = nullptr;
+    // The graph cell the split computers window was last opened for.
+    int m_nGraphRow = -1;
+    int m_nGraphColumn = -1;
+    // The path the suite trees' documents are opened on.
+    static constexpr const char* kLaunchedSuitePath = "__SUITE_UID_OPEN_LAUNCHED_SUITE";
 
 protected:
     // Reports > New and Open of the test-planning reports (New: right 1 on

@@ -3,6 +3,7 @@
 #include "platform/win/winapi.h"
 
 #include <map>
+#include <vector>
 
 namespace {
 std::mutex g_threadsMutex;
@@ -10,6 +11,35 @@ std::map<DWORD, CWinThread*>& Threads()
 {
     static std::map<DWORD, CWinThread*> m;
     return m;
+}
+
+// The self-deleting threads: how many still run, and the ended ones
+// waiting to be joined. At program exit it waits a while for those that
+// still run and joins every ended one.
+struct AutoDeleteThreads {
+    std::mutex mutex;
+    std::condition_variable cv;
+    int running = 0;
+    std::vector<std::thread> ended;
+
+    ~AutoDeleteThreads()
+    {
+        std::unique_lock lock(mutex);
+        cv.wait_for(lock, std::chrono::seconds(5), [this] { return running == 0; });
+        std::vector<std::thread> done = std::move(ended);
+        lock.unlock();
+        for (std::thread& t : done)
+            t.join();
+    }
+};
+
+AutoDeleteThreads& AutoDeleted()
+{
+    // The thread registry is used by every ending thread: made first, it
+    // is destroyed after this list has waited for the last of them.
+    Threads();
+    static AutoDeleteThreads a;
+    return a;
 }
 } // namespace
 
@@ -23,17 +53,28 @@ CWinThread::~CWinThread()
     }
 }
 
-BOOL CWinThread::CreateThread()
+BOOL CWinThread::CreateThread(DWORD* pnThreadID)
 {
     if (m_thread.joinable())
         return FALSE;
+    JoinEndedThreads();
+    if (m_bAutoDelete) {
+        AutoDeleteThreads& a = AutoDeleted();
+        std::lock_guard lock(a.mutex);
+        ++a.running;
+    }
+    // A self-deleting thread takes m_thread out of its object at its end:
+    // the assignment below is done under m_mutex, which that step takes.
+    std::unique_lock assign(m_mutex);
     std::mutex started;
     std::condition_variable cv;
     bool ready = false;
+    DWORD id = 0;
     m_thread = std::thread([&, this] {
         {
             std::lock_guard lock(started);
             m_nThreadID = GetCurrentThreadId();
+            id = m_nThreadID;
             std::lock_guard reg(g_threadsMutex);
             Threads()[m_nThreadID] = this;
             ready = true;
@@ -42,8 +83,11 @@ BOOL CWinThread::CreateThread()
         }
         ThreadMain();
     });
+    assign.unlock();
     std::unique_lock lock(started);
     cv.wait(lock, [&] { return ready; });
+    if (pnThreadID)
+        *pnThreadID = id;
     return TRUE;
 }
 
@@ -54,8 +98,54 @@ void CWinThread::ThreadMain()
         code = Run();
     m_nExitCode = code;
     ExitInstance();
-    std::lock_guard reg(g_threadsMutex);
-    Threads().erase(m_nThreadID);
+    {
+        std::lock_guard reg(g_threadsMutex);
+        Threads().erase(m_nThreadID);
+    }
+    if (!m_bAutoDelete)
+        return;
+    std::thread self;
+    {
+        std::lock_guard lock(m_mutex);
+        self = std::move(m_thread);
+    }
+    delete this;
+    AutoDeleteThreads& a = AutoDeleted();
+    std::lock_guard lock(a.mutex);
+    a.ended.push_back(std::move(self));
+    --a.running;
+    a.cv.notify_all();
+}
+
+int CWinThread::RunningAutoDeleteThreads()
+{
+    AutoDeleteThreads& a = AutoDeleted();
+    std::lock_guard lock(a.mutex);
+    return a.running;
+}
+
+bool CWinThread::WaitForAutoDeleteThreads(std::chrono::milliseconds timeout)
+{
+    AutoDeleteThreads& a = AutoDeleted();
+    bool none = false;
+    {
+        std::unique_lock lock(a.mutex);
+        none = a.cv.wait_for(lock, timeout, [&a] { return a.running == 0; });
+    }
+    JoinEndedThreads();
+    return none;
+}
+
+void CWinThread::JoinEndedThreads()
+{
+    AutoDeleteThreads& a = AutoDeleted();
+    std::vector<std::thread> done;
+    {
+        std::lock_guard lock(a.mutex);
+        done.swap(a.ended);
+    }
+    for (std::thread& t : done)
+        t.join();
 }
 
 void CWinThread::Join()

@@ -2,6 +2,12 @@
 // entries in the message map (or override Run), then CreateThread(). Other
 // threads talk to it with PostThreadMessage(m_nThreadID, ...). The owner
 // posts WM_QUIT (or calls PostQuit) and then Join()s before it goes away.
+//
+// A thread with m_bAutoDelete set (before CreateThread) owns itself
+// instead: its object is deleted on the thread once ExitInstance has
+// returned, and nobody joins it by hand. The ended thread is joined later
+// (JoinEndedThreads, also at the next CreateThread and at program exit), so
+// that no thread outlives the program.
 #pragma once
 
 #include "platform/win/cmdtarget.h"
@@ -17,7 +23,9 @@ public:
     CWinThread();
     ~CWinThread() override; // joins a thread still running (after posting WM_QUIT)
 
-    BOOL CreateThread();
+    // The new thread's id goes to *pnThreadID too: a self-deleting thread's
+    // object may be gone once CreateThread has returned.
+    BOOL CreateThread(DWORD* pnThreadID = nullptr);
     void Join();
     BOOL PostThreadMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     void PostQuit() { PostThreadMessage(WM_QUIT); }
@@ -33,6 +41,16 @@ public:
     BOOL WaitForMessage(std::chrono::milliseconds timeout);
 
     static BOOL PostToThread(DWORD idThread, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Deletes the object when the thread ends (see the file comment).
+    BOOL m_bAutoDelete = FALSE;
+    // Self-deleting threads still running (their objects not yet deleted).
+    static int RunningAutoDeleteThreads();
+    // Waits (at most timeout) until no self-deleting thread runs; true when
+    // none does. Then joins every ended one. Not from a self-deleting thread.
+    static bool WaitForAutoDeleteThreads(std::chrono::milliseconds timeout);
+    // Joins the self-deleting threads that have ended.
+    static void JoinEndedThreads();
 
 protected:
     virtual BOOL InitInstance() { return TRUE; }
