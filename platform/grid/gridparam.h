@@ -1,0 +1,34 @@
+#pragma once
+// The parameters a grid view works with: the base, row-header and
+// column-header styles (fonts and colours) and the layout's header-row
+// count and read-only default. A document usually owns them and attaches
+// them to its views, which never free them.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <memory>
+
+class CGXGridParam
+{
+public:
+    CGXGridParam();
+
+    // Built from the grid layout with this number (app/controls/gridlayouts);
+    // null when the program carries no such layout.
+    static std::unique_ptr<CGXGridParam> CreateFromLayout(unsigned layoutId);
+    // The kit's defaults.
+    static std::unique_ptr<CGXGridParam> CreateDefault();
+
+    // The standard (base) style's font; header cells use it too.
+    QFont m_standardFont;
+    QColor m_headerInterior;
+    QColor m_headerText;
+    QColor m_gridLines;
+    // The number of header rows the layout asks for (rows 0 .. n-1).
+    int m_nHeaderRows = 1;
+    bool m_bReadOnly = false;
+    // The layout it came from ("" for the defaults).
+    QString m_layoutName;
+};
