@@ -23,6 +23,7 @@
 #include "platform/win/dockcontrolbar.h"
 #include "platform/win/mdiframewnd.h"
 #include "platform/win/statusbar.h"
+#include "platform/win/windowplacement.h"
 
 #include <QStringList>
 
@@ -186,6 +187,20 @@ public:
     static std::function<long(const vex::IVexServerPtr&)>& DefectTrackerStarter();
     // The page of the manual that new-features help (35077) opens.
     static QString NewFeaturesPage();
+
+    // --- Saved placements of the run monitor's windows (mainframeplacements.cpp) ---
+    // Profile section "Monitor" of the application key: one value per view
+    // key, the 44-byte placement record. Saving happens whatever the view
+    // mask says (an empty key or a record whose length is not 44 stores
+    // nothing); loading only while the mask has ViewSavedPlacements
+    // (0x10000000), and answers null without a value of exactly 44 bytes
+    // whose length field is 44.
+    void SaveMonitorWindowPlacement(const QString& viewKey, const WINDOWPLACEMENT* pPlacement);
+    std::unique_ptr<WINDOWPLACEMENT> LoadMonitorWindowPlacement(const QString& viewKey);
+    static constexpr const char* kMonitorPlacementSection = "Monitor";
+    // The value name a view key is stored under: any key text maps to its
+    // own name, which never names another value of the section.
+    static QString MonitorPlacementValueName(const QString& viewKey);
 
     CToolBarManager* GetToolBarManager() const { return m_pToolBarManager.get(); }
     CToolBar* GetToolBar(UINT nID) const;

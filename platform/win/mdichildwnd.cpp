@@ -3,6 +3,7 @@
 #include "platform/win/document.h"
 #include "platform/win/mdiframewnd.h"
 #include "platform/win/winapp.h"
+#include "platform/win/windowplacement.h"
 
 #include <algorithm>
 
@@ -23,6 +24,7 @@ QWidget* CMDIChildWnd::CreateFrameWidget(CWnd* pParentWnd)
     auto* sub = new QMdiSubWindow;
     m_pMDIFrame->GetMdiArea()->addSubWindow(sub);
     m_sizeAtCreate = sub->size();
+    AfxTrackNormalGeometry(sub);
     return sub;
 }
 

@@ -34,6 +34,11 @@ public:
     CMenu* m_pMenuShared = nullptr;
     const struct CAcceleratorDef* m_pAccelShared = nullptr;
 
+    // The MDI frame tells a child when it becomes the active child
+    // (bActivate TRUE, pActivateWnd this) and when another child takes its
+    // place (FALSE). The base does nothing.
+    virtual void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) {}
+
 protected:
     QWidget* CreateFrameWidget(CWnd* pParentWnd) override;
     void SetClientWidget(QWidget* pWidget) override;

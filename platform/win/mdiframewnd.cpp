@@ -98,6 +98,9 @@ void CMDIFrameWnd::ChildActivated(QMdiSubWindow* pSub)
     if (newView)
         newView->OnActivateView(TRUE, newView, oldView);
     OnUpdateFrameMenu(child);
+    if (old)
+        old->OnMDIActivate(FALSE, child, old);
+    child->OnMDIActivate(TRUE, child, old);
 }
 
 void CMDIFrameWnd::ChildGone(CMDIChildWnd* pChild)
@@ -109,6 +112,8 @@ void CMDIFrameWnd::ChildGone(CMDIChildWnd* pChild)
         if (c != pChild)
             m_pLastActive = c;
     OnUpdateFrameMenu(m_pLastActive);
+    if (m_pLastActive)
+        m_pLastActive->OnMDIActivate(TRUE, m_pLastActive, nullptr);
 }
 
 void CMDIFrameWnd::OnUpdateFrameMenu(CMDIChildWnd* pActive)
