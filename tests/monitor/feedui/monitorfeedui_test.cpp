@@ -13,6 +13,8 @@
 #include "monitor/monitoruserview.h"
 #include "monitorfeeduigroups.h"
 
+#include "platform/win/mdichildwnd.h"
+
 #include <QMdiSubWindow>
 
 #include <atomic>
@@ -117,12 +119,13 @@ protected:
     // frame is gone.
     void Close(CFrameWnd* frame)
     {
-        QPointer<QWidget> widget = frame->GetWidget();
-        auto* sub = widget ? qobject_cast<QMdiSubWindow*>(widget->parentWidget()) : nullptr;
+        auto* mdiChild = dynamic_cast<CMDIChildWnd*>(frame);
+        ASSERT_TRUE(mdiChild);
+        QPointer<QMdiSubWindow> sub = mdiChild->GetSubWindow();
         ASSERT_TRUE(sub);
-        QPointer<QMdiSubWindow> guard = sub;
+        const HWND hwnd = frame->GetSafeHwnd();
         sub->close();
-        ASSERT_TRUE(PumpUntil([&] { return !guard || !widget; }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return !sub && !::IsWindow(hwnd); }, 10000));
     }
 
     static void Refresh(CView* view)
