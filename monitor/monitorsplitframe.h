@@ -11,8 +11,9 @@
 // most half the frame. It keeps the graph's series; the grid asks it which
 // cells are graphed. Reset (35442) closes the split window.
 //
-// The top pane's view class is the context's; the bottom pane's is set with
-// SetBottomViewClass (the resource graph or the histogram view).
+// The top pane's view class is the context's. The histogram frame's bottom
+// pane has the same class; the computers frame's is set with
+// SetBottomViewClass (the resource graph; a plain view while none is set).
 #pragma once
 
 #include "monitor/monitorchildframe.h"
@@ -36,11 +37,6 @@ public:
 
     const QString& GetFrameKey() const { return m_strFrameKey; }
     CSplitterWnd& GetSplitterWnd() { return m_wndSplitter; }
-
-    // The view class of the bottom pane; the context's view class when none
-    // is set.
-    static void SetBottomViewClass(const CRuntimeClass* pViewClass);
-    static const CRuntimeClass* GetBottomViewClass();
 
 protected:
     BOOL OnCreateClient(CCreateContext* pContext) override;
@@ -75,8 +71,8 @@ public:
     std::list<ResourceGraphEntry>& GetGraphEntries() { return m_graphEntries; }
     CSplitterWnd& GetSplitterWnd() { return m_wndSplitter; }
 
-    // The view class of the bottom pane (the resource graph); the context's
-    // view class when none is set.
+    // The view class of the bottom pane (the resource graph); a plain view
+    // while none is set.
     static void SetBottomViewClass(const CRuntimeClass* pViewClass);
     static const CRuntimeClass* GetBottomViewClass();
 

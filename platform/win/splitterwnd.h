@@ -66,6 +66,6 @@ private:
     int m_nRows = 0;
     int m_nCols = 0;
     QSplitter* m_pRows = nullptr;       // vertical: one entry per row
-    std::vector<HWND> m_panes;          // row-major, null while free
+    std::vector<HWND> m_panes;          // row-major, null while free (by handle: a pane may go first)
     std::vector<int> m_rowIdeal, m_rowMin, m_colIdeal, m_colMin;
 };

@@ -31,18 +31,30 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        auto* w = static_cast<QWidget*>(o);
+        const Qt::WindowStates minMax = Qt::WindowMinimized | Qt::WindowMaximized;
         if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show) {
-            auto* w = static_cast<QWidget*>(o);
-            if (!w->isMaximized() && !w->isMinimized())
+            if (!(w->windowState() & minMax))
                 w->setProperty(kNormalGeometry, w->geometry());
+        } else if (e->type() == QEvent::WindowStateChange) {
+            // The first news of a normal window turning minimized or
+            // maximized comes before it takes that size: the geometry is
+            // still the normal one, also when the events of its last move
+            // have not been delivered yet.
+            if (!(m_lastState & minMax) && (w->windowState() & minMax))
+                w->setProperty(kNormalGeometry, w->geometry());
+            m_lastState = w->windowState();
         }
         return false;
     }
+
+private:
+    Qt::WindowStates m_lastState = Qt::WindowNoState;
 };
 
 QRect NormalGeometryOf(const QWidget* w)
 {
-    if (w->isWindow())
+    if (!qobject_cast<const QMdiSubWindow*>(w) && w->isWindow())
         return w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
     if (!w->isMaximized() && !w->isMinimized())
         return w->geometry();
@@ -54,7 +66,7 @@ QRect NormalGeometryOf(const QWidget* w)
 
 void AfxTrackNormalGeometry(QWidget* pWidget)
 {
-    if (!pWidget || pWidget->findChild<CNormalGeometryTracker*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!pWidget || pWidget->property(kNormalGeometry).isValid())
         return;
     pWidget->installEventFilter(new CNormalGeometryTracker(pWidget));
     pWidget->setProperty(kNormalGeometry, pWidget->geometry());

@@ -28,8 +28,12 @@
 #include "platform/win/winapi.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -54,11 +58,26 @@ public:
     }
 };
 
-// A plain view that stands in for a monitor view: takes its frame's key
-// (or the pending key when the frame holds none) on its initial update and
-// records the rows it is asked to scroll to.
+// What the stand-in views and logging frames saw, in order ("view <key>"
+// and "frame" as each window's destruction begins).
+inline std::vector<QString>& DestroyLog()
+{
+    static std::vector<QString> log;
+    return log;
+}
+
+// A plain view that stands in for a monitor view: notes the pending key when
+// it is created, takes its frame's key (or the pending key when the frame
+// holds none) on its initial update, records the rows it is asked to scroll
+// to, and logs its destruction. It shows its key in black on white.
 class CStandInView : public CView, public CMonitorRowScroller {
 public:
+    BOOL Create(CWnd* pParent, UINT nID, CCreateContext* pContext) override
+    {
+        if (CZandorApp* app = AfxGetZandorApp())
+            m_strPendingAtCreate = app->m_pendingViewKey;
+        return CView::Create(pParent, nID, pContext);
+    }
     void OnInitialUpdate() override
     {
         auto* frame = dynamic_cast<CMonitorChildFrame*>(GetParentFrame());
@@ -66,14 +85,65 @@ public:
             m_strKey = frame->GetViewKey();
         else if (CZandorApp* app = AfxGetZandorApp())
             m_strKey = app->GetMonitorViewKey();
+        if (auto* label = qobject_cast<QLabel*>(GetWidget()))
+            label->setText(m_strKey);
         ++m_nInitialUpdates;
         CView::OnInitialUpdate();
     }
     void ScrollToRow(int nRow) override { m_scrolledTo.push_back(nRow); }
 
+    QString m_strPendingAtCreate;
     QString m_strKey;
     int m_nInitialUpdates = 0;
     std::vector<int> m_scrolledTo;
+
+protected:
+    QWidget* CreateViewWidget(QWidget* pParent) override
+    {
+        auto* label = new QLabel(pParent);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setAutoFillBackground(true);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        pal.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(pal);
+        return label;
+    }
+    void OnDestroy() override
+    {
+        DestroyLog().push_back(QStringLiteral("view ") + m_strPendingAtCreate);
+        CView::OnDestroy();
+    }
+};
+
+// A view that takes the pending key as it is created, as views do that
+// need their key before their first update.
+class CKeyTakingView : public CStandInView {
+public:
+    BOOL Create(CWnd* pParent, UINT nID, CCreateContext* pContext) override
+    {
+        if (!CStandInView::Create(pParent, nID, pContext))
+            return FALSE;
+        if (CZandorApp* app = AfxGetZandorApp())
+            m_strKey = app->GetMonitorViewKey();
+        return TRUE;
+    }
+    void OnInitialUpdate() override
+    {
+        ++m_nInitialUpdates;
+        CView::OnInitialUpdate();
+    }
+};
+
+// A monitor frame class that logs when its own destruction begins.
+template <class Frame>
+class CLoggingFrame : public Frame {
+protected:
+    void OnDestroy() override
+    {
+        DestroyLog().push_back(QStringLiteral("frame"));
+        Frame::OnDestroy();
+    }
 };
 
 class MonitorWindowTest : public ::testing::Test {
@@ -96,6 +166,7 @@ protected:
         frame->GetWidget()->resize(1000, 700);
         frame->GetWidget()->show();
         run = std::make_unique<MonitorRun>(*app);
+        DestroyLog().clear();
     }
 
     void TearDown() override
@@ -114,6 +185,22 @@ protected:
             server->Logout();
         server.reset();
         app.reset();
+    }
+
+    // Closes an MDI child window as the user does: Close from its window
+    // menu, chosen with the keyboard. True once the window is gone.
+    static bool CloseByUser(CMDIChildWnd* pFrame)
+    {
+        QMdiSubWindow* sub = pFrame->GetSubWindow();
+        const HWND h = pFrame->GetSafeHwnd();
+        QMenu* menu = sub ? sub->systemMenu() : nullptr;
+        if (!menu)
+            return false;
+        sub->showSystemMenu();
+        if (!PumpUntil([&] { return menu->isVisible(); }))
+            return false;
+        QTest::keyClick(menu, Qt::Key_C);
+        return PumpUntil([&] { return !IsWindow(h); });
     }
 
     QString ProfilePath() const { return dir.filePath("profile.ini"); }
