@@ -10,6 +10,7 @@
 #include "platform/win/menu.h"
 #include "platform/win/messagebox.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSet>
 
@@ -156,9 +157,18 @@ bool CMonitorUserView::TakeFrameFirstShow()
 int CMonitorUserView::FrameClientHeight() const
 {
     CFrameWnd* frame = ParentFrame();
-    if (!frame)
+    if (!frame || !frame->GetWidget())
         return 0;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame->GetWidget()); sub && sub->widget())
+    auto* sub = qobject_cast<QMdiSubWindow*>(frame->GetWidget());
+    // A frame not shown yet has no size of its own: it can grow to the MDI
+    // client area, which is then the client area the rows are fitted to.
+    if (!frame->GetWidget()->isVisible()) {
+        if (sub && sub->mdiArea())
+            return sub->mdiArea()->viewport()->height();
+        if (QWidget* parent = frame->GetWidget()->parentWidget())
+            return parent->height();
+    }
+    if (sub && sub->widget())
         return sub->widget()->height();
     return frame->GetClientRect().height();
 }
