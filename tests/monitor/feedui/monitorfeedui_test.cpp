@@ -50,7 +50,8 @@ vxengine::RunInfo LoadRun()
 }
 
 // Sweeps every tester through running, executing a command and thinking,
-// with a resource sample now and then, until told to stop.
+// with a resource sample now and then, until told to stop; a sweep ends
+// with every tester thinking.
 class FeedThread
 {
 public:
@@ -144,7 +145,8 @@ TEST_F(MonitorFeedAndWindows, FeedWritesWhileGridsOpenRefreshSortFilterAndClose)
     auto feed = std::make_unique<CMonitorRunFeed>(*app, QStringLiteral("feed-host"));
     feed->RunStarted(LoadRun());
     auto* testersTemplate = AddTemplate<CMonitorUserDoc, CMonitorUserFrame, CMonitorUserView>("Virtual Testers");
-    CMultiDocTemplate* groupsTemplate = monfeedtest::AddGroupsTemplate(*this);
+    auto* groupsTemplate =
+        AddTemplate<CMonitorDoc, CMonitorChildFrame, monfeedtest::CAnsweringGroupView>("Groups", 2056);
 
     auto thread = std::make_unique<FeedThread>(*feed);
     ASSERT_TRUE(PumpUntil([&] { return thread->Sweeps() >= 1; }, 30000));
@@ -157,13 +159,14 @@ TEST_F(MonitorFeedAndWindows, FeedWritesWhileGridsOpenRefreshSortFilterAndClose)
         ASSERT_TRUE(frame) << key;
         auto* view = dynamic_cast<CMonitorUserView*>(frame->GetActiveView());
         ASSERT_TRUE(view);
-        CFrameWnd* groupsFrame = groupsTemplate ? OpenWindow<CFrameWnd>(groupsTemplate, QStringLiteral("Suite"))
-                                                : nullptr;
-        CView* groupsView = groupsFrame ? groupsFrame->GetActiveView() : nullptr;
+        auto* groupsFrame = OpenWindow<CMonitorChildFrame>(groupsTemplate, QStringLiteral("Suite"));
+        ASSERT_TRUE(groupsFrame);
+        auto* groupsView = dynamic_cast<CMonitorGroupView*>(groupsFrame->GetActiveView());
+        ASSERT_TRUE(groupsView);
+        EXPECT_EQ(groupsView->GetRowCount(), ROWCOL(kGroups + 1));
         for (int i = 0; i < 3; ++i) {
             Refresh(view);
-            if (groupsView)
-                Refresh(groupsView);
+            Refresh(groupsView);
         }
         // Sorted by group, then the first rows filtered out, then by id.
         view->SendMessage(WM_COMMAND, CMonitorUserView::ID_SORT_SUITE_GROUPS);
@@ -173,10 +176,10 @@ TEST_F(MonitorFeedAndWindows, FeedWritesWhileGridsOpenRefreshSortFilterAndClose)
         EXPECT_EQ(view->GetRowCount(), rows - 5) << key;
         view->SendMessage(WM_COMMAND, CMonitorUserView::ID_SORT_EXECUTION_ORDER);
         Refresh(view);
-        if (groupsView)
-            monfeedtest::SortAndFilterGroups(groupsView);
-        if (groupsFrame)
-            Close(groupsFrame);
+        monfeedtest::FilterGroups(*groupsView);
+        EXPECT_EQ(groupsView->GetRowCount(), ROWCOL(kGroups));
+        Refresh(groupsView);
+        Close(groupsFrame);
         Close(frame);
         ++cycles;
     }
@@ -195,8 +198,19 @@ TEST_F(MonitorFeedAndWindows, FeedWritesWhileGridsOpenRefreshSortFilterAndClose)
     CMonitorUserData* tester = app->GetTesterById(id);
     ASSERT_TRUE(tester);
     EXPECT_EQ(view->GetValueRowCol(row, CMonitorUserView::ColState), tester->GetStateText());
-    EXPECT_EQ(view->GetValueRowCol(row, CMonitorUserView::ColCmdCount), QString::number(tester->GetCommandCount()));
+    if (!view->IsColHidden(CMonitorUserView::ColCmdCount))
+        EXPECT_EQ(view->GetValueRowCol(row, CMonitorUserView::ColCmdCount),
+                  QString::number(tester->GetCommandCount()));
     Close(frame);
+    // The groups grid shows the counts the feed left: every tester thinking.
+    auto* groupsFrame = OpenWindow<CMonitorChildFrame>(groupsTemplate, QStringLiteral("Suite"));
+    ASSERT_TRUE(groupsFrame);
+    auto* groupsView = dynamic_cast<CMonitorGroupView*>(groupsFrame->GetActiveView());
+    ASSERT_TRUE(groupsView);
+    Refresh(groupsView);
+    for (ROWCOL r = CMonitorGroupView::kFirstDataRow; r <= groupsView->GetRowCount(); ++r)
+        EXPECT_EQ(groupsView->GetValueRowCol(r, CMonitorGroupView::ColActive), QString::number(kTesters / kGroups)) << r;
+    Close(groupsFrame);
     EXPECT_EQ(g_violations.load(), 0);
     feed.reset();
 }
