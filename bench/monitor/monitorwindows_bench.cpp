@@ -10,19 +10,27 @@
 //    for), beside two baselines measured at the same ticks: the refresh of
 //    an empty testers window, and the texts of the Full layout's visible
 //    cells formatted without any grid;
-//  - the feed's longest call (the time a status write waited for its lock
-//    included) while the windows refresh, beside the same feed's longest call
-//    in a few seconds before the windows open;
+//  - the feed's longest wait for a status block's lock and its longest call
+//    (the wait included, and any time the thread was not running) while the
+//    windows refresh, beside the same figures of the feed alone in a few
+//    seconds before the windows open;
 //  - resident memory when the windows are open and at the end, and the peak.
 #include "app/mainframe.h"
 #include "bench/common/qtbenchmain.h"
 #include "harness/harnessapp.h"
 #include "launch/runfeed/monitorrunfeed.h"
+#include "monitor/monitorchildframe.h"
+#include "monitor/monitordoc.h"
+#include "monitor/monitorgroupview.h"
 #include "monitor/monitoruserdata.h"
+#include "monitor/monitoruserframe.h"
+#include "monitor/monitoruserstatus.h"
+#include "monitor/monitoruserview.h"
 #include "platform/vex/vexadmin.h"
 #include "platform/vex/vexprojectfile.h"
 #include "platform/vex/vexserver.h"
 #include "platform/win/framewnd.h"
+#include "platform/win/multidoctemplate.h"
 #include "platform/win/view.h"
 #include "platform/win/winapi.h"
 
@@ -169,6 +177,33 @@ private:
     std::thread m_thread;
 };
 
+// A monitor template named as the full client names it.
+class CBenchMonitorTemplate : public CMultiDocTemplate
+{
+public:
+    CBenchMonitorTemplate(UINT nID, const QString& docName, const CRuntimeClass* pDoc, const CRuntimeClass* pFrame,
+                          const CRuntimeClass* pView)
+        : CMultiDocTemplate(nID, pDoc, pFrame, pView)
+    {
+        m_strDocStrings = QStringLiteral("\n") + docName;
+    }
+};
+
+// The testers and groups templates, where the client has not registered
+// them itself.
+void RegisterMonitorTemplates(CZandorApp& app)
+{
+    if (!app.m_pMonitorUserTemplate)
+        app.AddDocTemplate(new CBenchMonitorTemplate(CZandorApp::IDR_MONITOR_USERS, QStringLiteral("Virtual Testers"),
+                                                     RUNTIME_CLASS(CMonitorUserDoc), RUNTIME_CLASS(CMonitorUserFrame),
+                                                     RUNTIME_CLASS(CMonitorUserView)));
+    if (!app.m_pMonitorGroupTemplate)
+        app.AddDocTemplate(new CBenchMonitorTemplate(CZandorApp::IDR_MONITOR_GROUPS, QStringLiteral("Groups"),
+                                                     RUNTIME_CLASS(CMonitorDoc), RUNTIME_CLASS(CMonitorChildFrame),
+                                                     RUNTIME_CLASS(CMonitorGroupView)));
+    app.TakeMonitorTemplates();
+}
+
 struct Program {
     QTemporaryDir dir;
     QString project;
@@ -186,6 +221,7 @@ struct Program {
             std::fprintf(stderr, "the harness did not start\n");
             std::exit(1);
         }
+        RegisterMonitorTemplates(*app);
         if (auto* w = app->GetMainFrame()->GetWidget()) {
             w->resize(1280, 900);
             w->show();
@@ -301,6 +337,7 @@ void BM_MonitorWindowsUnderFeed(benchmark::State& s)
         // The feed alone first: its longest call without windows.
         PumpFor(std::chrono::seconds(std::min(5, seconds / 4)));
         const double feedAloneMs = feed->TakeLongestMs();
+        const double waitAloneMs = double(CMonitorUserStatus::LongestWriteWaitNs()) / 1e6;
 
         Window testers("Full testers"), groups("suite groups"), empty("empty testers");
         const bool open = Open(app, testers, app.OpenUserWindow(QStringLiteral("Full"), TRUE)) &&
@@ -314,6 +351,7 @@ void BM_MonitorWindowsUnderFeed(benchmark::State& s)
         const int rows = VisibleRows(testers.widget);
         std::vector<double> formatMs;
         (void)feed->TakeLongestMs();
+        CMonitorUserStatus::ResetLongestWriteWait();
         const double rssStart = StatusMB("VmRSS:");
         const auto rate = std::chrono::seconds(app.GetMonitorUpdateRate());
         const auto end = Clock::now() + std::chrono::seconds(seconds);
@@ -324,6 +362,7 @@ void BM_MonitorWindowsUnderFeed(benchmark::State& s)
             PumpFor(rate);
         }
         const double feedWithWindowsMs = feed->TakeLongestMs();
+        const double waitWithWindowsMs = double(CMonitorUserStatus::LongestWriteWaitNs()) / 1e6;
         const double rssEnd = StatusMB("VmRSS:");
         const double peak = StatusMB("VmHWM:");
         const uint64_t calls = feed->Calls(), late = feed->LateSweeps();
@@ -340,6 +379,8 @@ void BM_MonitorWindowsUnderFeed(benchmark::State& s)
         s.counters["refreshes"] = double(testers.refreshMs.size());
         s.counters["feed_max_ms"] = feedWithWindowsMs;
         s.counters["baseline_feed_alone_max_ms"] = feedAloneMs;
+        s.counters["feed_lock_wait_max_ms"] = waitWithWindowsMs;
+        s.counters["baseline_feed_alone_lock_wait_max_ms"] = waitAloneMs;
         s.counters["feed_calls"] = double(calls);
         s.counters["feed_late_sweeps"] = double(late);
         s.counters["rss_start_MB"] = rssStart;
@@ -348,11 +389,12 @@ void BM_MonitorWindowsUnderFeed(benchmark::State& s)
         std::fprintf(stderr,
                      "%d s, %zu refreshes of %d visible rows: testers p50 %.2f p99 %.2f ms, groups p50 %.2f p99 "
                      "%.2f ms; empty testers p50 %.2f ms, texts alone p50 %.2f ms; feed longest call %.2f ms "
-                     "(alone %.2f ms), %llu calls, %llu late sweeps; RSS %.1f -> %.1f MB, peak %.1f MB\n",
+                     "(alone %.2f ms), longest lock wait %.3f ms (alone %.3f ms), %llu calls, %llu late sweeps; RSS %.1f -> %.1f MB, peak %.1f MB\n",
                      seconds, testers.refreshMs.size(), rows, Percentile(testers.refreshMs, 0.5),
                      Percentile(testers.refreshMs, 0.99), Percentile(groups.refreshMs, 0.5),
                      Percentile(groups.refreshMs, 0.99), Percentile(empty.refreshMs, 0.5),
-                     Percentile(formatMs, 0.5), feedWithWindowsMs, feedAloneMs, (unsigned long long)calls,
+                     Percentile(formatMs, 0.5), feedWithWindowsMs, feedAloneMs, waitWithWindowsMs, waitAloneMs,
+                     (unsigned long long)calls,
                      (unsigned long long)late, rssStart, rssEnd, peak);
     }
 }
