@@ -180,10 +180,14 @@ TEST_F(MonitorRunFeed, EngineThreadsFeedWhileTheMonitorLooksUp)
 
     std::atomic<bool> done = false;
     std::atomic<int> lookups = 0;
+    // After the start the feed takes no container lock: a look-up holding
+    // one never holds up the run.
+    std::atomic<quint64> feedContainerLocks = 0;
     std::vector<std::thread> threads;
     const QString name = QStringLiteral("GET /x");
     for (uint32_t w = 0; w < kThreads; ++w)
         threads.emplace_back([&, w] {
+            const quint64 takenBefore = monitorlockorder::TakenOnThisThread();
             for (uint32_t round = 0; round < kRounds; ++round)
                 for (uint32_t t = w; t < kTesters; t += kThreads) {
                     const uint32_t at = round * 100 + t % 100;
@@ -210,6 +214,7 @@ TEST_F(MonitorRunFeed, EngineThreadsFeedWhileTheMonitorLooksUp)
                 }
             for (uint32_t t = w; t < kTesters; t += kThreads)
                 feed.TesterStateChanged(t, TesterState::Done, kRounds * 100);
+            feedContainerLocks += monitorlockorder::TakenOnThisThread() - takenBefore;
         });
     std::vector<std::thread> monitors;
     for (int m = 0; m < 2; ++m)
@@ -235,6 +240,7 @@ TEST_F(MonitorRunFeed, EngineThreadsFeedWhileTheMonitorLooksUp)
     feed.RunEnded(s);
 
     EXPECT_GT(lookups.load(), 0);
+    EXPECT_EQ(feedContainerLocks.load(), 0u);
     CMonitorGroupData* computer = state.FindMonitorGroup(QStringLiteral("here"));
     ASSERT_TRUE(computer);
     EXPECT_EQ(computer->GetNormalEndCount(), kTesters);
