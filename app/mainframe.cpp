@@ -127,6 +127,9 @@ void WriteRect(CWinApp* app, const QRect& r)
     app->WriteProfileInt(CMainFrame::kWindowSection, "Right", r.left() + r.width());
 }
 
+// The monitor tick's refresh of the monitor views.
+const UINT s_msgMonitorRefresh = CMainFrame::MonitorRefreshMessage();
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
@@ -194,9 +197,46 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(32784, OnEmptyCommand)
     ON_COMMAND(32791, OnEmptyCommand)
     ON_COMMAND(4393, OnEmptyCommand)
-    ON_UPDATE_COMMAND_UI(32784, OnUpdateRunControl)
-    ON_UPDATE_COMMAND_UI(32791, OnUpdateRunControl)
-    ON_UPDATE_COMMAND_UI(4393, OnUpdateRunControl)
+    // The run monitor's commands and rules (mainframemonitor.cpp).
+    ON_COMMAND_RANGE(32909, 32913, OnMonitorUser)
+    ON_COMMAND_RANGE(32914, 32918, OnMonitorHistogram)
+    ON_COMMAND_RANGE(32924, 32924, OnMonitorHistogram)
+    ON_COMMAND_RANGE(22926, 22926, OnMonitorHistogram)
+    ON_COMMAND_RANGE(32861, 32862, OnMonitorGroups)
+    ON_COMMAND(32920, OnMonitorComputers)
+    ON_COMMAND(32921, OnMonitorSyncPoints)
+    ON_COMMAND(32922, OnMonitorSharedVariables)
+    ON_COMMAND(32923, OnMonitorTestScript)
+    ON_COMMAND(32919, OnMonitorSuiteOverall)
+    ON_COMMAND(32943, OnMonitorSuiteUsers)
+    ON_COMMAND(22927, OnMonitorTransactors)
+    ON_COMMAND_RANGE(4391, 4392, OnMonitorRunControl)
+    ON_COMMAND_RANGE(4394, 4397, OnMonitorRunControl)
+    ON_COMMAND_RANGE(32782, 32783, OnMonitorRunControl)
+    ON_COMMAND(32980, OnMonitorUpdate)
+    ON_COMMAND(35594, OnMonitorUpdate)
+    ON_COMMAND(35444, OnToggleProgressBar)
+    ON_UPDATE_COMMAND_UI_RANGE(32909, 32920, OnUpdateMonitorActive)
+    ON_UPDATE_COMMAND_UI(32924, OnUpdateMonitorActive)
+    ON_UPDATE_COMMAND_UI(22926, OnUpdateMonitorActive)
+    ON_UPDATE_COMMAND_UI_RANGE(32861, 32862, OnUpdateMonitorActive)
+    ON_UPDATE_COMMAND_UI(32943, OnUpdateMonitorActive)
+    ON_UPDATE_COMMAND_UI(32921, OnUpdateMonitorSyncPoints)
+    ON_UPDATE_COMMAND_UI(32922, OnUpdateMonitorSharedVariables)
+    ON_UPDATE_COMMAND_UI(32923, OnUpdateMonitorTestScript)
+    ON_UPDATE_COMMAND_UI(22927, OnUpdateMonitorTransactors)
+    ON_UPDATE_COMMAND_UI(4391, OnUpdateMonitorSuspend)
+    ON_UPDATE_COMMAND_UI(32782, OnUpdateMonitorSuspend)
+    ON_UPDATE_COMMAND_UI(4392, OnUpdateMonitorResume)
+    ON_UPDATE_COMMAND_UI(32783, OnUpdateMonitorResume)
+    ON_UPDATE_COMMAND_UI(4393, OnUpdateMonitorStop)
+    ON_UPDATE_COMMAND_UI(32784, OnUpdateMonitorStop)
+    ON_UPDATE_COMMAND_UI(32791, OnUpdateMonitorStopRequested)
+    ON_UPDATE_COMMAND_UI_RANGE(4394, 4397, OnUpdateMonitorBreakOut)
+    ON_UPDATE_COMMAND_UI(32980, OnUpdateMonitorUpdate)
+    ON_UPDATE_COMMAND_UI(35594, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI(35444, OnUpdateProgressBar)
+    ON_REGISTERED_MESSAGE(s_msgMonitorRefresh, OnRefreshMonitorViews)
     // Report bar.
     ON_COMMAND_RANGE(4018, 4024, OnReportBarCommand)
     ON_COMMAND_RANGE(1159, 1159, OnReportBarCommand)
@@ -214,13 +254,13 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(WM_USER + 19, OnIgnoredMessage)
     ON_MESSAGE(WM_USER + 31, OnIgnoredMessage)
     ON_MESSAGE(WM_USER + 32, OnIgnoredMessage)
-    ON_MESSAGE(WM_USER + 17, OnMonitorMessage)
-    ON_MESSAGE(WM_USER + 20, OnMonitorMessage)
-    ON_MESSAGE(WM_USER + 22, OnMonitorMessage)
-    ON_MESSAGE(WM_USER + 23, OnMonitorMessage)
-    ON_MESSAGE(WM_USER + 28, OnMonitorMessage)
-    ON_MESSAGE(WM_USER + 29, OnMonitorMessage)
-    ON_MESSAGE(WM_USER + 30, OnMonitorMessage)
+    ON_MESSAGE(WM_USER + 17, OnTileMonitorViews)
+    ON_MESSAGE(WM_USER + 20, OnOpenMonitorViews)
+    ON_MESSAGE(WM_USER + 22, OnRestartComputerViews)
+    ON_MESSAGE(WM_USER + 23, OnUpdateSuiteProgressMessage)
+    ON_MESSAGE(WM_USER + 28, OnTrackSubMenu)
+    ON_MESSAGE(WM_USER + 29, OnTrackMenu)
+    ON_MESSAGE(WM_USER + 30, OnCloseMonitorViews)
     // Test script menus, functional-tester and run commands (mainframescripts.cpp).
     ON_COMMAND(ID_RUN_TEST_CASE, OnRunTestCase)
     ON_UPDATE_COMMAND_UI(ID_RUN_TEST_CASE, OnUpdateRunTestCase)
@@ -583,11 +623,6 @@ void CMainFrame::OnActivate(UINT nState)
 
 void CMainFrame::ContextHelp() { QWhatsThis::enterWhatsThisMode(); }
 
-void CMainFrame::UpdateMonitorMenus()
-{
-    // The run-monitor menus exist only while a suite runs, which nothing in
-    // this edition starts.
-}
 
 void CMainFrame::OnHelpFinder()
 {
@@ -805,9 +840,6 @@ void CMainFrame::OnUpdateSave(CCmdUI* pCmdUI)
 
 void CMainFrame::OnUpdateAlwaysDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
-// Stop, abort and the run toolbar's stop button belong to a monitored run;
-// nothing in this program starts monitoring, so they stay disabled.
-void CMainFrame::OnUpdateRunControl(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nMonitorState != 0); }
 
 void CMainFrame::OnUpdateCompareReport(CCmdUI* pCmdUI)
 {

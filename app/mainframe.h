@@ -37,6 +37,7 @@ class TCWorkspaceWnd;
 
 class CMainFrameThread;
 class CMonitorTree;
+struct CSuiteProgressNode;
 class CToolBar;
 class CToolBarManager;
 class CDocTemplate;
@@ -292,10 +293,21 @@ public:
     // The run-progress panel's mode (1 at the opening step, 2 on WM_USER+22)
     // as last passed; the panel itself follows it once it exists.
     int GetRunProgressPanelMode() const { return m_nRunProgressPanelMode; }
+    // The menu last tracked for a monitor window (WM_USER+28, +29), owned
+    // until the next one.
+    std::unique_ptr<CMenu> m_pTrackedMenu;
+    // The progress entries of the running suite's tree (none yet).
+    CSuiteProgressNode* m_pRunSuiteProgress = nullptr;
+    // Posted to the main window at each monitor tick: every monitor view
+    // gets its refresh (WM_USER+19).
+    static UINT MonitorRefreshMessage();
 
 protected:
+    // The monitor menus follow the menu shown.
+    void OnUpdateFrameMenu(CMDIChildWnd* pActive) override;
     // Messages of the monitor.
-    LRESULT OnTileMonitorViews(WPARAM, LPARAM);
+    LRESULT OnTileMonitorViews(WPARAM wParam, LPARAM);
+    LRESULT OnRefreshMonitorViews(WPARAM, LPARAM);
     LRESULT OnOpenMonitorViews(WPARAM, LPARAM);
     LRESULT OnRestartComputerViews(WPARAM, LPARAM);
     LRESULT OnUpdateSuiteProgressMessage(WPARAM, LPARAM);
@@ -336,8 +348,12 @@ private:
     void ArrangeMonitorIcons();
     void FinishMonitorCountdown();
     // The opening step's windows not yet initialised (by their frames).
-    std::vector<CWnd*> m_countedMonitorWindows;
+    std::vector<HWND> m_countedMonitorWindows;
     int m_nRunProgressPanelMode = 0;
+    void CountMonitorWindow(CFrameWnd* pFrame);
+    HWND CountedFrameOf(HWND hWnd) const;
+    void RefreshMonitorBar();
+    void SetMonitorAccelerator(bool bOn);
 
 public:
 
@@ -369,7 +385,6 @@ protected:
     LRESULT OnAssetChanged(WPARAM, LPARAM);
     void OnOpenTestLog();
     LRESULT OnIgnoredMessage(WPARAM, LPARAM) { return 0; }
-    LRESULT OnMonitorMessage(WPARAM, LPARAM) { return 0; }
 
     // Bar commands.
     void ToggleBar(CWnd* pBar);
@@ -392,7 +407,6 @@ protected:
     void OnUpdateSaveAll(CCmdUI* pCmdUI);
     void OnUpdateSave(CCmdUI* pCmdUI);
     void OnUpdateAlwaysDisabled(CCmdUI* pCmdUI);
-    void OnUpdateRunControl(CCmdUI* pCmdUI);
     void OnUpdateRefreshWorkspace(CCmdUI* pCmdUI);
     void OnUpdateCompareReport(CCmdUI* pCmdUI);
     void OnEmptyCommand() {}

@@ -198,6 +198,8 @@ BOOL CZandorApp::InitInstance()
             m_templates.push_back(t);
     for (CDocTemplate* t : m_templates)
         GetDocManager()->AddDocTemplate(t, TRUE);
+    // The monitor windows' templates among them (none in this edition).
+    TakeMonitorTemplates();
     // 22. The command line's run.
     return ProcessCommandLine(m_cmdInfo);
 }

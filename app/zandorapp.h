@@ -180,6 +180,11 @@ public:
     // Points the members above at the registered templates with those
     // resource ids (start-up, after the templates were added).
     void TakeMonitorTemplates();
+    // The monitor templates that are registered.
+    std::vector<CDocTemplate*> MonitorTemplates() const;
+    // At each monitor tick (a scheduler's worker): the main window has
+    // every monitor view refreshed.
+    void RefreshMonitorViews() override;
 
     // Testers window with a layout or testers key: always a new window.
     BOOL OpenUserWindow(const QString& key, BOOL bActivate);

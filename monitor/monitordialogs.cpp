@@ -3,6 +3,7 @@
 #include "monitor/monitorstate.h"
 #include "monitor/monitoruserdata.h"
 #include "monitor/monitoruserstatus.h"
+#include "platform/grid/gridview.h"
 #include "platform/win/framewnd.h"
 #include "platform/win/mdichildwnd.h"
 #include "platform/win/mdiframewnd.h"
@@ -89,6 +90,18 @@ LRESULT CMonitorPolledDialog::OnPollEnable(WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
+void CMonitorPolledDialog::OnCancel()
+{
+    StopPolling();
+    CDialog::OnCancel();
+}
+
+void CMonitorPolledDialog::EndWithOK()
+{
+    StopPolling();
+    CDialog::OnOK();
+}
+
 void CMonitorPolledDialog::OnHelp()
 {
     if (CWinApp* app = AfxGetApp())
@@ -136,14 +149,7 @@ void CMonitorFilterDlg::OnOK()
         return;
     m_strValue = combo->itemText(selection);
     m_bInclude = IsDlgButtonChecked(monitordlg::kFilterInclude) ? TRUE : FALSE;
-    StopPolling();
-    CDialog::OnOK();
-}
-
-void CMonitorFilterDlg::OnCancel()
-{
-    StopPolling();
-    CDialog::OnCancel();
+    EndWithOK();
 }
 
 // ---- CMonitorZoomDlg
@@ -169,14 +175,7 @@ void CMonitorZoomDlg::OnOK()
     if (!CMonitorZoomThread::IsValidZoomText(text))
         return;
     m_nZoom = MonitorDecimalValue(text);
-    StopPolling();
-    CDialog::OnOK();
-}
-
-void CMonitorZoomDlg::OnCancel()
-{
-    StopPolling();
-    CDialog::OnCancel();
+    EndWithOK();
 }
 
 // ---- CMonitorMultiStepDlg
@@ -203,14 +202,7 @@ void CMonitorMultiStepDlg::OnOK()
         return;
     // Any non-empty text is taken; one that is not a number gives 0 steps.
     m_nSteps = MonitorDecimalValue(text);
-    StopPolling();
-    CDialog::OnOK();
-}
-
-void CMonitorMultiStepDlg::OnCancel()
-{
-    StopPolling();
-    CDialog::OnCancel();
+    EndWithOK();
 }
 
 // ---- CMonitorScriptDlg
@@ -277,16 +269,14 @@ void CMonitorScriptDlg::OnOK()
     if (!list || list->selectedItems().isEmpty())
         return;
     TakeSelection();
-    StopPolling();
-    CDialog::OnOK();
+    EndWithOK();
 }
 
 void CMonitorScriptDlg::OnCancel()
 {
     m_candidates.clear();
     m_chosen.clear();
-    StopPolling();
-    CDialog::OnCancel();
+    CMonitorPolledDialog::OnCancel();
 }
 
 void CMonitorScriptDlg::OnListDoubleClick()
@@ -303,5 +293,8 @@ void CMonitorScriptDlg::OnListDoubleClick()
 
 int CMonitorZoomDlg::GetActiveGridZoom()
 {
-    return 100;
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
+    auto* grid = child ? dynamic_cast<CGXGridView*>(child->GetActiveView()) : nullptr;
+    return grid ? grid->GetZoom() : 100;
 }

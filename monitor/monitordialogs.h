@@ -57,6 +57,10 @@ protected:
     // OK or Cancel: sets the closing flag and posts WM_USER+13 to the
     // polling thread (never sent: the dialog does not wait for the thread).
     void StopPolling();
+    // Cancel ends the polling and the dialog.
+    void OnCancel() override;
+    // The end of OK once the result is taken: polling, then the dialog.
+    void EndWithOK();
 
     LRESULT OnPollRead(WPARAM wParam, LPARAM lParam);
     LRESULT OnPollEnable(WPARAM wParam, LPARAM lParam);
@@ -84,7 +88,6 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
-    void OnCancel() override;
 
     CWnd* m_pCombo = nullptr;
     CWnd* m_pInclude = nullptr;
@@ -108,7 +111,6 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
-    void OnCancel() override;
 
     CWnd* m_pEdit = nullptr;
     CWnd* m_pOK = nullptr;
@@ -126,7 +128,6 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
-    void OnCancel() override;
 
     CWnd* m_pEdit = nullptr;
     CWnd* m_pOK = nullptr;

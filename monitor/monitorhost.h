@@ -22,4 +22,8 @@ public:
     virtual bool SendResourceTickToMainWindow() = 0;
     // Posts WM_USER+32 to every open computers view and resource graph.
     virtual void PostResourceTickToComputerViews() = 0;
+    // Called on the monitor scheduler's worker at each tick: has the
+    // monitor windows refreshed (posted, never waited for). Nothing by
+    // default.
+    virtual void RefreshMonitorViews() {}
 };

@@ -21,3 +21,9 @@ void CMonitorUpdate::DoUpdate()
         SetInterval(std::max<quint32>(m_item.m_pApp->GetMonitorUpdateRate(), 2) * 1000);
     CBackgroundUpdateScheduler::DoUpdate();
 }
+
+void CMonitorUpdateItem::Update()
+{
+    if (m_pApp)
+        m_pApp->RefreshMonitorViews();
+}

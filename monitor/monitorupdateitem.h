@@ -1,6 +1,6 @@
 #pragma once
-// The run monitor's update item. Its tick has no work in this edition: the
-// monitor views refresh themselves on messages of their own.
+// The run monitor's update item: each tick has the host refresh the
+// monitor windows (nothing while no host is attached).
 
 #include "monitor/updateitem.h"
 
@@ -9,5 +9,7 @@ class CMonitorHost;
 class CMonitorUpdateItem : public CUpdateItem
 {
 public:
+    void Update() override;
+
     CMonitorHost* m_pApp = nullptr;
 };

@@ -102,6 +102,11 @@ QString CMonitorUserData::GetStateText() const
     return FormatState(word, true);
 }
 
+QString CMonitorUserData::StateTextOf(const CMonitorUserStatusFields& status)
+{
+    return FormatState(status.state, true);
+}
+
 void CMonitorUserData::SetScriptTable(const QStringList& names)
 {
     std::lock_guard lock(g_scriptTableLock);
@@ -116,18 +121,20 @@ QStringList CMonitorUserData::GetScriptTable()
 
 QString CMonitorUserData::GetScriptName() const
 {
-    const QString none = QStringLiteral("<none>");
     if (!m_pStatus)
-        return none;
+        return QStringLiteral("<none>");
+    return ScriptNameOf(m_pStatus->Read());
+}
+
+QString CMonitorUserData::ScriptNameOf(const CMonitorUserStatusFields& status)
+{
+    const QString none = QStringLiteral("<none>");
     const QStringList table = GetScriptTable();
     if (table.isEmpty())
         return none;
-    const auto [index, own] = m_pStatus->With([](const auto& f) {
-        return std::pair(f.scriptIndex, CMonitorUserStatusFields::Text(f.ownScriptName));
-    });
-    if (index < 0)
-        return own;
-    return index < table.size() ? table.at(index) : none;
+    if (status.scriptIndex < 0)
+        return CMonitorUserStatusFields::Text(status.ownScriptName);
+    return status.scriptIndex < table.size() ? table.at(status.scriptIndex) : none;
 }
 
 QString CMonitorUserData::FormatSeconds(qint64 seconds)
@@ -143,6 +150,13 @@ QString CMonitorUserData::FormatSeconds(qint64 seconds)
 QString CMonitorUserData::FormatElapsed(qint32 runClock) const
 {
     if (GetStateCode() == monitorstates::NotStarted)
+        return QString();
+    return FormatSeconds(qint64(runClock) - m_startTime);
+}
+
+QString CMonitorUserData::FormatElapsedOf(const CMonitorUserStatusFields& status, qint32 runClock) const
+{
+    if (status.StateCode() == monitorstates::NotStarted)
         return QString();
     return FormatSeconds(qint64(runClock) - m_startTime);
 }
@@ -171,7 +185,15 @@ QString CMonitorUserData::FormatComputerName() const
 
 QString CMonitorUserData::FormatStreak() const
 {
-    const qint32 streak = m_pStatus ? m_pStatus->With([](const auto& f) { return f.streak; }) : 0;
+    CMonitorUserStatusFields status;
+    if (m_pStatus)
+        status.streak = m_pStatus->With([](const auto& f) { return f.streak; });
+    return StreakOf(status);
+}
+
+QString CMonitorUserData::StreakOf(const CMonitorUserStatusFields& status)
+{
+    const qint32 streak = status.streak;
     if (streak > 0)
         return QStringLiteral("%1 Successes").arg(streak);
     if (streak < 0)
@@ -181,21 +203,24 @@ QString CMonitorUserData::FormatStreak() const
 
 bool CMonitorUserData::IsSuspended() const
 {
-    if (!m_pStatus)
+    return m_pStatus && m_pStatus->With([](const auto& f) { return IsSuspendedOf(f); });
+}
+
+bool CMonitorUserData::IsSuspendedOf(const CMonitorUserStatusFields& f)
+{
+    if (f.flags & 0x1000)
         return false;
-    return m_pStatus->With([](const auto& f) {
-        if (f.flags & 0x1000)
-            return false;
-        return f.suspendMarker != 0 || f.StateCode() == monitorstates::Suspended;
-    });
+    return f.suspendMarker != 0 || f.StateCode() == monitorstates::Suspended;
 }
 
 bool CMonitorUserData::IsExited() const
 {
-    if (!m_pStatus)
-        return false;
-    return m_pStatus->With(
-        [](const auto& f) { return f.exitKind == 2 || f.StateCode() == monitorstates::Exited; });
+    return m_pStatus && m_pStatus->With([](const auto& f) { return IsExitedOf(f); });
+}
+
+bool CMonitorUserData::IsExitedOf(const CMonitorUserStatusFields& f)
+{
+    return f.exitKind == 2 || f.StateCode() == monitorstates::Exited;
 }
 
 int CMonitorUserData::GetComputerIndex() const

@@ -59,6 +59,14 @@ public:
     QString FormatStreak() const;
     bool IsSuspended() const;
     bool IsExited() const;
+    // The same, from a copy of the status fields (ReadStatus): a view reads
+    // the block once per row and formats every column from the copy.
+    static QString StateTextOf(const CMonitorUserStatusFields& status);
+    static QString ScriptNameOf(const CMonitorUserStatusFields& status);
+    QString FormatElapsedOf(const CMonitorUserStatusFields& status, qint32 runClock) const;
+    static QString StreakOf(const CMonitorUserStatusFields& status);
+    static bool IsSuspendedOf(const CMonitorUserStatusFields& status);
+    static bool IsExitedOf(const CMonitorUserStatusFields& status);
     // The record's position in its computer's testers array, or -1.
     int GetComputerIndex() const;
 

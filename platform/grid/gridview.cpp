@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-CGXGridView::CGXGridView()
+CGXGridView::CGXGridView() : m_baseWidths(1, 0), m_hidden(1, 0), m_selRows(1, 0), m_selCols(1, 0)
 {
     GetDefaultGuiLogFont(m_standardFont);
     m_model.SetSelection(&m_selRows, &m_selCols);
@@ -167,7 +167,7 @@ int CGXGridView::GetColWidth(ROWCOL col) const
 {
     if (col < 0 || col > GetColCount() || IsColHidden(col))
         return 0;
-    const int base = m_baseWidths[size_t(col)];
+    const int base = size_t(col) < m_baseWidths.size() ? m_baseWidths[size_t(col)] : 0;
     return base > 0 ? std::max(1, base * m_nZoom / 100) : GetDefaultColWidth();
 }
 
@@ -266,7 +266,11 @@ void CGXGridView::SetTopRow(ROWCOL row)
     ROWCOL col = 0;
     while (col <= GetColCount() && IsColHidden(col))
         ++col;
-    table->scrollTo(m_model.index(row, col), QAbstractItemView::PositionAtTop);
+    // The scroll range follows the rows only once the table laid them out.
+    table->doItemsLayout();
+    table->verticalScrollBar()->setValue(table->verticalHeader()->visualIndex(row) - m_model.HeaderRows());
+    if (table->rowAt(0) != row)
+        table->scrollTo(m_model.index(row, col), QAbstractItemView::PositionAtTop);
 }
 
 ROWCOL CGXGridView::CalcBottomRow(int clientHeight) const
