@@ -393,6 +393,49 @@ TEST_F(UserView, DebugWatchesTheSelectedTestersThatRunAScript)
     EXPECT_EQ(host.scriptWindows, 2);
 }
 
+TEST_F(UserView, DoubleClickOnARowNumberWatchesTheSelectedTestersStrictly)
+{
+    AddFive();
+    // 0x1001 has the no-script bit without being exactly 0x1000: Debug
+    // takes it, the double-click leaves it out.
+    SetStatus(testers[2], [](CMonitorUserStatusFields& f) { f.flags = 0x1001; });
+    CTestUserView* view = Open("Full");
+    ASSERT_NE(view, nullptr);
+    view->SelectRows(2, 4);
+    view->SendMessage(WM_COMMAND, CMonitorUserView::ID_DEBUG);
+    EXPECT_EQ(app.GetWatchedTesters(), std::vector<quint32>({0, 1, 2}));
+    host.scriptWindows = 0;
+    Click(view, 2, 0);
+    Click(view, 4, 0, Qt::LeftButton, Qt::ShiftModifier);
+    const QRect r = view->CellRect(4, 0); // Shift keeps the range 2..4
+    QWidget* viewport = view->GetTable()->viewport();
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::ShiftModifier,
+                       viewport->mapFrom(view->GetWidget(), QPoint(r.left() + 5, r.center().y())));
+    EXPECT_EQ(view->GetSelectedRows(), std::vector<ROWCOL>({2, 3, 4}));
+    EXPECT_EQ(app.GetWatchedTesters(), std::vector<quint32>({0, 1}));
+    EXPECT_EQ(host.scriptWindows, 2);
+}
+
+TEST_F(UserView, TerminationMessageOnlyForOneAbnormallyEndedTester)
+{
+    AddFive();
+    SetStatus(testers[1], [](CMonitorUserStatusFields& f) {
+        f.state = monitorstates::Exited;
+        f.flags = 0x5000;
+    });
+    CTestUserView* view = Open("Full");
+    ASSERT_NE(view, nullptr);
+    const UINT id = CMonitorUserView::ID_VIEW_TERMINATION_MESSAGE;
+    EXPECT_FALSE(IsEnabled(view, id));
+    view->SelectRows(3, 3);
+    EXPECT_TRUE(IsEnabled(view, id));
+    view->SelectRows(2, 2);
+    EXPECT_FALSE(IsEnabled(view, id));
+    view->ClearSelection();
+    view->SelectRows(2, 2);
+    EXPECT_FALSE(IsEnabled(view, id));
+}
+
 TEST_F(UserView, ZoomFitsTheFrameTwiceAtOneHundredAndMarksCustomised)
 {
     AddFive();
