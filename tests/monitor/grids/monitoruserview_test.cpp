@@ -302,6 +302,10 @@ TEST_F(UserView, RightClicksPostTheSortMenuOrTheTesterMenuToTheMainWindow)
     ASSERT_TRUE(PumpUntil([&] { return main->menus.size() == 2; }));
     PostedMenu& tester = main->menus[1];
     EXPECT_EQ(tester.menu->GetResourceId(), CMonitorUserView::IDR_TESTER_MENU);
+    CMenu* popup = tester.menu->GetSubMenu(0);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->GetMenuItemCount(), 7);
+    EXPECT_EQ(popup->GetMenuString(6, MF_BYPOSITION), "Filter Virtual Testers");
     EXPECT_EQ(view->GetSelectedRows(), std::vector<ROWCOL>({4}));
     EXPECT_FALSE(tester.menu->FindAction(CMonitorUserView::ID_FILTER_BY_VALUE)->isEnabled());
     // Running (state 5), none suspended: Resume off, Suspend and Debug on.

@@ -77,4 +77,28 @@ TEST_F(MonitorUserWindow, ChoosingATabMakesItsFirstRowTheTopRow)
     EXPECT_EQ(view->GetValueRowCol(42, CMonitorUserView::ColNumber), "41");
 }
 
+TEST_F(MonitorUserWindow, ZoomChosenFromTheMainMenuZoomsTheActiveTestersGrid)
+{
+    for (int i = 0; i < 5; ++i)
+        run->AddTester(5);
+    auto* tmpl = AddTemplate<CMonitorUserDoc, CMonitorUserFrame, CMonitorUserView>("Virtual Testers");
+    auto* child = OpenWindow<CMonitorUserFrame>(tmpl, "Full");
+    ASSERT_NE(child, nullptr);
+    CMonitorUserView* view = ViewOf(child);
+    ASSERT_NE(view, nullptr);
+    child->MDIActivate();
+    frame->SetMonitoring(TRUE);
+    frame->AddMonitorMenus();
+    ASSERT_NE(frame->GetMenuBar(), nullptr);
+    QAction* zoom = frame->GetMenuBar()->FindAction(CMonitorGridView::ID_ZOOM_200);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+    const int width = view->GetColWidth(CMonitorUserView::ColSuite);
+    zoom->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return view->GetZoom() == 200; }));
+    EXPECT_EQ(view->GetColWidth(CMonitorUserView::ColSuite), 2 * width);
+    EXPECT_TRUE(view->GetDocument()->IsModified());
+    frame->SetMonitoring(FALSE);
+}
+
 } // namespace
