@@ -4,7 +4,9 @@
 #include "app/mainframe.h"
 #include "app/zandorapp.h"
 #include "launch/runfeed/runfeed.h"
+#include "monitor/monitorchildframe.h"
 #include "monitor/monitordoc.h"
+#include "monitor/monitorgroupview.h"
 #include "monitor/monitoruserframe.h"
 #include "monitor/monitoruserview.h"
 #include "monitor/monitorwindowhost.h"
@@ -27,6 +29,12 @@ CDocTemplate* CreateTestersTemplate()
 {
     return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_USERS, RUNTIME_CLASS(CMonitorUserDoc),
                                  RUNTIME_CLASS(CMonitorUserFrame), RUNTIME_CLASS(CMonitorUserView));
+}
+
+CDocTemplate* CreateGroupsTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_GROUPS, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorGroupView));
 }
 
 CMainFrame* Frame()
@@ -117,8 +125,11 @@ void Queue(void (*what)()) { QMetaObject::invokeMethod(Receiver(), what, Qt::Que
 
 void RegisterMonitorWindows()
 {
-    // The testers window ("Virtual Testers").
+    // The testers window ("Virtual Testers") and the groups window
+    // ("Groups"); the other kinds' views are still to come, and their
+    // openers open nothing.
     AfxRegisterHarnessTemplate(CreateTestersTemplate);
+    AfxRegisterHarnessTemplate(CreateGroupsTemplate);
 }
 
 unsigned RunViewMask(CZandorApp& app)
