@@ -4,7 +4,9 @@
 #include "app/mainframe.h"
 #include "app/zandorapp.h"
 #include "launch/runfeed/runfeed.h"
+#include "monitor/monitorchildframe.h"
 #include "monitor/monitordoc.h"
+#include "monitor/monitorgroupview.h"
 #include "monitor/monitoruserframe.h"
 #include "monitor/monitoruserview.h"
 #include "monitor/monitorwindowhost.h"
@@ -27,6 +29,12 @@ CDocTemplate* CreateTestersTemplate()
 {
     return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_USERS, RUNTIME_CLASS(CMonitorUserDoc),
                                  RUNTIME_CLASS(CMonitorUserFrame), RUNTIME_CLASS(CMonitorUserView));
+}
+
+CDocTemplate* CreateGroupsTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_GROUPS, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorGroupView));
 }
 
 CMainFrame* Frame()
@@ -119,6 +127,8 @@ void RegisterMonitorWindows()
 {
     // The testers window ("Virtual Testers").
     AfxRegisterHarnessTemplate(CreateTestersTemplate);
+    // The groups window ("Groups": suite groups or computers).
+    AfxRegisterHarnessTemplate(CreateGroupsTemplate);
 }
 
 unsigned RunViewMask(CZandorApp& app)

@@ -1,10 +1,9 @@
 #include "monitor/monitorgroupview.h"
 
-#include "app/zandorapp.h"
 #include "monitor/monitorchildframe.h"
-#include "monitor/monitordialogs.h"
 #include "monitor/monitorgroupdata.h"
 #include "monitor/monitorstate.h"
+#include "monitor/monitorwindowhost.h"
 #include "monitor/monitoruserdata.h"
 #include "platform/win/document.h"
 #include "platform/win/mdiframewnd.h"
@@ -85,7 +84,7 @@ QString CMonitorGroupView::MakeTitle(const QString& viewKey)
 
 CMonitorState* CMonitorGroupView::MonitorState() const
 {
-    return AfxGetZandorApp();
+    return CMonitorWindowHost::Get().GetMonitorState();
 }
 
 QString CMonitorGroupView::TakeViewKey()
@@ -392,17 +391,6 @@ void CMonitorGroupView::OnRunControl(UINT nID)
     }
 }
 
-BOOL CMonitorGroupView::AskFilterValue(const QStringList& values, QString& value, bool& include)
-{
-    CMonitorFilterDlg dlg(this);
-    dlg.SetValues(values);
-    if (dlg.DoModal() != IDOK)
-        return FALSE;
-    value = dlg.GetValue();
-    include = dlg.IsInclude() != FALSE;
-    return TRUE;
-}
-
 void CMonitorGroupView::OnFilterByValue()
 {
     ROWCOL col = -1;
@@ -435,14 +423,12 @@ void CMonitorGroupView::OnFilterByValue()
 
 BOOL CMonitorGroupView::OpenUserWindow(const QString& key, BOOL bActivate)
 {
-    CZandorApp* app = AfxGetZandorApp();
-    return app ? app->OpenUserWindow(key, bActivate) : FALSE;
+    return CMonitorWindowHost::Get().OpenUserWindow(key, bActivate);
 }
 
 BOOL CMonitorGroupView::OpenGroupWindow(const QString& key, BOOL bActivate)
 {
-    CZandorApp* app = AfxGetZandorApp();
-    return app ? app->OpenGroupWindow(key, bActivate) : FALSE;
+    return CMonitorWindowHost::Get().OpenGroupWindow(key, bActivate);
 }
 
 void CMonitorGroupView::OnReset()
