@@ -63,6 +63,12 @@ BOOL CMonitorWindowHost::OpenScriptWindow()
     return app ? app->OpenScriptWindow() : FALSE;
 }
 
+BOOL CMonitorWindowHost::OpenGroupWindow(const QString& viewKey, BOOL bActivate)
+{
+    CZandorApp* app = ZandorApp();
+    return app ? app->OpenGroupWindow(viewKey, bActivate) : FALSE;
+}
+
 HWND CMonitorWindowHost::GetMainWindow()
 {
     CWnd* pMain = AfxGetMainWnd();

@@ -29,6 +29,9 @@ public:
     virtual bool IsComputerView();
     virtual BOOL OpenUserWindow(const QString& viewKey, BOOL bActivate);
     virtual BOOL OpenScriptWindow();
+    // A groups window of a key ("Suite", "Computer"); with bActivate an
+    // open one is brought up instead.
+    virtual BOOL OpenGroupWindow(const QString& viewKey, BOOL bActivate);
     // Where the views post WM_USER+17/+28/+29 (the main window).
     virtual HWND GetMainWindow();
 

@@ -8,6 +8,10 @@
 
 #include <QImage>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace monitorgrid {
 namespace {
 
@@ -228,6 +232,47 @@ TEST_F(UserView, RefreshNeverAddsRowsAndKeepsRowsWithoutRecord)
     EXPECT_TRUE(second->IsReadOnly());
 }
 
+// A refresh reaches records by id and reads each status block once: it
+// takes no container lock, so a feed that holds the testers array (or a
+// group's testers) does not hold the window up.
+TEST_F(UserView, RefreshAndMenusRunWhileTheFeedHoldsTheTestersArrays)
+{
+    AddFive();
+    CTestUserView* view = Open("Full");
+    ASSERT_NE(view, nullptr);
+    SetStatus(testers[3], [](CMonitorUserStatusFields& f) { f.command = 4; });
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = false, uiDone = false, released = false;
+    std::thread feed([&] {
+        auto all = app.m_allTesters.Lock();
+        auto group = agents->GetTesters().Lock();
+        std::unique_lock lock(m);
+        held = true;
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(10), [&] { return uiDone; });
+        released = true;
+    });
+    {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return held; });
+    }
+    view->SendMessage(WM_USER + 19);
+    view->SelectRows(3, 4);
+    view->OnCellRightClick(3, 8, 0, QPoint(2, 2));
+    bool releasedEarly;
+    {
+        std::lock_guard lock(m);
+        releasedEarly = released;
+        uiDone = true;
+    }
+    cv.notify_all();
+    feed.join();
+    EXPECT_FALSE(releasedEarly) << "the window waited for the feed's locks";
+    EXPECT_EQ(view->GetValueRowCol(5, 6), "set_line");
+    EXPECT_TRUE(PumpUntil([&] { return main->menus.size() == 1; }));
+}
+
 TEST_F(UserView, IncludeOfTwoSelectedRowsLeavesThemNumberedOneAndTwo)
 {
     AddFive();
@@ -302,6 +347,10 @@ TEST_F(UserView, RightClicksPostTheSortMenuOrTheTesterMenuToTheMainWindow)
     ASSERT_TRUE(PumpUntil([&] { return main->menus.size() == 2; }));
     PostedMenu& tester = main->menus[1];
     EXPECT_EQ(tester.menu->GetResourceId(), CMonitorUserView::IDR_TESTER_MENU);
+    CMenu* popup = tester.menu->GetSubMenu(0);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->GetMenuItemCount(), 7);
+    EXPECT_EQ(popup->GetMenuString(6, MF_BYPOSITION), "Filter Virtual Testers");
     EXPECT_EQ(view->GetSelectedRows(), std::vector<ROWCOL>({4}));
     EXPECT_FALSE(tester.menu->FindAction(CMonitorUserView::ID_FILTER_BY_VALUE)->isEnabled());
     // Running (state 5), none suspended: Resume off, Suspend and Debug on.
@@ -391,6 +440,49 @@ TEST_F(UserView, DebugWatchesTheSelectedTestersThatRunAScript)
     view->SendMessage(WM_COMMAND, CMonitorUserView::ID_DEBUG);
     EXPECT_EQ(app.GetWatchedTesters(), std::vector<quint32>({0, 3}));
     EXPECT_EQ(host.scriptWindows, 2);
+}
+
+TEST_F(UserView, DoubleClickOnARowNumberWatchesTheSelectedTestersStrictly)
+{
+    AddFive();
+    // 0x1001 has the no-script bit without being exactly 0x1000: Debug
+    // takes it, the double-click leaves it out.
+    SetStatus(testers[2], [](CMonitorUserStatusFields& f) { f.flags = 0x1001; });
+    CTestUserView* view = Open("Full");
+    ASSERT_NE(view, nullptr);
+    view->SelectRows(2, 4);
+    view->SendMessage(WM_COMMAND, CMonitorUserView::ID_DEBUG);
+    EXPECT_EQ(app.GetWatchedTesters(), std::vector<quint32>({0, 1, 2}));
+    host.scriptWindows = 0;
+    Click(view, 2, 0);
+    Click(view, 4, 0, Qt::LeftButton, Qt::ShiftModifier);
+    const QRect r = view->CellRect(4, 0); // Shift keeps the range 2..4
+    QWidget* viewport = view->GetTable()->viewport();
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::ShiftModifier,
+                       viewport->mapFrom(view->GetWidget(), QPoint(r.left() + 5, r.center().y())));
+    EXPECT_EQ(view->GetSelectedRows(), std::vector<ROWCOL>({2, 3, 4}));
+    EXPECT_EQ(app.GetWatchedTesters(), std::vector<quint32>({0, 1}));
+    EXPECT_EQ(host.scriptWindows, 2);
+}
+
+TEST_F(UserView, TerminationMessageOnlyForOneAbnormallyEndedTester)
+{
+    AddFive();
+    SetStatus(testers[1], [](CMonitorUserStatusFields& f) {
+        f.state = monitorstates::Exited;
+        f.flags = 0x5000;
+    });
+    CTestUserView* view = Open("Full");
+    ASSERT_NE(view, nullptr);
+    const UINT id = CMonitorUserView::ID_VIEW_TERMINATION_MESSAGE;
+    EXPECT_FALSE(IsEnabled(view, id));
+    view->SelectRows(3, 3);
+    EXPECT_TRUE(IsEnabled(view, id));
+    view->SelectRows(2, 2);
+    EXPECT_FALSE(IsEnabled(view, id));
+    view->ClearSelection();
+    view->SelectRows(2, 2);
+    EXPECT_FALSE(IsEnabled(view, id));
 }
 
 TEST_F(UserView, ZoomFitsTheFrameTwiceAtOneHundredAndMarksCustomised)

@@ -6,6 +6,7 @@
 #include "monitor/monitordialogs.h"
 #include "monitor/monitordoc.h"
 #include "monitor/monitorgroupview.h"
+#include "monitor/monitoruserframe.h"
 #include "platform/win/menu.h"
 #include "tests/common/screenshot.h"
 
@@ -52,10 +53,10 @@ protected:
         openedTesters.push_back(key);
         return CMonitorGroupView::OpenUserWindow(key, bActivate);
     }
-    BOOL OpenGroupWindow(const QString& key, BOOL) override
+    BOOL OpenGroupWindow(const QString& key, BOOL bActivate) override
     {
         openedGroups.push_back(key);
-        return TRUE;
+        return CMonitorGroupView::OpenGroupWindow(key, bActivate);
     }
     BOOL AskFilterValue(const QStringList& values, QString& value, bool& include) override
     {
@@ -101,8 +102,14 @@ class MonitorGroupViewTest : public MonitorWindowTest {
 protected:
     CRecordingGroupView* Open(const QString& key)
     {
-        if (!groupsTemplate)
-            groupsTemplate = AddTemplate<CMonitorDoc, CMonitorChildFrame, CRecordingGroupView>("Groups", 2058);
+        if (!groupsTemplate) {
+            groupsTemplate =
+                AddTemplate<CMonitorDoc, CMonitorChildFrame, CRecordingGroupView>("Groups", CZandorApp::IDR_MONITOR_GROUPS);
+            // The application's openers use these templates.
+            app->m_pMonitorGroupTemplate = groupsTemplate;
+            app->m_pMonitorUserTemplate = AddTemplate<CMonitorUserDoc, CMonitorUserFrame, CStandInView>(
+                "Virtual Testers", CZandorApp::IDR_MONITOR_USERS);
+        }
         CMonitorChildFrame* f = OpenWindow(groupsTemplate, key);
         if (!f)
             return nullptr;
@@ -344,6 +351,12 @@ TEST_F(MonitorGroupViewTest, SeeVirtualTestersOpensATestersWindowPerSelectedGrou
     ClickCell(view, 3, 0, Qt::LeftButton, Qt::ControlModifier);
     view->SendMessage(WM_COMMAND, CMonitorGroupView::ID_SEE_VIRTUAL_TESTERS);
     EXPECT_EQ(view->openedTesters, (std::vector<QString>{"Agents*s_grp", "Admins*s_grp"}));
+    // Through the application's opener: a testers window per group.
+    std::vector<QString> keys;
+    for (CDocument* doc : app->m_pMonitorUserTemplate->GetDocuments())
+        if (auto* v = dynamic_cast<CStandInView*>(doc->GetFirstView()))
+            keys.push_back(v->m_strKey);
+    EXPECT_EQ(keys, (std::vector<QString>{"Agents*s_grp", "Admins*s_grp"}));
 
     // A double click on a name does the same for the selection.
     view->openedTesters.clear();
@@ -362,9 +375,16 @@ TEST_F(MonitorGroupViewTest, ResetOpensAFreshWindowOfTheKeyAndClosesThisOne)
     ASSERT_NE(view, nullptr);
     view->GetDocument()->SetModifiedFlag(TRUE);
     QPointer<QWidget> frameWidget = view->GetParentFrame()->GetWidget();
+    CDocument* oldDoc = view->GetDocument();
     view->SendMessage(WM_COMMAND, CMonitorGridView::ID_VIEW_RESET);
     EXPECT_EQ(view->openedGroups, std::vector<QString>{"Suite"});
     EXPECT_TRUE(PumpUntil([&] { return !frameWidget || !frameWidget->isVisible(); }));
+    // A fresh window of the same key, not customised, replaces it.
+    const auto& docs = groupsTemplate->GetDocuments();
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_NE(docs.front(), oldDoc);
+    EXPECT_EQ(docs.front()->GetTitle(), "Group View - Suite");
+    EXPECT_FALSE(docs.front()->IsModified());
 }
 
 TEST_F(MonitorGroupViewTest, ScreenshotShowsTheHeadersAndTheGroupRows)

@@ -237,6 +237,27 @@ TEST_F(GridFixture, ZoomScalesWidthsRowsAndFonts)
     EXPECT_TRUE(view->GetTable()->isColumnHidden(3));
 }
 
+TEST_F(GridFixture, HeaderRowOfTwoLinesGrowsAndKeepsClicksOnItsCells)
+{
+    const int h = view->GetRowHeight(1);
+    view->SetReadOnly(FALSE);
+    view->SetValueRowCol(1, 3, "Abnormal\nTermination");
+    view->SetRowHeight(1, 2 * h);
+    EXPECT_EQ(view->GetHeaderHeight(), 3 * h);
+    EXPECT_EQ(view->GetHeaderWidget()->height(), 3 * h);
+    EXPECT_EQ(view->CellRect(1, 3).height(), 2 * h);
+    EXPECT_EQ(view->CalcSumOfRowHeights(0, 11), 3 * h + 10 * view->GetRowHeight(2));
+    // Data rows keep their height; zoom scales the header row too.
+    EXPECT_EQ(view->GetRowHeight(2), h);
+    view->SetZoom(200);
+    EXPECT_EQ(view->GetRowHeight(1), 4 * h);
+    view->SetZoom(100);
+    Click(1, 3);
+    EXPECT_EQ(log.calls.back(), "click 1,3");
+    Click(2, 3, Qt::RightButton);
+    EXPECT_EQ(log.calls.back(), "right 2,3");
+}
+
 TEST_F(GridFixture, DraggingABorderResizesOnlyColumnsTheViewAllows)
 {
     QWidget* header = view->GetHeaderWidget();
