@@ -38,7 +38,6 @@ class TCWorkspaceWnd;
 class CMainFrameThread;
 class CMonitorTree;
 struct CSuiteProgressNode;
-class CView;
 class CToolBar;
 class CToolBarManager;
 class CDocTemplate;
@@ -302,9 +301,6 @@ public:
     // Posted to the main window at each monitor tick: every monitor view
     // gets its refresh (WM_USER+19).
     static UINT MonitorRefreshMessage();
-    // Tells whether a view is a testers grid with rows selected (the Test
-    // Script command then leaves the choice to it).
-    static std::function<bool(CView*)>& TestersSelectionProbe();
 
 protected:
     // The monitor menus follow the menu shown.

@@ -5,6 +5,7 @@
 
 #include "app/zandorapp.h"
 #include "monitor/monitordialogs.h"
+#include "monitor/monitoruserview.h"
 #include "monitor/monitoruserstatus.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/document.h"
@@ -125,12 +126,6 @@ UINT CMainFrame::MonitorRefreshMessage()
 {
     static const UINT message = RegisterWindowMessage(QStringLiteral("CasewrightMonitorRefresh"));
     return message;
-}
-
-std::function<bool(CView*)>& CMainFrame::TestersSelectionProbe()
-{
-    static std::function<bool(CView*)> probe;
-    return probe;
 }
 
 void CMainFrame::SetMonitoring(BOOL bMonitoring)
@@ -642,7 +637,7 @@ void CMainFrame::OnMonitorTestScript()
         // A testers window with rows selected opens their scripts itself.
         if (CMDIChildWnd* child = MDIGetActive())
             if (CView* view = child->GetActiveView())
-                if (TestersSelectionProbe() && TestersSelectionProbe()(view)) {
+                if (auto* testers = dynamic_cast<CMonitorUserView*>(view); testers && !testers->GetSelectedRows().empty()) {
                     view->SendMessage(WM_COMMAND, ID_TESTERS_SCRIPT, 0);
                     return;
                 }

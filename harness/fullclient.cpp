@@ -11,6 +11,7 @@
 #include "assets/testassetdoc.h"
 #include "launch/suitecheckrequest.h"
 #include "harness/launchwindowlauncher.h"
+#include "harness/monitorwindows.h"
 #include "assets/testinputdoc.h"
 #include "assets/testscriptdoc.h"
 #include "ltanalysis/reportoutputwindow.h"
@@ -53,6 +54,7 @@ constexpr unsigned kTestScriptMenu = 1303;
 constexpr unsigned kReportFormMenu = 1304;
 constexpr unsigned kListingMenu = 1307;
 constexpr unsigned kNewLoadTestMenu = 1305;
+constexpr unsigned kProgressBarMenu = 2065;
 
 QList<unsigned>& Menus()
 {
@@ -181,6 +183,10 @@ void RegisterFullClient()
     AfxRegisterHarnessTemplate(CreateCompareReportTemplate);
     AfxRegisterHarnessTemplate(CreateLoadTestReportTemplate);
     Menus() << kNewLoadTestMenu;
+    // The run monitor's windows (those whose views exist) and View >
+    // Progress Bar.
+    RegisterMonitorWindows();
+    Menus() << kProgressBarMenu;
 }
 
 void AddFullClientMenus(CMainFrame& frame)

@@ -4,6 +4,7 @@
 #include "app/scheduledocumentopener.h"
 #include "assets/testassetdoc.h"
 #include "harness/fullclient.h"
+#include "harness/monitorwindows.h"
 #include "launch/runfeed/runfeed.h"
 #include "platform/vex/comerror.h"
 #include "platform/vexui/vexassetselector.h"
@@ -50,8 +51,16 @@ BOOL CHarnessApp::InitInstance()
     if (CMainFrame* frame = GetMainFrame()) {
         AddFullClientMenus(*frame);
         frame->m_pSuiteTemplate = CScheduleDocumentOpener::GetScheduleTemplate();
+        // The run monitor's windows open during runs.
+        InstallMonitoring(*this);
     }
     return TRUE;
+}
+
+int CHarnessApp::ExitInstance()
+{
+    UninstallMonitoring();
+    return CZandorApp::ExitInstance();
 }
 
 BOOL CHarnessApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)

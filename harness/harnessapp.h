@@ -14,6 +14,7 @@ public:
     CHarnessApp();
 
     BOOL InitInstance() override;
+    int ExitInstance() override;
     // The asset and tool commands first, then the application's own.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 

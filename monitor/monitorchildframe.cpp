@@ -2,11 +2,16 @@
 
 #include "app/mainframe.h"
 #include "platform/toolkit/tabwnd.h"
+#include "platform/win/mdiframewnd.h"
 #include "platform/win/splitterwnd.h"
 #include "platform/win/view.h"
 #include "platform/win/winapp.h"
 #include "platform/win/windowplacement.h"
 
+#include <QMdiArea>
+#include <QStyle>
+
+#include <algorithm>
 #include <QWidget>
 
 namespace {
@@ -41,8 +46,16 @@ Walk DestroyFirstView(const QWidget* pParent)
             view->DestroyWindow();
             return Walk::Restart;
         }
-        if (auto* splitter = dynamic_cast<CSplitterWnd*>(c))
-            return DestroyFirstView(splitter->GetWidget());
+        if (auto* splitter = dynamic_cast<CSplitterWnd*>(c)) {
+            // Its panes in order, row by row.
+            for (int r = 0; r < splitter->GetRowCount(); ++r)
+                for (int col = 0; col < splitter->GetColumnCount(); ++col)
+                    if (auto* view = dynamic_cast<CView*>(splitter->GetPane(r, col))) {
+                        view->DestroyWindow();
+                        return Walk::Restart;
+                    }
+            return Walk::End;
+        }
         if (auto* tabs = dynamic_cast<C3DTabWnd*>(c)) {
             for (CWnd* page : tabs->GetTabWindows())
                 if (auto* view = dynamic_cast<CView*>(page))
@@ -92,6 +105,22 @@ void CMonitorChildFrame::DestroyViews()
         return;
     while (DestroyFirstView(frame) == Walk::Restart) {
     }
+}
+
+int CMonitorChildFrame::PaneAreaHeight() const
+{
+    if (WasShown())
+        return GetClientRect().height();
+    CMDIFrameWnd* mdi = GetMDIFrame();
+    QMdiArea* area = mdi ? mdi->GetMdiArea() : nullptr;
+    QWidget* sub = GetWidget();
+    if (!area || !sub)
+        return GetClientRect().height();
+    // Less the title bar and the frame's border.
+    QStyle* style = sub->style();
+    const int chrome = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) +
+                       style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    return std::max(CMDIChildWnd::DefaultShowSize(area->viewport()->size()).height() - chrome, 0);
 }
 
 void CMonitorChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd)

@@ -36,6 +36,9 @@ public:
     CMonitorUserData* m_pTester = nullptr;
 
 protected:
+    // The height the frame's panes share: the client height of a frame
+    // already shown, else the height a new MDI child gets when it is shown.
+    int PaneAreaHeight() const;
     void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "monitor/monitorgridview.h"
 
 #include "app/controls/guifont.h"
+#include "monitor/monitordialogs.h"
 #include "monitor/monitorwindowhost.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/document.h"
@@ -9,6 +10,7 @@
 #include "platform/win/mdiframewnd.h"
 #include "platform/win/menu.h"
 #include "platform/win/winapi.h"
+#include "platform/win/windowplacement.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -82,7 +84,19 @@ void CMonitorGridView::OnZoomCustom()
 
 int CMonitorGridView::AskCustomZoom()
 {
-    return 0;
+    CMonitorZoomDlg dlg(this);
+    return dlg.DoModal() == IDOK ? dlg.GetZoom() : 0;
+}
+
+BOOL CMonitorGridView::AskFilterValue(const QStringList& values, QString& value, bool& include)
+{
+    CMonitorFilterDlg dlg(this);
+    dlg.SetValues(values);
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    value = dlg.GetValue();
+    include = dlg.IsInclude() != FALSE;
+    return TRUE;
 }
 
 int CMonitorGridView::VScrollWidth()
@@ -241,26 +255,32 @@ void CMonitorGridView::FitColumns(int clientWidth, int clientHeight)
 BOOL CMonitorGridView::ApplySavedPlacement(const QString& viewKey, CWnd* pWindow, const QRect& reference)
 {
     CMonitorWindowHost& host = CMonitorWindowHost::Get();
-    const std::optional<QRect> placement = host.LoadMonitorWindowPlacement(viewKey);
-    if (!placement || !pWindow || !pWindow->GetWidget()) {
-        host.AddUnplacedMonitorWindow(pWindow);
-        return FALSE;
+    const std::optional<QRect> saved = host.LoadMonitorWindowPlacement(viewKey);
+    WINDOWPLACEMENT placement;
+    if (saved && pWindow && GetWindowPlacement(pWindow, &placement)) {
+        int needed = m_nFullHeight;
+        if (CalcSumOfColWidths(0, GetColCount(), reference.width()) >= reference.width())
+            needed += HScrollHeight();
+        needed += 7 * EdgeWidth() + CaptionHeight();
+        if (reference.height() > 0)
+            needed = std::min(needed, reference.height());
+        QRect rect = *saved;
+        rect.setHeight(std::min(rect.height(), needed));
+        placement.SetNormalRect(rect);
+        if (SetWindowPlacement(pWindow, &placement))
+            return TRUE;
     }
-    int needed = m_nFullHeight;
-    if (CalcSumOfColWidths(0, GetColCount(), reference.width()) >= reference.width())
-        needed += HScrollHeight();
-    needed += 7 * EdgeWidth() + CaptionHeight();
-    if (reference.height() > 0)
-        needed = std::min(needed, reference.height());
-    QRect rect = *placement;
-    rect.setHeight(std::min(rect.height(), needed));
-    pWindow->MoveWindow(rect);
-    return TRUE;
+    // No saved placement, or it could not be applied.
+    host.AddUnplacedMonitorWindow(pWindow);
+    return FALSE;
 }
 
 void CMonitorGridView::PostTileCountdown()
 {
-    ::PostMessage(CMonitorWindowHost::Get().GetMainWindow(), kMsgTileCountdown, 0, 0);
+    // The frame tells the main window which counted window is ready.
+    CFrameWnd* frame = ParentFrame();
+    ::PostMessage(CMonitorWindowHost::Get().GetMainWindow(), kMsgTileCountdown,
+                  WPARAM(frame ? frame->GetSafeHwnd() : nullptr), 0);
 }
 
 void CMonitorGridView::PostMenu(std::unique_ptr<CMenu> pMenu, QPoint screenPoint, bool bLoaded)

@@ -16,6 +16,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QStringList>
 
 #include <memory>
 
@@ -118,6 +119,9 @@ protected:
     virtual void OnReset() {}
     // The custom zoom (0: cancelled).
     virtual int AskCustomZoom();
+    // The filter-by-value dialog over these values: the chosen value and
+    // whether it includes; FALSE when cancelled.
+    virtual BOOL AskFilterValue(const QStringList& values, QString& value, bool& include);
     void MarkModified(BOOL bModified = TRUE);
     BOOL IsDocModified() const;
     CFrameWnd* ParentFrame() const;

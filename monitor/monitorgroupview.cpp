@@ -1,11 +1,12 @@
 #include "monitor/monitorgroupview.h"
 
-#include "app/zandorapp.h"
 #include "monitor/monitorchildframe.h"
-#include "monitor/monitordialogs.h"
+#include "monitor/monitordoc.h"
 #include "monitor/monitorgroupdata.h"
 #include "monitor/monitorstate.h"
+#include "monitor/monitorwindowhost.h"
 #include "monitor/monitoruserdata.h"
+#include "monitor/monitoruserview.h"
 #include "platform/win/document.h"
 #include "platform/win/mdiframewnd.h"
 #include "platform/win/menu.h"
@@ -24,21 +25,6 @@ namespace {
 const QString kGuiType = QStringLiteral("GUI");
 const QString kGroupsSuffix = QStringLiteral("*grp");
 const QString kTestersSuffix = QStringLiteral("*s_grp");
-
-// The label of a view key, as the testers window builds it.
-QString LabelOf(const QString& key)
-{
-    const QString name = key.section(QLatin1Char('*'), 0, 0);
-    if (key.contains(QLatin1String("*s_grp")))
-        return name + QStringLiteral(" Group");
-    if (key.contains(QLatin1String("*var")))
-        return QStringLiteral("Shared Variable: ") + name;
-    if (key.contains(QLatin1String("*syc")))
-        return QStringLiteral("Sync Point: ") + name;
-    if (key.contains(QLatin1Char('*')))
-        return name;
-    return key;
-}
 
 // The testers of a group, copied under its testers array's lock.
 std::vector<CMonitorUserData*> TestersOf(CMonitorGroupData& group)
@@ -80,12 +66,12 @@ CMonitorGroupView::~CMonitorGroupView() = default;
 
 QString CMonitorGroupView::MakeTitle(const QString& viewKey)
 {
-    return QStringLiteral("Group View - ") + LabelOf(viewKey);
+    return QStringLiteral("Group View - ") + DescribeMonitorViewKey(viewKey);
 }
 
 CMonitorState* CMonitorGroupView::MonitorState() const
 {
-    return AfxGetZandorApp();
+    return CMonitorWindowHost::Get().GetMonitorState();
 }
 
 QString CMonitorGroupView::TakeViewKey()
@@ -377,30 +363,10 @@ void CMonitorGroupView::OnRunControl(UINT nID)
             g->TerminateTesters();
             continue;
         }
-        for (CMonitorUserData* tester : TestersOf(*g)) {
-            switch (nID) {
-            case ID_SUSPEND: tester->SendRequest(1); break;
-            case ID_RESUME: tester->PerformAction(0, 0); break;
-            case ID_BREAK_ALL: tester->SendRequest(0); break;
-            case ID_BREAK_SHARED_VARIABLES: tester->SendRequest(13); break;
-            case ID_BREAK_RESPONSE: tester->SendRequest(8); break;
-            case ID_BREAK_DELAY: tester->SendRequest(quint32(tester->GetStateCode())); break;
-            case ID_REQUEST_18: tester->SendRequest(18); break;
-            default: break;
-            }
-        }
+        // Copied under the testers array's lock, called outside it.
+        for (CMonitorUserData* tester : TestersOf(*g))
+            CMonitorUserView::SendRunControl(tester, nID);
     }
-}
-
-BOOL CMonitorGroupView::AskFilterValue(const QStringList& values, QString& value, bool& include)
-{
-    CMonitorFilterDlg dlg(this);
-    dlg.SetValues(values);
-    if (dlg.DoModal() != IDOK)
-        return FALSE;
-    value = dlg.GetValue();
-    include = dlg.IsInclude() != FALSE;
-    return TRUE;
 }
 
 void CMonitorGroupView::OnFilterByValue()
@@ -435,14 +401,12 @@ void CMonitorGroupView::OnFilterByValue()
 
 BOOL CMonitorGroupView::OpenUserWindow(const QString& key, BOOL bActivate)
 {
-    CZandorApp* app = AfxGetZandorApp();
-    return app ? app->OpenUserWindow(key, bActivate) : FALSE;
+    return CMonitorWindowHost::Get().OpenUserWindow(key, bActivate);
 }
 
 BOOL CMonitorGroupView::OpenGroupWindow(const QString& key, BOOL bActivate)
 {
-    CZandorApp* app = AfxGetZandorApp();
-    return app ? app->OpenGroupWindow(key, bActivate) : FALSE;
+    return CMonitorWindowHost::Get().OpenGroupWindow(key, bActivate);
 }
 
 void CMonitorGroupView::OnReset()

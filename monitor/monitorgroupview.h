@@ -81,14 +81,11 @@ protected:
     bool FitNeedsMdiChild() const override { return true; }
     void OnReset() override;
 
-    // Where the records come from (the application's monitor state).
+    // Where the records come from (the monitor host's state).
     virtual CMonitorState* MonitorState() const;
-    // The filter dialog: the values offered, the chosen value, whether it
-    // includes; FALSE when cancelled.
-    virtual BOOL AskFilterValue(const QStringList& values, QString& value, bool& include);
-    // Opens the testers window of a key (the application's opener).
+    // Opens the testers window of a key (through the monitor host).
     virtual BOOL OpenUserWindow(const QString& key, BOOL bActivate);
-    // Opens a fresh groups window of the key (the application's opener).
+    // Opens a fresh groups window of the key (through the monitor host).
     virtual BOOL OpenGroupWindow(const QString& key, BOOL bActivate);
     // Hands a context menu to the main window (loaded: menu 2048, whose
     // first popup is shown; otherwise a popup built here).

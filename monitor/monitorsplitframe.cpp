@@ -48,7 +48,7 @@ BOOL CMonitorSplitFrame::OnCreateClient(CCreateContext* pContext)
     // The opener hands the grouping's key first and its class second.
     const QString groupingKey = state ? state->GetMonitorViewKey() : QString();
     m_strFrameKey = state ? state->GetMonitorViewKey() : QString();
-    const int half = GetClientRect().height() / 2;
+    const int half = PaneAreaHeight() / 2;
     if (state)
         state->SetPendingViewKey(m_strFrameKey);
     if (!m_wndSplitter.CreateView(0, 0, pContext->m_pNewViewClass, QSize(0, half), pContext))
@@ -101,7 +101,7 @@ BOOL CMonitorSplitComputerFrame::OnCreateClient(CCreateContext* pContext)
     if (!pContext || !m_wndSplitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST))
         return FALSE;
     CMonitorState* state = MonitorState();
-    const int cy = GetClientRect().height();
+    const int cy = PaneAreaHeight();
     const int top = TopPaneHeight(cy, CountComputers(state));
     if (!m_wndSplitter.CreateView(0, 0, pContext->m_pNewViewClass, QSize(0, top), pContext))
         return FALSE;

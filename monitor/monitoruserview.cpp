@@ -1,5 +1,7 @@
 #include "monitor/monitoruserview.h"
 
+#include "monitor/monitorchildframe.h"
+#include "monitor/monitordoc.h"
 #include "monitor/monitorstate.h"
 #include "monitor/monitoruserdata.h"
 #include "monitor/monitoruserstatus.h"
@@ -105,16 +107,7 @@ bool CMonitorUserView::IsColumnVisibleInLayout(const QString& viewKey, int col)
 
 QString CMonitorUserView::MakeLabel(const QString& viewKey)
 {
-    const QString name = viewKey.section(QLatin1Char('*'), 0, 0);
-    if (viewKey.contains(QLatin1String("*s_grp")))
-        return name + QStringLiteral(" Group");
-    if (viewKey.contains(QLatin1String("*var")))
-        return QStringLiteral("Shared Variable: ") + name;
-    if (viewKey.contains(QLatin1String("*syc")))
-        return QStringLiteral("Sync Point: ") + name;
-    if (viewKey.contains(QLatin1Char('*')))
-        return name;
-    return viewKey;
+    return DescribeMonitorViewKey(viewKey);
 }
 
 QString CMonitorUserView::MakeTitle(const QString& viewKey, bool computerView)
@@ -146,12 +139,22 @@ CMonitorUserData* CMonitorUserView::RecordOfRow(ROWCOL row) const
 
 QString CMonitorUserView::FrameViewKey() const
 {
-    return m_strViewKey;
+    auto* frame = dynamic_cast<CMonitorChildFrame*>(ParentFrame());
+    return frame ? frame->GetViewKey() : m_strViewKey;
 }
 
 bool CMonitorUserView::TakeFrameFirstShow()
 {
-    return ParentFrame() != nullptr;
+    CFrameWnd* frame = ParentFrame();
+    if (!frame)
+        return false;
+    auto* userFrame = dynamic_cast<CMonitorUserFrame*>(frame);
+    // Another kind of frame has no flag: it is placed at every first update.
+    if (!userFrame)
+        return true;
+    const bool first = userFrame->IsFirstShow();
+    userFrame->SetFirstShow(FALSE);
+    return first;
 }
 
 int CMonitorUserView::FrameClientHeight() const
@@ -395,7 +398,7 @@ void CMonitorUserView::FitColumns(int clientWidth, int clientHeight)
     Invalidate(TRUE);
 }
 
-void CMonitorUserView::ScrollToRow(ROWCOL row)
+void CMonitorUserView::ScrollToRow(int row)
 {
     SetTopRow(row);
 }
@@ -575,21 +578,23 @@ void CMonitorUserView::OnUpdateTerminationMessage(CCmdUI* pCmdUI)
 
 void CMonitorUserView::OnRunControl(UINT nID)
 {
-    for (ROWCOL row : GetSelectedRows(TRUE)) {
-        CMonitorUserData* tester = RecordOfRow(row);
-        if (!tester)
-            continue;
-        switch (nID) {
-        case ID_SUSPEND: tester->SendRequest(1); break;
-        case ID_BREAK_ALL: tester->SendRequest(0); break;
-        case ID_BREAK_SHARED_VARIABLES: tester->SendRequest(13); break;
-        case ID_BREAK_RESPONSE: tester->SendRequest(8); break;
-        case ID_BREAK_DELAY: tester->SendRequest(quint32(tester->GetStateCode())); break;
-        case ID_REQUEST_18: tester->SendRequest(18); break;
-        case ID_TERMINATE: tester->PerformAction(2, 1); break;
-        case ID_RESUME: tester->PerformAction(0, 0); break;
-        default: break;
-        }
+    for (ROWCOL row : GetSelectedRows(TRUE))
+        if (CMonitorUserData* tester = RecordOfRow(row))
+            SendRunControl(tester, nID);
+}
+
+void CMonitorUserView::SendRunControl(CMonitorUserData* pTester, UINT nID)
+{
+    switch (nID) {
+    case ID_SUSPEND: pTester->SendRequest(1); break;
+    case ID_BREAK_ALL: pTester->SendRequest(0); break;
+    case ID_BREAK_SHARED_VARIABLES: pTester->SendRequest(13); break;
+    case ID_BREAK_RESPONSE: pTester->SendRequest(8); break;
+    case ID_BREAK_DELAY: pTester->SendRequest(quint32(pTester->GetStateCode())); break;
+    case ID_REQUEST_18: pTester->SendRequest(18); break;
+    case ID_TERMINATE: pTester->PerformAction(2, 1); break;
+    case ID_RESUME: pTester->PerformAction(0, 0); break;
+    default: break;
     }
 }
 
@@ -655,11 +660,6 @@ void CMonitorUserView::OnFilterInclude()
 void CMonitorUserView::OnFilterExclude()
 {
     RemoveDataRows(GetSelectedRows(FALSE));
-}
-
-BOOL CMonitorUserView::AskFilterValue(const QStringList& values, QString& value, bool& include)
-{
-    return FALSE;
 }
 
 void CMonitorUserView::OnFilterByValue()

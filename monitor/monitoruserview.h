@@ -12,6 +12,7 @@
 // every command finds the record; column 17 (hidden) the sort number.
 
 #include "monitor/monitorgridview.h"
+#include "monitor/monitoruserframe.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,7 +29,7 @@ struct CMonitorUserStatusFields;
 extern const char* const MonitorCommandNames[87];
 QString MonitorCommandName(int code);
 
-class CMonitorUserView : public CMonitorGridView
+class CMonitorUserView : public CMonitorGridView, public CMonitorRowScroller
 {
 public:
     enum Column : int {
@@ -82,7 +83,7 @@ public:
     void FitFrameToGrid() override;
     void FitColumns(int clientWidth, int clientHeight) override;
     // Makes row (grid coordinates) the top row (the frame's tabs).
-    void ScrollToRow(ROWCOL row);
+    void ScrollToRow(int row) override;
     // Notifies the records of the shown rows that list this view, then
     // destroys the window.
     BOOL DestroyWindow() override;
@@ -101,15 +102,15 @@ public:
     void OnDebug();
     void OnViewTerminationMessage();
     void OnRunControl(UINT nID);
+    // Sends one tester the request or action of a run-control command
+    // (Suspend, Terminate, Resume, the Break Out entries, 32966).
+    static void SendRunControl(CMonitorUserData* pTester, UINT nID);
 
     static int s_bFitting;
 
 protected:
     int& FittingFlag() override { return s_bFitting; }
     void OnReset() override;
-    // The filter dialog: the values offered, the chosen value, whether it
-    // includes; FALSE when cancelled.
-    virtual BOOL AskFilterValue(const QStringList& values, QString& value, bool& include);
     // The frame's view key, when a frame holds one.
     virtual QString FrameViewKey() const;
     // The frame's first-show flag: read and clear it.

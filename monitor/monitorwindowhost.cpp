@@ -1,6 +1,9 @@
 #include "monitor/monitorwindowhost.h"
 
+#include "app/mainframe.h"
+#include "app/zandorapp.h"
 #include "monitor/monitorstate.h"
+#include "platform/win/windowplacement.h"
 #include "platform/win/winapp.h"
 #include "platform/win/wnd.h"
 
@@ -12,6 +15,58 @@ CMonitorState* CMonitorWindowHost::GetMonitorState()
 {
     // The application object carries the monitor state as a second base.
     return dynamic_cast<CMonitorState*>(AfxGetApp());
+}
+
+namespace {
+CMainFrame* MainFrame()
+{
+    return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+}
+CZandorApp* ZandorApp()
+{
+    return dynamic_cast<CZandorApp*>(AfxGetApp());
+}
+} // namespace
+
+std::optional<QRect> CMonitorWindowHost::LoadMonitorWindowPlacement(const QString& viewKey)
+{
+    CMainFrame* frame = MainFrame();
+    if (!frame)
+        return std::nullopt;
+    const std::unique_ptr<WINDOWPLACEMENT> placement = frame->LoadMonitorWindowPlacement(viewKey);
+    if (!placement)
+        return std::nullopt;
+    return placement->NormalRect();
+}
+
+void CMonitorWindowHost::AddUnplacedMonitorWindow(CWnd* pFrame)
+{
+    if (CMainFrame* frame = MainFrame())
+        frame->AddUnplacedMonitorWindow(pFrame);
+}
+
+bool CMonitorWindowHost::IsComputerView()
+{
+    CMainFrame* frame = MainFrame();
+    return frame && frame->IsComputerView();
+}
+
+BOOL CMonitorWindowHost::OpenUserWindow(const QString& viewKey, BOOL bActivate)
+{
+    CZandorApp* app = ZandorApp();
+    return app ? app->OpenUserWindow(viewKey, bActivate) : FALSE;
+}
+
+BOOL CMonitorWindowHost::OpenScriptWindow()
+{
+    CZandorApp* app = ZandorApp();
+    return app ? app->OpenScriptWindow() : FALSE;
+}
+
+BOOL CMonitorWindowHost::OpenGroupWindow(const QString& viewKey, BOOL bActivate)
+{
+    CZandorApp* app = ZandorApp();
+    return app ? app->OpenGroupWindow(viewKey, bActivate) : FALSE;
 }
 
 HWND CMonitorWindowHost::GetMainWindow()

@@ -1,9 +1,9 @@
 #pragma once
 // What monitor views need of the main frame and of the application object
 // beyond the monitor state: placements, the computer-view flag, the
-// unplaced-window list and the window openers. The program installs a host
-// that forwards to CMainFrame and CZandorApp (harness); tests install their
-// own. Without one the calls do nothing and report nothing found.
+// unplaced-window list and the window openers. The default host forwards to
+// CMainFrame and CZandorApp (doing nothing when the program has neither);
+// tests install their own.
 
 #include "platform/win/wintypes.h"
 
@@ -22,12 +22,16 @@ public:
 
     // The run's monitor state (the application object's).
     virtual CMonitorState* GetMonitorState();
-    // The saved placement of a monitor window: its normal rectangle.
-    virtual std::optional<QRect> LoadMonitorWindowPlacement(const QString& viewKey) { return std::nullopt; }
-    virtual void AddUnplacedMonitorWindow(CWnd* pFrame) {}
-    virtual bool IsComputerView() { return false; }
-    virtual BOOL OpenUserWindow(const QString& viewKey, BOOL bActivate) { return FALSE; }
-    virtual BOOL OpenScriptWindow() { return FALSE; }
+    // The normal rectangle of the placement saved under a monitor window's
+    // key, if one is saved.
+    virtual std::optional<QRect> LoadMonitorWindowPlacement(const QString& viewKey);
+    virtual void AddUnplacedMonitorWindow(CWnd* pFrame);
+    virtual bool IsComputerView();
+    virtual BOOL OpenUserWindow(const QString& viewKey, BOOL bActivate);
+    virtual BOOL OpenScriptWindow();
+    // A groups window of a key ("Suite", "Computer"); with bActivate an
+    // open one is brought up instead.
+    virtual BOOL OpenGroupWindow(const QString& viewKey, BOOL bActivate);
     // Where the views post WM_USER+17/+28/+29 (the main window).
     virtual HWND GetMainWindow();
 

@@ -262,8 +262,7 @@ void CGXGridModel::SetHeaderColors(const QColor& interior, const QColor& text)
 
 void CGXGridModel::NotifyAllChanged()
 {
-    if (!m_rows.empty() && m_nCols > 0)
-        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_nCols - 1));
+    Touch(CGXRange(0, 0, int(m_rows.size()) - 1, m_nCols - 1));
 }
 
 int CGXGridModel::rowCount(const QModelIndex& parent) const

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class QDataStream;
+
 class CGXGridParam
 {
 public:
@@ -20,6 +22,11 @@ public:
     static std::unique_ptr<CGXGridParam> CreateFromLayout(unsigned layoutId);
     // The kit's defaults.
     static std::unique_ptr<CGXGridParam> CreateDefault();
+
+    // The parameters in a stream, and back; Read leaves the object as it
+    // was and returns false when the stream holds no parameters.
+    void Write(QDataStream& out) const;
+    bool Read(QDataStream& in);
 
     // The standard (base) style's font; header cells use it too.
     QFont m_standardFont;

@@ -180,7 +180,28 @@ void CGXGridView::SetColWidth(ROWCOL first, ROWCOL last, int width)
 
 int CGXGridView::GetRowHeight(ROWCOL row) const
 {
+    if (row >= 0 && row < m_model.HeaderRows() && size_t(row) < m_headerHeights.size() &&
+        m_headerHeights[size_t(row)] > 0)
+        return std::max(1, m_headerHeights[size_t(row)] * m_nZoom / 100);
     return ZoomedRowHeight();
+}
+
+void CGXGridView::SetRowHeight(ROWCOL row, int height)
+{
+    if (row < 0 || row >= m_model.HeaderRows())
+        return;
+    if (m_headerHeights.size() <= size_t(row))
+        m_headerHeights.resize(size_t(row) + 1, 0);
+    m_headerHeights[size_t(row)] = height > 0 ? std::max(1, (height * 100 + m_nZoom / 2) / m_nZoom) : 0;
+    UpdateLayout();
+}
+
+int CGXGridView::HeaderRowTop(ROWCOL row) const
+{
+    int top = 0;
+    for (ROWCOL r = 0; r < row && r < m_model.HeaderRows(); ++r)
+        top += GetRowHeight(r);
+    return top;
 }
 
 BOOL CGXGridView::HideCols(ROWCOL first, ROWCOL last, BOOL bHide)
@@ -209,13 +230,23 @@ int CGXGridView::CalcSumOfColWidths(ROWCOL first, ROWCOL last, int stopAt) const
 
 int CGXGridView::CalcSumOfRowHeights(ROWCOL first, ROWCOL last, int stopAt) const
 {
-    const int h = ZoomedRowHeight();
-    const int rows = std::max(0, std::min(last, GetRowCount()) - std::max(0, first) + 1);
-    if (stopAt > 0) {
-        const int needed = stopAt / h + 1;
-        return std::min(rows, needed) * h;
+    first = std::max(0, first);
+    last = std::min(last, GetRowCount());
+    int sum = 0;
+    ROWCOL r = first;
+    // Header rows may have heights of their own; data rows share one.
+    for (; r <= last && r < m_model.HeaderRows(); ++r) {
+        sum += GetRowHeight(r);
+        if (stopAt > 0 && sum > stopAt)
+            return sum;
     }
-    return rows * h;
+    if (r > last)
+        return sum;
+    const int h = ZoomedRowHeight();
+    int rows = last - r + 1;
+    if (stopAt > 0)
+        rows = std::min(rows, std::max(0, (stopAt - sum) / h + 1));
+    return sum + rows * h;
 }
 
 void CGXGridView::SetZoom(int percent)
@@ -239,14 +270,14 @@ void CGXGridView::UpdateLayout()
         if (!IsColHidden(c))
             table->setColumnWidth(c, GetColWidth(c));
     }
-    m_pGrid->SetHeaderHeight(h * m_model.HeaderRows());
+    m_pGrid->SetHeaderHeight(GetHeaderHeight());
     m_model.NotifyAllChanged();
     m_pGrid->Header()->update();
 }
 
 int CGXGridView::GetHeaderHeight() const
 {
-    return ZoomedRowHeight() * m_model.HeaderRows();
+    return HeaderRowTop(m_model.HeaderRows());
 }
 
 ROWCOL CGXGridView::GetTopRow() const

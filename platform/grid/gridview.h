@@ -83,6 +83,11 @@ public:
     void SetColWidth(ROWCOL first, ROWCOL last, int width);
     int GetDefaultColWidth() const;
     int GetRowHeight(ROWCOL row) const;
+    // A header row's own height in shown pixels (data rows share one
+    // height); 0 goes back to the default. For header texts of more lines.
+    void SetRowHeight(ROWCOL row, int height);
+    // The top of a header row within the header.
+    int HeaderRowTop(ROWCOL row) const;
     BOOL HideCols(ROWCOL first, ROWCOL last, BOOL bHide = TRUE);
     BOOL IsColHidden(ROWCOL col) const;
     // Sum of the shown widths of columns first..last; stops once it passes
@@ -172,6 +177,7 @@ private:
     int m_nZoom = 100;
     int m_nBaseRowHeight = 0;
     std::vector<int> m_baseWidths; // per column, zoom 100; 0 default
+    std::vector<int> m_headerHeights; // per header row, zoom 100; 0 default
     std::vector<char> m_hidden;
     std::vector<char> m_selRows;
     std::vector<char> m_selCols;

@@ -64,8 +64,8 @@ QRect CGXGridHeader::CellRect(ROWCOL row, ROWCOL col) const
         ++first;
     if (first > r.right)
         return {};
-    const int h = RowHeight();
-    return QRect(ColLeft(first), r.top * h, SpanWidth(r.left, r.right), (r.bottom - r.top + 1) * h);
+    const int top = m_pView->HeaderRowTop(r.top);
+    return QRect(ColLeft(first), top, SpanWidth(r.left, r.right), m_pView->HeaderRowTop(r.bottom + 1) - top);
 }
 
 void CGXGridHeader::paintEvent(QPaintEvent*)
@@ -95,19 +95,22 @@ void CGXGridHeader::paintEvent(QPaintEvent*)
             p.drawRect(cell.adjusted(0, 0, -1, -1));
             p.setPen(model.HeaderText());
             p.setFont(model.CellFont(r.top, r.left));
-            p.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextSingleLine, model.GetValue(r.top, r.left));
+            p.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignCenter, model.GetValue(r.top, r.left));
         }
 }
 
 bool CGXGridHeader::HitTest(QPoint pt, ROWCOL& row, ROWCOL& col) const
 {
-    const int h = RowHeight();
-    if (h <= 0 || pt.y() < 0 || pt.y() >= h * m_pView->Model().HeaderRows())
+    const int rows = m_pView->Model().HeaderRows();
+    if (pt.y() < 0 || pt.y() >= m_pView->HeaderRowTop(rows))
         return false;
     const ROWCOL c = m_pTable->columnAt(pt.x());
     if (c < 0)
         return false;
-    const CGXRange r = m_pView->Model().CoveringRange(pt.y() / h, c);
+    ROWCOL hit = 0;
+    while (hit + 1 < rows && pt.y() >= m_pView->HeaderRowTop(hit + 1))
+        ++hit;
+    const CGXRange r = m_pView->Model().CoveringRange(hit, c);
     row = r.top;
     col = r.left;
     return true;

@@ -59,6 +59,11 @@ void CMDIChildWnd::MDIRestore()
         sub->showNormal();
 }
 
+QSize CMDIChildWnd::DefaultShowSize(const QSize& client)
+{
+    return QSize(client.width() * 3 / 4, client.height() * 3 / 4);
+}
+
 void CMDIChildWnd::ActivateFrame(int nCmdShow)
 {
     QMdiSubWindow* sub = GetSubWindow();
@@ -71,8 +76,7 @@ void CMDIChildWnd::ActivateFrame(int nCmdShow)
     if (!m_bShown && sub->size() == m_sizeAtCreate && m_pMDIFrame && m_pMDIFrame->GetMdiArea()) {
         QMdiArea* area = m_pMDIFrame->GetMdiArea();
         const QSize client = area->viewport()->size();
-        const QSize size(std::max(client.width() * 3 / 4, sub->minimumSizeHint().width()),
-                         std::max(client.height() * 3 / 4, sub->minimumSizeHint().height()));
+        const QSize size = DefaultShowSize(client).expandedTo(sub->minimumSizeHint());
         int others = 0;
         for (QMdiSubWindow* w : area->subWindowList())
             others += w != sub && w->isVisible() && !w->isMinimized();

@@ -27,6 +27,11 @@ public:
     void MDIMaximize();
     void MDIRestore();
     void ActivateFrame(int nCmdShow = -1) override;
+    // The size a child window that sets none of its own gets when first
+    // shown in an MDI client area of that size (three quarters of it).
+    static QSize DefaultShowSize(const QSize& client);
+    // Whether ActivateFrame has shown the window (and given it its size).
+    bool WasShown() const { return m_bShown; }
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
     // The menu and accelerators the MDI frame shows while this child is

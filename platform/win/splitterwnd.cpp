@@ -66,17 +66,21 @@ BOOL CSplitterWnd::CreateView(int row, int col, const CRuntimeClass* pViewClass,
     CView* view = AfxCreatePaneView(pViewClass, this, UINT(IdFromRowCol(row, col)), pContext);
     if (!view)
         return FALSE;
+    // The view's widget takes the place of the pane's placeholder (made
+    // inside the splitter, the splitter already holds it at its end).
     QSplitter* holder = RowSplitter(row);
     const int index = m_nCols == 1 ? row : col;
-    if (QWidget* old = holder->replaceWidget(index, view->GetWidget()))
-        old->deleteLater();
+    QWidget* placeholder = holder->widget(index);
+    holder->insertWidget(index, view->GetWidget());
+    delete placeholder;
     view->GetWidget()->show();
     m_panes[size_t(row * m_nCols + col)] = view->GetSafeHwnd();
     if (sizeInit.height() > 0)
         m_rowIdeal[size_t(row)] = sizeInit.height();
     if (sizeInit.width() > 0)
         m_colIdeal[size_t(col)] = sizeInit.width();
-    RecalcLayout();
+    // Still being made: the ideal sizes only (the rest is not known yet).
+    LayOut(false);
     return TRUE;
 }
 
@@ -158,19 +162,35 @@ void CSplitterWnd::SetColumnInfo(int col, int cxIdeal, int cxMin)
     m_colMin[size_t(col)] = std::max(cxMin, 0);
 }
 
-void CSplitterWnd::RecalcLayout()
+void CSplitterWnd::RecalcLayout() { LayOut(m_pRows && m_pRows->isVisible()); }
+
+void CSplitterWnd::LayOut(bool bFillLast)
 {
     if (!m_pRows)
         return;
-    QList<int> rows(m_rowIdeal.begin(), m_rowIdeal.end());
-    m_pRows->setSizes(rows);
+    // Every row but the last gets its ideal height; the last one the rest
+    // (once the splitter has a size of its own), and it is the one that
+    // grows and shrinks with the window.
+    const auto lay = [bFillLast](QSplitter* s, const std::vector<int>& ideal, int available) {
+        const int n = int(ideal.size());
+        QList<int> sizes(ideal.begin(), ideal.end());
+        if (bFillLast && available > 0) {
+            int used = 0;
+            for (int i = 0; i + 1 < n; ++i)
+                used += sizes[i];
+            sizes[n - 1] = std::max(available - used, 0);
+        }
+        for (int i = 0; i < n; ++i)
+            s->setStretchFactor(i, i + 1 == n ? 1 : 0);
+        s->setSizes(sizes);
+    };
+    const int handles = (m_nRows - 1) * m_pRows->handleWidth();
+    lay(m_pRows, m_rowIdeal, m_pRows->height() - handles);
     for (int r = 0; r < m_nRows; ++r)
         if (QWidget* w = m_pRows->widget(r))
             w->setMinimumHeight(m_rowMin[size_t(r)]);
-    if (m_nCols > 1) {
-        const QList<int> cols(m_colIdeal.begin(), m_colIdeal.end());
+    if (m_nCols > 1)
         for (int r = 0; r < m_nRows; ++r)
             if (QSplitter* s = RowSplitter(r))
-                s->setSizes(cols);
-    }
+                lay(s, m_colIdeal, s->width() - (m_nCols - 1) * s->handleWidth());
 }

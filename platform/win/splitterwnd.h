@@ -53,7 +53,9 @@ public:
     void SetRowInfo(int row, int cyIdeal, int cyMin);
     void GetColumnInfo(int col, int& cxCur, int& cxMin) const;
     void SetColumnInfo(int col, int cxIdeal, int cxMin);
-    // Applies the ideal sizes to the bars.
+    // Applies the ideal sizes to the bars: every row and column but the last
+    // gets its ideal size, the last the rest, and only the last one grows and
+    // shrinks with the window.
     virtual void RecalcLayout();
 
     QSplitter* GetRowSplitter() const { return m_pRows; }
@@ -63,6 +65,7 @@ protected:
 
 private:
     QSplitter* RowSplitter(int row) const;
+    void LayOut(bool bFillLast);
     int m_nRows = 0;
     int m_nCols = 0;
     QSplitter* m_pRows = nullptr;       // vertical: one entry per row

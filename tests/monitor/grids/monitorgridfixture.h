@@ -14,6 +14,7 @@
 #include "platform/win/menu.h"
 #include "platform/win/multidoctemplate.h"
 #include "platform/win/winapi.h"
+#include "platform/win/windowplacement.h"
 #include "platform/win/winapp.h"
 #include "tests/common/pumpuntil.h"
 #include "tests/monitor/monitorfixture.h"

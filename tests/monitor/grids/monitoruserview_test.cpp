@@ -152,6 +152,23 @@ TEST_F(UserView, InitialUpdateFillsOneRowPerTesterWithHeadersAndTitle)
     EXPECT_TRUE(PumpUntil([&] { return main->tileCountdowns == 1; }));
 }
 
+TEST_F(UserView, SavedPlacementKeepsItsTopAndAtMostTheHeightTheRowsNeed)
+{
+    AddFive();
+    host.placement = QRect(40, 30, 700, 600);
+    CTestUserView* view = Open("Compact");
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(host.unplaced.empty());
+    const QRect placed = view->GetParentFrame()->GetWidget()->geometry();
+    EXPECT_EQ(placed.topLeft(), QPoint(40, 30));
+    EXPECT_EQ(placed.width(), 700);
+    // Seven rows need far less than 600 pixels.
+    const int needed =
+        view->GetFullHeight() + 7 * CMonitorGridView::EdgeWidth() + CMonitorGridView::CaptionHeight();
+    EXPECT_LE(placed.height(), std::max(needed, 0) + CMonitorGridView::HScrollHeight());
+    EXPECT_LT(placed.height(), 600);
+}
+
 TEST_F(UserView, GroupKeyShowsOnlyThatGroupsTestersCompact)
 {
     AddFive();
@@ -285,6 +302,10 @@ TEST_F(UserView, RightClicksPostTheSortMenuOrTheTesterMenuToTheMainWindow)
     ASSERT_TRUE(PumpUntil([&] { return main->menus.size() == 2; }));
     PostedMenu& tester = main->menus[1];
     EXPECT_EQ(tester.menu->GetResourceId(), CMonitorUserView::IDR_TESTER_MENU);
+    CMenu* popup = tester.menu->GetSubMenu(0);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->GetMenuItemCount(), 7);
+    EXPECT_EQ(popup->GetMenuString(6, MF_BYPOSITION), "Filter Virtual Testers");
     EXPECT_EQ(view->GetSelectedRows(), std::vector<ROWCOL>({4}));
     EXPECT_FALSE(tester.menu->FindAction(CMonitorUserView::ID_FILTER_BY_VALUE)->isEnabled());
     // Running (state 5), none suspended: Resume off, Suspend and Debug on.
@@ -374,6 +395,49 @@ TEST_F(UserView, DebugWatchesTheSelectedTestersThatRunAScript)
     view->SendMessage(WM_COMMAND, CMonitorUserView::ID_DEBUG);
     EXPECT_EQ(app.GetWatchedTesters(), std::vector<quint32>({0, 3}));
     EXPECT_EQ(host.scriptWindows, 2);
+}
+
+TEST_F(UserView, DoubleClickOnARowNumberWatchesTheSelectedTestersStrictly)
+{
+    AddFive();
+    // 0x1001 has the no-script bit without being exactly 0x1000: Debug
+    // takes it, the double-click leaves it out.
+    SetStatus(testers[2], [](CMonitorUserStatusFields& f) { f.flags = 0x1001; });
+    CTestUserView* view = Open("Full");
+    ASSERT_NE(view, nullptr);
+    view->SelectRows(2, 4);
+    view->SendMessage(WM_COMMAND, CMonitorUserView::ID_DEBUG);
+    EXPECT_EQ(app.GetWatchedTesters(), std::vector<quint32>({0, 1, 2}));
+    host.scriptWindows = 0;
+    Click(view, 2, 0);
+    Click(view, 4, 0, Qt::LeftButton, Qt::ShiftModifier);
+    const QRect r = view->CellRect(4, 0); // Shift keeps the range 2..4
+    QWidget* viewport = view->GetTable()->viewport();
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::ShiftModifier,
+                       viewport->mapFrom(view->GetWidget(), QPoint(r.left() + 5, r.center().y())));
+    EXPECT_EQ(view->GetSelectedRows(), std::vector<ROWCOL>({2, 3, 4}));
+    EXPECT_EQ(app.GetWatchedTesters(), std::vector<quint32>({0, 1}));
+    EXPECT_EQ(host.scriptWindows, 2);
+}
+
+TEST_F(UserView, TerminationMessageOnlyForOneAbnormallyEndedTester)
+{
+    AddFive();
+    SetStatus(testers[1], [](CMonitorUserStatusFields& f) {
+        f.state = monitorstates::Exited;
+        f.flags = 0x5000;
+    });
+    CTestUserView* view = Open("Full");
+    ASSERT_NE(view, nullptr);
+    const UINT id = CMonitorUserView::ID_VIEW_TERMINATION_MESSAGE;
+    EXPECT_FALSE(IsEnabled(view, id));
+    view->SelectRows(3, 3);
+    EXPECT_TRUE(IsEnabled(view, id));
+    view->SelectRows(2, 2);
+    EXPECT_FALSE(IsEnabled(view, id));
+    view->ClearSelection();
+    view->SelectRows(2, 2);
+    EXPECT_FALSE(IsEnabled(view, id));
 }
 
 TEST_F(UserView, ZoomFitsTheFrameTwiceAtOneHundredAndMarksCustomised)

@@ -10,6 +10,7 @@
 #include "platform/win/winapp.h"
 #include "tests/common/pumpuntil.h"
 
+#include <QDataStream>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -236,6 +237,27 @@ TEST_F(GridFixture, ZoomScalesWidthsRowsAndFonts)
     EXPECT_TRUE(view->GetTable()->isColumnHidden(3));
 }
 
+TEST_F(GridFixture, HeaderRowOfTwoLinesGrowsAndKeepsClicksOnItsCells)
+{
+    const int h = view->GetRowHeight(1);
+    view->SetReadOnly(FALSE);
+    view->SetValueRowCol(1, 3, "Abnormal\nTermination");
+    view->SetRowHeight(1, 2 * h);
+    EXPECT_EQ(view->GetHeaderHeight(), 3 * h);
+    EXPECT_EQ(view->GetHeaderWidget()->height(), 3 * h);
+    EXPECT_EQ(view->CellRect(1, 3).height(), 2 * h);
+    EXPECT_EQ(view->CalcSumOfRowHeights(0, 11), 3 * h + 10 * view->GetRowHeight(2));
+    // Data rows keep their height; zoom scales the header row too.
+    EXPECT_EQ(view->GetRowHeight(2), h);
+    view->SetZoom(200);
+    EXPECT_EQ(view->GetRowHeight(1), 4 * h);
+    view->SetZoom(100);
+    Click(1, 3);
+    EXPECT_EQ(log.calls.back(), "click 1,3");
+    Click(2, 3, Qt::RightButton);
+    EXPECT_EQ(log.calls.back(), "right 2,3");
+}
+
 TEST_F(GridFixture, DraggingABorderResizesOnlyColumnsTheViewAllows)
 {
     QWidget* header = view->GetHeaderWidget();
@@ -268,4 +290,35 @@ TEST_F(GridFixture, TopRowScrollsAndBottomRowCountsWhatFits)
     EXPECT_EQ(view->CalcBottomRow(0), 100);
 }
 
+} // namespace
+
+namespace {
+TEST(GridParam, WritesAndReadsItselfAndRefusesOtherBytes)
+{
+    auto param = CGXGridParam::CreateFromLayout(1171);
+    ASSERT_NE(param, nullptr);
+    EXPECT_EQ(param->m_nHeaderRows, 2);
+    EXPECT_TRUE(param->m_bReadOnly);
+    param->m_headerInterior = QColor(1, 2, 3);
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        param->Write(out);
+    }
+    CGXGridParam copy;
+    QDataStream in(bytes);
+    ASSERT_TRUE(copy.Read(in));
+    EXPECT_EQ(copy.m_headerInterior, QColor(1, 2, 3));
+    EXPECT_EQ(copy.m_nHeaderRows, 2);
+    EXPECT_EQ(copy.m_layoutName, "1171");
+
+    QByteArray junk("not parameters");
+    QDataStream bad(junk);
+    CGXGridParam untouched;
+    untouched.m_nHeaderRows = 3;
+    EXPECT_FALSE(untouched.Read(bad));
+    EXPECT_EQ(untouched.m_nHeaderRows, 3);
+    // A missing layout gives no parameters.
+    EXPECT_EQ(CGXGridParam::CreateFromLayout(999999), nullptr);
+}
 } // namespace

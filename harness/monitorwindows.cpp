@@ -1,0 +1,155 @@
+#include "harness/monitorwindows.h"
+
+#include "app/doctemplates.h"
+#include "app/mainframe.h"
+#include "app/zandorapp.h"
+#include "launch/runfeed/runfeed.h"
+#include "monitor/monitorchildframe.h"
+#include "monitor/monitordoc.h"
+#include "monitor/monitorgroupview.h"
+#include "monitor/monitoruserframe.h"
+#include "monitor/monitoruserview.h"
+#include "monitor/monitorwindowhost.h"
+#include "platform/win/multidoctemplate.h"
+#include "platform/win/winapi.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QThread>
+
+#include <chrono>
+#include <future>
+#include <memory>
+
+namespace {
+
+constexpr unsigned kDefaultViewMask = CMonitorState::ViewTestersFull | CMonitorState::ViewSuiteGroups;
+
+CDocTemplate* CreateTestersTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_USERS, RUNTIME_CLASS(CMonitorUserDoc),
+                                 RUNTIME_CLASS(CMonitorUserFrame), RUNTIME_CLASS(CMonitorUserView));
+}
+
+CDocTemplate* CreateGroupsTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_GROUPS, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorGroupView));
+}
+
+CMainFrame* Frame()
+{
+    CZandorApp* app = AfxGetZandorApp();
+    return app ? app->GetMainFrame() : nullptr;
+}
+
+// The views' way to the main frame and the application.
+class CHarnessMonitorHost : public CMonitorWindowHost
+{
+public:
+    std::optional<QRect> LoadMonitorWindowPlacement(const QString& viewKey) override
+    {
+        CMainFrame* frame = Frame();
+        if (!frame)
+            return std::nullopt;
+        const std::unique_ptr<WINDOWPLACEMENT> placement = frame->LoadMonitorWindowPlacement(viewKey);
+        if (!placement)
+            return std::nullopt;
+        return placement->NormalRect();
+    }
+    void AddUnplacedMonitorWindow(CWnd* pFrame) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->AddUnplacedMonitorWindow(pFrame);
+    }
+    bool IsComputerView() override
+    {
+        CMainFrame* frame = Frame();
+        return frame && frame->IsComputerView();
+    }
+    BOOL OpenUserWindow(const QString& viewKey, BOOL bActivate) override
+    {
+        CZandorApp* app = AfxGetZandorApp();
+        return app ? app->OpenUserWindow(viewKey, bActivate) : FALSE;
+    }
+    BOOL OpenScriptWindow() override
+    {
+        CZandorApp* app = AfxGetZandorApp();
+        return app ? app->OpenScriptWindow() : FALSE;
+    }
+};
+
+CHarnessMonitorHost& Host()
+{
+    static CHarnessMonitorHost host;
+    return host;
+}
+
+// Lives on the user-interface thread for the rest of the process: what a
+// run's hooks queue runs there, and finds no frame once the frame is gone.
+QObject* Receiver()
+{
+    static QObject* receiver = new QObject;
+    return receiver;
+}
+
+void OnRunPublished()
+{
+    CZandorApp* app = AfxGetZandorApp();
+    CMainFrame* frame = Frame();
+    if (!app || !frame)
+        return;
+    // A run whose windows are still open from before: they go first.
+    app->CloseMonitorWindows(0);
+    app->SetMonitorViewMask(RunViewMask(*app));
+    frame->SetMonitoring(TRUE);
+    ::PostMessage(frame->GetSafeHwnd(), WM_USER + 20, 0, 0);
+}
+
+void OnRunEnded()
+{
+    CZandorApp* app = AfxGetZandorApp();
+    CMainFrame* frame = Frame();
+    if (!app || !frame)
+        return;
+    // The windows stay with the run's last state.
+    app->m_monitorUpdate.Pause();
+    app->m_resourceUpdate.Pause();
+    ::PostMessage(frame->GetSafeHwnd(), CMainFrame::MonitorRefreshMessage(), 0, 0);
+    frame->SetMonitoring(FALSE);
+}
+
+void Queue(void (*what)()) { QMetaObject::invokeMethod(Receiver(), what, Qt::QueuedConnection); }
+
+} // namespace
+
+void RegisterMonitorWindows()
+{
+    // The testers window ("Virtual Testers") and the groups window
+    // ("Groups"); the other kinds' views are still to come, and their
+    // openers open nothing.
+    AfxRegisterHarnessTemplate(CreateTestersTemplate);
+    AfxRegisterHarnessTemplate(CreateGroupsTemplate);
+}
+
+unsigned RunViewMask(CZandorApp& app)
+{
+    if (const quint32 mask = app.GetMonitorViewMask())
+        return mask;
+    return unsigned(app.GetProfileInt(QStringLiteral("View"), QStringLiteral("default"), int(kDefaultViewMask)));
+}
+
+void InstallMonitoring(CZandorApp& app)
+{
+    CMonitorWindowHost::Install(&Host());
+    // Made here, on the user-interface thread, before any run can queue.
+    Receiver();
+    (void)app;
+    runfeed::SetMonitorRunHooks({[] { Queue(&OnRunPublished); }, [] { Queue(&OnRunEnded); }});
+}
+
+void UninstallMonitoring()
+{
+    runfeed::SetMonitorRunHooks({});
+    CMonitorWindowHost::Install(nullptr);
+}

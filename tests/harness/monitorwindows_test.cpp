@@ -1,0 +1,224 @@
+// The run monitor in the full client: the Monitor menu driven through the
+// menu bar, and a run of the demo load test, during which the testers and
+// groups windows open, tile, show every tester's state and the groups,
+// and follow the run within two refresh intervals.
+#include "harnessfixture.h"
+
+#include "harness/launchwindowlauncher.h"
+#include "launch/launchlibrary.h"
+#include "launch/launchstate.h"
+#include "launch/launchviewthread.h"
+#include "launch/suitefilecheck.h"
+#include "monitor/monitorgroupview.h"
+#include "monitor/monitoruserframe.h"
+#include "monitor/monitoruserstatus.h"
+#include "monitor/monitoruserview.h"
+#include "platform/vxengine/executionengine.h"
+#include "platform/win/doctemplate.h"
+#include "platform/win/document.h"
+#include "platform/win/mdichildwnd.h"
+#include "suiteedit/scheddoc.h"
+#include "tests/common/screenshot.h"
+
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+// Every host answers with a private address; no look-up leaves the machine.
+class LocalResolver : public IHostResolver
+{
+public:
+    std::optional<QString> AddressOfHost(const QString&) override { return QStringLiteral("10.0.0.7"); }
+    std::optional<QString> ReverseLookup(const QString& address) override { return address; }
+    QString LocalHostName() override { return QStringLiteral("testhost"); }
+};
+
+class MonitorWindowsTest : public HarnessTest
+{
+protected:
+    void SetUp() override
+    {
+        TheLaunchInfoBlock().Reset();
+        SetLaunchHostResolver(&m_resolver);
+        HarnessTest::SetUp();
+        if (!m_app)
+            return;
+        Main()->resize(1200, 800);
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (m_app) {
+            if (const auto run = vxengine::CurrentRun())
+                run->Wait(60000);
+            m_app->CloseMonitorWindows(0);
+            TheLaunchInfoBlock().SetLaunchState(LaunchIdle);
+        }
+        HarnessTest::TearDown();
+        qunsetenv("VELT_VXHOME");
+        EXPECT_TRUE(PumpUntil([] { return CLaunchViewThread::LiveThreads() == 0; }, 30000));
+        SetLaunchHostResolver(nullptr);
+        TheLaunchInfoBlock().Reset();
+    }
+
+    std::vector<CDocument*> Documents(CDocTemplate* t) const
+    {
+        return t ? t->GetDocuments() : std::vector<CDocument*>();
+    }
+    template <class View> View* FirstView(CDocTemplate* t) const
+    {
+        const auto docs = Documents(t);
+        return docs.empty() ? nullptr : dynamic_cast<View*>(docs.front()->GetFirstView());
+    }
+    CWnd* ActiveChild() const { return m_frame->MDIGetActive(); }
+
+    LocalResolver m_resolver;
+};
+
+// Groups > Suite twice: the second time the suite groups window comes to
+// the top; User > Full twice: two testers windows.
+TEST_F(MonitorWindowsTest, MonitorMenuCommandsOpenOrActivateTheirWindows)
+{
+    CDocTemplate* testers = m_app->m_pMonitorUserTemplate;
+    CDocTemplate* groups = m_app->m_pMonitorGroupTemplate;
+    ASSERT_NE(testers, nullptr);
+    ASSERT_NE(groups, nullptr);
+    // The kinds whose views are still to come have no template.
+    EXPECT_EQ(m_app->m_pMonitorHistogramTemplate, nullptr);
+    EXPECT_EQ(m_app->m_pMonitorScriptTemplate, nullptr);
+    // As a run's records make it.
+    m_frame->SetMonitoring(TRUE);
+
+    ChooseFromMenu({QStringLiteral("&Monitor"), QStringLiteral("&Groups"), QStringLiteral("&Suite")});
+    ASSERT_TRUE(PumpUntil([&] { return Documents(groups).size() == 1; }));
+    CWnd* suiteWindow = Documents(groups).front()->GetFirstView()->GetParentFrame();
+    EXPECT_EQ(Documents(groups).front()->GetTitle(), QStringLiteral("Group View - Suite"));
+
+    ChooseFromMenu({QStringLiteral("&Monitor"), QStringLiteral("&User"), QStringLiteral("&Full")});
+    ASSERT_TRUE(PumpUntil([&] { return Documents(testers).size() == 1; }));
+    EXPECT_EQ(Documents(testers).front()->GetTitle(), QStringLiteral("User View - Full"));
+    EXPECT_TRUE(PumpUntil([&] { return ActiveChild() != suiteWindow; }));
+
+    ChooseFromMenu({QStringLiteral("&Monitor"), QStringLiteral("&Groups"), QStringLiteral("&Suite")});
+    EXPECT_TRUE(PumpUntil([&] { return ActiveChild() == suiteWindow; })) << "the suite groups window comes to the top";
+    EXPECT_EQ(Documents(groups).size(), 1u);
+
+    ChooseFromMenu({QStringLiteral("&Monitor"), QStringLiteral("&User"), QStringLiteral("&Full")});
+    EXPECT_TRUE(PumpUntil([&] { return Documents(testers).size() == 2; }));
+
+    // Monitoring over: the menu goes, the windows stay.
+    m_frame->SetMonitoring(FALSE);
+    EXPECT_EQ(ActionNamed(Main()->menuBar()->actions(), QStringLiteral("&Monitor")), nullptr);
+    EXPECT_EQ(Documents(testers).size(), 2u);
+}
+
+// The demo's load test, started as the run dialogs start it: the testers
+// and groups windows open and tile, show every tester and group in the
+// Full layout, follow the run within two refresh intervals, and keep the
+// run's last state once it is over.
+TEST_F(MonitorWindowsTest, ADemoLoadTestRunShowsItsTestersAndGroupsLive)
+{
+    qputenv("VELT_VXHOME", QByteArray(CW_BINARY_DIR "/app"));
+    m_app->SetMonitorUpdateRate(2);
+    const int intervalMs = int(m_app->GetMonitorUpdateRate()) * 1000;
+    CDocTemplate* testersTemplate = m_app->m_pMonitorUserTemplate;
+    CDocTemplate* groupsTemplate = m_app->m_pMonitorGroupTemplate;
+
+    SuiteLaunch launch;
+    launch.suite = SuiteAssetNamed(m_app->m_spServer, QStringLiteral("Load - shop demo"));
+    ASSERT_NE(launch.suite, nullptr);
+    launch.build = m_app->m_spServer->CreateAsset(QStringLiteral("Build"), QStringLiteral("Monitor build"));
+    launch.logFolder = launch.build->CreateChild(QStringLiteral("LogFolder"), QStringLiteral("Runs"));
+    launch.log = launch.logFolder->CreateChild(QStringLiteral("Log"), QStringLiteral("Monitored run"));
+    LaunchWindowLauncher().Launch(launch);
+
+    // The windows of the default mask: the Full testers and the suite groups.
+    ASSERT_TRUE(PumpUntil([&] { return !Documents(testersTemplate).empty() && !Documents(groupsTemplate).empty(); },
+                          90000));
+    EXPECT_TRUE(m_frame->IsMonitoring());
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->GetWindowsToTile() == 0 && m_app->m_monitorUpdate.IsRunning(); }, 30000));
+    auto* testers = FirstView<CMonitorUserView>(testersTemplate);
+    auto* groups = FirstView<CMonitorGroupView>(groupsTemplate);
+    ASSERT_NE(testers, nullptr);
+    ASSERT_NE(groups, nullptr);
+    const std::shared_ptr<vxengine::ExecutionEngine> run = vxengine::CurrentRun();
+    ASSERT_NE(run, nullptr);
+
+    // Titles, tabs and the Full layout.
+    EXPECT_EQ(testers->GetDocument()->GetTitle(), QStringLiteral("User View - Full"));
+    EXPECT_EQ(groups->GetDocument()->GetTitle(), QStringLiteral("Group View - Suite"));
+    std::vector<CMonitorUserData*> records = CMonitorState::Snapshot(m_app->m_allTesters);
+    ASSERT_EQ(records.size(), 5u);
+    auto* testersFrame = dynamic_cast<CMonitorUserFrame*>(testers->GetParentFrame());
+    ASSERT_NE(testersFrame, nullptr);
+    EXPECT_EQ(testersFrame->GetTabCount(), CMonitorUserFrame::LayoutTabs(5).nTabs);
+    EXPECT_EQ(int(testers->GetRowCount()), int(CMonitorUserView::kFirstDataRow) - 1 + 5);
+    for (int col = CMonitorUserView::ColSuite; col <= CMonitorUserView::ColMessage; ++col)
+        EXPECT_EQ(!testers->IsColHidden(ROWCOL(col)), CMonitorUserView::IsColumnVisibleInLayout(QStringLiteral("Full"), col))
+            << col;
+
+    // Each tester's row: its id and, within two refreshes, its state and
+    // command count as the record has them (or later ones).
+    auto rowOf = [&](CMonitorUserData* tester) -> ROWCOL {
+        for (ROWCOL r = CMonitorUserView::kFirstDataRow; r <= testers->GetRowCount(); ++r)
+            if (testers->GetValueRowCol(r, CMonitorUserView::ColId).toInt() == tester->GetId())
+                return r;
+        return 0;
+    };
+    for (CMonitorUserData* tester : records)
+        EXPECT_NE(rowOf(tester), 0u) << tester->GetId();
+    QElapsedTimer shown;
+    CMonitorUserData* watched = records.front();
+    const ROWCOL watchedRow = rowOf(watched);
+    ASSERT_NE(watchedRow, 0u);
+    const int countBefore = watched->GetCommandCount();
+    ASSERT_TRUE(PumpUntil([&] { return watched->GetCommandCount() > countBefore || !run->Running(); }, 30000));
+    const int countNow = watched->GetCommandCount();
+    shown.start();
+    const bool followed = PumpUntil(
+        [&] { return testers->GetValueRowCol(watchedRow, CMonitorUserView::ColCmdCount).toInt() >= countNow; },
+        2 * intervalMs + 2000);
+    EXPECT_TRUE(followed) << "the command count " << countNow << " did not show within two refreshes";
+    EXPECT_LE(shown.elapsed(), 2 * intervalMs + 2000);
+
+    // The groups grid: the suite's two groups with their testers.
+    QStringList groupNames;
+    for (ROWCOL r = 1; r <= groups->GetRowCount(); ++r)
+        groupNames << groups->GetValueRowCol(r, CMonitorGroupView::ColName);
+    EXPECT_TRUE(groupNames.contains(QStringLiteral("Browsers"))) << groupNames.join(',').toStdString();
+    EXPECT_TRUE(groupNames.contains(QStringLiteral("Buyers"))) << groupNames.join(',').toStdString();
+
+    // Both windows tiled in the main frame.
+    auto* testersSub = static_cast<CMDIChildWnd*>(testers->GetParentFrame())->GetSubWindow();
+    auto* groupsSub = static_cast<CMDIChildWnd*>(groups->GetParentFrame())->GetSubWindow();
+    EXPECT_FALSE(testersSub->geometry().intersects(groupsSub->geometry()));
+    const QImage shot = Main()->grab().toImage();
+    EXPECT_TRUE(ShotShowsChild(shot, Main(), testers->GetWidget()));
+    EXPECT_TRUE(ShotShowsChild(shot, Main(), groups->GetWidget()));
+    shot.save(m_dir.filePath(QStringLiteral("monitor-windows.png")));
+
+    // The run's end: every tester shows "Exited" within two refreshes, the
+    // windows stay, the schedulers pause and the Monitor menu goes.
+    ASSERT_TRUE(run->Wait(120000));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            for (CMonitorUserData* tester : records) {
+                const ROWCOL r = rowOf(tester);
+                if (!r || testers->GetValueRowCol(r, CMonitorUserView::ColState) != tester->GetStateText())
+                    return false;
+            }
+            return true;
+        },
+        2 * intervalMs + 5000));
+    for (CMonitorUserData* tester : records)
+        EXPECT_EQ(tester->GetStateCode(), 16) << tester->GetId();
+    EXPECT_TRUE(PumpUntil([&] { return !m_frame->IsMonitoring(); }, 30000));
+    EXPECT_FALSE(m_app->m_monitorUpdate.IsRunning());
+    EXPECT_EQ(Documents(testersTemplate).size(), 1u);
+    EXPECT_EQ(ActionNamed(Main()->menuBar()->actions(), QStringLiteral("&Monitor")), nullptr);
+    EXPECT_TRUE(PumpUntil([] { return GetLaunchState() == LaunchIdle; }, 30000));
+}
+
+} // namespace
