@@ -429,7 +429,8 @@ void CMainFrame::FinishMonitorCountdown()
         m_monitorWindows.clear();
     }
     ArrangeMonitorIcons();
-    if (CZandorApp* app = AfxGetZandorApp()) {
+    // A run that ended while its windows opened keeps its schedulers paused.
+    if (CZandorApp* app = AfxGetZandorApp(); app && IsMonitoring()) {
         app->m_monitorUpdate.Start();
         app->m_resourceUpdate.Start();
     }
@@ -523,9 +524,9 @@ void CMainFrame::ToggleProgressBar()
     if (!bar)
         return;
     CMenu* menu = m_pMenuShown ? m_pMenuShown : &m_menuDefault;
-    QAction* item = menu->FindAction(35444);
-    const bool checked = item ? item->isChecked() : IsBarVisible(&m_wndMonitorBar);
-    if (checked) {
+    // The item's check follows the bar (its update rule); a checkable item
+    // has already flipped its own check by the time the command comes.
+    if (IsBarVisible(&m_wndMonitorBar)) {
         ShowControlBar(&m_wndMonitorBar, FALSE, FALSE);
         menu->CheckMenuItem(35444, MF_UNCHECKED);
     } else {

@@ -3,3 +3,10 @@
 cw_bench(bench_monitor_core
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/monitor/monitorcore_bench.cpp
   LIBS cw_monitor)
+# The testers grid (Full) and the suite groups grid open in the full client
+# while a feed thread updates 10,000 testers ten times a second: refresh
+# times, the feed's longest call and memory over the run, beside an empty
+# testers window and the cell texts formatted without a grid.
+cw_bench(bench_monitor_windows
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/monitor/monitorwindows_bench.cpp
+  LIBS cw_harness cw_runfeed Qt6::Widgets)

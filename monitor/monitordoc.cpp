@@ -23,8 +23,6 @@ void SetMonitorTitle(CDocument& doc)
         state->SetPendingViewKey(key);
 }
 
-constexpr quint32 kGridParamTag = 0x47505231; // "GPR1"
-
 } // namespace
 
 QString MonitorTitleBase(const QString& templateTitle)
@@ -54,28 +52,6 @@ QString DescribeMonitorViewKey(const QString& viewKey)
     return viewKey;
 }
 
-void WriteMonitorGridParam(QDataStream& ar, const CGXGridParam& param)
-{
-    ar << kGridParamTag << param.m_standardFont << param.m_headerInterior << param.m_headerText << param.m_gridLines
-       << qint32(param.m_nHeaderRows) << param.m_bReadOnly << param.m_layoutName;
-}
-
-std::unique_ptr<CGXGridParam> ReadMonitorGridParam(QDataStream& ar)
-{
-    quint32 tag = 0;
-    ar >> tag;
-    if (ar.status() != QDataStream::Ok || tag != kGridParamTag)
-        return nullptr;
-    auto param = std::make_unique<CGXGridParam>();
-    qint32 headerRows = 0;
-    ar >> param->m_standardFont >> param->m_headerInterior >> param->m_headerText >> param->m_gridLines >>
-        headerRows >> param->m_bReadOnly >> param->m_layoutName;
-    if (ar.status() != QDataStream::Ok || headerRows < 0)
-        return nullptr;
-    param->m_nHeaderRows = headerRows;
-    return param;
-}
-
 CMonitorDoc::CMonitorDoc() = default;
 CMonitorDoc::~CMonitorDoc() = default;
 
@@ -93,12 +69,17 @@ void CMonitorDoc::Serialize(QDataStream& ar, BOOL bStoring)
     if (bStoring) {
         ar << qint8(m_pParam ? 1 : 0);
         if (m_pParam)
-            WriteMonitorGridParam(ar, *m_pParam);
+            m_pParam->Write(ar);
         return;
     }
     qint8 present = 0;
     ar >> present;
-    m_pParam = ar.status() == QDataStream::Ok && present ? ReadMonitorGridParam(ar) : nullptr;
+    m_pParam.reset();
+    if (ar.status() != QDataStream::Ok || !present)
+        return;
+    auto param = std::make_unique<CGXGridParam>();
+    if (param->Read(ar) && ar.status() == QDataStream::Ok)
+        m_pParam = std::move(param);
 }
 
 CGXGridParam* CMonitorDoc::KeepGridParam(std::unique_ptr<CGXGridParam> pParam)

@@ -31,11 +31,6 @@ bool MonitorTitleTakesKey(const QString& base);
 // "X*syc" -> "Sync Point: X", "X*anything" -> "X", else the key itself.
 QString DescribeMonitorViewKey(const QString& viewKey);
 
-// One grid view's parameters: what a monitor document that holds one grid
-// writes out and reads back.
-void WriteMonitorGridParam(QDataStream& ar, const CGXGridParam& param);
-std::unique_ptr<CGXGridParam> ReadMonitorGridParam(QDataStream& ar);
-
 class CMonitorDoc : public CDocument, public CMonitorGridParamHolder {
 public:
     CMonitorDoc();

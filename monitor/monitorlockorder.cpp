@@ -18,6 +18,7 @@ std::atomic<ViolationHandler> g_handler = &WarnViolation;
 
 // The ranked locks this thread holds, in the order taken.
 thread_local std::vector<std::pair<const void*, int>> t_held;
+thread_local quint64 t_taken = 0;
 
 } // namespace
 
@@ -26,10 +27,16 @@ ViolationHandler SetViolationHandler(ViolationHandler handler)
     return g_handler.exchange(handler ? handler : &WarnViolation);
 }
 
+quint64 TakenOnThisThread()
+{
+    return t_taken;
+}
+
 void Acquired(const void* mutex, int rank)
 {
     if (rank == Unranked)
         return;
+    ++t_taken;
     bool reentered = false;
     int highest = Unranked;
     for (const auto& [held, heldRank] : t_held) {

@@ -28,6 +28,10 @@ using ViolationHandler = void (*)(int heldRank, int takenRank);
 // Installs a handler (null: the default) and gives back the one before.
 ViolationHandler SetViolationHandler(ViolationHandler handler);
 
+// How many ranked locks the calling thread has taken so far (a check that a
+// thread, e.g. a run's feed, takes none while it works).
+quint64 TakenOnThisThread();
+
 // Called by the containers' locks.
 void Acquired(const void* mutex, int rank);
 void Released(const void* mutex);

@@ -256,6 +256,12 @@ std::vector<CMonitorUserData*> CMonitorState::Snapshot(Testers& testers)
     return out;
 }
 
+size_t CMonitorState::GetLookupCopyCount() const
+{
+    auto lock = m_lookupResult.Lock();
+    return m_lookupCopies.size();
+}
+
 CMonitorState::Testers* CMonitorState::FillLookupResult(std::vector<CMonitorUserData*> originals,
                                                         CMonitorStateGroupData::TesterCopies copies)
 {
@@ -884,12 +890,106 @@ CMonitorUserData* CMonitorState::AttachScriptWindow(HWND window)
     return nullptr;
 }
 
+namespace {
+
+// Moves a list's records into the retired store and empties the list, under
+// the list's lock.
+template <class List, class Record> void RetireList(List& list, std::vector<std::unique_ptr<Record>>& retired)
+{
+    auto lock = list.Lock();
+    for (Record* record : list.Items())
+        retired.emplace_back(record);
+    list.RemoveAll();
+}
+
+} // namespace
+
+void CMonitorState::RetireMonitorRecords()
+{
+    // The lock order: all testers first, held throughout.
+    auto allLock = m_allTesters.Lock();
+    // The groupings stay (their definitions are the user's), without the
+    // old testers and their counts. One list at a time: they share a rank.
+    for (auto& list : m_stateGroupLists) {
+        auto listLock = list.Lock();
+        for (CMonitorStateGroupData* grouping : list.Items()) {
+            grouping->SetTestersFromList({});
+            for (CMonitorStateMember* member : grouping->GetMemberStates())
+                member->SetCount(0);
+        }
+    }
+    {
+        auto scratchLock = m_groupsOfType.Lock();
+        auto groupsLock = m_groupRecords.Lock();
+        m_groupsOfType.RemoveAll();
+        RetireList(m_groupRecords, m_retiredGroups);
+    }
+    RetireList(m_sharedVariables, m_retiredSharedVariables);
+    RetireList(m_syncPoints, m_retiredSyncPoints);
+    RetireList(m_transactors, m_retiredTransactors);
+    {
+        auto lookupLock = m_lookupResult.Lock();
+        m_lookupResult.RemoveAll();
+        for (auto& copy : m_lookupCopies)
+            m_retiredLookupCopies.push_back(std::move(copy));
+        m_lookupCopies.clear();
+    }
+    for (int i = 0; i < m_allTesters.GetSize(); ++i)
+        if (CMonitorUserData* tester = m_allTesters.GetAt(i))
+            m_retiredTesters.emplace_back(tester);
+    m_allTesters.RemoveAll();
+    if (m_testerIndex)
+        for (int i = 0; i < kTesterIds; ++i)
+            m_testerIndex[size_t(i)].store(nullptr, std::memory_order_release);
+}
+
+void CMonitorState::BeginMonitorRun()
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(m_hookLock);
+        hook = m_newRunHook;
+    }
+    if (hook)
+        hook();
+    RetireMonitorRecords();
+}
+
+void CMonitorState::SetNewRunHook(std::function<void()> hook)
+{
+    std::lock_guard lock(m_hookLock);
+    m_newRunHook = std::move(hook);
+}
+
+void CMonitorState::MonitorRunPublished()
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(m_hookLock);
+        hook = m_runPublishedHook;
+    }
+    if (hook)
+        hook();
+}
+
+void CMonitorState::SetRunPublishedHook(std::function<void()> hook)
+{
+    std::lock_guard lock(m_hookLock);
+    m_runPublishedHook = std::move(hook);
+}
+
 void CMonitorState::FreeMonitorRecords()
 {
     for (auto& list : m_stateGroupLists)
         list.DeleteAll();
     m_lookupCopies.clear();
+    m_retiredLookupCopies.clear();
     m_retiredGroupings.clear();
+    m_retiredTesters.clear();
+    m_retiredGroups.clear();
+    m_retiredSharedVariables.clear();
+    m_retiredSyncPoints.clear();
+    m_retiredTransactors.clear();
     // The scratch containers point into the records below.
     m_groupsOfType.RemoveAll();
     m_lookupResult.RemoveAll();

@@ -32,7 +32,9 @@
 // Look-ups hold their locks only while they copy or count; the arrays they
 // return are unlocked, and the caller locks the returned array's own mutex
 // while it walks it. Records live until FreeMonitorRecords: the run adds
-// testers and groups but deletes none while the monitor can see them.
+// testers and groups but deletes none while the monitor can see them; a new
+// run retires the previous run's records (RetireMonitorRecords), which are
+// kept alive out of every container until then.
 //
 // It is also the host of both schedulers' items (attached at construction).
 // The two resource-tick operations of CMonitorHost do nothing here; the
@@ -56,6 +58,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -206,6 +209,9 @@ public:
     Groups* GetMonitorGroupsById(UINT stringId);
     CMonitorGroupData* FindMonitorGroup(const QString& name);
     CMonitorStateGroupData* FindStateGrouping(const QString& name, int histogramClass);
+    // How many tester copies the state owns for the last look-up (the ones
+    // before it were freed when it was made).
+    size_t GetLookupCopyCount() const;
     // Copies every tester (non-null slots) under the array's own lock: what
     // a refresh shows, taken without holding the lock while it is drawn.
     static std::vector<CMonitorUserData*> Snapshot(Testers& testers);
@@ -265,6 +271,28 @@ public:
     // kept alive here until FreeMonitorRecords has deleted the records.
     void KeepUntilRecordsFreed(std::shared_ptr<void> owner);
 
+    // --- A new run in the same session ---
+    // Takes every record of the previous run out of every container and the
+    // tester index, under the locks in their order: testers, groups and
+    // computers, shared variables, sync points, transactors and look-up
+    // copies. The state groupings stay, emptied of the old testers and
+    // counts. The records are kept alive (not deleted) until
+    // FreeMonitorRecords, so that a pointer a window copied stays valid.
+    void RetireMonitorRecords();
+    // What the run does before it publishes its records: the new-run hook
+    // (it closes the previous run's monitor windows), then
+    // RetireMonitorRecords. Called on the thread that starts the run, with
+    // no monitor lock held.
+    void BeginMonitorRun();
+    // The hook BeginMonitorRun calls first (empty: none). It must return
+    // once the windows are closed, and never wait without limit.
+    void SetNewRunHook(std::function<void()> hook);
+    // What the run does once its records are published: the run-published
+    // hook, on the thread that starts the run, with no monitor lock held. The
+    // hook must not wait for the interface thread (post, never send).
+    void MonitorRunPublished();
+    void SetRunPublishedHook(std::function<void()> hook);
+
     CMonitorUpdate m_monitorUpdate;
     CResourceUpdate m_resourceUpdate;
     std::array<Groupings, StateGroupClassCount> m_stateGroupLists;
@@ -307,6 +335,17 @@ private:
     std::atomic<const std::atomic<CMonitorUserData*>*> m_publishedIndex = nullptr;
     // Custom groupings replaced while the run goes on (see ReplaceStateGroupings).
     std::vector<std::unique_ptr<CMonitorStateGroupData>> m_retiredGroupings;
+    // Records of earlier runs (RetireMonitorRecords), under m_allTesters'
+    // lock; deleted by FreeMonitorRecords.
+    std::vector<std::unique_ptr<CMonitorUserData>> m_retiredTesters;
+    std::vector<std::unique_ptr<CMonitorGroupData>> m_retiredGroups;
+    std::vector<std::unique_ptr<CMonitorShVarData>> m_retiredSharedVariables;
+    std::vector<std::unique_ptr<CMonitorSyncPtData>> m_retiredSyncPoints;
+    std::vector<std::unique_ptr<CMonitorTransactorData>> m_retiredTransactors;
+    std::vector<std::unique_ptr<CMonitorUserData>> m_retiredLookupCopies;
+    std::mutex m_hookLock;
+    std::function<void()> m_newRunHook;       // under m_hookLock
+    std::function<void()> m_runPublishedHook; // under m_hookLock
     std::mutex m_keptLock;
     std::vector<std::shared_ptr<void>> m_kept; // under m_keptLock
     CProfile* m_pMonitorProfile = nullptr;

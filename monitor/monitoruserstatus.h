@@ -8,6 +8,8 @@
 #include <QtGlobal>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -79,14 +81,33 @@ public:
         std::lock_guard lock(m_lock);
         return read(static_cast<const CMonitorUserStatusFields&>(m_fields));
     }
-    // The run changes the fields.
+    // The run changes the fields. A write that finds the block locked (a
+    // reader copying it) times its wait: LongestWriteWaitNs.
     template <class F> void Write(F&& change)
     {
-        std::lock_guard lock(m_lock);
+        std::unique_lock lock(m_lock, std::try_to_lock);
+        if (!lock.owns_lock())
+            LockAndTimeWait(lock);
         change(m_fields);
     }
 
+    // The longest time any write waited for a status block's lock since the
+    // last reset, in nanoseconds, process-wide; and the reset.
+    static qint64 LongestWriteWaitNs() { return s_longestWriteWaitNs.load(std::memory_order_relaxed); }
+    static void ResetLongestWriteWait() { s_longestWriteWaitNs.store(0, std::memory_order_relaxed); }
+
 private:
+    static void LockAndTimeWait(std::unique_lock<std::mutex>& lock)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        lock.lock();
+        const qint64 ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count();
+        qint64 seen = s_longestWriteWaitNs.load(std::memory_order_relaxed);
+        while (ns > seen && !s_longestWriteWaitNs.compare_exchange_weak(seen, ns, std::memory_order_relaxed)) {
+        }
+    }
+
+    static inline std::atomic<qint64> s_longestWriteWaitNs = 0;
     mutable std::mutex m_lock;
     CMonitorUserStatusFields m_fields;
 };

@@ -42,6 +42,12 @@ if [ "${CASEWRIGHT_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake --build build-tsan -j "$JOBS" --target runfeed_tests analyzer_tests
   TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/launch/runfeed/runfeed_tests
   TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/platform/analyzer/analyzer_tests --gtest_filter='ResourceSampler*'
+  # The run feed writing while the interface opens, refreshes, sorts,
+  # filters and closes the testers and groups grids (Qt's own frames are
+  # suppressed only: tests/monitor/feedui/tsan.supp says why).
+  cmake --build build-tsan -j "$JOBS" --target monitorfeedui_tests
+  TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/monitor/feedui/tsan.supp" QT_QPA_PLATFORM=offscreen \
+    build-tsan/tests/monitor/feedui/monitorfeedui_tests
 fi
 
 # Tests that measure a latency against the clock (cancel within 100 ms,

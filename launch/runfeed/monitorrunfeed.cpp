@@ -114,6 +114,9 @@ void CMonitorRunFeed::RunStarted(const vxengine::RunInfo& info)
 {
     if (m_testers)
         return; // one run per feed
+    // The previous run's windows close and its records are retired before
+    // this run's records take their ids.
+    m_state.BeginMonitorRun();
     m_testerCount = std::min<uint32_t>(info.TesterCount(), kMaxTesters);
     m_testers = std::make_unique<Tester[]>(m_testerCount);
     m_state.KeepUntilRecordsFreed(m_statuses);
@@ -197,6 +200,7 @@ void CMonitorRunFeed::RunStarted(const vxengine::RunInfo& info)
     m_state.SetRunClock(0);
     m_state.SetSuiteProgressPercent(0);
     PublishCounts();
+    m_state.MonitorRunPublished();
 }
 
 void CMonitorRunFeed::Clock(uint32_t atMs)

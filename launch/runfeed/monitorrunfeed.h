@@ -3,7 +3,8 @@
 // (CMonitorState): one "Suite" group record per group of the run, one
 // "Computer" record for this machine, a tester record with its live status
 // block per virtual tester, a record per sync point and per transaction.
-// The records are published when the run starts and stay until the
+// The records are published when the run starts, after the previous run's
+// were retired (CMonitorState::BeginMonitorRun), and stay alive until the
 // monitor frees them (CMonitorState::FreeMonitorRecords); the status blocks
 // they point to are kept alive with them.
 //

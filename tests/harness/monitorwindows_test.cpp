@@ -108,6 +108,18 @@ TEST_F(MonitorWindowsTest, MonitorMenuCommandsOpenOrActivateTheirWindows)
     ChooseFromMenu({QStringLiteral("&Monitor"), QStringLiteral("&User"), QStringLiteral("&Full")});
     EXPECT_TRUE(PumpUntil([&] { return Documents(testers).size() == 2; }));
 
+    // View > Progress Bar shows the monitor bar and hides it again.
+    QWidget* bar = m_frame->m_wndMonitorBar.GetWidget();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    for (bool shown : {true, false}) {
+        ChooseFromMenu({QStringLiteral("&View"), QStringLiteral("Progress &Bar")});
+        EXPECT_TRUE(PumpUntil([&] { return bar->isVisible() == shown; })) << shown;
+        QAction* item = m_frame->GetMenuBar()->FindAction(35444);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->isChecked(), shown);
+    }
+
     // Monitoring over: the menu goes, the windows stay.
     m_frame->SetMonitoring(FALSE);
     EXPECT_EQ(ActionNamed(Main()->menuBar()->actions(), QStringLiteral("&Monitor")), nullptr);

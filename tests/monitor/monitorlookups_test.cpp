@@ -391,3 +391,72 @@ TEST(MonitorSuiteProgress, GroupProgressFollowsTheLevelStack)
         EXPECT_EQ(state.ComputeGroupProgress(QStringLiteral("G"), *groupItem), c.done);
     }
 }
+
+// Look-ups that answer with copies of testers (a state name, a grouping's
+// member, a grouping counted with "All") free the previous look-up's
+// copies: however many refreshes run, the state owns at most one answer's.
+TEST_F(MonitorLookups, CopiesOfRepeatedLookupsStayBounded)
+{
+    state.LoadStateGroupings(CMonitorState::Standard);
+    struct Case {
+        const char* key;
+        int index;
+        size_t copies;
+    };
+    const Case cases[] = {{"Think", -1, 3}, {"Quiet*grp", 1, 3}, {"Server*grp", 0, 2}, {"Nobody", -1, 0}};
+    for (int round = 0; round < 2000; ++round)
+        for (const Case& c : cases) {
+            CMonitorState::Testers* testers =
+                state.GetMonitorUsers(QLatin1String(c.key), c.index, CMonitorState::Standard);
+            const auto shown = Ids(testers);
+            ASSERT_EQ(state.GetLookupCopyCount(), c.copies) << c.key;
+            ASSERT_EQ(shown.size(), c.copies) << c.key;
+        }
+}
+
+// Retiring a run's records empties every listing and the tester index; the
+// groupings stay with no testers; the records stay readable until freed.
+TEST_F(MonitorLookups, RetiredRecordsLeaveEveryListingButStayAlive)
+{
+    state.LoadStateGroupings(CMonitorState::Standard);
+    auto* sync = new CMonitorSyncPtData;
+    {
+        auto lock = state.m_syncPoints.Lock();
+        state.m_syncPoints.AddTail(sync);
+    }
+    (void)state.GetMonitorUsers(QStringLiteral("Think"), -1, CMonitorState::Standard);
+    ASSERT_EQ(state.GetLookupCopyCount(), 3u);
+    CMonitorUserData* old = state.GetTesterById(4);
+    ASSERT_TRUE(old);
+
+    state.RetireMonitorRecords();
+
+    EXPECT_TRUE(Ids(state.GetMonitorUsers(QStringLiteral("All Users"), -1, CMonitorState::Standard)).empty());
+    EXPECT_EQ(state.GetTesterById(4), nullptr);
+    EXPECT_EQ(state.GetLookupCopyCount(), 0u);
+    EXPECT_EQ(state.FindMonitorGroup(QStringLiteral("Agents")), nullptr);
+    for (const char* type : {"All Users", "Suite", "Computer"}) {
+        CMonitorState::Groups* groups = state.GetMonitorGroups(QLatin1String(type));
+        auto lock = groups->Lock();
+        EXPECT_TRUE(groups->IsEmpty()) << type;
+    }
+    {
+        auto lock = state.m_syncPoints.Lock();
+        EXPECT_TRUE(state.m_syncPoints.IsEmpty());
+    }
+    CMonitorStateGroupData* quiet = state.FindStateGrouping(QStringLiteral("Quiet"), CMonitorState::Standard);
+    ASSERT_TRUE(quiet);
+    EXPECT_EQ(quiet->GetTotalCount(), 0);
+    EXPECT_EQ(state.CountMonitorUsers(QStringLiteral("Quiet"), -1, CMonitorState::Standard), 0);
+    EXPECT_EQ(old->GetStateCode(), 8);
+    EXPECT_EQ(agents->GetName(), "Agents");
+
+    // The next run's tester takes an old id.
+    run.nextId = 4;
+    CMonitorGroupData* next = run.AddGroup(QStringLiteral("Next"), QStringLiteral("Suite"), 1);
+    CMonitorUserData* fresh = run.AddTester(6, next);
+    EXPECT_EQ(state.GetTesterById(4), fresh);
+    EXPECT_EQ(Ids(state.GetMonitorUsers(QStringLiteral("All Users"), -1, CMonitorState::Standard)),
+              (std::vector<int>{4}));
+    EXPECT_EQ(state.CountMonitorUsers(QStringLiteral("Quiet"), -1, CMonitorState::Standard), 1);
+}

@@ -180,10 +180,14 @@ TEST_F(MonitorRunFeed, EngineThreadsFeedWhileTheMonitorLooksUp)
 
     std::atomic<bool> done = false;
     std::atomic<int> lookups = 0;
+    // After the start the feed takes no container lock: a look-up holding
+    // one never holds up the run.
+    std::atomic<quint64> feedContainerLocks = 0;
     std::vector<std::thread> threads;
     const QString name = QStringLiteral("GET /x");
     for (uint32_t w = 0; w < kThreads; ++w)
         threads.emplace_back([&, w] {
+            const quint64 takenBefore = monitorlockorder::TakenOnThisThread();
             for (uint32_t round = 0; round < kRounds; ++round)
                 for (uint32_t t = w; t < kTesters; t += kThreads) {
                     const uint32_t at = round * 100 + t % 100;
@@ -210,6 +214,7 @@ TEST_F(MonitorRunFeed, EngineThreadsFeedWhileTheMonitorLooksUp)
                 }
             for (uint32_t t = w; t < kTesters; t += kThreads)
                 feed.TesterStateChanged(t, TesterState::Done, kRounds * 100);
+            feedContainerLocks += monitorlockorder::TakenOnThisThread() - takenBefore;
         });
     std::vector<std::thread> monitors;
     for (int m = 0; m < 2; ++m)
@@ -235,6 +240,7 @@ TEST_F(MonitorRunFeed, EngineThreadsFeedWhileTheMonitorLooksUp)
     feed.RunEnded(s);
 
     EXPECT_GT(lookups.load(), 0);
+    EXPECT_EQ(feedContainerLocks.load(), 0u);
     CMonitorGroupData* computer = state.FindMonitorGroup(QStringLiteral("here"));
     ASSERT_TRUE(computer);
     EXPECT_EQ(computer->GetNormalEndCount(), kTesters);
@@ -244,4 +250,75 @@ TEST_F(MonitorRunFeed, EngineThreadsFeedWhileTheMonitorLooksUp)
     EXPECT_EQ(state.GetStartedTesters(), 0);
     for (uint32_t t = 0; t < kTesters; ++t)
         ASSERT_EQ(state.GetTesterById(int(t))->ReadStatus().commandCount, kRounds) << t;
+}
+
+// A second run in the same session: the new-run hook sees the first run's
+// records still listed (the windows close before anything goes), then the
+// listings hold the second run's groups and testers only, while what a
+// window copied of the first run stays readable until the records are freed.
+TEST_F(MonitorRunFeed, SecondRunReplacesTheFirstRunsRecords)
+{
+    std::vector<int> testersSeenByHook, testersPublished;
+    state.SetNewRunHook([&] { testersSeenByHook.push_back(int(CMonitorState::Snapshot(state.m_allTesters).size())); });
+    state.SetRunPublishedHook([&] { testersPublished.push_back(int(CMonitorState::Snapshot(state.m_allTesters).size())); });
+    auto first = std::make_unique<CMonitorRunFeed>(state, QStringLiteral("lab-linux-01"));
+    runfeedtest::PlaySmallRun(*first);
+    // What a testers window and a groups window of the first run hold.
+    CMonitorUserData* oldTester = state.GetTesterById(2);
+    CMonitorGroupData* oldBuyers = state.FindMonitorGroup(QStringLiteral("Buyers"));
+    ASSERT_TRUE(oldTester && oldBuyers);
+    state.LoadStateGroupings(CMonitorState::Standard);
+    ASSERT_EQ(state.CountMonitorUsers(QStringLiteral("Exit"), -1, CMonitorState::Standard), 3);
+    first.reset();
+
+    vxengine::RunInfo info;
+    info.groups = {QStringLiteral("Checkout")};
+    info.testerGroup = {0, 0};
+    info.testerNumber = {1, 2};
+    info.scripts = {QStringLiteral("Pay")};
+    info.syncPoints = {QStringLiteral("paid")};
+    CMonitorRunFeed second(state, QStringLiteral("lab-linux-02"));
+    second.RunStarted(info);
+    second.TesterStateChanged(1, TesterState::Running, 10);
+
+    EXPECT_EQ(testersSeenByHook, (std::vector<int>{0, 3}));
+    EXPECT_EQ(testersPublished, (std::vector<int>{3, 2}));
+    QStringList listed;
+    {
+        CMonitorState::Groups* groups = state.GetMonitorGroups(QStringLiteral("All Users"));
+        auto lock = groups->Lock();
+        for (const CMonitorGroupData* g : groups->Items())
+            listed << g->GetName();
+    }
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("Checkout"), QStringLiteral("lab-linux-02")}));
+    EXPECT_EQ(state.FindMonitorGroup(QStringLiteral("Buyers")), nullptr);
+    {
+        CMonitorState::Groups* suites = state.GetMonitorGroups(QStringLiteral("Suite"));
+        auto lock = suites->Lock();
+        EXPECT_EQ(suites->GetCount(), 1);
+    }
+    const auto all = CMonitorState::Snapshot(state.m_allTesters);
+    ASSERT_EQ(all.size(), 2u);
+    for (const CMonitorUserData* t : all)
+        EXPECT_EQ(t->m_pSuiteGroup->GetName(), "Checkout");
+    EXPECT_EQ(state.GetTesterById(2), nullptr);
+    EXPECT_EQ(state.CountMonitorUsers(QStringLiteral("All Users"), -1, CMonitorState::Standard), 2);
+    // The groupings count the second run's testers, not the first run's.
+    EXPECT_EQ(state.CountMonitorUsers(QStringLiteral("Exit"), -1, CMonitorState::Standard), 0);
+    EXPECT_EQ(state.CountMonitorUsers(QStringLiteral("Code"), -1, CMonitorState::Standard), 1);
+    {
+        auto lock = state.m_syncPoints.Lock();
+        ASSERT_EQ(state.m_syncPoints.GetCount(), 1);
+        EXPECT_EQ(state.m_syncPoints.Items().front()->m_name, "paid");
+    }
+    {
+        auto lock = state.m_transactors.Lock();
+        EXPECT_EQ(state.m_transactors.GetCount(), 0);
+    }
+    // The first run's records are retired, not freed.
+    EXPECT_EQ(oldTester->GetStateCode(), 16);
+    EXPECT_EQ(oldBuyers->GetName(), "Buyers");
+    EXPECT_EQ(CMonitorState::Snapshot(oldBuyers->GetTesters()).size(), 2u);
+    state.SetNewRunHook({});
+    state.SetRunPublishedHook({});
 }

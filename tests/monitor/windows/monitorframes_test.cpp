@@ -7,7 +7,9 @@
 #include "monitor/monitordoc.h"
 #include "monitor/monitorsplitframe.h"
 
+#include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QTest>
 
 #include <algorithm>
@@ -153,4 +155,34 @@ TEST_F(MonitorFrames, TesterFlagShowsTheNoticeWhileActive)
     f->SetTesterFlag(0);
     frame->SendMessage(CMainFrameThread::WM_HEARTBEAT_MONITOR);
     EXPECT_TRUE(notice->isHidden());
+}
+
+TEST_F(MonitorFrames, ActivatedFrameShowsTheMonitorMenuWhileMonitoring)
+{
+    // Windows with a menu of their own (the log window's), so that the menu
+    // bar changes with the active window.
+    auto* t = AddTemplate<CMonitorDoc, CMonitorChildFrame, CStandInView>("Groups", CMainFrame::IDR_LOGTYPE);
+    const auto hasMonitorMenu = [&] {
+        QMenuBar* bar = qobject_cast<QMainWindow*>(frame->GetWidget())->menuBar();
+        for (QAction* a : bar->actions())
+            if (a->text() == "&Monitor")
+                return true;
+        return false;
+    };
+    frame->SetMonitoring(TRUE);
+    auto* a = OpenWindow(t, "Suite");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(hasMonitorMenu());
+    frame->SetMonitoring(FALSE);
+    EXPECT_FALSE(hasMonitorMenu());
+
+    auto* b = OpenWindow(t, "Computer");
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(hasMonitorMenu());
+    frame->SetMonitoring(TRUE);
+    // The user clicks into the first window: the bar it brings has the menu.
+    QTest::mouseClick(a->GetSubWindow()->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(PumpUntil([&] { return frame->MDIGetActive() == a; }));
+    EXPECT_TRUE(hasMonitorMenu());
+    frame->SetMonitoring(FALSE);
 }
