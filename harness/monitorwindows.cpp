@@ -121,6 +121,38 @@ void OnRunEnded()
 
 void Queue(void (*what)()) { QMetaObject::invokeMethod(Receiver(), what, Qt::QueuedConnection); }
 
+// Before a run publishes its records: the previous run's windows close
+// (on the user-interface thread; a run started elsewhere waits for that a
+// few seconds at most, and windows still open keep showing old records,
+// which stay valid).
+void ClosePreviousRunWindows()
+{
+    CZandorApp* app = AfxGetZandorApp();
+    if (!app)
+        return;
+    app->CloseMonitorWindows(0);
+    if (CMainFrame* frame = Frame())
+        frame->SetMonitoring(FALSE);
+}
+
+void OnNewRun()
+{
+    if (IsUiThread()) {
+        ClosePreviousRunWindows();
+        return;
+    }
+    auto closed = std::make_shared<std::promise<void>>();
+    std::future<void> done = closed->get_future();
+    QMetaObject::invokeMethod(
+        Receiver(),
+        [closed] {
+            ClosePreviousRunWindows();
+            closed->set_value();
+        },
+        Qt::QueuedConnection);
+    done.wait_for(std::chrono::seconds(5));
+}
+
 } // namespace
 
 void RegisterMonitorWindows()
@@ -144,12 +176,15 @@ void InstallMonitoring(CZandorApp& app)
     CMonitorWindowHost::Install(&Host());
     // Made here, on the user-interface thread, before any run can queue.
     Receiver();
-    (void)app;
-    runfeed::SetMonitorRunHooks({[] { Queue(&OnRunPublished); }, [] { Queue(&OnRunEnded); }});
+    app.SetNewRunHook(&OnNewRun);
+    app.SetRunPublishedHook([] { Queue(&OnRunPublished); });
+    runfeed::SetMonitorRunEndedHook([] { Queue(&OnRunEnded); });
 }
 
-void UninstallMonitoring()
+void UninstallMonitoring(CZandorApp& app)
 {
-    runfeed::SetMonitorRunHooks({});
+    app.SetNewRunHook({});
+    app.SetRunPublishedHook({});
+    runfeed::SetMonitorRunEndedHook({});
     CMonitorWindowHost::Install(nullptr);
 }

@@ -16,7 +16,7 @@ void RegisterMonitorWindows();
 // run closes the previous run's windows before its records are published.
 void InstallMonitoring(CZandorApp& app);
 // Undoes InstallMonitoring (before the main frame goes).
-void UninstallMonitoring();
+void UninstallMonitoring(CZandorApp& app);
 
 // The view mask a run opens with when the application holds none: the
 // profile's "View" "default", else the Full testers and the suite groups.

@@ -978,6 +978,23 @@ void CMonitorState::SetRunPublishedHook(std::function<void()> hook)
     m_runPublishedHook = std::move(hook);
 }
 
+void CMonitorState::MonitorRunEnded()
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(m_hookLock);
+        hook = m_runEndedHook;
+    }
+    if (hook)
+        hook();
+}
+
+void CMonitorState::SetRunEndedHook(std::function<void()> hook)
+{
+    std::lock_guard lock(m_hookLock);
+    m_runEndedHook = std::move(hook);
+}
+
 void CMonitorState::FreeMonitorRecords()
 {
     for (auto& list : m_stateGroupLists)

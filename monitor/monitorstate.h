@@ -292,6 +292,11 @@ public:
     // hook must not wait for the interface thread (post, never send).
     void MonitorRunPublished();
     void SetRunPublishedHook(std::function<void()> hook);
+    // What the run does once it has ended and its last figures are stored:
+    // the run-ended hook, on the run's thread, no monitor lock held; it must
+    // not wait for the interface thread either.
+    void MonitorRunEnded();
+    void SetRunEndedHook(std::function<void()> hook);
 
     CMonitorUpdate m_monitorUpdate;
     CResourceUpdate m_resourceUpdate;
@@ -346,6 +351,7 @@ private:
     std::mutex m_hookLock;
     std::function<void()> m_newRunHook;       // under m_hookLock
     std::function<void()> m_runPublishedHook; // under m_hookLock
+    std::function<void()> m_runEndedHook;     // under m_hookLock
     std::mutex m_keptLock;
     std::vector<std::shared_ptr<void>> m_kept; // under m_keptLock
     CProfile* m_pMonitorProfile = nullptr;

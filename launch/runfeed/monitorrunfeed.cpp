@@ -385,6 +385,7 @@ void CMonitorRunFeed::RunEnded(const vxengine::RunSummary& summary)
     PublishCounts();
     if (summary.end == vxengine::RunSummary::End::Completed)
         m_state.SetSuiteProgressPercent(100);
+    m_state.MonitorRunEnded();
 }
 
 void CMonitorRunFeed::AddResourceSample(int64_t runMs, const std::array<double, 14>& v)

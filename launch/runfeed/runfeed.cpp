@@ -14,26 +14,26 @@ namespace {
 
 constexpr size_t kMaxCommandsPerScript = 10000;
 
-std::mutex& MonitorRunHooksLock()
+std::mutex& RunEndedHookLock()
 {
     static std::mutex lock;
     return lock;
 }
 
-MonitorRunHooks& TheMonitorRunHooks()
+std::function<void()>& RunEndedHook()
 {
-    static MonitorRunHooks hooks;
-    return hooks;
+    static std::function<void()> hook;
+    return hook;
 }
 
-// Calls one hook with a copy taken under the lock (a hook may be replaced
-// while a run goes on).
-void NotifyMonitorRun(std::function<void()> MonitorRunHooks::*which)
+// Calls the hook with a copy taken under the lock (it may be replaced while
+// a run goes on).
+void NotifyRunEnded()
 {
     std::function<void()> hook;
     {
-        std::lock_guard lock(MonitorRunHooksLock());
-        hook = TheMonitorRunHooks().*which;
+        std::lock_guard lock(RunEndedHookLock());
+        hook = RunEndedHook();
     }
     if (hook)
         hook();
@@ -41,10 +41,10 @@ void NotifyMonitorRun(std::function<void()> MonitorRunHooks::*which)
 
 } // namespace
 
-void SetMonitorRunHooks(MonitorRunHooks hooks)
+void SetMonitorRunEndedHook(std::function<void()> hook)
 {
-    std::lock_guard lock(MonitorRunHooksLock());
-    TheMonitorRunHooks() = std::move(hooks);
+    std::lock_guard lock(RunEndedHookLock());
+    RunEndedHook() = std::move(hook);
 }
 
 std::string RunMapName(const QString& text)
@@ -113,10 +113,8 @@ void CRunFeed::RunStarted(const vxengine::RunInfo& info)
     m_scriptCount = size_t(info.scripts.size());
     for (auto& names : m_commandNames)
         names.resize(m_scriptCount);
-    if (m_monitor) {
+    if (m_monitor)
         m_monitor->RunStarted(info);
-        NotifyMonitorRun(&MonitorRunHooks::published);
-    }
     if (!m_agentFolder.isEmpty()) {
         QDir().mkpath(m_agentFolder);
         ResourceSampler::Options o;
@@ -312,7 +310,7 @@ void CRunFeed::RunEnded(const vxengine::RunSummary& summary)
 {
     if (m_monitor) {
         m_monitor->RunEnded(summary);
-        NotifyMonitorRun(&MonitorRunHooks::ended);
+        NotifyRunEnded();
     }
     if (m_sampler) {
         std::string why;

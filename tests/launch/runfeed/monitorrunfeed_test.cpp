@@ -261,6 +261,8 @@ TEST_F(MonitorRunFeed, SecondRunReplacesTheFirstRunsRecords)
     std::vector<int> testersSeenByHook, testersPublished;
     state.SetNewRunHook([&] { testersSeenByHook.push_back(int(CMonitorState::Snapshot(state.m_allTesters).size())); });
     state.SetRunPublishedHook([&] { testersPublished.push_back(int(CMonitorState::Snapshot(state.m_allTesters).size())); });
+    int ended = 0;
+    state.SetRunEndedHook([&] { ended += state.GetEndedTestersA() + state.GetEndedTestersB() == 3 ? 1 : 100; });
     auto first = std::make_unique<CMonitorRunFeed>(state, QStringLiteral("lab-linux-01"));
     runfeedtest::PlaySmallRun(*first);
     // What a testers window and a groups window of the first run hold.
@@ -283,6 +285,7 @@ TEST_F(MonitorRunFeed, SecondRunReplacesTheFirstRunsRecords)
 
     EXPECT_EQ(testersSeenByHook, (std::vector<int>{0, 3}));
     EXPECT_EQ(testersPublished, (std::vector<int>{3, 2}));
+    EXPECT_EQ(ended, 1); // once, after the first run's last counts
     QStringList listed;
     {
         CMonitorState::Groups* groups = state.GetMonitorGroups(QStringLiteral("All Users"));
@@ -321,4 +324,5 @@ TEST_F(MonitorRunFeed, SecondRunReplacesTheFirstRunsRecords)
     EXPECT_EQ(CMonitorState::Snapshot(oldBuyers->GetTesters()).size(), 2u);
     state.SetNewRunHook({});
     state.SetRunPublishedHook({});
+    state.SetRunEndedHook({});
 }
