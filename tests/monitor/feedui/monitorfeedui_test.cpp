@@ -198,10 +198,8 @@ TEST_F(MonitorFeedAndWindows, FeedWritesWhileGridsOpenRefreshSortFilterAndClose)
     CMonitorUserData* tester = app->GetTesterById(id);
     ASSERT_TRUE(tester);
     EXPECT_EQ(view->GetValueRowCol(row, CMonitorUserView::ColState), tester->GetStateText());
-    if (!view->IsColHidden(CMonitorUserView::ColCmdCount)) {
-        EXPECT_EQ(view->GetValueRowCol(row, CMonitorUserView::ColCmdCount),
-                  QString::number(tester->GetCommandCount()));
-    }
+    EXPECT_EQ(view->GetViewKey(), "Full");
+    EXPECT_EQ(view->GetValueRowCol(row, CMonitorUserView::ColCmdCount), QString::number(tester->GetCommandCount()));
     Close(frame);
     // The groups grid shows the counts the feed left: every tester thinking.
     auto* groupsFrame = OpenWindow<CMonitorChildFrame>(groupsTemplate, QStringLiteral("Suite"));
