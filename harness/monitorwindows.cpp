@@ -3,13 +3,11 @@
 #include "app/doctemplates.h"
 #include "app/mainframe.h"
 #include "app/zandorapp.h"
-#include "launch/runfeed/runfeed.h"
 #include "monitor/monitorchildframe.h"
 #include "monitor/monitordoc.h"
 #include "monitor/monitorgroupview.h"
 #include "monitor/monitoruserframe.h"
 #include "monitor/monitoruserview.h"
-#include "monitor/monitorwindowhost.h"
 #include "platform/win/multidoctemplate.h"
 #include "platform/win/winapi.h"
 
@@ -41,48 +39,6 @@ CMainFrame* Frame()
 {
     CZandorApp* app = AfxGetZandorApp();
     return app ? app->GetMainFrame() : nullptr;
-}
-
-// The views' way to the main frame and the application.
-class CHarnessMonitorHost : public CMonitorWindowHost
-{
-public:
-    std::optional<QRect> LoadMonitorWindowPlacement(const QString& viewKey) override
-    {
-        CMainFrame* frame = Frame();
-        if (!frame)
-            return std::nullopt;
-        const std::unique_ptr<WINDOWPLACEMENT> placement = frame->LoadMonitorWindowPlacement(viewKey);
-        if (!placement)
-            return std::nullopt;
-        return placement->NormalRect();
-    }
-    void AddUnplacedMonitorWindow(CWnd* pFrame) override
-    {
-        if (CMainFrame* frame = Frame())
-            frame->AddUnplacedMonitorWindow(pFrame);
-    }
-    bool IsComputerView() override
-    {
-        CMainFrame* frame = Frame();
-        return frame && frame->IsComputerView();
-    }
-    BOOL OpenUserWindow(const QString& viewKey, BOOL bActivate) override
-    {
-        CZandorApp* app = AfxGetZandorApp();
-        return app ? app->OpenUserWindow(viewKey, bActivate) : FALSE;
-    }
-    BOOL OpenScriptWindow() override
-    {
-        CZandorApp* app = AfxGetZandorApp();
-        return app ? app->OpenScriptWindow() : FALSE;
-    }
-};
-
-CHarnessMonitorHost& Host()
-{
-    static CHarnessMonitorHost host;
-    return host;
 }
 
 // Lives on the user-interface thread for the rest of the process: what a
@@ -173,18 +129,16 @@ unsigned RunViewMask(CZandorApp& app)
 
 void InstallMonitoring(CZandorApp& app)
 {
-    CMonitorWindowHost::Install(&Host());
     // Made here, on the user-interface thread, before any run can queue.
     Receiver();
     app.SetNewRunHook(&OnNewRun);
     app.SetRunPublishedHook([] { Queue(&OnRunPublished); });
-    runfeed::SetMonitorRunEndedHook([] { Queue(&OnRunEnded); });
+    app.SetRunEndedHook([] { Queue(&OnRunEnded); });
 }
 
 void UninstallMonitoring(CZandorApp& app)
 {
     app.SetNewRunHook({});
     app.SetRunPublishedHook({});
-    runfeed::SetMonitorRunEndedHook({});
-    CMonitorWindowHost::Install(nullptr);
+    app.SetRunEndedHook({});
 }

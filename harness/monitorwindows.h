@@ -1,7 +1,6 @@
 // The run monitor in the full client: the templates of the monitor windows
-// whose views exist, the host through which those views reach the main
-// frame and the application, and what starts and ends monitoring while a
-// run of the execution engine goes on.
+// whose views exist, and what starts and ends monitoring while a run of
+// the execution engine goes on.
 #pragma once
 
 class CZandorApp;

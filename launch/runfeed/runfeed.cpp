@@ -14,38 +14,7 @@ namespace {
 
 constexpr size_t kMaxCommandsPerScript = 10000;
 
-std::mutex& RunEndedHookLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-std::function<void()>& RunEndedHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
-// Calls the hook with a copy taken under the lock (it may be replaced while
-// a run goes on).
-void NotifyRunEnded()
-{
-    std::function<void()> hook;
-    {
-        std::lock_guard lock(RunEndedHookLock());
-        hook = RunEndedHook();
-    }
-    if (hook)
-        hook();
-}
-
 } // namespace
-
-void SetMonitorRunEndedHook(std::function<void()> hook)
-{
-    std::lock_guard lock(RunEndedHookLock());
-    RunEndedHook() = std::move(hook);
-}
 
 std::string RunMapName(const QString& text)
 {
@@ -308,10 +277,8 @@ RunMapData CRunFeed::BuildRunMap() const
 
 void CRunFeed::RunEnded(const vxengine::RunSummary& summary)
 {
-    if (m_monitor) {
+    if (m_monitor)
         m_monitor->RunEnded(summary);
-        NotifyRunEnded();
-    }
     if (m_sampler) {
         std::string why;
         if (!m_sampler->Stop(&why))

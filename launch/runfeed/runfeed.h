@@ -22,7 +22,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -104,13 +103,6 @@ private:
     mutable std::mutex m_problemLock;
     QStringList m_problems;
 };
-
-// What the program hears of the end of a run whose records the monitor
-// holds (after RunEnded changed them for the last time). Called on the
-// engine's thread, so a receiver posts to its own thread and returns; an
-// empty function hears nothing. (The start: CMonitorState's new-run and
-// run-published hooks.)
-void SetMonitorRunEndedHook(std::function<void()> hook);
 
 // Every run the launch library starts gets a run feed: the monitor's
 // records in monitor (null: none) and the test log under the block's build,
