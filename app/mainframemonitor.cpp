@@ -673,37 +673,31 @@ void CMainFrame::OnMonitorTestScript()
 
 void CMainFrame::OnUpdateMonitorActive(CCmdUI* pCmdUI) { pCmdUI->Enable(IsMonitorActive()); }
 
+namespace {
+// Records of a kind exist (counted under the list's lock).
+template <typename List> bool HasRecords(List& list)
+{
+    auto lock = list.Lock();
+    return list.GetCount() > 0;
+}
+} // namespace
+
 void CMainFrame::OnUpdateMonitorSyncPoints(CCmdUI* pCmdUI)
 {
     CZandorApp* app = AfxGetZandorApp();
-    bool any = false;
-    if (app && IsMonitorActive()) {
-        auto lock = app->m_syncPoints.Lock();
-        any = app->m_syncPoints.GetCount() > 0;
-    }
-    pCmdUI->Enable(any);
+    pCmdUI->Enable(app && IsMonitorActive() && HasRecords(app->m_syncPoints));
 }
 
 void CMainFrame::OnUpdateMonitorSharedVariables(CCmdUI* pCmdUI)
 {
     CZandorApp* app = AfxGetZandorApp();
-    bool any = false;
-    if (app && IsMonitorActive()) {
-        auto lock = app->m_sharedVariables.Lock();
-        any = app->m_sharedVariables.GetCount() > 0;
-    }
-    pCmdUI->Enable(any);
+    pCmdUI->Enable(app && IsMonitorActive() && HasRecords(app->m_sharedVariables));
 }
 
 void CMainFrame::OnUpdateMonitorTransactors(CCmdUI* pCmdUI)
 {
     CZandorApp* app = AfxGetZandorApp();
-    bool any = false;
-    if (app && IsMonitorActive()) {
-        auto lock = app->m_transactors.Lock();
-        any = app->m_transactors.GetCount() > 0;
-    }
-    pCmdUI->Enable(any);
+    pCmdUI->Enable(app && IsMonitorActive() && HasRecords(app->m_transactors));
 }
 
 void CMainFrame::OnUpdateMonitorTestScript(CCmdUI* pCmdUI)

@@ -59,7 +59,7 @@ BOOL CHarnessApp::InitInstance()
 
 int CHarnessApp::ExitInstance()
 {
-    UninstallMonitoring();
+    UninstallMonitoring(*this);
     return CZandorApp::ExitInstance();
 }
 

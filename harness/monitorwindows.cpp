@@ -3,13 +3,11 @@
 #include "app/doctemplates.h"
 #include "app/mainframe.h"
 #include "app/zandorapp.h"
-#include "launch/runfeed/runfeed.h"
 #include "monitor/monitorchildframe.h"
 #include "monitor/monitordoc.h"
 #include "monitor/monitorgroupview.h"
 #include "monitor/monitoruserframe.h"
 #include "monitor/monitoruserview.h"
-#include "monitor/monitorwindowhost.h"
 #include "platform/win/multidoctemplate.h"
 #include "platform/win/winapi.h"
 
@@ -41,48 +39,6 @@ CMainFrame* Frame()
 {
     CZandorApp* app = AfxGetZandorApp();
     return app ? app->GetMainFrame() : nullptr;
-}
-
-// The views' way to the main frame and the application.
-class CHarnessMonitorHost : public CMonitorWindowHost
-{
-public:
-    std::optional<QRect> LoadMonitorWindowPlacement(const QString& viewKey) override
-    {
-        CMainFrame* frame = Frame();
-        if (!frame)
-            return std::nullopt;
-        const std::unique_ptr<WINDOWPLACEMENT> placement = frame->LoadMonitorWindowPlacement(viewKey);
-        if (!placement)
-            return std::nullopt;
-        return placement->NormalRect();
-    }
-    void AddUnplacedMonitorWindow(CWnd* pFrame) override
-    {
-        if (CMainFrame* frame = Frame())
-            frame->AddUnplacedMonitorWindow(pFrame);
-    }
-    bool IsComputerView() override
-    {
-        CMainFrame* frame = Frame();
-        return frame && frame->IsComputerView();
-    }
-    BOOL OpenUserWindow(const QString& viewKey, BOOL bActivate) override
-    {
-        CZandorApp* app = AfxGetZandorApp();
-        return app ? app->OpenUserWindow(viewKey, bActivate) : FALSE;
-    }
-    BOOL OpenScriptWindow() override
-    {
-        CZandorApp* app = AfxGetZandorApp();
-        return app ? app->OpenScriptWindow() : FALSE;
-    }
-};
-
-CHarnessMonitorHost& Host()
-{
-    static CHarnessMonitorHost host;
-    return host;
 }
 
 // Lives on the user-interface thread for the rest of the process: what a
@@ -121,6 +77,38 @@ void OnRunEnded()
 
 void Queue(void (*what)()) { QMetaObject::invokeMethod(Receiver(), what, Qt::QueuedConnection); }
 
+// Before a run publishes its records: the previous run's windows close
+// (on the user-interface thread; a run started elsewhere waits for that a
+// few seconds at most, and windows still open keep showing old records,
+// which stay valid).
+void ClosePreviousRunWindows()
+{
+    CZandorApp* app = AfxGetZandorApp();
+    if (!app)
+        return;
+    app->CloseMonitorWindows(0);
+    if (CMainFrame* frame = Frame())
+        frame->SetMonitoring(FALSE);
+}
+
+void OnNewRun()
+{
+    if (IsUiThread()) {
+        ClosePreviousRunWindows();
+        return;
+    }
+    auto closed = std::make_shared<std::promise<void>>();
+    std::future<void> done = closed->get_future();
+    QMetaObject::invokeMethod(
+        Receiver(),
+        [closed] {
+            ClosePreviousRunWindows();
+            closed->set_value();
+        },
+        Qt::QueuedConnection);
+    done.wait_for(std::chrono::seconds(5));
+}
+
 } // namespace
 
 void RegisterMonitorWindows()
@@ -141,15 +129,16 @@ unsigned RunViewMask(CZandorApp& app)
 
 void InstallMonitoring(CZandorApp& app)
 {
-    CMonitorWindowHost::Install(&Host());
     // Made here, on the user-interface thread, before any run can queue.
     Receiver();
-    (void)app;
-    runfeed::SetMonitorRunHooks({[] { Queue(&OnRunPublished); }, [] { Queue(&OnRunEnded); }});
+    app.SetNewRunHook(&OnNewRun);
+    app.SetRunPublishedHook([] { Queue(&OnRunPublished); });
+    app.SetRunEndedHook([] { Queue(&OnRunEnded); });
 }
 
-void UninstallMonitoring()
+void UninstallMonitoring(CZandorApp& app)
 {
-    runfeed::SetMonitorRunHooks({});
-    CMonitorWindowHost::Install(nullptr);
+    app.SetNewRunHook({});
+    app.SetRunPublishedHook({});
+    app.SetRunEndedHook({});
 }

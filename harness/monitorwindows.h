@@ -1,7 +1,6 @@
 // The run monitor in the full client: the templates of the monitor windows
-// whose views exist, the host through which those views reach the main
-// frame and the application, and what starts and ends monitoring while a
-// run of the execution engine goes on.
+// whose views exist, and what starts and ends monitoring while a run of
+// the execution engine goes on.
 #pragma once
 
 class CZandorApp;
@@ -16,7 +15,7 @@ void RegisterMonitorWindows();
 // run closes the previous run's windows before its records are published.
 void InstallMonitoring(CZandorApp& app);
 // Undoes InstallMonitoring (before the main frame goes).
-void UninstallMonitoring();
+void UninstallMonitoring(CZandorApp& app);
 
 // The view mask a run opens with when the application holds none: the
 // profile's "View" "default", else the Full testers and the suite groups.

@@ -14,38 +14,7 @@ namespace {
 
 constexpr size_t kMaxCommandsPerScript = 10000;
 
-std::mutex& MonitorRunHooksLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-MonitorRunHooks& TheMonitorRunHooks()
-{
-    static MonitorRunHooks hooks;
-    return hooks;
-}
-
-// Calls one hook with a copy taken under the lock (a hook may be replaced
-// while a run goes on).
-void NotifyMonitorRun(std::function<void()> MonitorRunHooks::*which)
-{
-    std::function<void()> hook;
-    {
-        std::lock_guard lock(MonitorRunHooksLock());
-        hook = TheMonitorRunHooks().*which;
-    }
-    if (hook)
-        hook();
-}
-
 } // namespace
-
-void SetMonitorRunHooks(MonitorRunHooks hooks)
-{
-    std::lock_guard lock(MonitorRunHooksLock());
-    TheMonitorRunHooks() = std::move(hooks);
-}
 
 std::string RunMapName(const QString& text)
 {
@@ -113,10 +82,8 @@ void CRunFeed::RunStarted(const vxengine::RunInfo& info)
     m_scriptCount = size_t(info.scripts.size());
     for (auto& names : m_commandNames)
         names.resize(m_scriptCount);
-    if (m_monitor) {
+    if (m_monitor)
         m_monitor->RunStarted(info);
-        NotifyMonitorRun(&MonitorRunHooks::published);
-    }
     if (!m_agentFolder.isEmpty()) {
         QDir().mkpath(m_agentFolder);
         ResourceSampler::Options o;
@@ -310,10 +277,8 @@ RunMapData CRunFeed::BuildRunMap() const
 
 void CRunFeed::RunEnded(const vxengine::RunSummary& summary)
 {
-    if (m_monitor) {
+    if (m_monitor)
         m_monitor->RunEnded(summary);
-        NotifyMonitorRun(&MonitorRunHooks::ended);
-    }
     if (m_sampler) {
         std::string why;
         if (!m_sampler->Stop(&why))

@@ -22,7 +22,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -104,17 +103,6 @@ private:
     mutable std::mutex m_problemLock;
     QStringList m_problems;
 };
-
-// What the program hears of a run whose records the monitor holds: they
-// were published (after the feed's RunStarted) and the run ended (after
-// RunEnded changed them for the last time). Called on the engine's
-// threads, so a receiver posts to its own thread and returns; an empty
-// function hears nothing.
-struct MonitorRunHooks {
-    std::function<void()> published;
-    std::function<void()> ended;
-};
-void SetMonitorRunHooks(MonitorRunHooks hooks);
 
 // Every run the launch library starts gets a run feed: the monitor's
 // records in monitor (null: none) and the test log under the block's build,

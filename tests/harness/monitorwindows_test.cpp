@@ -21,6 +21,7 @@
 #include "tests/common/screenshot.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -73,6 +74,28 @@ protected:
         return docs.empty() ? nullptr : dynamic_cast<View*>(docs.front()->GetFirstView());
     }
     CWnd* ActiveChild() const { return m_frame->MDIGetActive(); }
+
+    // A run of the demo's load test as the run dialogs hand it on, logged
+    // into a test log of that name.
+    void StartDemoRun(const QString& logName)
+    {
+        qputenv("VELT_VXHOME", QByteArray(CW_BINARY_DIR "/app"));
+        SuiteLaunch launch;
+        launch.suite = SuiteAssetNamed(m_app->m_spServer, QStringLiteral("Load - shop demo"));
+        ASSERT_NE(launch.suite, nullptr);
+        try {
+            launch.build = m_app->m_spServer->AssetByName(QStringLiteral("Build"), QStringLiteral("Monitor build"));
+        } catch (const vex::_com_error&) {
+            launch.build = m_app->m_spServer->CreateAsset(QStringLiteral("Build"), QStringLiteral("Monitor build"));
+        }
+        try {
+            launch.logFolder = launch.build->ChildByName(QStringLiteral("LogFolder"), QStringLiteral("Runs"));
+        } catch (const vex::_com_error&) {
+            launch.logFolder = launch.build->CreateChild(QStringLiteral("LogFolder"), QStringLiteral("Runs"));
+        }
+        launch.log = launch.logFolder->CreateChild(QStringLiteral("Log"), logName);
+        LaunchWindowLauncher().Launch(launch);
+    }
 
     LocalResolver m_resolver;
 };
@@ -132,19 +155,12 @@ TEST_F(MonitorWindowsTest, MonitorMenuCommandsOpenOrActivateTheirWindows)
 // run's last state once it is over.
 TEST_F(MonitorWindowsTest, ADemoLoadTestRunShowsItsTestersAndGroupsLive)
 {
-    qputenv("VELT_VXHOME", QByteArray(CW_BINARY_DIR "/app"));
     m_app->SetMonitorUpdateRate(2);
     const int intervalMs = int(m_app->GetMonitorUpdateRate()) * 1000;
     CDocTemplate* testersTemplate = m_app->m_pMonitorUserTemplate;
     CDocTemplate* groupsTemplate = m_app->m_pMonitorGroupTemplate;
 
-    SuiteLaunch launch;
-    launch.suite = SuiteAssetNamed(m_app->m_spServer, QStringLiteral("Load - shop demo"));
-    ASSERT_NE(launch.suite, nullptr);
-    launch.build = m_app->m_spServer->CreateAsset(QStringLiteral("Build"), QStringLiteral("Monitor build"));
-    launch.logFolder = launch.build->CreateChild(QStringLiteral("LogFolder"), QStringLiteral("Runs"));
-    launch.log = launch.logFolder->CreateChild(QStringLiteral("Log"), QStringLiteral("Monitored run"));
-    LaunchWindowLauncher().Launch(launch);
+    StartDemoRun(QStringLiteral("Monitored run"));
 
     // The windows of the default mask: the Full testers and the suite groups.
     ASSERT_TRUE(PumpUntil([&] { return !Documents(testersTemplate).empty() && !Documents(groupsTemplate).empty(); },
@@ -231,6 +247,32 @@ TEST_F(MonitorWindowsTest, ADemoLoadTestRunShowsItsTestersAndGroupsLive)
     EXPECT_EQ(Documents(testersTemplate).size(), 1u);
     EXPECT_EQ(ActionNamed(Main()->menuBar()->actions(), QStringLiteral("&Monitor")), nullptr);
     EXPECT_TRUE(PumpUntil([] { return GetLaunchState() == LaunchIdle; }, 30000));
+}
+
+// The next run closes the previous run's windows before its own records
+// come, and opens its own.
+TEST_F(MonitorWindowsTest, ASecondRunReplacesTheFirstRunsWindows)
+{
+    CDocTemplate* testersTemplate = m_app->m_pMonitorUserTemplate;
+    StartDemoRun(QStringLiteral("First run"));
+    ASSERT_TRUE(PumpUntil([&] { return !Documents(testersTemplate).empty(); }, 90000));
+    std::shared_ptr<vxengine::ExecutionEngine> first = vxengine::CurrentRun();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->Wait(120000));
+    ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsMonitoring() && GetLaunchState() == LaunchIdle; }, 30000));
+    ASSERT_EQ(Documents(testersTemplate).size(), 1u);
+    QPointer<QWidget> firstWindow = Documents(testersTemplate).front()->GetFirstView()->GetWidget();
+
+    StartDemoRun(QStringLiteral("Second run"));
+    ASSERT_TRUE(PumpUntil([&] { return vxengine::CurrentRun() != first && m_frame->IsMonitoring(); }, 90000));
+    EXPECT_TRUE(PumpUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return firstWindow.isNull() && Documents(testersTemplate).size() == 1;
+    }, 30000));
+    auto* testers = FirstView<CMonitorUserView>(testersTemplate);
+    ASSERT_NE(testers, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return int(testers->GetRowCount()) == int(CMonitorUserView::kFirstDataRow) - 1 + 5; }, 30000));
+    EXPECT_EQ(CMonitorState::Snapshot(m_app->m_allTesters).size(), 5u);
 }
 
 } // namespace

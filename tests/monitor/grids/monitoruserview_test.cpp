@@ -8,6 +8,10 @@
 
 #include <QImage>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace monitorgrid {
 namespace {
 
@@ -226,6 +230,47 @@ TEST_F(UserView, RefreshNeverAddsRowsAndKeepsRowsWithoutRecord)
     EXPECT_EQ(second->GetRowCount(), 6);
     EXPECT_EQ(second->GetValueRowCol(4, 7), before);
     EXPECT_TRUE(second->IsReadOnly());
+}
+
+// A refresh reaches records by id and reads each status block once: it
+// takes no container lock, so a feed that holds the testers array (or a
+// group's testers) does not hold the window up.
+TEST_F(UserView, RefreshAndMenusRunWhileTheFeedHoldsTheTestersArrays)
+{
+    AddFive();
+    CTestUserView* view = Open("Full");
+    ASSERT_NE(view, nullptr);
+    SetStatus(testers[3], [](CMonitorUserStatusFields& f) { f.command = 4; });
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = false, uiDone = false, released = false;
+    std::thread feed([&] {
+        auto all = app.m_allTesters.Lock();
+        auto group = agents->GetTesters().Lock();
+        std::unique_lock lock(m);
+        held = true;
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(10), [&] { return uiDone; });
+        released = true;
+    });
+    {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return held; });
+    }
+    view->SendMessage(WM_USER + 19);
+    view->SelectRows(3, 4);
+    view->OnCellRightClick(3, 8, 0, QPoint(2, 2));
+    bool releasedEarly;
+    {
+        std::lock_guard lock(m);
+        releasedEarly = released;
+        uiDone = true;
+    }
+    cv.notify_all();
+    feed.join();
+    EXPECT_FALSE(releasedEarly) << "the window waited for the feed's locks";
+    EXPECT_EQ(view->GetValueRowCol(5, 6), "set_line");
+    EXPECT_TRUE(PumpUntil([&] { return main->menus.size() == 1; }));
 }
 
 TEST_F(UserView, IncludeOfTwoSelectedRowsLeavesThemNumberedOneAndTwo)
