@@ -127,9 +127,6 @@ void WriteRect(CWinApp* app, const QRect& r)
     app->WriteProfileInt(CMainFrame::kWindowSection, "Right", r.left() + r.width());
 }
 
-// The monitor tick's refresh of the monitor views.
-const UINT s_msgMonitorRefresh = CMainFrame::MonitorRefreshMessage();
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
@@ -236,7 +233,6 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(32980, OnUpdateMonitorUpdate)
     ON_UPDATE_COMMAND_UI(35594, OnUpdateAlwaysEnabled)
     ON_UPDATE_COMMAND_UI(35444, OnUpdateProgressBar)
-    ON_REGISTERED_MESSAGE(s_msgMonitorRefresh, OnRefreshMonitorViews)
     // Report bar.
     ON_COMMAND_RANGE(4018, 4024, OnReportBarCommand)
     ON_COMMAND_RANGE(1159, 1159, OnReportBarCommand)

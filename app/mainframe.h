@@ -298,16 +298,15 @@ public:
     std::unique_ptr<CMenu> m_pTrackedMenu;
     // The progress entries of the running suite's tree (none yet).
     CSuiteProgressNode* m_pRunSuiteProgress = nullptr;
-    // Posted to the main window at each monitor tick: every monitor view
-    // gets its refresh (WM_USER+19).
-    static UINT MonitorRefreshMessage();
+    // Every monitor view gets its refresh (WM_USER+19, posted): at each
+    // monitor tick, and once more at a run's end.
+    void RefreshMonitorViews();
 
 protected:
     // The monitor menus follow the menu shown.
     void OnUpdateFrameMenu(CMDIChildWnd* pActive) override;
     // Messages of the monitor.
     LRESULT OnTileMonitorViews(WPARAM wParam, LPARAM);
-    LRESULT OnRefreshMonitorViews(WPARAM, LPARAM);
     LRESULT OnOpenMonitorViews(WPARAM, LPARAM);
     LRESULT OnRestartComputerViews(WPARAM, LPARAM);
     LRESULT OnUpdateSuiteProgressMessage(WPARAM, LPARAM);

@@ -122,11 +122,6 @@ bool HasScriptCandidate(CZandorApp& app)
 
 // --- Monitoring flag and menus ---
 
-UINT CMainFrame::MonitorRefreshMessage()
-{
-    static const UINT message = RegisterWindowMessage(QStringLiteral("CasewrightMonitorRefresh"));
-    return message;
-}
 
 void CMainFrame::SetMonitoring(BOOL bMonitoring)
 {
@@ -470,17 +465,16 @@ LRESULT CMainFrame::OnUpdateSuiteProgressMessage(WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT CMainFrame::OnRefreshMonitorViews(WPARAM, LPARAM)
+void CMainFrame::RefreshMonitorViews()
 {
     CZandorApp* app = AfxGetZandorApp();
     if (!app)
-        return 0;
+        return;
     for (CDocTemplate* t : app->MonitorTemplates())
         for (CDocument* doc : t->GetDocuments())
             for (CView* view : doc->GetViews())
                 ::PostMessage(view->GetSafeHwnd(), WM_USER + 19, 0, 0);
     RefreshMonitorBar();
-    return 0;
 }
 
 void CMainFrame::TrackMonitorMenu(QMenu* pPopup, CMenu* pOwned, LPARAM lParam)

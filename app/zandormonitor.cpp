@@ -7,6 +7,8 @@
 #include "app/mainframe.h"
 #include "platform/win/winapi.h"
 
+#include <QCoreApplication>
+
 #include "monitor/computergraphpanes.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/document.h"
@@ -109,9 +111,18 @@ std::vector<CDocTemplate*> CZandorApp::MonitorTemplates() const
 
 void CZandorApp::RefreshMonitorViews()
 {
-    const HWND h = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
-    if (h && IsWindow(h))
-        ::PostMessage(h, CMainFrame::MonitorRefreshMessage(), 0, 0);
+    // On the scheduler's worker: the windows are looked at on the
+    // user-interface thread, through whichever application and main window
+    // exist by then.
+    if (QCoreApplication* qt = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            qt,
+            [] {
+                CZandorApp* app = AfxGetZandorApp();
+                if (CMainFrame* frame = app ? app->GetMainFrame() : nullptr)
+                    frame->RefreshMonitorViews();
+            },
+            Qt::QueuedConnection);
 }
 
 namespace {

@@ -71,7 +71,7 @@ void OnRunEnded()
     // The windows stay with the run's last state.
     app->m_monitorUpdate.Pause();
     app->m_resourceUpdate.Pause();
-    ::PostMessage(frame->GetSafeHwnd(), CMainFrame::MonitorRefreshMessage(), 0, 0);
+    frame->RefreshMonitorViews();
     frame->SetMonitoring(FALSE);
 }
 
