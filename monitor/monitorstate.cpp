@@ -145,6 +145,12 @@ CMonitorState::CMonitorState()
 
 CMonitorState::~CMonitorState()
 {
+    // A run still going must not reach the hooks of an application that
+    // is being destroyed, nor the records.
+    SetNewRunHook({});
+    SetRunPublishedHook({});
+    SetRunEndedHook({});
+    RunHook(&CMonitorState::m_runStopper);
     StopMonitorSchedulers();
 }
 
@@ -992,8 +998,15 @@ void CMonitorState::SetRunEndedHook(std::function<void()> hook)
     StoreHook(&CMonitorState::m_runEndedHook, std::move(hook));
 }
 
+void CMonitorState::SetRunStopper(std::function<void()> stopper)
+{
+    StoreHook(&CMonitorState::m_runStopper, std::move(stopper));
+}
+
 void CMonitorState::FreeMonitorRecords()
 {
+    // No run thread may write into the records any more.
+    RunHook(&CMonitorState::m_runStopper);
     for (auto& list : m_stateGroupLists)
         list.DeleteAll();
     m_lookupCopies.clear();

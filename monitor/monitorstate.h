@@ -297,6 +297,11 @@ public:
     // not wait for the interface thread either.
     void MonitorRunEnded();
     void SetRunEndedHook(std::function<void()> hook);
+    // Ends the run that feeds these records and waits for its threads (the
+    // run feed installs it). FreeMonitorRecords and the destructor call it
+    // first, so that no run thread writes into a freed record or calls into
+    // a state that is going.
+    void SetRunStopper(std::function<void()> stopper);
 
     CMonitorUpdate m_monitorUpdate;
     CResourceUpdate m_resourceUpdate;
@@ -354,6 +359,7 @@ private:
     std::function<void()> m_newRunHook;       // under m_hookLock
     std::function<void()> m_runPublishedHook; // under m_hookLock
     std::function<void()> m_runEndedHook;     // under m_hookLock
+    std::function<void()> m_runStopper;       // under m_hookLock
     std::mutex m_keptLock;
     std::vector<std::shared_ptr<void>> m_kept; // under m_keptLock
     CProfile* m_pMonitorProfile = nullptr;

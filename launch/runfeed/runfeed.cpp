@@ -333,6 +333,9 @@ std::shared_ptr<CRunFeed> MakeRunFeed(CMonitorState* monitor, const LaunchInfoBl
 
 void InstallRunFeed(CMonitorState* monitor)
 {
+    // The records go only once the run feeding them has ended.
+    if (monitor)
+        monitor->SetRunStopper([] { vxengine::EndCurrentRun(); });
     vxengine::SetObserverProvider([monitor](const vxengine::RunInput&, const LaunchInfoBlock& block) {
         return std::static_pointer_cast<vxengine::IRunObserver>(MakeRunFeed(monitor, block));
     });

@@ -1,3 +1,5 @@
+#include "monitorfixture.h"
+
 #include "monitor/monitorstate.h"
 #include "monitor/monitorstatemember.h"
 
@@ -104,4 +106,31 @@ TEST(MonitorState, ContainerLockIsReentrantAndExcludesOtherThreads)
     });
     other.join();
     EXPECT_FALSE(tookIt);
+}
+
+// The run that feeds the records is ended before they are freed, and before
+// the state goes; a state that is going calls none of its run hooks.
+TEST(MonitorState, RecordsAndStateGoOnlyOnceTheFeedingRunHasEnded)
+{
+    int seen = -1, stops = 0, ended = 0;
+    {
+        CMonitorState state;
+        MonitorRun run(state);
+        run.AddTester(5);
+        // The stopper ends the run as the engine does: its last call is the
+        // run's end.
+        state.SetRunStopper([&] {
+            ++stops;
+            if (seen == -1)
+                seen = state.GetTesterById(0) ? state.GetTesterById(0)->GetStateCode() : -2;
+            state.MonitorRunEnded();
+        });
+        state.SetRunEndedHook([&] { ++ended; });
+        state.FreeMonitorRecords();
+        EXPECT_EQ(seen, 5);
+        EXPECT_EQ(stops, 1);
+        EXPECT_EQ(ended, 1);
+    }
+    EXPECT_EQ(stops, 3); // the fixture's free, then the destructor
+    EXPECT_EQ(ended, 2); // not from the destructor
 }
