@@ -1,13 +1,14 @@
 // The saved placements of the run monitor's windows.
 //
 // They live in the application's profile, section "Monitor" of the
-// application key (Software\Veltran Software\Veltran Test\8\Casewright\
-// Monitor), which is written through the durable writer and so survives a
-// restart. A value name is made from the view key: the key's UTF-8 bytes in
+// application key, which is the current user's key
+// "Software\Veltran Software\Veltran Test\8\Casewright\Monitor". The profile
+// is written through the durable writer, so they survive a restart. A
+// value name is made from the view key: the key's UTF-8 bytes in
 // hexadecimal after "Placement.", so that any key text - blanks, "=", "[",
-// "\", "*", line breaks, other scripts, letters differing only in case, a
-// very long name - gets a name of its own that the profile keeps exactly
-// and that can never be one of the section's other values.
+// backslashes, "*", line breaks, other scripts, letters differing only in
+// case, a very long name - gets a name of its own that the profile keeps
+// exactly and that can never be one of the section's other values.
 #include "app/mainframe.h"
 
 #include "monitor/monitorstate.h"

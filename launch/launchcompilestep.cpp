@@ -261,11 +261,11 @@ bool CompileLaunchScripts(const CompileInputs& inputs, ILaunchCompileHost& host)
     return Walk(inputs, host).Run();
 }
 
-bool CompileVirtualUserScriptInBlock(LaunchInfoBlock& block, const QString& scriptName)
+bool CompileVirtualUserScriptInBlock(LaunchInfoBlock& block, const QString& scriptName, ISuiteDatastore* datastore)
 {
     if (!LaunchInfoBlock::SetText(block.scriptToCompile, scriptName))
         return false;
-    return CompileVirtualUserScript(&block) != 0;
+    return CompileVirtualUserScript(&block, datastore) != 0;
 }
 
 } // namespace launchcompile

@@ -97,6 +97,7 @@ bool CompileLaunchScripts(const CompileInputs& inputs, ILaunchCompileHost& host)
 // The virtual-user compile through the launch-info block, for a host's
 // CompileVirtualUserScript: the name goes into the block's script-to-compile
 // field; false when it does not fit or the script is not ready.
-bool CompileVirtualUserScriptInBlock(LaunchInfoBlock& block, const QString& scriptName);
+bool CompileVirtualUserScriptInBlock(LaunchInfoBlock& block, const QString& scriptName,
+                                     ISuiteDatastore* datastore = nullptr);
 
 } // namespace launchcompile

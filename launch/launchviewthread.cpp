@@ -14,6 +14,7 @@
 #include "platform/win/winapp.h"
 #include "platform/win/wnd.h"
 #include "suite/suiteenvironment.h"
+#include "suite/vexsuitedatastore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -116,7 +117,14 @@ class CLaunchViewThread::CompileHost : public launchcompile::ILaunchCompileHost
     }
     bool CompileVirtualUserScript(const QString& scriptName) override
     {
-        return launchcompile::CompileVirtualUserScriptInBlock(m_thread.Block(), scriptName);
+        // The script's compiler settings come over this thread's own
+        // connection, never the application's.
+        if (!m_thread.m_server) {
+            m_thread.Send(QStringLiteral("The launch window has no datastore connection."), ProgressError);
+            return false;
+        }
+        CVexSuiteDatastore datastore(m_thread.m_server);
+        return launchcompile::CompileVirtualUserScriptInBlock(m_thread.Block(), scriptName, &datastore);
     }
     void ClearCompileDone() override { m_thread.m_link->compileDone = false; }
     void SetCompilerSource(const QString& sourceName) override { m_thread.m_link->SetCompilerSource(sourceName); }

@@ -40,9 +40,9 @@ QStringList Cleaned(const QStringList& items)
 
 // A server list read inside its own error handler: a failure is reported
 // and the line is built without it.
-QStringList ServerList(const QString& script, const QString& setting, quint32 window)
+QStringList ServerList(ISuiteDatastore& datastore, const QString& script, const QString& setting, quint32 window)
 {
-    const DsResult<QStringList> r = CSuiteEnvironment::Datastore().ScriptCompilerSetting(script, setting);
+    const DsResult<QStringList> r = datastore.ScriptCompilerSetting(script, setting);
     if (r.ok())
         return r.value;
     const QString text = r.description.isEmpty()
@@ -90,7 +90,7 @@ std::optional<QString> BuildVuCompilerCommandLine(const QString& scriptName, con
     return line;
 }
 
-int CompileVirtualUserScript(LaunchInfoBlock* block)
+int CompileVirtualUserScript(LaunchInfoBlock* block, ISuiteDatastore* datastore)
 {
     if (!block)
         return 0;
@@ -101,8 +101,9 @@ int CompileVirtualUserScript(LaunchInfoBlock* block)
     ISuiteProfile& profile = CSuiteEnvironment::Profile();
     VuCompileSettings settings;
     settings.profileDefines = CCompilerOptions::SplitList(profile.GetString(kSection, QStringLiteral("Defines"), {}));
-    settings.serverDefines = ServerList(script, QStringLiteral("Defines"), block->progressWindow);
-    settings.serverLibraries = ServerList(script, QStringLiteral("Libraries"), block->progressWindow);
+    ISuiteDatastore& server = datastore ? *datastore : CSuiteEnvironment::Datastore();
+    settings.serverDefines = ServerList(server, script, QStringLiteral("Defines"), block->progressWindow);
+    settings.serverLibraries = ServerList(server, script, QStringLiteral("Libraries"), block->progressWindow);
     settings.profileLibraries =
         CCompilerOptions::SplitList(profile.GetString(kSection, QStringLiteral("Libraries"), {}));
     QString why;

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class ISuiteDatastore;
+
 // The parts of a compiler command line.
 struct VuCompileSettings {
     QStringList profileDefines;   // "CompilerOptions" "Defines", one per line
@@ -33,8 +35,10 @@ std::optional<QString> BuildVuCompilerCommandLine(const QString& scriptName, con
 // CheckScriptAndCompile and gives its result; 0 when the library cannot be
 // loaded or the command line is refused (an error line then goes to the
 // block's progress window). Server errors while the settings are read are
-// reported to the progress window and the line is built without them.
-int CompileVirtualUserScript(LaunchInfoBlock* block);
+// reported to the progress window and the line is built without them. The
+// server's settings are read from `datastore` (null: the application's);
+// a worker thread passes one over its own connection.
+int CompileVirtualUserScript(LaunchInfoBlock* block, ISuiteDatastore* datastore = nullptr);
 
 // Loads the survey library once for the process's life, keeping "PATH" as
 // it was; true while it is loaded.

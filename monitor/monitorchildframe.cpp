@@ -74,10 +74,14 @@ CMonitorChildFrame::~CMonitorChildFrame() = default;
 
 BOOL CMonitorChildFrame::DestroyWindow()
 {
-    if (!GetSafeHwnd())
+    // A view that asks for its frame's end while the frame destroys it
+    // changes nothing: the destruction under way goes on.
+    if (!GetSafeHwnd() || m_bDestroyingViews)
         return FALSE;
     SavePlacement();
+    m_bDestroyingViews = true;
     DestroyViews();
+    m_bDestroyingViews = false;
     return CMDIChildWnd::DestroyWindow();
 }
 

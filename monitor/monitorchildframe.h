@@ -44,4 +44,6 @@ protected:
 private:
     void SavePlacement();
     void DestroyViews();
+
+    bool m_bDestroyingViews = false;
 };

@@ -148,6 +148,8 @@ void CMonitorGroupView::OnInitialUpdate()
     SetRowCount(n + 1);
     SetColCount(ColLast);
     SetFrozenRows(1, 1);
+    // Row 1 holds the two-line "Abnormal / Normal Termination" headers.
+    SetRowHeight(1, 2 * GetRowHeight(1));
     SetValueRowCol(0, ColName, QStringLiteral("Group"));
     SetCoveredCellsRowCol(0, ColName, 1, ColName);
     SetValueRowCol(0, ColType, QStringLiteral("Virtual Tester"));

@@ -943,56 +943,53 @@ void CMonitorState::RetireMonitorRecords()
             m_testerIndex[size_t(i)].store(nullptr, std::memory_order_release);
 }
 
-void CMonitorState::BeginMonitorRun()
+void CMonitorState::RunHook(std::function<void()> CMonitorState::*hook)
 {
-    std::function<void()> hook;
+    // Called outside the lock, so that a hook may set hooks itself.
+    std::function<void()> call;
     {
         std::lock_guard lock(m_hookLock);
-        hook = m_newRunHook;
+        call = this->*hook;
     }
-    if (hook)
-        hook();
+    if (call)
+        call();
+}
+
+void CMonitorState::StoreHook(std::function<void()> CMonitorState::*hook, std::function<void()> call)
+{
+    std::lock_guard lock(m_hookLock);
+    this->*hook = std::move(call);
+}
+
+void CMonitorState::BeginMonitorRun()
+{
+    RunHook(&CMonitorState::m_newRunHook);
     RetireMonitorRecords();
 }
 
 void CMonitorState::SetNewRunHook(std::function<void()> hook)
 {
-    std::lock_guard lock(m_hookLock);
-    m_newRunHook = std::move(hook);
+    StoreHook(&CMonitorState::m_newRunHook, std::move(hook));
 }
 
 void CMonitorState::MonitorRunPublished()
 {
-    std::function<void()> hook;
-    {
-        std::lock_guard lock(m_hookLock);
-        hook = m_runPublishedHook;
-    }
-    if (hook)
-        hook();
+    RunHook(&CMonitorState::m_runPublishedHook);
 }
 
 void CMonitorState::SetRunPublishedHook(std::function<void()> hook)
 {
-    std::lock_guard lock(m_hookLock);
-    m_runPublishedHook = std::move(hook);
+    StoreHook(&CMonitorState::m_runPublishedHook, std::move(hook));
 }
 
 void CMonitorState::MonitorRunEnded()
 {
-    std::function<void()> hook;
-    {
-        std::lock_guard lock(m_hookLock);
-        hook = m_runEndedHook;
-    }
-    if (hook)
-        hook();
+    RunHook(&CMonitorState::m_runEndedHook);
 }
 
 void CMonitorState::SetRunEndedHook(std::function<void()> hook)
 {
-    std::lock_guard lock(m_hookLock);
-    m_runEndedHook = std::move(hook);
+    StoreHook(&CMonitorState::m_runEndedHook, std::move(hook));
 }
 
 void CMonitorState::FreeMonitorRecords()

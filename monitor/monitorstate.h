@@ -329,6 +329,8 @@ private:
     Testers* FillLookupResult(std::vector<CMonitorUserData*> originals,
                               CMonitorStateGroupData::TesterCopies copies);
     void BuildStateGroupings(Groupings& list, const CHistogramDefinitions& definitions);
+    void RunHook(std::function<void()> CMonitorState::*hook);
+    void StoreHook(std::function<void()> CMonitorState::*hook, std::function<void()> call);
     // The testers of a suite group (name + "*s_grp") or, for "All Users",
     // every tester, copied out under the array's lock.
     std::vector<CMonitorUserData*> TestersOf(const QString& name);

@@ -330,6 +330,9 @@ void BM_MonitorWindowsUnderFeed(benchmark::State& s)
     for (auto _ : s) {
         Program program;
         CZandorApp& app = *program.app;
+        // The bench opens the windows itself once the feed alone was
+        // measured, rather than when the run is published.
+        app.SetRunPublishedHook({});
         runfeed::CMonitorRunFeed monitorFeed(app, kComputer);
         monitorFeed.RunStarted(LargeRun());
         auto feed = std::make_unique<Feed>(monitorFeed);

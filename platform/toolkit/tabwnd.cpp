@@ -2,14 +2,18 @@
 
 #include "platform/win/panewnd.h"
 
-#include <QStackedLayout>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 C3DTabWnd::C3DTabWnd() = default;
-C3DTabWnd::~C3DTabWnd() = default;
+C3DTabWnd::~C3DTabWnd()
+{
+    // The widgets may outlive this object for a moment (their deletion
+    // waits for the event loop): they must not call back into it.
+    if (m_pTabBar)
+        QObject::disconnect(m_pTabBar, nullptr, nullptr, nullptr);
+}
 
 BOOL C3DTabWnd::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {

@@ -15,12 +15,12 @@
 #include "platform/win/wnd.h"
 
 #include <QIcon>
+#include <QPointer>
+#include <QStackedLayout>
 #include <QString>
+#include <QTabBar>
 
 #include <vector>
-
-class QTabBar;
-class QStackedLayout;
 
 class C3DTabWnd : public CWnd {
 public:
@@ -57,8 +57,8 @@ private:
     void ShowPageOf(int nIndex);
     void Notify(UINT message, int nIndex);
 
-    QTabBar* m_pTabBar = nullptr;
-    QStackedLayout* m_pPages = nullptr;
+    QPointer<QTabBar> m_pTabBar;
+    QPointer<QStackedLayout> m_pPages;
     std::vector<HWND> m_tabWindows; // by handle: a window may go first
     HWND m_hParent = nullptr;
     bool m_bAdding = false;

@@ -3,6 +3,7 @@
 #include "platform/win/cmdui.h"
 #include "platform/win/createcontext.h"
 #include "platform/win/document.h"
+#include "platform/win/panewnd.h"
 #include "platform/win/statusbar.h"
 #include "platform/win/stringtable.h"
 #include "platform/win/toolbar.h"
@@ -84,16 +85,9 @@ BOOL CFrameWnd::OnCreateClient(CCreateContext* pContext)
 
 CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
 {
-    CObject* obj = pContext->m_pNewViewClass->CreateObject();
-    auto* view = dynamic_cast<CView*>(obj);
-    if (!view) {
-        delete obj;
+    CView* view = AfxCreatePaneView(pContext->m_pNewViewClass, this, nID, pContext);
+    if (!view)
         return nullptr;
-    }
-    if (!view->Create(this, nID, pContext)) {
-        delete view;
-        return nullptr;
-    }
     if (!view->GetWidget()->parentWidget() || view->GetWidget()->parentWidget() == GetWidget())
         SetClientWidget(view->GetWidget());
     if (!m_pViewActive)

@@ -36,15 +36,16 @@ void CountViolation(int, int)
     ++g_violations;
 }
 
-vxengine::RunInfo LoadRun()
+vxengine::RunInfo LoadRun(uint32_t testers = kTesters, uint32_t groups = kGroups,
+                          const QString& prefix = QStringLiteral("Group"))
 {
     vxengine::RunInfo info;
-    for (uint32_t g = 0; g < kGroups; ++g)
-        info.groups.append(QStringLiteral("Group%1").arg(g));
+    for (uint32_t g = 0; g < groups; ++g)
+        info.groups.append(prefix + QString::number(g));
     info.scripts = {QStringLiteral("Login"), QStringLiteral("Browse")};
-    for (uint32_t t = 0; t < kTesters; ++t) {
-        info.testerGroup.push_back(t % kGroups);
-        info.testerNumber.push_back(t / kGroups + 1);
+    for (uint32_t t = 0; t < testers; ++t) {
+        info.testerGroup.push_back(t % groups);
+        info.testerNumber.push_back(t / groups + 1);
     }
     return info;
 }
@@ -198,10 +199,8 @@ TEST_F(MonitorFeedAndWindows, FeedWritesWhileGridsOpenRefreshSortFilterAndClose)
     CMonitorUserData* tester = app->GetTesterById(id);
     ASSERT_TRUE(tester);
     EXPECT_EQ(view->GetValueRowCol(row, CMonitorUserView::ColState), tester->GetStateText());
-    if (!view->IsColHidden(CMonitorUserView::ColCmdCount)) {
-        EXPECT_EQ(view->GetValueRowCol(row, CMonitorUserView::ColCmdCount),
-                  QString::number(tester->GetCommandCount()));
-    }
+    EXPECT_EQ(view->GetViewKey(), "Full");
+    EXPECT_EQ(view->GetValueRowCol(row, CMonitorUserView::ColCmdCount), QString::number(tester->GetCommandCount()));
     Close(frame);
     // The groups grid shows the counts the feed left: every tester thinking.
     auto* groupsFrame = OpenWindow<CMonitorChildFrame>(groupsTemplate, QStringLiteral("Suite"));
@@ -214,4 +213,61 @@ TEST_F(MonitorFeedAndWindows, FeedWritesWhileGridsOpenRefreshSortFilterAndClose)
     Close(groupsFrame);
     EXPECT_EQ(g_violations.load(), 0);
     feed.reset();
+}
+
+// A second run in the same session: windows still open from the first run
+// keep working through the change (their records stay alive), and windows
+// opened afterwards list the second run's testers and groups only.
+TEST_F(MonitorFeedAndWindows, SecondRunListsOnlyItsOwnTestersAndGroups)
+{
+    auto* testersTemplate = AddTemplate<CMonitorUserDoc, CMonitorUserFrame, CMonitorUserView>("Virtual Testers");
+    auto* groupsTemplate =
+        AddTemplate<CMonitorDoc, CMonitorChildFrame, monfeedtest::CAnsweringGroupView>("Groups", 2056);
+    auto first = std::make_unique<CMonitorRunFeed>(*app, QStringLiteral("feed-host"));
+    first->RunStarted(LoadRun(600, 6, QStringLiteral("First")));
+    for (uint32_t t = 0; t < 600; ++t)
+        first->TesterStateChanged(t, TesterState::Running, 10);
+    auto* oldTesters = OpenWindow<CMonitorUserFrame>(testersTemplate, QStringLiteral("Full"));
+    auto* oldGroups = OpenWindow<CMonitorChildFrame>(groupsTemplate, QStringLiteral("Suite"));
+    ASSERT_TRUE(oldTesters && oldGroups);
+    CView* oldTestersView = oldTesters->GetActiveView();
+    CView* oldGroupsView = oldGroups->GetActiveView();
+    Refresh(oldTestersView);
+    Refresh(oldGroupsView);
+    vxengine::RunSummary summary;
+    summary.durationMs = 100;
+    first->RunEnded(summary);
+    first.reset();
+
+    int hookCalls = 0;
+    app->SetNewRunHook([&] { ++hookCalls; });
+    CMonitorRunFeed second(*app, QStringLiteral("feed-host"));
+    second.RunStarted(LoadRun(400, 4, QStringLiteral("Second")));
+    second.TesterStateChanged(7, TesterState::Executing, 20);
+    app->SetNewRunHook({});
+    EXPECT_EQ(hookCalls, 1);
+
+    // The first run's windows refresh without harm.
+    Refresh(oldTestersView);
+    Refresh(oldGroupsView);
+    Close(oldGroups);
+    Close(oldTesters);
+
+    auto* testers = OpenWindow<CMonitorUserFrame>(testersTemplate, QStringLiteral("Full"));
+    auto* groups = OpenWindow<CMonitorChildFrame>(groupsTemplate, QStringLiteral("Suite"));
+    ASSERT_TRUE(testers && groups);
+    auto* testersView = dynamic_cast<CMonitorUserView*>(testers->GetActiveView());
+    auto* groupsView = dynamic_cast<CMonitorGroupView*>(groups->GetActiveView());
+    ASSERT_TRUE(testersView && groupsView);
+    Refresh(testersView);
+    EXPECT_EQ(testersView->GetRowCount(), ROWCOL(400 + 1));
+    QStringList names;
+    for (ROWCOL r = CMonitorGroupView::kFirstDataRow; r <= groupsView->GetRowCount(); ++r)
+        names << groupsView->GetValueRowCol(r, CMonitorGroupView::ColName);
+    EXPECT_EQ(names, (QStringList{"Second0", "Second1", "Second2", "Second3"}));
+    for (ROWCOL r = CMonitorUserView::kFirstDataRow; r <= testersView->GetRowCount(); ++r)
+        ASSERT_TRUE(testersView->GetValueRowCol(r, CMonitorUserView::ColSuite).startsWith("Second")) << r;
+    Close(groups);
+    Close(testers);
+    EXPECT_EQ(g_violations.load(), 0);
 }

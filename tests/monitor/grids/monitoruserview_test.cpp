@@ -421,6 +421,11 @@ TEST_F(UserView, ByValueOffersCutValuesAndCancellingStillMarksCustomised)
     EXPECT_EQ(view->GetRowCount(), 6);
     EXPECT_TRUE(IsEnabled(view, CMonitorGridView::ID_VIEW_RESET));
 
+    // The corner cell drops every selection; the Suite header selects again.
+    Click(view, 0, 0);
+    EXPECT_FALSE(view->HasSelection());
+    Click(view, 1, 2);
+
     CTestUserView::s_answer = QStringLiteral("Agents");
     CTestUserView::s_include = true;
     view->SendMessage(WM_COMMAND, CMonitorUserView::ID_FILTER_BY_VALUE);

@@ -8,6 +8,7 @@
 #include "tests/common/modaldialog.h"
 #include "tests/common/pumpuntil.h"
 #include "tests/monitor/monitorfixture.h"
+#include "platform/win/winapi.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -261,6 +262,19 @@ TEST(MonitorPollingThread, EndsWithinAPollOfItsWindowsDestruction)
     ASSERT_TRUE(PumpUntil([] { return CMonitorPollingThread::LiveThreads() == 1; }));
     dlg.DestroyWindow();
     EXPECT_TRUE(PollingThreadsEnd());
+}
+
+TEST(MonitorPollingThread, EndsOnItsEndMessageWhileTheWindowStillExists)
+{
+    // The loop takes its thread messages between polls: WM_USER+13 ends it
+    // at once, not only once the dialog's window has gone.
+    CMonitorZoomDlg dlg;
+    ASSERT_TRUE(dlg.Create(monitordlg::kZoomDialog));
+    ASSERT_TRUE(PumpUntil([] { return CMonitorPollingThread::LiveThreads() == 1; }));
+    ASSERT_TRUE(::PostThreadMessage(dlg.GetPollingThreadId(), kMonitorEndThread, 0, 0));
+    EXPECT_TRUE(PollingThreadsEnd());
+    EXPECT_TRUE(::IsWindow(dlg.GetSafeHwnd()));
+    dlg.DestroyWindow();
 }
 
 TEST(MonitorPollingThread, DecimalReadingIsAtoiWithoutOverflow)

@@ -186,3 +186,27 @@ TEST_F(MonitorFrames, ActivatedFrameShowsTheMonitorMenuWhileMonitoring)
     EXPECT_TRUE(hasMonitorMenu());
     frame->SetMonitoring(FALSE);
 }
+
+namespace {
+// A view that closes its own frame as it is destroyed.
+class CFrameClosingView : public CStandInView {
+protected:
+    void OnDestroy() override
+    {
+        if (CFrameWnd* f = GetParentFrame())
+            f->DestroyWindow();
+        CStandInView::OnDestroy();
+    }
+};
+} // namespace
+
+TEST_F(MonitorFrames, ViewEndingItsFrameWhileDestroyedChangesNothing)
+{
+    auto* t = AddTemplate<CMonitorDoc, CLoggingFrame<CMonitorSplitFrame>, CFrameClosingView>("State Histogram");
+    app->SetNextViewKey("Custom");
+    auto* f = OpenWindow(t, "Waits*grp");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(CloseByUser(f));
+    EXPECT_TRUE(ViewsBeforeFrame(2));
+    EXPECT_TRUE(t->GetDocuments().empty());
+}

@@ -178,12 +178,12 @@ TEST_F(MonitorGroupViewTest, OpensWithTheGroupsOfItsKeyTitledAndKeyed)
     EXPECT_EQ(view->GetDocument()->GetTitle(), "Group View - Suite");
     EXPECT_EQ(dynamic_cast<CMonitorChildFrame*>(view->GetParentFrame())->GetViewKey(), "Suite*grp");
     EXPECT_EQ(Column(view, CMonitorGroupView::ColName), (QStringList{"Agents", "Admins"}));
-    EXPECT_EQ(view->GetValueRowCol(2, 2), "4");
-    EXPECT_EQ(view->GetValueRowCol(2, 3), "3");
-    EXPECT_EQ(view->GetValueRowCol(2, 4), "1");
-    EXPECT_EQ(view->GetValueRowCol(2, 5), "2");
-    EXPECT_EQ(view->GetValueRowCol(2, 6), "5");
-    EXPECT_EQ(view->GetValueRowCol(3, 1), "GUI");
+    // Name, type, total, active, suspended, abnormal and normal ends.
+    QStringList agentsRow;
+    for (ROWCOL col = 0; col <= CMonitorGroupView::ColLast; ++col)
+        agentsRow << view->GetValueRowCol(2, col);
+    EXPECT_EQ(agentsRow, (QStringList{"Agents", "", "4", "3", "1", "2", "5"}));
+    EXPECT_EQ(view->GetValueRowCol(3, CMonitorGroupView::ColType), "GUI");
     EXPECT_TRUE(view->IsColHidden(CMonitorGroupView::ColType));
     EXPECT_EQ(view->GetValueRowCol(0, 0), "Group");
     EXPECT_EQ(view->GetValueRowCol(1, 5), "Abnormal\nTermination");

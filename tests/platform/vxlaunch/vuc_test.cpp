@@ -203,6 +203,15 @@ TEST(VuCompiler, CompileCallHandsTheBlockToTheLaunchLibrary)
                                          "13 The compiler settings are not available.", "13 Compiling Flow..."}));
     datastore.failWith = 0;
 
+    // A worker thread's own datastore is asked, not the application's.
+    window.lines.clear();
+    datastore.failWith = 1;
+    CMemorySuiteDatastore own;
+    own.compilerSettings.insert(QStringLiteral("Flow/Libraries"), QStringList{QStringLiteral("pricing")});
+    EXPECT_EQ(CompileVirtualUserScript(block.get(), &own), 1) << window.lines.join('\n').toStdString();
+    EXPECT_EQ(window.lines, QStringList{"13 Compiling Flow..."});
+    datastore.failWith = 0;
+
     // A refused define reaches nothing.
     window.lines.clear();
     profile.WriteString(QStringLiteral("CompilerOptions"), QStringLiteral("Defines"), QStringLiteral("A\"B\n"));
