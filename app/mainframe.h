@@ -348,6 +348,9 @@ private:
     void FinishMonitorCountdown();
     // The opening step's windows not yet initialised (by their frames).
     std::vector<HWND> m_countedMonitorWindows;
+    // Holds the watches on the counted windows: they end with this object
+    // (the frame's widget may outlive it for a moment).
+    std::unique_ptr<QObject> m_pCountedWatch;
     int m_nRunProgressPanelMode = 0;
     void CountMonitorWindow(CFrameWnd* pFrame);
     HWND CountedFrameOf(HWND hWnd) const;

@@ -259,7 +259,9 @@ void CMainFrame::CountMonitorWindow(CFrameWnd* pFrame)
     m_countedMonitorWindows.push_back(h);
     // A window that goes before it said it initialised counts down then:
     // posted, so that it is counted once whichever message comes first.
-    QObject::connect(pFrame->GetWidget(), &QObject::destroyed, GetWidget(), [this, h] {
+    if (!m_pCountedWatch)
+        m_pCountedWatch = std::make_unique<QObject>();
+    QObject::connect(pFrame->GetWidget(), &QObject::destroyed, m_pCountedWatch.get(), [this, h] {
         if (std::find(m_countedMonitorWindows.begin(), m_countedMonitorWindows.end(), h) !=
             m_countedMonitorWindows.end())
             ::PostMessage(GetSafeHwnd(), WM_USER + 17, reinterpret_cast<WPARAM>(h), 0);

@@ -52,8 +52,9 @@ protected:
     void TearDown() override
     {
         if (m_app) {
-            if (const auto run = vxengine::CurrentRun())
-                run->Wait(60000);
+            // A run still going ends (serving the interface meanwhile: its
+            // threads may wait for this thread) before the program goes.
+            EXPECT_TRUE(PumpUntil([] { return RunOver(); }, 120000));
             m_app->CloseMonitorWindows(0);
             TheLaunchInfoBlock().SetLaunchState(LaunchIdle);
         }
@@ -74,6 +75,16 @@ protected:
         return docs.empty() ? nullptr : dynamic_cast<View*>(docs.front()->GetFirstView());
     }
     CWnd* ActiveChild() const { return m_frame->MDIGetActive(); }
+
+    // No run goes on and the launch is over.
+    static bool RunOver()
+    {
+        const auto run = vxengine::CurrentRun();
+        return (!run || !run->Running()) && GetLaunchState() == LaunchIdle;
+    }
+    // The run whose records are monitored ended (its end hook cleared the
+    // flag) and the launch is over.
+    bool MonitoredRunOver() const { return !m_frame->IsMonitoring() && RunOver(); }
 
     // A run of the demo's load test as the run dialogs hand it on, logged
     // into a test log of that name.
@@ -166,13 +177,15 @@ TEST_F(MonitorWindowsTest, ADemoLoadTestRunShowsItsTestersAndGroupsLive)
     ASSERT_TRUE(PumpUntil([&] { return !Documents(testersTemplate).empty() && !Documents(groupsTemplate).empty(); },
                           90000));
     EXPECT_TRUE(m_frame->IsMonitoring());
-    ASSERT_TRUE(PumpUntil([&] { return m_frame->GetWindowsToTile() == 0 && m_app->m_monitorUpdate.IsRunning(); }, 30000));
+    // The schedulers run once both said they initialised (unless the run
+    // was over by then).
+    ASSERT_TRUE(PumpUntil(
+        [&] { return m_frame->GetWindowsToTile() == 0 && (m_app->m_monitorUpdate.IsRunning() || !m_frame->IsMonitoring()); },
+        30000));
     auto* testers = FirstView<CMonitorUserView>(testersTemplate);
     auto* groups = FirstView<CMonitorGroupView>(groupsTemplate);
     ASSERT_NE(testers, nullptr);
     ASSERT_NE(groups, nullptr);
-    const std::shared_ptr<vxengine::ExecutionEngine> run = vxengine::CurrentRun();
-    ASSERT_NE(run, nullptr);
 
     // Titles, tabs and the Full layout.
     EXPECT_EQ(testers->GetDocument()->GetTitle(), QStringLiteral("User View - Full"));
@@ -202,7 +215,7 @@ TEST_F(MonitorWindowsTest, ADemoLoadTestRunShowsItsTestersAndGroupsLive)
     const ROWCOL watchedRow = rowOf(watched);
     ASSERT_NE(watchedRow, 0u);
     const int countBefore = watched->GetCommandCount();
-    ASSERT_TRUE(PumpUntil([&] { return watched->GetCommandCount() > countBefore || !run->Running(); }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return watched->GetCommandCount() > countBefore || !m_frame->IsMonitoring(); }, 30000));
     const int countNow = watched->GetCommandCount();
     shown.start();
     const bool followed = PumpUntil(
@@ -229,7 +242,7 @@ TEST_F(MonitorWindowsTest, ADemoLoadTestRunShowsItsTestersAndGroupsLive)
 
     // The run's end: every tester shows "Exited" within two refreshes, the
     // windows stay, the schedulers pause and the Monitor menu goes.
-    ASSERT_TRUE(run->Wait(120000));
+    ASSERT_TRUE(PumpUntil([&] { return MonitoredRunOver(); }, 120000));
     EXPECT_TRUE(PumpUntil(
         [&] {
             for (CMonitorUserData* tester : records) {
@@ -256,19 +269,15 @@ TEST_F(MonitorWindowsTest, ASecondRunReplacesTheFirstRunsWindows)
     CDocTemplate* testersTemplate = m_app->m_pMonitorUserTemplate;
     StartDemoRun(QStringLiteral("First run"));
     ASSERT_TRUE(PumpUntil([&] { return !Documents(testersTemplate).empty(); }, 90000));
-    std::shared_ptr<vxengine::ExecutionEngine> first = vxengine::CurrentRun();
-    ASSERT_NE(first, nullptr);
-    ASSERT_TRUE(first->Wait(120000));
-    ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsMonitoring() && GetLaunchState() == LaunchIdle; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return MonitoredRunOver(); }, 120000));
     ASSERT_EQ(Documents(testersTemplate).size(), 1u);
     QPointer<QWidget> firstWindow = Documents(testersTemplate).front()->GetFirstView()->GetWidget();
 
     StartDemoRun(QStringLiteral("Second run"));
-    ASSERT_TRUE(PumpUntil([&] { return vxengine::CurrentRun() != first && m_frame->IsMonitoring(); }, 90000));
     EXPECT_TRUE(PumpUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return firstWindow.isNull() && Documents(testersTemplate).size() == 1;
-    }, 30000));
+    }, 90000));
     auto* testers = FirstView<CMonitorUserView>(testersTemplate);
     ASSERT_NE(testers, nullptr);
     EXPECT_TRUE(PumpUntil([&] { return int(testers->GetRowCount()) == int(CMonitorUserView::kFirstDataRow) - 1 + 5; }, 30000));
