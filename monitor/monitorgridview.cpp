@@ -155,6 +155,16 @@ CGXGridParam* CMonitorGridView::ObtainGridParam()
     return m_pOwnParam.get();
 }
 
+void CMonitorGridView::BeginMonitorGridBuild(ROWCOL dataRows, ROWCOL lastCol)
+{
+    InitMonitorGrid();
+    SetReadOnly(FALSE);
+    BeginUpdate();
+    SetRowCount(dataRows + 1);
+    SetColCount(lastCol);
+    SetFrozenRows(1, 1);
+}
+
 void CMonitorGridView::InitMonitorGrid()
 {
     SetParam(ObtainGridParam());

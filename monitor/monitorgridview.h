@@ -94,6 +94,10 @@ protected:
     // Parameters from the document (or kept here), the kit's initial
     // update, the default GUI font as the standard font.
     void InitMonitorGrid();
+    // InitMonitorGrid, then the grid opened for building: writable, one
+    // batch of changes (closed by EndUpdate), header rows 0 and 1 with row 1
+    // frozen, data rows 2 to dataRows + 1, columns 0 to lastCol.
+    void BeginMonitorGridBuild(ROWCOL dataRows, ROWCOL lastCol);
     // Parameters for this view; by default from a CMonitorGridParamHolder
     // document, shared by its views.
     virtual CGXGridParam* ObtainGridParam();

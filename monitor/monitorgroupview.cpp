@@ -142,12 +142,7 @@ void CMonitorGroupView::OnInitialUpdate()
     const std::vector<CMonitorGroupData*> groups = CopyGroups();
     const ROWCOL n = ROWCOL(groups.size());
 
-    InitMonitorGrid();
-    SetReadOnly(FALSE);
-    BeginUpdate();
-    SetRowCount(n + 1);
-    SetColCount(ColLast);
-    SetFrozenRows(1, 1);
+    BeginMonitorGridBuild(ROWCOL(n), ColLast);
     // Row 1 holds the two-line "Abnormal / Normal Termination" headers.
     SetRowHeight(1, 2 * GetRowHeight(1));
     SetValueRowCol(0, ColName, QStringLiteral("Group"));

@@ -196,12 +196,7 @@ void CMonitorUserView::OnInitialUpdate()
         testers ? CMonitorState::Snapshot(*testers) : std::vector<CMonitorUserData*>{};
     const int n = int(records.size());
 
-    InitMonitorGrid();
-    SetReadOnly(FALSE);
-    BeginUpdate();
-    SetRowCount(n + 1);
-    SetColCount(ColLast);
-    SetFrozenRows(1, 1);
+    BeginMonitorGridBuild(ROWCOL(n), ColLast);
     for (const HeaderCell& h : kHeaders) {
         if (h.top != h.bottom || h.left != h.right)
             SetCoveredCellsRowCol(h.top, h.left, h.bottom, h.right);

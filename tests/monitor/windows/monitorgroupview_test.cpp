@@ -224,7 +224,7 @@ TEST_F(MonitorGroupViewTest, RefreshRewritesEveryGroupFoundByNameAfterAFilteredO
 
 TEST_F(MonitorGroupViewTest, RightClickOnTheNameShowsTheGroupMenuAndElsewhereNothing)
 {
-    CMonitorGroupData* a = AddRunningGroup("A");
+    AddRunningGroup("A");
     CRecordingGroupView* view = Open("Suite");
     ASSERT_NE(view, nullptr);
 
