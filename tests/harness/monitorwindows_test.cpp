@@ -139,6 +139,26 @@ TEST_F(MonitorWindowsTest, MonitorMenuCommandsOpenOrActivateTheirWindows)
     EXPECT_TRUE(PumpUntil([&] { return ActiveChild() == suiteWindow; })) << "the suite groups window comes to the top";
     EXPECT_EQ(Documents(groups).size(), 1u);
 
+    // View > Zoom customises the window in front; View > Reset then gives
+    // way to a fresh window of the same key.
+    CDocument* zoomed = Documents(groups).front();
+    auto* groupView = dynamic_cast<CMonitorGroupView*>(zoomed->GetFirstView());
+    ASSERT_NE(groupView, nullptr);
+    EXPECT_FALSE(zoomed->IsModified());
+    ChooseFromMenu({QStringLiteral("&View"), QStringLiteral("&Zoom"), QStringLiteral("50%")});
+    EXPECT_TRUE(PumpUntil([&] { return groupView->GetZoom() == 50; }));
+    EXPECT_TRUE(zoomed->IsModified());
+    QPointer<QWidget> zoomedFrame = suiteWindow->GetWidget();
+    ChooseFromMenu({QStringLiteral("&View"), QStringLiteral("R&eset")});
+    EXPECT_TRUE(PumpUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto docs = Documents(groups);
+        return !zoomedFrame && docs.size() == 1;
+    })) << "a fresh suite groups window replaces the zoomed one";
+    ASSERT_EQ(Documents(groups).size(), 1u);
+    EXPECT_EQ(Documents(groups).front()->GetTitle(), QStringLiteral("Group View - Suite"));
+    EXPECT_FALSE(Documents(groups).front()->IsModified());
+
     ChooseFromMenu({QStringLiteral("&Monitor"), QStringLiteral("&User"), QStringLiteral("&Full")});
     EXPECT_TRUE(PumpUntil([&] { return Documents(testers).size() == 2; }));
 
