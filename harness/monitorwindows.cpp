@@ -6,6 +6,7 @@
 #include "monitor/monitorchildframe.h"
 #include "monitor/monitordoc.h"
 #include "monitor/monitorgroupview.h"
+#include "monitor/monitorshvarview.h"
 #include "monitor/monitoruserframe.h"
 #include "monitor/monitoruserview.h"
 #include "platform/win/multidoctemplate.h"
@@ -33,6 +34,12 @@ CDocTemplate* CreateGroupsTemplate()
 {
     return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_GROUPS, RUNTIME_CLASS(CMonitorDoc),
                                  RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorGroupView));
+}
+
+CDocTemplate* CreateSharedVariablesTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_SHARED_VARIABLES, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorShVarView));
 }
 
 CMainFrame* Frame()
@@ -118,6 +125,7 @@ void RegisterMonitorWindows()
     // openers open nothing.
     AfxRegisterHarnessTemplate(CreateTestersTemplate);
     AfxRegisterHarnessTemplate(CreateGroupsTemplate);
+    AfxRegisterHarnessTemplate(CreateSharedVariablesTemplate);
 }
 
 unsigned RunViewMask(CZandorApp& app)

@@ -85,3 +85,9 @@ void CMonitorWindowHost::Install(CMonitorWindowHost* pHost)
 {
     g_pHost = pHost;
 }
+
+BOOL CMonitorWindowHost::OpenSharedVariablesWindow(BOOL bActivate)
+{
+    CZandorApp* app = ZandorApp();
+    return app ? app->OpenSharedVariablesWindow(bActivate) : FALSE;
+}

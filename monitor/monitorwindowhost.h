@@ -39,4 +39,7 @@ public:
     static CMonitorWindowHost& Get();
     // Installs a host (not owned); null goes back to the default.
     static void Install(CMonitorWindowHost* pHost);
+    // The shared variables window (when the run has shared variables); with
+    // bActivate an open one is brought up instead.
+    virtual BOOL OpenSharedVariablesWindow(BOOL bActivate);
 };

@@ -64,6 +64,9 @@ private:
     struct Tester;
     void Clock(uint32_t atMs);
     void PublishCounts();
+    // One record per shared variable of the run, reading and changing the
+    // run's own table.
+    void PublishSharedVariables(const vxengine::RunInfo& info);
 
     CMonitorState& m_state;
     QString m_computerName;
