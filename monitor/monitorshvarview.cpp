@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -136,12 +137,18 @@ void CMonitorShVarView::FitFrameToGrid()
 
 BOOL CMonitorShVarView::OnStartSelection(ROWCOL, ROWCOL, UINT, QPoint)
 {
+    // A press after a double-click's end starts a click of its own.
+    m_bEndingDoubleClick = false;
     // Rows are chosen by clicks only, never by dragging.
     return FALSE;
 }
 
 BOOL CMonitorShVarView::OnCellClick(ROWCOL nRow, ROWCOL nCol, UINT, QPoint)
 {
+    // The release that ends a double-click is no click: the row its first
+    // click selected stays selected for the change of value.
+    if (std::exchange(m_bEndingDoubleClick, false))
+        return TRUE;
     if (nCol != ColName || nRow < kFirstDataRow || nRow > GetRowCount())
         return FALSE;
     if (IsRowSelected(nRow)) {
@@ -183,8 +190,10 @@ BOOL CMonitorShVarView::OnCellRightClick(ROWCOL nRow, ROWCOL nCol, UINT, QPoint 
 BOOL CMonitorShVarView::OnCellDoubleClick(ROWCOL nRow, ROWCOL, UINT, QPoint)
 {
     // The dialog runs once the grid's own mouse handling has returned.
-    if (nRow >= kFirstDataRow)
+    if (nRow >= kFirstDataRow) {
+        m_bEndingDoubleClick = true;
         PostMessage(WM_COMMAND, ID_CHANGE_VALUE, 0);
+    }
     return TRUE;
 }
 

@@ -76,5 +76,9 @@ protected:
     QRect MdiClientRect() const;
     void WriteRow(ROWCOL row, const CMonitorShVarData& variable);
 
+    // Set by a double-click until the release that ends it (the window
+    // system sends a press and a release around the double-click itself).
+    bool m_bEndingDoubleClick = false;
+
     DECLARE_MESSAGE_MAP()
 };
