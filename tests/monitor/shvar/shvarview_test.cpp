@@ -4,7 +4,7 @@
 // change of value through the dialog (by a double-click and from the menu),
 // See Virtual Testers, Reset, and what the window shows.
 #include "tests/monitor/monitorwindowfixture.h"
-#include "tests/monitor/shvar/shvardlganswer.h"
+#include "tests/monitor/shvar/shvartesting.h"
 
 #include "monitor/monitordoc.h"
 #include "monitor/monitorshvardata.h"
@@ -92,29 +92,11 @@ protected:
         return dynamic_cast<CRecordingShVarView*>(f->GetActiveDocument()->GetFirstView());
     }
 
-    static QPoint CellPoint(CMonitorShVarView* view, ROWCOL row, ROWCOL col, QWidget** target)
-    {
-        const QRect cell = view->CellRect(row, col);
-        EXPECT_TRUE(cell.isValid()) << row << "," << col;
-        *target = row < ROWCOL(view->GetHeaderRowCount()) ? view->GetHeaderWidget() : view->GetTable()->viewport();
-        return (*target)->mapFrom(view->GetWidget(), cell.center());
-    }
     static void ClickCell(CMonitorShVarView* view, ROWCOL row, ROWCOL col, Qt::MouseButton button = Qt::LeftButton)
     {
         QWidget* target = nullptr;
-        const QPoint at = CellPoint(view, row, col, &target);
+        const QPoint at = shvartest::CellPoint(view, row, col, &target);
         QTest::mouseClick(target, button, {}, at);
-    }
-    // A double-click as the window system delivers it: a click, then a
-    // press, the double-click and a release.
-    static void DoubleClickCell(CMonitorShVarView* view, ROWCOL row, ROWCOL col)
-    {
-        QWidget* target = nullptr;
-        const QPoint at = CellPoint(view, row, col, &target);
-        QTest::mouseClick(target, Qt::LeftButton, {}, at);
-        QTest::mousePress(target, Qt::LeftButton, {}, at);
-        QTest::mouseDClick(target, Qt::LeftButton, {}, at);
-        QTest::mouseRelease(target, Qt::LeftButton, {}, at);
     }
 
     // The context menu the main window shows, once it is up.
@@ -301,7 +283,7 @@ TEST_F(MonitorShVarViewTest, DoubleClickChangesTheVariableThroughTheDialogAndThe
         ASSERT_TRUE(PumpUntil([&] { return ok->isEnabled(); }));
         QTest::mouseClick(ok, Qt::LeftButton);
     });
-    DoubleClickCell(view, 2, 0);
+    shvartest::DoubleClickCell(view, 2, 0);
     ASSERT_TRUE(answer.Answered());
     EXPECT_EQ(label, "Value of price_level:");
     EXPECT_EQ(shown, "100");
@@ -367,7 +349,7 @@ TEST_F(MonitorShVarViewTest, AConfirmedChangeOfAVariableTheRunNoLongerHasChanges
         ASSERT_TRUE(PumpUntil([&] { return ok->isEnabled(); }));
         QTest::mouseClick(ok, Qt::LeftButton);
     });
-    DoubleClickCell(view, 1, 0);
+    shvartest::DoubleClickCell(view, 1, 0);
     ASSERT_TRUE(answer.Answered());
     EXPECT_TRUE(table->applied.empty());
 }

@@ -1,12 +1,17 @@
-// Answers a "Change Shared Variable Value" dialog that a command opens from
-// the event loop (a double-click, a menu command): once it is the active
-// modal dialog the test's steps run inside it; a dialog the steps left open
-// is cancelled, and a dialog that never came is reported.
+// What the shared variables window's tests share: a double-click on a grid
+// cell as the window system delivers it, and the answer to a "Change Shared
+// Variable Value" dialog that a command opens from the event loop (a
+// double-click, a menu command): once it is the active modal dialog the
+// test's steps run inside it; a dialog the steps left open is cancelled,
+// and a dialog that never came is reported.
 #pragma once
 
 #include "monitor/monitorshvardlg.h"
+#include "platform/grid/gridview.h"
 #include "tests/common/pumpuntil.h"
 
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -15,6 +20,27 @@
 #include <memory>
 
 namespace shvartest {
+
+// The point of a cell in the widget that takes its clicks (the header for
+// header rows, the table otherwise).
+inline QPoint CellPoint(CGXGridView* view, ROWCOL row, ROWCOL col, QWidget** target)
+{
+    const QRect cell = view->CellRect(row, col);
+    EXPECT_TRUE(cell.isValid()) << row << "," << col;
+    *target = row < ROWCOL(view->GetHeaderRowCount()) ? view->GetHeaderWidget() : view->GetTable()->viewport();
+    return (*target)->mapFrom(view->GetWidget(), cell.center());
+}
+
+// A double-click: a click, then a press, the double-click and a release.
+inline void DoubleClickCell(CGXGridView* view, ROWCOL row, ROWCOL col)
+{
+    QWidget* target = nullptr;
+    const QPoint at = CellPoint(view, row, col, &target);
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    QTest::mousePress(target, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+}
 
 class ShVarDialogAnswer
 {
