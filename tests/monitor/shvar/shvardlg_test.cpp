@@ -6,6 +6,7 @@
 #include "platform/win/scriptedmessageboxes.h"
 #include "tests/common/modaldialog.h"
 #include "tests/common/pumpuntil.h"
+#include "tests/monitor/pollingthreads.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -33,15 +34,6 @@ void Retype(QLineEdit* edit, const QString& text)
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
-}
-
-::testing::AssertionResult PollingThreadsEnd()
-{
-    if (!PumpUntil([] { return CMonitorPollingThread::LiveThreads() == 0; }, 2000))
-        return ::testing::AssertionFailure() << CMonitorPollingThread::LiveThreads() << " polling threads still run";
-    if (!CWinThread::WaitForAutoDeleteThreads(std::chrono::seconds(2)))
-        return ::testing::AssertionFailure() << "a self-deleting thread still runs";
-    return ::testing::AssertionSuccess();
 }
 
 } // namespace
