@@ -304,7 +304,17 @@ CMonitorState::Testers* CMonitorState::FindMonitorUsers(const QString& key, int 
     }
     const QString name = NamePart(key);
     if (key.contains(QLatin1String("*var"))) {
-        // Shared variables give no waiting-tester lists in this edition.
+        // The waiting testers of the last variable of that name (exactly);
+        // no record gives a list yet, as no script waits on a variable.
+        Testers* waiting = nullptr;
+        {
+            auto varLock = m_sharedVariables.Lock();
+            for (CMonitorShVarData* variable : m_sharedVariables.Items())
+                if (variable->GetName() == name)
+                    waiting = variable->GetWaitingTesters();
+        }
+        if (waiting)
+            return waiting;
         return FillLookupResult({}, {});
     }
     if (key.contains(QLatin1String("*syc")))

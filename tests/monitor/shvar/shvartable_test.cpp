@@ -153,6 +153,10 @@ TEST(SharedVariableFeed, RecordsReadAndChangeTheRunsTableUntilTheyAreRetired)
     EXPECT_EQ(records[1]->GetValue(), 100);
     EXPECT_EQ(records[0]->GetWaitingCount(), 0);
     EXPECT_EQ(records[0]->GetWaitingTesters(), nullptr);
+    // Nobody waits on a variable: its testers window has no rows, although
+    // the run has a tester.
+    EXPECT_EQ(state.CountMonitorUsers(QStringLiteral("All Users"), -1, 0), 1);
+    EXPECT_EQ(state.CountMonitorUsers(QStringLiteral("orders*var"), -1, 0), 0);
 
     // The monitor's change reaches the run; the run's own change shows.
     EXPECT_EQ(records[0]->SetValue('=', 42), 42);
