@@ -57,6 +57,7 @@ public:
     void RunEnded(const vxengine::RunSummary& summary) override;
     void TransactorStepped(uint32_t transactor, uint32_t tester, vxengine::TransactorStep step,
                            uint32_t atMs) override;
+    void SyncReleasedByRequest(uint32_t syncPoint, uint32_t atMs) override;
 
     // One resource sample of this machine (the sampler's 14 values, -1 for
     // none) into the computer record; any thread.
