@@ -50,21 +50,7 @@ void CMonitorRecordGridView::OnEndTracking(GXTracking kind, ROWCOL index)
 
 void CMonitorRecordGridView::FitColumns(int clientWidth, int clientHeight)
 {
-    int g = CalcSumOfColWidths(0, GetColCount(), clientWidth);
-    if (GetZoomedHeight() >= clientHeight)
-        g += VScrollWidth();
-    g += 7 * EdgeWidth();
-    std::vector<ROWCOL> taking;
-    for (ROWCOL c = 0; c <= std::min<ROWCOL>(1, GetColCount()); ++c)
-        if (!IsColHidden(c))
-            taking.push_back(c);
-    if (taking.empty() || g == clientWidth)
-        return;
-    const int n = int(taking.size());
-    const int share = (clientWidth > g ? clientWidth - g : g - clientWidth) / n;
-    for (ROWCOL c : taking)
-        SetColWidth(c, c, clientWidth > g ? GetColWidth(c) + share : std::max(70, GetColWidth(c) - share));
-    Invalidate(TRUE);
+    FitColumnsAmong(clientWidth, clientHeight, 0, 1);
 }
 
 void CMonitorRecordGridView::FinishOpening(const QString& viewKey)

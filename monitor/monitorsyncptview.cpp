@@ -27,17 +27,8 @@ CMonitorSyncPtView::~CMonitorSyncPtView() = default;
 
 std::vector<CMonitorSyncPtStatusFields> CMonitorSyncPtView::CopyRecords() const
 {
-    std::vector<CMonitorSyncPtStatusFields> records;
     CMonitorState* state = MonitorState();
-    if (!state)
-        return records;
-    auto& list = state->GetSyncPoints();
-    auto lock = list.Lock();
-    records.reserve(size_t(list.GetCount()));
-    for (CMonitorSyncPtData* s : list.Items())
-        if (s)
-            records.push_back(s->Read());
-    return records;
+    return CMonitorRecordGridView::CopyRecords(state ? &state->GetSyncPoints() : nullptr);
 }
 
 void CMonitorSyncPtView::FillRow(ROWCOL row, const CMonitorSyncPtStatusFields& f, qint32 runClock)

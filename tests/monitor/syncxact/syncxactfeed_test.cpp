@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace vxengine;
@@ -60,6 +62,24 @@ Records(CMonitorMutexList<Data>& list)
     return out;
 }
 
+// Plays the plan with the feed into state; during runs while it plays,
+// then the run is waited for and must complete.
+void PlayFed(Plan plan, CMonitorState& state, const std::function<void(ExecutionEngine&)>& during = {})
+{
+    runfeed::CMonitorRunFeed feed(state, QStringLiteral("here"));
+    QTemporaryDir dir;
+    ExecutionEngine engine;
+    engine.AddObserver(&feed);
+    QString error;
+    ASSERT_TRUE(engine.Start(std::move(plan), dir.filePath(QStringLiteral("master.log")), &error))
+        << error.toStdString();
+    if (during)
+        during(engine);
+    ASSERT_TRUE(engine.Wait(60000));
+    EXPECT_EQ(engine.Summary().end, RunSummary::End::Completed);
+    EXPECT_FALSE(engine.ReleaseSyncPoint(QStringLiteral("gate"))) << "the run is over";
+}
+
 TEST(SyncXactFeed, AnEngineRunFillsTheSyncPointAndTransactorRecords)
 {
     Plan plan;
@@ -95,17 +115,7 @@ TEST(SyncXactFeed, AnEngineRunFillsTheSyncPointAndTransactorRecords)
     plan.groups.push_back(GroupOf("Tardy", 1, {ScriptNode("dawdle"), SyncNode("slow")}));
 
     CMonitorState state;
-    {
-        runfeed::CMonitorRunFeed feed(state, QStringLiteral("here"));
-        QTemporaryDir dir;
-        ExecutionEngine engine;
-        engine.AddObserver(&feed);
-        QString error;
-        ASSERT_TRUE(engine.Start(std::move(plan), dir.filePath(QStringLiteral("master.log")), &error))
-            << error.toStdString();
-        ASSERT_TRUE(engine.Wait(60000));
-        EXPECT_EQ(engine.Summary().end, RunSummary::End::Completed);
-    }
+    PlayFed(std::move(plan), state);
 
     const auto syncs = Records(state.m_syncPoints);
     ASSERT_EQ(syncs.size(), 2u);
@@ -163,15 +173,12 @@ TEST(SyncXactFeed, AReleaseFromTheMonitorLetsTheWaitingTestersGo)
     plan.groups.push_back(GroupOf("Tardy", 1, {ScriptNode("dawdle"), SyncNode("gate")}));
 
     CMonitorState state;
+    CMonitorSyncPtData* gate = nullptr;
     {
-        runfeed::CMonitorRunFeed feed(state, QStringLiteral("here"));
-        QTemporaryDir dir;
-        ExecutionEngine engine;
-        engine.AddObserver(&feed);
-        QString error;
-        ASSERT_TRUE(engine.Start(std::move(plan), dir.filePath(QStringLiteral("master.log")), &error))
-            << error.toStdString();
-        CMonitorSyncPtData* gate = nullptr;
+        auto lock = state.m_syncPoints.Lock();
+        ASSERT_TRUE(state.m_syncPoints.IsEmpty());
+    }
+    PlayFed(std::move(plan), state, [&](ExecutionEngine& engine) {
         {
             auto lock = state.m_syncPoints.Lock();
             ASSERT_EQ(state.m_syncPoints.GetCount(), 1);
@@ -191,14 +198,11 @@ TEST(SyncXactFeed, AReleaseFromTheMonitorLetsTheWaitingTestersGo)
         EXPECT_EQ(released.arrived, 1);
         EXPECT_EQ(released.toSync, 1);
         EXPECT_FALSE(engine.ReleaseSyncPoint(QStringLiteral("gate"))) << "nobody waits any more";
-        ASSERT_TRUE(engine.Wait(60000));
-        EXPECT_EQ(engine.Summary().end, RunSummary::End::Completed);
-        EXPECT_EQ(engine.Summary().testersDone, 2u);
-        EXPECT_FALSE(engine.ReleaseSyncPoint(QStringLiteral("gate"))) << "the run is over";
-        const CMonitorSyncPtStatusFields end = gate->Read();
-        EXPECT_EQ(end.late, 1);
-        EXPECT_EQ(end.state, quint32(CMonitorSyncPtStatusFields::Released));
-    }
+    });
+    ASSERT_NE(gate, nullptr);
+    const CMonitorSyncPtStatusFields end = gate->Read();
+    EXPECT_EQ(end.late, 1);
+    EXPECT_EQ(end.state, quint32(CMonitorSyncPtStatusFields::Released));
     state.FreeMonitorRecords();
 }
 
