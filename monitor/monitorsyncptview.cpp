@@ -108,11 +108,9 @@ BOOL CMonitorSyncPtView::OnCellRightClick(ROWCOL nRow, ROWCOL nCol, UINT, QPoint
 void CMonitorSyncPtView::ShowRowMenu(ROWCOL nRow, QPoint screenPoint)
 {
     auto menu = std::make_unique<CMenu>();
-    if (!menu->LoadMenu(IDR_SYNC_POINT_MENU))
+    if (!menu->CreatePopupMenu())
         return;
-    CMenu* popup = menu->GetSubMenu(0);
-    if (!popup)
-        return;
+    menu->AppendMenu(MF_STRING, ID_RELEASE, QStringLiteral("Release"));
     const QString name = GetValueRowCol(nRow, ColName);
     bool found = false, waiting = false;
     if (CMonitorState* state = MonitorState()) {
@@ -125,16 +123,15 @@ void CMonitorSyncPtView::ShowRowMenu(ROWCOL nRow, QPoint screenPoint)
                 break;
             }
     }
-    if (!found)
-        popup->DeleteMenu(ID_SEE_VIRTUAL_TESTERS, MF_BYCOMMAND);
-    else
-        popup->EnableMenuItem(ID_SEE_VIRTUAL_TESTERS, MF_BYCOMMAND | (waiting ? MF_ENABLED : MF_GRAYED));
+    if (found)
+        menu->AppendMenu(MF_STRING | (waiting ? MF_ENABLED : MF_GRAYED), ID_SEE_VIRTUAL_TESTERS,
+                         QStringLiteral("See Virtual Testers"));
     HandOverMenu(std::move(menu), screenPoint);
 }
 
 void CMonitorSyncPtView::HandOverMenu(std::unique_ptr<CMenu> pMenu, QPoint screenPoint)
 {
-    PostMenu(std::move(pMenu), screenPoint, true);
+    PostMenu(std::move(pMenu), screenPoint, false);
 }
 
 BOOL CMonitorSyncPtView::OnCellDoubleClick(ROWCOL nRow, ROWCOL, UINT, QPoint)

@@ -63,14 +63,13 @@ protected:
     }
 };
 
-// The entries of a menu's first popup: text and enabled.
+// The entries of a popup menu: text and enabled.
 std::vector<std::pair<QString, bool>> Entries(const CMenu& menu)
 {
     std::vector<std::pair<QString, bool>> entries;
-    CMenu* popup = menu.GetSubMenu(0);
-    if (!popup || !popup->GetQMenu())
+    if (!menu.GetQMenu())
         return entries;
-    for (QAction* a : popup->GetQMenu()->actions())
+    for (QAction* a : menu.GetQMenu()->actions())
         entries.emplace_back(a->text(), a->isEnabled());
     return entries;
 }
