@@ -64,7 +64,8 @@ Records(CMonitorMutexList<Data>& list)
 
 // Plays the plan with the feed into state; during runs while it plays,
 // then the run is waited for and must complete.
-void PlayFed(Plan plan, CMonitorState& state, const std::function<void(ExecutionEngine&)>& during = {})
+void PlayFed(Plan plan, CMonitorState& state, const std::function<void(ExecutionEngine&)>& during = {},
+             RunSummary::End end = RunSummary::End::Completed)
 {
     runfeed::CMonitorRunFeed feed(state, QStringLiteral("here"));
     QTemporaryDir dir;
@@ -76,7 +77,7 @@ void PlayFed(Plan plan, CMonitorState& state, const std::function<void(Execution
     if (during)
         during(engine);
     ASSERT_TRUE(engine.Wait(60000));
-    EXPECT_EQ(engine.Summary().end, RunSummary::End::Completed);
+    EXPECT_EQ(engine.Summary().end, end);
     EXPECT_FALSE(engine.ReleaseSyncPoint(QStringLiteral("gate"))) << "the run is over";
 }
 
@@ -203,6 +204,57 @@ TEST(SyncXactFeed, AReleaseFromTheMonitorLetsTheWaitingTestersGo)
     const CMonitorSyncPtStatusFields end = gate->Read();
     EXPECT_EQ(end.late, 1);
     EXPECT_EQ(end.state, quint32(CMonitorSyncPtStatusFields::Released));
+    state.FreeMonitorRecords();
+}
+
+// A run stopped while its testers are inside a coordinated transactor:
+// they leave it as they end, and its active time stops with them.
+TEST(SyncXactFeed, TestersEndedInsideATransactorLeaveIt)
+{
+    Plan plan;
+    AddScript(plan, "browse", "request GET_/x duration 20 outcome pass\n");
+    Node searches;
+    searches.kind = NodeKind::Transactor;
+    searches.name = QStringLiteral("Searches");
+    searches.durationMs = 60000;
+    searches.intervalMs = 100;
+    searches.coordinated = true;
+    searches.rate = 20;
+    searches.rateUnit = 2;
+    Node body;
+    body.children = {ScriptNode("browse")};
+    searches.children = {body};
+    plan.groups.push_back(GroupOf("Browsers", 3, {searches}));
+
+    CMonitorState state;
+    CMonitorTransactorData* record = nullptr;
+    PlayFed(
+        std::move(plan), state,
+        [&](ExecutionEngine& engine) {
+            {
+                auto lock = state.m_transactors.Lock();
+                ASSERT_EQ(state.m_transactors.GetCount(), 1);
+                record = state.m_transactors.Items().front();
+            }
+            // All three came: the coordinated rate is reached.
+            QElapsedTimer waited;
+            waited.start();
+            while (record->Read().transactions < 6 && waited.elapsed() < 30000)
+                QThread::msleep(5);
+            const CMonitorTransactorStatusFields f = record->Read();
+            EXPECT_EQ(f.state, CMonitorTransactorStatusFields::Active);
+            EXPECT_EQ(f.coordination, CMonitorTransactorStatusFields::Coordinated);
+            EXPECT_EQ(f.perTester, 0);
+            EXPECT_EQ(CMonitorTransactorData::TargetRateText(f), "20 per min");
+            engine.Stop();
+        },
+        RunSummary::End::Stopped);
+    ASSERT_NE(record, nullptr);
+    const CMonitorTransactorStatusFields end = record->Read();
+    EXPECT_EQ(end.state, CMonitorTransactorStatusFields::Inactive);
+    EXPECT_GT(end.accumulatedActive, 0);
+    EXPECT_LT(end.accumulatedActive, 60000);
+    EXPECT_EQ(end.testers, 3);
     state.FreeMonitorRecords();
 }
 
