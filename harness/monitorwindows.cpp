@@ -7,6 +7,8 @@
 #include "monitor/monitordoc.h"
 #include "monitor/monitorgroupview.h"
 #include "monitor/monitorshvarview.h"
+#include "monitor/monitorsyncptview.h"
+#include "monitor/monitortransactorview.h"
 #include "monitor/monitoruserframe.h"
 #include "monitor/monitoruserview.h"
 #include "platform/win/multidoctemplate.h"
@@ -40,6 +42,18 @@ CDocTemplate* CreateSharedVariablesTemplate()
 {
     return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_SHARED_VARIABLES, RUNTIME_CLASS(CMonitorDoc),
                                  RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorShVarView));
+}
+
+CDocTemplate* CreateSyncPointsTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_SYNC_POINTS, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorSyncPtView));
+}
+
+CDocTemplate* CreateTransactorsTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_TRANSACTORS, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorTransactorView));
 }
 
 CMainFrame* Frame()
@@ -126,6 +140,8 @@ void RegisterMonitorWindows()
     AfxRegisterHarnessTemplate(CreateTestersTemplate);
     AfxRegisterHarnessTemplate(CreateGroupsTemplate);
     AfxRegisterHarnessTemplate(CreateSharedVariablesTemplate);
+    AfxRegisterHarnessTemplate(CreateSyncPointsTemplate);
+    AfxRegisterHarnessTemplate(CreateTransactorsTemplate);
 }
 
 unsigned RunViewMask(CZandorApp& app)

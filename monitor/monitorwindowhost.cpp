@@ -91,3 +91,15 @@ BOOL CMonitorWindowHost::OpenSharedVariablesWindow(BOOL bActivate)
     CZandorApp* app = ZandorApp();
     return app ? app->OpenSharedVariablesWindow(bActivate) : FALSE;
 }
+
+BOOL CMonitorWindowHost::OpenSyncPointsWindow(BOOL bActivate)
+{
+    CZandorApp* app = ZandorApp();
+    return app ? app->OpenSyncPointsWindow(bActivate) : FALSE;
+}
+
+BOOL CMonitorWindowHost::OpenTransactorView(BOOL bActivate)
+{
+    CZandorApp* app = ZandorApp();
+    return app ? app->OpenTransactorView(bActivate) : FALSE;
+}

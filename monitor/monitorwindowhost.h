@@ -42,4 +42,9 @@ public:
     // The shared variables window (when the run has shared variables); with
     // bActivate an open one is brought up instead.
     virtual BOOL OpenSharedVariablesWindow(BOOL bActivate);
+
+    // The sync points window and the transactors window (each opens only
+    // while the run has such records).
+    virtual BOOL OpenSyncPointsWindow(BOOL bActivate);
+    virtual BOOL OpenTransactorView(BOOL bActivate);
 };

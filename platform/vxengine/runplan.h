@@ -50,8 +50,13 @@ struct Node {
     int64_t durationMs = 0; // 0: `count` iterations
     std::vector<Node> children;
     // Filled by the engine when the plan is prepared: the shared state of a
-    // selector or the script's index.
+    // selector, the script's index or the transactor's number.
     int32_t index = -1;
+    // Transactor: its rate as the suite gives it (intervalMs is what plays).
+    double rate = 0;
+    int rateUnit = 1; // 1 second, 2 minute, 3 hour, 4 day
+    bool coordinated = false;
+    bool perTester = false;
 };
 
 struct Group {

@@ -57,6 +57,8 @@ TEST_F(Programs, HarnessListsEveryTemplateAndWorkspaceTabAndEnds)
                          "template\t2053\t\\n\\n\\n\\n\\n\\n",
                          "template\t2056\t\\n\\n\\n\\n\\n\\n",
                          "template\t2061\t\\n\\n\\n\\n\\n\\n",
+                         "template\t2062\t\\n\\n\\n\\n\\n\\n",
+                         "template\t2063\t\\n\\n\\n\\n\\n\\n",
                          "tab\tResults",
                          "tab\tPlanning",
                          "tab\tExecution",
