@@ -133,6 +133,11 @@ void CMonitorShVarView::FitFrameToGrid()
     CMonitorGridView::FitFrameToGrid();
 }
 
+void CMonitorShVarView::FitColumns(int clientWidth, int clientHeight)
+{
+    FitColumnsAmong(clientWidth, clientHeight, ColName, ColLast);
+}
+
 // ---- grid hooks
 
 BOOL CMonitorShVarView::OnStartSelection(ROWCOL, ROWCOL, UINT, QPoint)

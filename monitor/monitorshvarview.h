@@ -39,6 +39,8 @@ public:
     void OnInitialUpdate() override;
     void RefreshRows() override;
     void FitFrameToGrid() override;
+    // The common column fitting, with the name column taking part.
+    void FitColumns(int clientWidth, int clientHeight) override;
 
     // Grid hooks.
     BOOL OnStartSelection(ROWCOL nRow, ROWCOL nCol, UINT flags, QPoint point) override;

@@ -155,6 +155,23 @@ TEST_F(MonitorShVarViewTest, OpensWithOneRowPerVariableUnderASingleDoubleHeightH
     EXPECT_FALSE(view->GetDocument()->IsModified());
 }
 
+TEST_F(MonitorShVarViewTest, ColumnFittingSharesTheSpareWidthAmongAllThreeColumns)
+{
+    AddVariable("orders", 0);
+    CRecordingShVarView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const int widths[] = {view->GetColWidth(0), view->GetColWidth(1), view->GetColWidth(2)};
+    const int used = widths[0] + widths[1] + widths[2] + 7 * CMonitorGridView::EdgeWidth();
+    // A client area taller than the rows: no vertical scroll bar counts.
+    view->FitColumns(used + 30, 10 * view->GetFullHeight() + 100);
+    for (ROWCOL col = 0; col <= 2; ++col)
+        EXPECT_EQ(view->GetColWidth(col), widths[col] + 10) << col;
+    // Narrower: each gives up its share, none below 70.
+    view->FitColumns(used + 30 - 60, 10 * view->GetFullHeight() + 100);
+    for (ROWCOL col = 0; col <= 2; ++col)
+        EXPECT_EQ(view->GetColWidth(col), std::max(70, widths[col] - 10)) << col;
+}
+
 TEST_F(MonitorShVarViewTest, WithNoVariableOnlyTheHeaderRowIsShown)
 {
     CRecordingShVarView* view = Open();
