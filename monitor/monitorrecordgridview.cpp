@@ -31,7 +31,7 @@ BOOL CMonitorRecordGridView::OnStartSelection(ROWCOL, ROWCOL, UINT, QPoint)
 
 BOOL CMonitorRecordGridView::OnCellClick(ROWCOL nRow, ROWCOL nCol, UINT, QPoint)
 {
-    if (nRow >= kFirstDataRow && nRow <= GetRowCount() && nCol == 0) {
+    if (nRow >= FirstDataRow() && nRow <= GetRowCount() && nCol == 0) {
         if (IsRowSelected(nRow)) {
             SelectRows(nRow, nRow, FALSE);
         } else {
@@ -72,6 +72,7 @@ void CMonitorRecordGridView::FinishOpening(const QString& viewKey)
 std::vector<ROWCOL> CMonitorRecordGridView::SelectedDataRows() const
 {
     std::vector<ROWCOL> rows = GetSelectedRows(TRUE);
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [](ROWCOL r) { return r < kFirstDataRow; }), rows.end());
+    const ROWCOL first = FirstDataRow();
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [first](ROWCOL r) { return r < first; }), rows.end());
     return rows;
 }

@@ -40,6 +40,9 @@ protected:
     void FinishOpening(const QString& viewKey);
     // The data rows selected, ascending.
     std::vector<ROWCOL> SelectedDataRows() const;
+    // The first data row of the grid (kFirstDataRow unless the grid has a
+    // header of one row); the name clicks and SelectedDataRows follow it.
+    virtual ROWCOL FirstDataRow() const { return kFirstDataRow; }
     // Copies of the records of a list in its order, each read under its own
     // lock while the list's lock is held (none without a list).
     template <class Data> static auto CopyRecords(CMonitorMutexList<Data>* list)

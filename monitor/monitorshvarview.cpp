@@ -1,17 +1,14 @@
 #include "monitor/monitorshvarview.h"
 
-#include "monitor/monitorchildframe.h"
 #include "monitor/monitorshvardata.h"
 #include "monitor/monitorshvardlg.h"
 #include "monitor/monitorstate.h"
 #include "monitor/monitorwindowhost.h"
-#include "platform/win/document.h"
-#include "platform/win/mdiframewnd.h"
+#include "platform/win/framewnd.h"
 #include "platform/win/menu.h"
 #include "platform/win/winapi.h"
 #include "platform/win/winapp.h"
 
-#include <QMdiArea>
 #include <QWidget>
 
 #include <optional>
@@ -26,7 +23,7 @@ const QString CMonitorShVarView::kViewKey = QStringLiteral("Shared Variables");
 
 int CMonitorShVarView::s_bFitting = 0;
 
-BEGIN_MESSAGE_MAP(CMonitorShVarView, CMonitorGridView)
+BEGIN_MESSAGE_MAP(CMonitorShVarView, CMonitorRecordGridView)
 ON_COMMAND(CMonitorShVarView::ID_CHANGE_VALUE, OnChangeValue)
 ON_COMMAND(CMonitorShVarView::ID_SEE_VIRTUAL_TESTERS, OnSeeVirtualTesters)
 END_MESSAGE_MAP()
@@ -38,18 +35,6 @@ CMonitorShVarView::CMonitorShVarView()
 }
 
 CMonitorShVarView::~CMonitorShVarView() = default;
-
-CMonitorState* CMonitorShVarView::MonitorState() const
-{
-    return CMonitorWindowHost::Get().GetMonitorState();
-}
-
-QRect CMonitorShVarView::MdiClientRect() const
-{
-    auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
-    QMdiArea* area = main ? main->GetMdiArea() : nullptr;
-    return area ? area->viewport()->rect() : QRect();
-}
 
 void CMonitorShVarView::WriteRow(ROWCOL row, const CMonitorShVarData& variable)
 {
@@ -88,19 +73,7 @@ void CMonitorShVarView::OnInitialUpdate()
             SetDataCellStyle(CGXRange(kFirstDataRow, ColValue, n, ColLast), Qt::AlignHCenter);
         EndUpdate();
     }
-    StoreFullHeight(MdiClientRect().height());
-    FitFrameToGrid();
-    SetReadOnly(TRUE);
-    Invalidate(TRUE);
-    UpdateWindow();
-
-    if (auto* frame = dynamic_cast<CMonitorChildFrame*>(GetParentFrame()))
-        frame->SetViewKey(kViewKey);
-    if (CDocument* doc = GetDocument())
-        doc->SetTitle(kViewKey);
-    ApplySavedPlacement(kViewKey, this, MdiClientRect());
-    MarkModified(FALSE);
-    PostTileCountdown();
+    FinishOpening(kViewKey);
 }
 
 void CMonitorShVarView::RefreshRows()
@@ -140,29 +113,20 @@ void CMonitorShVarView::FitColumns(int clientWidth, int clientHeight)
 
 // ---- grid hooks
 
-BOOL CMonitorShVarView::OnStartSelection(ROWCOL, ROWCOL, UINT, QPoint)
+BOOL CMonitorShVarView::OnStartSelection(ROWCOL nRow, ROWCOL nCol, UINT flags, QPoint point)
 {
     // A press after a double-click's end starts a click of its own.
     m_bEndingDoubleClick = false;
-    // Rows are chosen by clicks only, never by dragging.
-    return FALSE;
+    return CMonitorRecordGridView::OnStartSelection(nRow, nCol, flags, point);
 }
 
-BOOL CMonitorShVarView::OnCellClick(ROWCOL nRow, ROWCOL nCol, UINT, QPoint)
+BOOL CMonitorShVarView::OnCellClick(ROWCOL nRow, ROWCOL nCol, UINT flags, QPoint point)
 {
     // The release that ends a double-click is no click: the row its first
     // click selected stays selected for the change of value.
     if (std::exchange(m_bEndingDoubleClick, false))
         return TRUE;
-    if (nCol != ColName || nRow < kFirstDataRow || nRow > GetRowCount())
-        return FALSE;
-    if (IsRowSelected(nRow)) {
-        SelectRows(nRow, nRow, FALSE);
-    } else {
-        ClearSelection();
-        SelectRows(nRow, nRow);
-    }
-    return TRUE;
+    return CMonitorRecordGridView::OnCellClick(nRow, nCol, flags, point);
 }
 
 BOOL CMonitorShVarView::OnCellRightClick(ROWCOL nRow, ROWCOL nCol, UINT, QPoint point)
@@ -200,12 +164,6 @@ BOOL CMonitorShVarView::OnCellDoubleClick(ROWCOL nRow, ROWCOL, UINT, QPoint)
         PostMessage(WM_COMMAND, ID_CHANGE_VALUE, 0);
     }
     return TRUE;
-}
-
-void CMonitorShVarView::OnEndTracking(GXTracking kind, ROWCOL index)
-{
-    MarkModified(TRUE);
-    CMonitorGridView::OnEndTracking(kind, index);
 }
 
 void CMonitorShVarView::HandOverMenu(std::unique_ptr<CMenu> pMenu, QPoint screenPoint)

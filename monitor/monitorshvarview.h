@@ -5,16 +5,17 @@
 // CMonitorShVarDlg) and opens the testers window of the testers waiting on
 // it.
 //
-// Row 0 is the only header row (twice the default height); data rows 1 to
-// N are the variables in list order, made once at the initial update. A
-// refresh rewrites them in place, matching rows to records by position; a
-// variable the run added later has no row.
+// On the record grids' base (name clicks, border drags, the end of the
+// opening), with a header of one row: row 0, twice the default height.
+// Data rows 1 to N are the variables in list order, made once at the
+// initial update; a refresh rewrites them in place, matching rows to
+// records by position, so a variable the run added later has no row.
 //
 // Locks: the shared variables list's lock is held while the grid is built,
 // rewritten or searched by name and while a change is handed to the run;
 // the values come from the run's table, which needs no lock.
 
-#include "monitor/monitorgridview.h"
+#include "monitor/monitorrecordgridview.h"
 
 #include <QString>
 
@@ -23,7 +24,7 @@
 class CMonitorShVarData;
 class CMonitorState;
 
-class CMonitorShVarView : public CMonitorGridView
+class CMonitorShVarView : public CMonitorRecordGridView
 {
 public:
     enum Column : int { ColName = 0, ColValue = 1, ColWaiting = 2, ColLast = 2 };
@@ -47,7 +48,6 @@ public:
     BOOL OnCellClick(ROWCOL nRow, ROWCOL nCol, UINT flags, QPoint point) override;
     BOOL OnCellRightClick(ROWCOL nRow, ROWCOL nCol, UINT flags, QPoint point) override;
     BOOL OnCellDoubleClick(ROWCOL nRow, ROWCOL nCol, UINT flags, QPoint point) override;
-    void OnEndTracking(GXTracking kind, ROWCOL index) override;
 
     // Commands (also reachable through the message map); each acts only
     // while exactly one row is selected.
@@ -61,12 +61,8 @@ public:
 
 protected:
     int& FittingFlag() override { return s_bFitting; }
-    bool FitsColumnsOnSize() const override { return true; }
-    bool FitNeedsMdiChild() const override { return true; }
     void OnReset() override;
 
-    // Where the records come from (the monitor host's state).
-    virtual CMonitorState* MonitorState() const;
     virtual BOOL OpenUserWindow(const QString& key, BOOL bActivate);
     virtual BOOL OpenSharedVariablesWindow(BOOL bActivate);
     // Hands the context menu (built here) to the main window.
@@ -75,7 +71,7 @@ protected:
     // and the operand chosen.
     virtual BOOL AskChange(const QString& name, const QString& valueText, char& op, qint32& operand);
 
-    QRect MdiClientRect() const;
+    ROWCOL FirstDataRow() const override { return kFirstDataRow; }
     void WriteRow(ROWCOL row, const CMonitorShVarData& variable);
 
     // Set by a double-click until the release that ends it (the window
