@@ -9,6 +9,7 @@
 // commands, and the mouse presses on the chart handed to the view's
 // handlers.
 
+#include "ltanalysis/chart2d.h"
 #include "platform/win/scrollview.h"
 
 #include <QPoint>
@@ -17,7 +18,6 @@
 
 #include <cstdint>
 
-class CChart2D;
 class CCmdUI;
 class CFrameWnd;
 

@@ -19,10 +19,6 @@
 class CMonitorGroupData;
 struct CMonitorResourceSamples;
 
-// The resource splitter of the split computers window.
-class CMonitorResourceSplitter : public CMonitorChartSplitter {
-};
-
 class CMonitorResourceView : public CMonitorChartView, public IComputerGraphPane {
 public:
     static constexpr UINT kMsgResourceTick = WM_USER + 32;
@@ -47,6 +43,9 @@ public:
 
     BOOL Create(CWnd* pParent, UINT nID, CCreateContext* pContext) override;
     void OnInitialUpdate() override;
+    // The graph's context-menu commands go to the computers grid of the
+    // same frame, which handles them, even while this pane is active.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // IComputerGraphPane: adds or removes the series of grid cell (row,
     // column); answers its colour, 0xFFFFFF when removed, 0 for -1.
@@ -92,6 +91,7 @@ protected:
     void OnChartLButtonDblClk(QPoint pos) override;
     void OnChartRButtonDown(QPoint pos) override;
     void OnUpdateReset(CCmdUI* pCmdUI);
+    void OnDestroy() override;
 
 private:
     void RebuildData();

@@ -13,10 +13,11 @@
 //
 // The top pane's view class is the context's. The histogram frame's bottom
 // pane has the same class; the computers frame's is set with
-// SetBottomViewClass (the resource graph; a plain view while none is set).
+// SetBottomViewClass (the resource graph unless another class is set).
 #pragma once
 
 #include "monitor/monitorchildframe.h"
+#include "monitor/monitorresourcesplitter.h"
 #include "monitor/resourcegraphentry.h"
 #include "platform/win/splitterwnd.h"
 
@@ -71,8 +72,8 @@ public:
     std::list<ResourceGraphEntry>& GetGraphEntries() { return m_graphEntries; }
     CSplitterWnd& GetSplitterWnd() { return m_wndSplitter; }
 
-    // The view class of the bottom pane (the resource graph); a plain view
-    // while none is set.
+    // The view class of the bottom pane: the resource graph unless another
+    // class is set (null goes back to the graph).
     static void SetBottomViewClass(const CRuntimeClass* pViewClass);
     static const CRuntimeClass* GetBottomViewClass();
 
@@ -88,7 +89,7 @@ protected:
     void OnReset();
     void OnUpdateReset(CCmdUI* pCmdUI);
 
-    CSplitterWnd m_wndSplitter;
+    CMonitorResourceSplitter m_wndSplitter;
     std::list<ResourceGraphEntry> m_graphEntries;
 
 private:

@@ -3,20 +3,24 @@
 #include "monitor/monitorgroupdata.h"
 #include "monitor/monitorstate.h"
 
-ResourceGraphEntry::ResourceGraphEntry(int nRow, int nColumn, CMonitorState* pState)
-    : m_nComputer(nRow - 2), m_nResource(nColumn - 4), m_bText(TRUE)
+ResourceGraphEntry ResourceGraphEntry::ForCell(int nRow, int nColumn, CMonitorState* pState)
 {
+    ResourceGraphEntry e;
+    e.m_nComputer = nRow - 2;
+    e.m_nResource = nColumn - 4;
+    e.m_bText = TRUE;
     CMonitorState::Groups* groups = pState ? pState->GetMonitorGroups(QStringLiteral("All Users")) : nullptr;
-    if (!groups || m_nComputer < 1)
-        return;
+    if (!groups || e.m_nComputer < 1)
+        return e;
     auto lock = groups->Lock();
     int number = 0;
     for (CMonitorGroupData* g : groups->Items()) {
         if (!g || g->GetRecordType() != QLatin1String("Computer"))
             continue;
-        if (++number == m_nComputer) {
-            m_pComputer = g;
-            return;
+        if (++number == e.m_nComputer) {
+            e.m_pComputer = g;
+            break;
         }
     }
+    return e;
 }

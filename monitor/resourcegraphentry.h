@@ -21,9 +21,8 @@ struct ResourceGraphEntry {
     // no computer.
     CMonitorGroupData* m_pComputer = nullptr;
 
-    ResourceGraphEntry() = default;
     // The entry of grid cell (row, column): computer row - 2, resource
     // column - 4, text flag set; the computer is the (row - 2)-th record of
     // type "Computer" among all group records of state.
-    ResourceGraphEntry(int nRow, int nColumn, CMonitorState* pState);
+    static ResourceGraphEntry ForCell(int nRow, int nColumn, CMonitorState* pState);
 };
