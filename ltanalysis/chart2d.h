@@ -157,6 +157,7 @@ public:
     // The colour of the window around the chart (the third shade beside the
     // chart's background and its plot area).
     void SetWindowColor(const QColor& c);
+    QStringList Footer() const { return m_footer; }
     // Redraws the chart without clearing it first.
     void Invalidate();
     // Sees the mouse events on the chart's drawing area before the chart.
