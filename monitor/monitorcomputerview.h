@@ -30,7 +30,6 @@
 
 #include <vector>
 
-class CMonitorCompViewThread;
 class CMonitorGroupData;
 class CMonitorSplitComputerFrame;
 class CMonitorState;
@@ -118,8 +117,9 @@ public:
         m_nContextRow = row;
         m_nContextCol = col;
     }
-    // The thread started at the initial update (gone by the time it ended).
-    CMonitorCompViewThread* GetThread() const { return m_pThread; }
+    // The id of the thread started at the initial update (0: none started;
+    // the thread ends at once and deletes itself).
+    DWORD GetThreadId() const { return m_dwThreadId; }
     // The run phase the layout was last set for.
     int GetShownRunPhase() const { return m_nShownPhase; }
 
@@ -153,6 +153,13 @@ protected:
 
     // The parent frame as the split computers frame (null in a plain window).
     CMonitorSplitComputerFrame* SplitFrame() const;
+    // The text of a graph command (the entries of its menu resource).
+    static QString CommandText(UINT nID);
+    void BuildGrid(const std::vector<const CMonitorGroupData*>& computers, int runPhase);
+    // The saved placement, or the unplaced list; a split window is given
+    // twice the height the grid needs.
+    void PlaceFrame();
+    LRESULT OnResourceTickMessage(WPARAM, LPARAM);
     // The computer records, in list order, under the list's lock; the
     // callback runs while the lock is held.
     template <class F> void ForEachComputer(F&& each) const;
@@ -164,7 +171,8 @@ protected:
     // Posts a message to the split frame's resource graph.
     void PostToResourceView(UINT message);
 
-    CMonitorCompViewThread* m_pThread = nullptr; // not owned: it deletes itself
+    DWORD m_dwThreadId = 0;
+    CMonitorSplitComputerFrame* m_pSplitFrame = nullptr; // the frame this grid is the top pane of
     ROWCOL m_nContextRow = 0;
     ROWCOL m_nContextCol = 0;
     int m_nShownPhase = -1;
