@@ -4,6 +4,7 @@
 #include "app/mainframe.h"
 #include "app/zandorapp.h"
 #include "monitor/monitorchildframe.h"
+#include "monitor/monitorcomputerview.h"
 #include "monitor/monitordoc.h"
 #include "monitor/monitorgroupview.h"
 #include "monitor/monitoruserframe.h"
@@ -33,6 +34,12 @@ CDocTemplate* CreateGroupsTemplate()
 {
     return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_GROUPS, RUNTIME_CLASS(CMonitorDoc),
                                  RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorGroupView));
+}
+
+CDocTemplate* CreateComputersTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_COMPUTERS, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorComputerView));
 }
 
 CMainFrame* Frame()
@@ -118,6 +125,8 @@ void RegisterMonitorWindows()
     // openers open nothing.
     AfxRegisterHarnessTemplate(CreateTestersTemplate);
     AfxRegisterHarnessTemplate(CreateGroupsTemplate);
+    // The computers window ("Computers").
+    AfxRegisterHarnessTemplate(CreateComputersTemplate);
 }
 
 unsigned RunViewMask(CZandorApp& app)

@@ -148,19 +148,95 @@ QString NotAvailable()
 {
     return QStringLiteral("N/A");
 }
+
+// The text of resource number `resource` (1 to 14) of the latest sample
+// in `values`: "N/A" when there is none or the counter had no value then.
+template <class T>
+QString LatestText(const CMonitorResourceSamples& s, const std::vector<T>& values, int resource)
+{
+    if (values.empty())
+        return NotAvailable();
+    const size_t last = values.size() - 1;
+    // The unmeasured marks go along with the samples; a record filled
+    // without them counts every value as measured.
+    if (s.unmeasured.size() == values.size() && (s.unmeasured[last] & (1u << (resource - 1))))
+        return NotAvailable();
+    return QString::number(values[last]);
+}
 } // namespace
 
-QString CMonitorGroupData::GetCpuSystemText() { return NotAvailable(); }
-QString CMonitorGroupData::GetCpuUserText() const { return NotAvailable(); }
-QString CMonitorGroupData::GetCpuTotalText() const { return NotAvailable(); }
-QString CMonitorGroupData::GetQueueLengthText() const { return NotAvailable(); }
-QString CMonitorGroupData::GetPagesInputText() const { return NotAvailable(); }
-QString CMonitorGroupData::GetPagesOutputText() const { return NotAvailable(); }
-QString CMonitorGroupData::GetMemoryUsedText() const { return NotAvailable(); }
-QString CMonitorGroupData::GetDisk1Text() const { return NotAvailable(); }
-QString CMonitorGroupData::GetDisk2Text() const { return NotAvailable(); }
-QString CMonitorGroupData::GetDisk3Text() const { return NotAvailable(); }
-QString CMonitorGroupData::GetDisk4Text() const { return NotAvailable(); }
-QString CMonitorGroupData::GetDiskUsedText() const { return NotAvailable(); }
-QString CMonitorGroupData::GetNetworkDelayText() const { return NotAvailable(); }
-QString CMonitorGroupData::GetServiceTimeText() const { return NotAvailable(); }
+QString CMonitorGroupData::GetCpuSystemText() const
+{
+    std::lock_guard lock(m_lock);
+    return LatestText(m_samples, m_samples.systemCpu, 1);
+}
+QString CMonitorGroupData::GetCpuUserText() const
+{
+    std::lock_guard lock(m_lock);
+    return LatestText(m_samples, m_samples.userCpu, 2);
+}
+QString CMonitorGroupData::GetCpuTotalText() const
+{
+    std::lock_guard lock(m_lock);
+    if (!m_samples.totalCpu.empty())
+        return LatestText(m_samples, m_samples.totalCpu, 3);
+    // Records filled without the total: system and user time together.
+    if (m_samples.systemCpu.empty() || m_samples.userCpu.size() != m_samples.systemCpu.size())
+        return NotAvailable();
+    return QString::number(int(m_samples.systemCpu.back()) + int(m_samples.userCpu.back()));
+}
+QString CMonitorGroupData::GetQueueLengthText() const
+{
+    std::lock_guard lock(m_lock);
+    return LatestText(m_samples, m_samples.queueLength, 4);
+}
+QString CMonitorGroupData::GetPagesInputText() const
+{
+    std::lock_guard lock(m_lock);
+    return LatestText(m_samples, m_samples.pagesInput, 5);
+}
+QString CMonitorGroupData::GetPagesOutputText() const
+{
+    std::lock_guard lock(m_lock);
+    return LatestText(m_samples, m_samples.pagesOutput, 6);
+}
+QString CMonitorGroupData::GetMemoryUsedText() const
+{
+    std::lock_guard lock(m_lock);
+    return LatestText(m_samples, m_samples.memoryUsed, 7);
+}
+QString CMonitorGroupData::GetDisk1Text() const
+{
+    std::lock_guard lock(m_lock);
+    return LatestText(m_samples, m_samples.diskTransfers[0], 8);
+}
+QString CMonitorGroupData::GetDisk2Text() const
+{
+    std::lock_guard lock(m_lock);
+    return LatestText(m_samples, m_samples.diskTransfers[1], 9);
+}
+QString CMonitorGroupData::GetDisk3Text() const
+{
+    std::lock_guard lock(m_lock);
+    return LatestText(m_samples, m_samples.diskTransfers[2], 10);
+}
+QString CMonitorGroupData::GetDisk4Text() const
+{
+    std::lock_guard lock(m_lock);
+    return LatestText(m_samples, m_samples.diskTransfers[3], 11);
+}
+QString CMonitorGroupData::GetDiskUsedText() const
+{
+    std::lock_guard lock(m_lock);
+    return LatestText(m_samples, m_samples.diskUsed, 12);
+}
+QString CMonitorGroupData::GetNetworkDelayText() const
+{
+    std::lock_guard lock(m_lock);
+    return LatestText(m_samples, m_samples.networkDelay, 13);
+}
+QString CMonitorGroupData::GetServiceTimeText() const
+{
+    std::lock_guard lock(m_lock);
+    return LatestText(m_samples, m_samples.serviceTime, 14);
+}

@@ -85,3 +85,33 @@ void CMonitorWindowHost::Install(CMonitorWindowHost* pHost)
 {
     g_pHost = pHost;
 }
+
+int CMonitorWindowHost::GetRunPhase()
+{
+    CZandorApp* app = ZandorApp();
+    return app ? app->m_nRunPhase : 5;
+}
+
+BOOL CMonitorWindowHost::OpenComputerWindow(BOOL bActivate)
+{
+    CZandorApp* app = ZandorApp();
+    return app ? app->OpenComputerWindow(bActivate) : FALSE;
+}
+
+int CMonitorWindowHost::ToggleComputerGraph(int nRow, int nColumn)
+{
+    CZandorApp* app = ZandorApp();
+    return app ? app->ToggleComputerGraph(nRow, nColumn) : 0;
+}
+
+bool CMonitorWindowHost::IsComputerGraphOpen()
+{
+    CZandorApp* app = ZandorApp();
+    return app && app->IsComputerGraphOpen();
+}
+
+QPoint CMonitorWindowHost::GetGraphCell()
+{
+    CZandorApp* app = ZandorApp();
+    return app ? QPoint(app->m_nGraphRow, app->m_nGraphColumn) : QPoint(-1, -1);
+}

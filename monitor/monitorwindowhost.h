@@ -7,6 +7,7 @@
 
 #include "platform/win/wintypes.h"
 
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -34,6 +35,14 @@ public:
     virtual BOOL OpenGroupWindow(const QString& viewKey, BOOL bActivate);
     // Where the views post WM_USER+17/+28/+29 (the main window).
     virtual HWND GetMainWindow();
+    // The computers windows: the application's run phase (5 without an
+    // application), its window operations and the cell the next split
+    // computers window opens for (row in x, column in y; -1 for none).
+    virtual int GetRunPhase();
+    virtual BOOL OpenComputerWindow(BOOL bActivate);
+    virtual int ToggleComputerGraph(int nRow, int nColumn);
+    virtual bool IsComputerGraphOpen();
+    virtual QPoint GetGraphCell();
 
     // The installed host (a default one that does nothing when none is).
     static CMonitorWindowHost& Get();
