@@ -6,6 +6,8 @@
 #include "monitor/monitorchildframe.h"
 #include "monitor/monitordoc.h"
 #include "monitor/monitorgroupview.h"
+#include "monitor/monitorhistogramview.h"
+#include "monitor/monitorsplitframe.h"
 #include "monitor/monitoruserframe.h"
 #include "monitor/monitoruserview.h"
 #include "platform/win/multidoctemplate.h"
@@ -33,6 +35,20 @@ CDocTemplate* CreateGroupsTemplate()
 {
     return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_GROUPS, RUNTIME_CLASS(CMonitorDoc),
                                  RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorGroupView));
+}
+
+// The state histogram of a class ("State Histogram"), and a grouping's
+// histogram under its class in the split histogram window.
+CDocTemplate* CreateHistogramTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_HISTOGRAM, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorHistogramView));
+}
+
+CDocTemplate* CreateGroupingHistogramTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_GROUPING_HISTOGRAM, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorSplitFrame), RUNTIME_CLASS(CMonitorHistogramView));
 }
 
 CMainFrame* Frame()
@@ -118,6 +134,8 @@ void RegisterMonitorWindows()
     // openers open nothing.
     AfxRegisterHarnessTemplate(CreateTestersTemplate);
     AfxRegisterHarnessTemplate(CreateGroupsTemplate);
+    AfxRegisterHarnessTemplate(CreateHistogramTemplate);
+    AfxRegisterHarnessTemplate(CreateGroupingHistogramTemplate);
 }
 
 unsigned RunViewMask(CZandorApp& app)
