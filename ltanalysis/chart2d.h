@@ -246,6 +246,9 @@ private:
         class QGraphicsRectItem* item = nullptr;
         TextAlign align = TextAlign::AboveRight;
         int offset = 6;
+        // Pinned to a place of the category grid (along the category axis,
+        // a value) instead of a point.
+        std::optional<QPointF> at = std::nullopt;
     };
     std::vector<TextArea> m_textAreas;
     friend class CChartPlotItem;
@@ -253,4 +256,26 @@ private:
     double m_yGridSpacing = 0;
     QString m_xTimeFormat;
     QCategoryAxis* m_timeAxis = nullptr;
+
+public:
+    // Bars of category data (bar and stacked bar charts). The rectangle a
+    // bar is drawn in, in this window's coordinates: for a bar of value 0 a
+    // rectangle of no height on the axis; none for a hole or beyond the data.
+    std::optional<QRectF> BarRect(int set, int point) const;
+    // The plot area in this window's coordinates (empty before Create).
+    QRectF PlotAreaRect() const;
+    // The largest value the value axis of category data shows.
+    double ValueAxisMax() const;
+    // A text area at a place of the category grid (along = the point's
+    // position, value on the value axis), on its side of it as aligned.
+    int AddTextAreaAt(double along, double value, const QString& text, const QFont& font, TextAlign align,
+                      int offset, const QColor& background = Qt::white);
+    // Gives a text area a new text and, for one made by AddTextAreaAt, a new
+    // place.
+    void SetTextAreaText(int index, const QString& text);
+    void MoveTextArea(int index, double along, double value);
+
+private:
+    // Where a place of the category grid lies, in this window's coordinates.
+    std::optional<QPointF> PlacePosition(const QPointF& place) const;
 };

@@ -586,7 +586,8 @@ void CChart2D::PlaceTextAreas()
     if (!m_chart || !m_view)
         return;
     for (auto& area : m_textAreas) {
-        const std::optional<QPointF> at = PointPosition(area.data, area.set, area.point);
+        const std::optional<QPointF> at =
+            area.at ? PlacePosition(*area.at) : PointPosition(area.data, area.set, area.point);
         if (!at) {
             area.item->hide();
             continue;

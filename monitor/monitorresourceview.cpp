@@ -148,9 +148,9 @@ BOOL CMonitorResourceView::Create(CWnd* pParent, UINT nID, CCreateContext* pCont
         m_strViewKey = state->GetMonitorViewKey();
     // The series of the cell the window was opened for; a window opened for
     // no cell (-1) starts empty, as a toggle of such a cell changes nothing.
-    CZandorApp* app = AfxGetZandorApp();
-    const int row = app ? app->m_nGraphRow : -1;
-    const int column = app ? app->m_nGraphColumn : -1;
+    const QPoint cell = CMonitorWindowHost::Get().GetGraphCell();
+    const int row = cell.x();
+    const int column = cell.y();
     if (row != -1 && column != -1)
         Entries().push_back(ResourceGraphEntry::ForCell(row, column, state));
     if (!CreateChartWindow())
@@ -447,10 +447,5 @@ void CMonitorResourceView::OnChartRButtonDown(QPoint pos)
             continue;
         popup->AppendMenu(MF_STRING, id, items->GetMenuString(UINT(i), MF_BYPOSITION));
     }
-    const HWND main = CMonitorWindowHost::Get().GetMainWindow();
-    const LPARAM at = LPARAM(MAKELONG(WORD(screen.x()), WORD(screen.y())));
-    CMenu* menu = popup.release();
-    // The main window owns the menu once the message is queued.
-    if (!main || !::PostMessage(main, kMsgTrackMenu, WPARAM(menu), at))
-        delete menu;
+    CMonitorWindowHost::PostMenu(std::move(popup), screen, false);
 }

@@ -18,6 +18,7 @@
 
 #include "monitor/monitorchildframe.h"
 #include "monitor/monitorresourcesplitter.h"
+#include "monitor/monitorhistosplitter.h"
 #include "monitor/resourcegraphentry.h"
 #include "platform/win/splitterwnd.h"
 
@@ -38,13 +39,15 @@ public:
 
     const QString& GetFrameKey() const { return m_strFrameKey; }
     CSplitterWnd& GetSplitterWnd() { return m_wndSplitter; }
+    // Reset: the plain histogram of the class replaces the split window.
+    void Reset() { OnReset(); }
 
 protected:
     BOOL OnCreateClient(CCreateContext* pContext) override;
     void OnReset();
     void OnUpdateReset(CCmdUI* pCmdUI);
 
-    CSplitterWnd m_wndSplitter;
+    CMonitorHistoSplitter m_wndSplitter;
     QString m_strFrameKey;
 
     DECLARE_MESSAGE_MAP()
