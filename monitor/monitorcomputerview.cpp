@@ -57,11 +57,14 @@ CMonitorComputerView::CMonitorComputerView()
     s_bFitting = 1;
 }
 
-CMonitorComputerView::~CMonitorComputerView()
+CMonitorComputerView::~CMonitorComputerView() = default;
+
+void CMonitorComputerView::OnDestroy()
 {
     // The split frame must not hand a graph command to a grid that is gone.
-    if (m_pSplitFrame && m_pSplitFrame->m_pComputersView == this)
-        m_pSplitFrame->m_pComputersView = nullptr;
+    if (CMonitorSplitComputerFrame* split = SplitFrame(); split && split->m_pComputersView == this)
+        split->m_pComputersView = nullptr;
+    CMonitorGridView::OnDestroy();
 }
 
 // ---- static helpers

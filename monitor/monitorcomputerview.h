@@ -136,6 +136,7 @@ protected:
     bool FitsColumnsOnSize() const override { return true; }
     bool FitNeedsMdiChild() const override { return true; }
     void OnReset() override;
+    void OnDestroy() override;
 
     // What the grid needs of the application (through the monitor window
     // host; tests override them).

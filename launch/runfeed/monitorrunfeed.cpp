@@ -385,6 +385,7 @@ void CMonitorRunFeed::RunEnded(const vxengine::RunSummary& summary)
     PublishCounts();
     if (summary.end == vxengine::RunSummary::End::Completed)
         m_state.SetSuiteProgressPercent(100);
+    m_runEnded = true;
     m_state.MonitorRunEnded();
 }
 
@@ -426,6 +427,12 @@ void CMonitorRunFeed::AddResourceSample(int64_t runMs, const std::array<double, 
                 unmeasured = quint16(unmeasured | (1u << i));
         s.unmeasured.push_back(unmeasured);
     });
+    // The resource scheduler pauses when the run ends: the sample taken as
+    // the sampler stops reaches the windows at once, so that they keep the
+    // run's last readings (a run shorter than the resource interval has no
+    // other).
+    if (m_runEnded && (m_state.GetMonitorViewMask() & CMonitorState::ViewResourceMonitoring))
+        m_state.PostResourceTickToComputerViews();
 }
 
 } // namespace runfeed
