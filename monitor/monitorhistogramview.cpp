@@ -180,7 +180,7 @@ void CMonitorHistogramView::WriteCountLabels()
     for (int bar = 0; bar < m_nBarCount; ++bar) {
         if (IsBarHidden(bar))
             continue;
-        const QString text = GetCountText(bar);
+        const QString text = QString::asprintf("%d", GetBarValue(bar));
         int& area = m_labelAreas[size_t(bar)];
         if (area < 0) {
             area = chart->AddTextAreaAt(bar, top, text, font, CChart2D::TextAlign::Centre, kCountOffset);
@@ -204,7 +204,7 @@ QString CMonitorHistogramView::GetBarLabel(int bar) const { return m_pointLabels
 QString CMonitorHistogramView::GetCountText(int bar) const
 {
     const int area = bar >= 0 && bar < m_nBarCount ? m_labelAreas[size_t(bar)] : -1;
-    return area >= 0 ? GetChart()->TextAreaText(area) : QString::asprintf("%d", std::max(GetBarValue(bar), 0));
+    return area >= 0 ? GetChart()->TextAreaText(area) : QString();
 }
 
 bool CMonitorHistogramView::IsBarHidden(int bar) const
