@@ -3,6 +3,7 @@
 #include "app/controls/guifont.h"
 #include "ltanalysis/chart2d.h"
 #include "monitor/monitorchartlayout.h"
+#include "monitor/monitorcomputerview.h"
 #include "monitor/monitorwindowhost.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/framewnd.h"
@@ -18,7 +19,7 @@
 namespace {
 
 
-QColor FromColorRef(std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+QColor FromColorRef(std::uint32_t c) { return CMonitorComputerView::ColourOf(c); }
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "app/zandorapp.h"
 #include "ltanalysis/chart2d.h"
+#include "monitor/monitorcomputerview.h"
 #include "monitor/monitorgroupdata.h"
 #include "monitor/monitorstate.h"
 #include "monitor/monitorwindowhost.h"
@@ -20,12 +21,9 @@
 
 namespace {
 
-QColor ColourOf(std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-
-std::uint32_t ColorRefOf(const QColor& c)
-{
-    return std::uint32_t(c.red()) | (std::uint32_t(c.green()) << 8) | (std::uint32_t(c.blue()) << 16);
-}
+// The series share their colours with the grid's cells.
+QColor ColourOf(std::uint32_t c) { return CMonitorComputerView::ColourOf(c); }
+std::uint32_t ColorRefOf(const QColor& c) { return CMonitorComputerView::ColorRefOf(c); }
 
 constexpr UINT kFirstGraphCommand = 32970;
 constexpr UINT kLastGraphCommand = 32975;
