@@ -682,15 +682,19 @@ QStringList CChart2D::XAxisLabels() const
     return {};
 }
 
-// The grid lines of the value axis at the spacing (at most about 20 lines:
-// a wide range draws every k-th line), and the time labels of the X axis.
+// The grid lines of the value axis at the spacing, as many as leave room
+// for their labels (a wide range draws every k-th line), and the time
+// labels of the X axis.
 void CChart2D::ApplyPlotGridAndTimeAxis(QAbstractAxis* valueAxis)
 {
     if (auto* y = qobject_cast<QValueAxis*>(valueAxis)) {
         if (m_yGridSpacing > 0) {
             const double range = std::max(y->max() - y->min(), 0.0);
-            const double step = m_yGridSpacing * std::max(1.0, std::ceil(range / (m_yGridSpacing * 20)));
+            const double plotHeight = m_chart->plotArea().height();
+            const double lines = plotHeight > 0 ? std::clamp(plotHeight / 28.0, 2.0, 20.0) : 10.0;
+            const double step = m_yGridSpacing * std::max(1.0, std::ceil(range / (m_yGridSpacing * lines)));
             y->setGridLineVisible(true);
+            y->setGridLineColor(QColor(150, 150, 150));
             y->setTickType(QValueAxis::TicksDynamic);
             y->setTickAnchor(0.0);
             y->setTickInterval(step);
