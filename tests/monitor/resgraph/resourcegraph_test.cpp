@@ -7,6 +7,7 @@
 
 #include "ltanalysis/chart2d.h"
 #include "monitor/computergraphpanes.h"
+#include "monitor/monitorchartlayout.h"
 #include "monitor/monitordoc.h"
 #include "monitor/monitorgroupdata.h"
 #include "monitor/monitorresourceview.h"
@@ -15,6 +16,7 @@
 
 #include <QChartView>
 #include <QMenu>
+#include <QSplitter>
 
 #include <cmath>
 #include <map>
@@ -479,6 +481,9 @@ TEST_F(ResourceGraphWindow, ScreenshotShowsTheSeriesUnderTheGrid)
     auto* sub = static_cast<CMDIChildWnd*>(g->GetParentFrame())->GetSubWindow();
     const QImage shot = sub->grab().toImage();
     EXPECT_TRUE(ShotShowsChild(shot, sub, g->GetChart()));
+    // The splitter between them is laid out in the running system's look.
+    EXPECT_EQ(g->GetSplitFrame()->GetSplitterWnd().GetRowSplitter()->handleWidth(),
+              monitorchart::SplitterBarWidth(monitorchart::SplitterLookFor(monitorchart::RunningMajorVersion())));
     // The grid is above the graph.
     EXPECT_LT(Grid()->GetWidget()->mapTo(sub, QPoint(0, 0)).y(), g->GetWidget()->mapTo(sub, QPoint(0, 0)).y());
     const QImage chartShot = g->GetChart()->grab().toImage().convertToFormat(QImage::Format_RGB32);
