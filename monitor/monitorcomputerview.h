@@ -161,6 +161,8 @@ protected:
     // twice the height the grid needs.
     void PlaceFrame();
     LRESULT OnResourceTickMessage(WPARAM, LPARAM);
+    // One style field of a data cell, with the read-only protection lifted.
+    void SetDataCellColour(int row, int column, const CGXCellStyle& style);
     // The computer records, in list order, under the list's lock; the
     // callback runs while the lock is held.
     template <class F> void ForEachComputer(F&& each) const;
