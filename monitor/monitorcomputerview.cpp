@@ -339,11 +339,8 @@ void CMonitorComputerView::PlaceFrame()
     host.AddUnplacedMonitorWindow(this);
 }
 
-void CMonitorComputerView::RefreshRows()
+template <class F> void CMonitorComputerView::RewriteRows(F&& write)
 {
-    const int phase = RunPhase();
-    const bool resources = ShowsResources(phase);
-    const BOOL modified = IsDocModified();
     SetReadOnly(FALSE);
     BeginUpdate();
     ROWCOL row = kFirstDataRow;
@@ -351,10 +348,18 @@ void CMonitorComputerView::RefreshRows()
         // Rows are never added: a computer that came later is not shown.
         if (row > GetRowCount())
             return;
-        WriteTextCells(row, c, !resources);
+        write(row, c);
         ++row;
     });
     EndUpdate();
+}
+
+void CMonitorComputerView::RefreshRows()
+{
+    const int phase = RunPhase();
+    const bool resources = ShowsResources(phase);
+    const BOOL modified = IsDocModified();
+    RewriteRows([&](ROWCOL row, const CMonitorGroupData& c) { WriteTextCells(row, c, !resources); });
     ShowColumnsForPhase(phase);
     SetReadOnly(TRUE);
     MarkModified(modified);
@@ -363,16 +368,7 @@ void CMonitorComputerView::RefreshRows()
 
 void CMonitorComputerView::RefreshResources()
 {
-    SetReadOnly(FALSE);
-    BeginUpdate();
-    ROWCOL row = kFirstDataRow;
-    ForEachComputer([&](const CMonitorGroupData& c) {
-        if (row > GetRowCount())
-            return;
-        WriteResourceCells(row, c);
-        ++row;
-    });
-    EndUpdate();
+    RewriteRows([&](ROWCOL row, const CMonitorGroupData& c) { WriteResourceCells(row, c); });
     SetReadOnly(TRUE);
     Invalidate(TRUE);
 }

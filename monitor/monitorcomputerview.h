@@ -166,6 +166,9 @@ protected:
     // The computer records, in list order, under the list's lock; the
     // callback runs while the lock is held.
     template <class F> void ForEachComputer(F&& each) const;
+    // Lifts the protection and rewrites each computer's row (from row 3,
+    // never beyond the rows there are) in one batch.
+    template <class F> void RewriteRows(F&& write);
     void WriteTextCells(ROWCOL row, const CMonitorGroupData& computer, bool withProgress);
     void WriteResourceCells(ROWCOL row, const CMonitorGroupData& computer);
     void ShowColumnsForPhase(int runPhase);
