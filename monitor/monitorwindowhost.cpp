@@ -3,6 +3,8 @@
 #include "app/mainframe.h"
 #include "app/zandorapp.h"
 #include "monitor/monitorstate.h"
+#include "platform/win/menu.h"
+#include "platform/win/winapi.h"
 #include "platform/win/windowplacement.h"
 #include "platform/win/winapp.h"
 #include "platform/win/wnd.h"
@@ -114,4 +116,24 @@ QPoint CMonitorWindowHost::GetGraphCell()
 {
     CZandorApp* app = ZandorApp();
     return app ? QPoint(app->m_nGraphRow, app->m_nGraphColumn) : QPoint(-1, -1);
+}
+
+void CMonitorWindowHost::OpenGroupingHistogram(const QString& key, const QString& className, CFrameWnd** ppFrame)
+{
+    if (ppFrame)
+        *ppFrame = nullptr;
+    if (CZandorApp* app = ZandorApp())
+        app->OpenGroupingHistogram(key, className, ppFrame);
+}
+
+void CMonitorWindowHost::PostMenu(std::unique_ptr<CMenu> pMenu, QPoint screenPoint, bool bLoaded)
+{
+    const HWND main = Get().GetMainWindow();
+    if (!main || !pMenu)
+        return;
+    const LPARAM point = LPARAM(MAKELONG(WORD(screenPoint.x()), WORD(screenPoint.y())));
+    CMenu* menu = pMenu.release();
+    // The main window owns the menu once the message is queued.
+    if (!::PostMessage(main, bLoaded ? WM_USER + 28 : WM_USER + 29, WPARAM(menu), point))
+        delete menu;
 }

@@ -11,9 +11,12 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class CWnd;
+class CFrameWnd;
+class CMenu;
 class CMonitorState;
 
 class CMonitorWindowHost
@@ -48,4 +51,13 @@ public:
     static CMonitorWindowHost& Get();
     // Installs a host (not owned); null goes back to the default.
     static void Install(CMonitorWindowHost* pHost);
+
+    // A grouping's histogram (key: name + "*grp") in the split window of
+    // its class: an open one is brought up; its frame, or null.
+    virtual void OpenGroupingHistogram(const QString& key, const QString& className, CFrameWnd** ppFrame);
+    // Hands a menu to the main window (WM_USER+28 for a loaded menu, whose
+    // first popup is shown; WM_USER+29 for one built at run time), which
+    // shows and deletes it; the point is in screen coordinates. The menu is
+    // deleted here when there is no main window to take it.
+    static void PostMenu(std::unique_ptr<CMenu> pMenu, QPoint screenPoint, bool bLoaded);
 };
