@@ -88,23 +88,7 @@ QString CMonitorComputerView::ResourceHeader(int resource)
 
 QString CMonitorComputerView::ResourceText(const CMonitorGroupData& c, int resource)
 {
-    switch (resource) {
-    case 1: return c.GetCpuSystemText();
-    case 2: return c.GetCpuUserText();
-    case 3: return c.GetCpuTotalText();
-    case 4: return c.GetQueueLengthText();
-    case 5: return c.GetPagesInputText();
-    case 6: return c.GetPagesOutputText();
-    case 7: return c.GetMemoryUsedText();
-    case 8: return c.GetDisk1Text();
-    case 9: return c.GetDisk2Text();
-    case 10: return c.GetDisk3Text();
-    case 11: return c.GetDisk4Text();
-    case 12: return c.GetDiskUsedText();
-    case 13: return c.GetNetworkDelayText();
-    case 14: return c.GetServiceTimeText();
-    default: return QString();
-    }
+    return resource >= 1 && resource <= kResourceCount ? c.GetResourceText(resource) : QString();
 }
 
 bool CMonitorComputerView::ShowsResources(int runPhase)
@@ -355,11 +339,8 @@ void CMonitorComputerView::PlaceFrame()
     host.AddUnplacedMonitorWindow(this);
 }
 
-void CMonitorComputerView::RefreshRows()
+template <class F> void CMonitorComputerView::RewriteRows(F&& write)
 {
-    const int phase = RunPhase();
-    const bool resources = ShowsResources(phase);
-    const BOOL modified = IsDocModified();
     SetReadOnly(FALSE);
     BeginUpdate();
     ROWCOL row = kFirstDataRow;
@@ -367,10 +348,18 @@ void CMonitorComputerView::RefreshRows()
         // Rows are never added: a computer that came later is not shown.
         if (row > GetRowCount())
             return;
-        WriteTextCells(row, c, !resources);
+        write(row, c);
         ++row;
     });
     EndUpdate();
+}
+
+void CMonitorComputerView::RefreshRows()
+{
+    const int phase = RunPhase();
+    const bool resources = ShowsResources(phase);
+    const BOOL modified = IsDocModified();
+    RewriteRows([&](ROWCOL row, const CMonitorGroupData& c) { WriteTextCells(row, c, !resources); });
     ShowColumnsForPhase(phase);
     SetReadOnly(TRUE);
     MarkModified(modified);
@@ -379,16 +368,7 @@ void CMonitorComputerView::RefreshRows()
 
 void CMonitorComputerView::RefreshResources()
 {
-    SetReadOnly(FALSE);
-    BeginUpdate();
-    ROWCOL row = kFirstDataRow;
-    ForEachComputer([&](const CMonitorGroupData& c) {
-        if (row > GetRowCount())
-            return;
-        WriteResourceCells(row, c);
-        ++row;
-    });
-    EndUpdate();
+    RewriteRows([&](ROWCOL row, const CMonitorGroupData& c) { WriteResourceCells(row, c); });
     SetReadOnly(TRUE);
     Invalidate(TRUE);
 }
@@ -605,24 +585,24 @@ void CMonitorComputerView::OnReset()
 
 // ---- the pane operations of the graph toggle
 
-void CMonitorComputerView::SetCellInteriorColour(int row, int column, quint32 colour)
+void CMonitorComputerView::SetDataCellColour(int row, int column, const CGXCellStyle& style)
 {
     if (row < int(kFirstDataRow) || row > int(GetRowCount()) || column < 0 || column > int(GetColCount()))
         return;
     const BOOL readOnly = IsReadOnly();
     SetReadOnly(FALSE);
-    SetStyleRange(CGXRange(ROWCOL(row), ROWCOL(column)), CGXCellStyle().SetInterior(ColourOf(colour)));
+    SetStyleRange(CGXRange(ROWCOL(row), ROWCOL(column)), style);
     SetReadOnly(readOnly);
+}
+
+void CMonitorComputerView::SetCellInteriorColour(int row, int column, quint32 colour)
+{
+    SetDataCellColour(row, column, CGXCellStyle().SetInterior(ColourOf(colour)));
 }
 
 void CMonitorComputerView::SetCellTextColour(int row, int column, quint32 colour)
 {
-    if (row < int(kFirstDataRow) || row > int(GetRowCount()) || column < 0 || column > int(GetColCount()))
-        return;
-    const BOOL readOnly = IsReadOnly();
-    SetReadOnly(FALSE);
-    SetStyleRange(CGXRange(ROWCOL(row), ROWCOL(column)), CGXCellStyle().SetTextColor(ColourOf(colour)));
-    SetReadOnly(readOnly);
+    SetDataCellColour(row, column, CGXCellStyle().SetTextColor(ColourOf(colour)));
 }
 
 void CMonitorComputerView::LockUpdates(bool locked)

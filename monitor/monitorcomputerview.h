@@ -161,9 +161,14 @@ protected:
     // twice the height the grid needs.
     void PlaceFrame();
     LRESULT OnResourceTickMessage(WPARAM, LPARAM);
+    // One style field of a data cell, with the read-only protection lifted.
+    void SetDataCellColour(int row, int column, const CGXCellStyle& style);
     // The computer records, in list order, under the list's lock; the
     // callback runs while the lock is held.
     template <class F> void ForEachComputer(F&& each) const;
+    // Lifts the protection and rewrites each computer's row (from row 3,
+    // never beyond the rows there are) in one batch.
+    template <class F> void RewriteRows(F&& write);
     void WriteTextCells(ROWCOL row, const CMonitorGroupData& computer, bool withProgress);
     void WriteResourceCells(ROWCOL row, const CMonitorGroupData& computer);
     void ShowColumnsForPhase(int runPhase);

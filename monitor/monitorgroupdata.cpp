@@ -165,78 +165,46 @@ QString LatestText(const CMonitorResourceSamples& s, const std::vector<T>& value
 }
 } // namespace
 
-QString CMonitorGroupData::GetCpuSystemText() const
+QString CMonitorGroupData::GetResourceText(int resource) const
 {
     std::lock_guard lock(m_lock);
-    return LatestText(m_samples, m_samples.systemCpu, 1);
+    const CMonitorResourceSamples& s = m_samples;
+    switch (resource) {
+    case 1: return LatestText(s, s.systemCpu, 1);
+    case 2: return LatestText(s, s.userCpu, 2);
+    case 3:
+        if (!s.totalCpu.empty())
+            return LatestText(s, s.totalCpu, 3);
+        // Records filled without the total: system and user time together.
+        if (s.systemCpu.empty() || s.userCpu.size() != s.systemCpu.size())
+            return NotAvailable();
+        return QString::number(int(s.systemCpu.back()) + int(s.userCpu.back()));
+    case 4: return LatestText(s, s.queueLength, 4);
+    case 5: return LatestText(s, s.pagesInput, 5);
+    case 6: return LatestText(s, s.pagesOutput, 6);
+    case 7: return LatestText(s, s.memoryUsed, 7);
+    case 8:
+    case 9:
+    case 10:
+    case 11: return LatestText(s, s.diskTransfers[size_t(resource - 8)], resource);
+    case 12: return LatestText(s, s.diskUsed, 12);
+    case 13: return LatestText(s, s.networkDelay, 13);
+    case 14: return LatestText(s, s.serviceTime, 14);
+    default: return NotAvailable();
+    }
 }
-QString CMonitorGroupData::GetCpuUserText() const
-{
-    std::lock_guard lock(m_lock);
-    return LatestText(m_samples, m_samples.userCpu, 2);
-}
-QString CMonitorGroupData::GetCpuTotalText() const
-{
-    std::lock_guard lock(m_lock);
-    if (!m_samples.totalCpu.empty())
-        return LatestText(m_samples, m_samples.totalCpu, 3);
-    // Records filled without the total: system and user time together.
-    if (m_samples.systemCpu.empty() || m_samples.userCpu.size() != m_samples.systemCpu.size())
-        return NotAvailable();
-    return QString::number(int(m_samples.systemCpu.back()) + int(m_samples.userCpu.back()));
-}
-QString CMonitorGroupData::GetQueueLengthText() const
-{
-    std::lock_guard lock(m_lock);
-    return LatestText(m_samples, m_samples.queueLength, 4);
-}
-QString CMonitorGroupData::GetPagesInputText() const
-{
-    std::lock_guard lock(m_lock);
-    return LatestText(m_samples, m_samples.pagesInput, 5);
-}
-QString CMonitorGroupData::GetPagesOutputText() const
-{
-    std::lock_guard lock(m_lock);
-    return LatestText(m_samples, m_samples.pagesOutput, 6);
-}
-QString CMonitorGroupData::GetMemoryUsedText() const
-{
-    std::lock_guard lock(m_lock);
-    return LatestText(m_samples, m_samples.memoryUsed, 7);
-}
-QString CMonitorGroupData::GetDisk1Text() const
-{
-    std::lock_guard lock(m_lock);
-    return LatestText(m_samples, m_samples.diskTransfers[0], 8);
-}
-QString CMonitorGroupData::GetDisk2Text() const
-{
-    std::lock_guard lock(m_lock);
-    return LatestText(m_samples, m_samples.diskTransfers[1], 9);
-}
-QString CMonitorGroupData::GetDisk3Text() const
-{
-    std::lock_guard lock(m_lock);
-    return LatestText(m_samples, m_samples.diskTransfers[2], 10);
-}
-QString CMonitorGroupData::GetDisk4Text() const
-{
-    std::lock_guard lock(m_lock);
-    return LatestText(m_samples, m_samples.diskTransfers[3], 11);
-}
-QString CMonitorGroupData::GetDiskUsedText() const
-{
-    std::lock_guard lock(m_lock);
-    return LatestText(m_samples, m_samples.diskUsed, 12);
-}
-QString CMonitorGroupData::GetNetworkDelayText() const
-{
-    std::lock_guard lock(m_lock);
-    return LatestText(m_samples, m_samples.networkDelay, 13);
-}
-QString CMonitorGroupData::GetServiceTimeText() const
-{
-    std::lock_guard lock(m_lock);
-    return LatestText(m_samples, m_samples.serviceTime, 14);
-}
+
+QString CMonitorGroupData::GetCpuSystemText() const { return GetResourceText(1); }
+QString CMonitorGroupData::GetCpuUserText() const { return GetResourceText(2); }
+QString CMonitorGroupData::GetCpuTotalText() const { return GetResourceText(3); }
+QString CMonitorGroupData::GetQueueLengthText() const { return GetResourceText(4); }
+QString CMonitorGroupData::GetPagesInputText() const { return GetResourceText(5); }
+QString CMonitorGroupData::GetPagesOutputText() const { return GetResourceText(6); }
+QString CMonitorGroupData::GetMemoryUsedText() const { return GetResourceText(7); }
+QString CMonitorGroupData::GetDisk1Text() const { return GetResourceText(8); }
+QString CMonitorGroupData::GetDisk2Text() const { return GetResourceText(9); }
+QString CMonitorGroupData::GetDisk3Text() const { return GetResourceText(10); }
+QString CMonitorGroupData::GetDisk4Text() const { return GetResourceText(11); }
+QString CMonitorGroupData::GetDiskUsedText() const { return GetResourceText(12); }
+QString CMonitorGroupData::GetNetworkDelayText() const { return GetResourceText(13); }
+QString CMonitorGroupData::GetServiceTimeText() const { return GetResourceText(14); }

@@ -88,6 +88,8 @@ public:
     QString GetDiskUsedText() const;
     QString GetNetworkDelayText() const;
     QString GetServiceTimeText() const;
+    // The same by resource number (1 to 14, the order above).
+    QString GetResourceText(int resource) const;
 
     // Taken by TerminateTesters and around the samples, the status text and
     // the best progress; before the testers array in the lock order.

@@ -91,6 +91,18 @@ protected:
             return nullptr;
         return ViewOf(plainTemplate);
     }
+    // A split computers window opened for cell (3, column) of a run with
+    // one computer that has one sample.
+    CRecordingComputerView* OpenSplitWithOneComputer(int column)
+    {
+        AddSample(AddComputer("Local computer", 2, "Running"), 0);
+        app->m_nGraphRow = 3;
+        app->m_nGraphColumn = column;
+        app->SetPendingViewKey("Computer");
+        if (!splitTemplate->OpenDocumentFile(QString(), TRUE))
+            return nullptr;
+        return ViewOf(splitTemplate);
+    }
     static CRecordingComputerView* ViewOf(CDocTemplate* t)
     {
         const auto& docs = t->GetDocuments();
@@ -393,13 +405,7 @@ TEST_F(MonitorComputerViewTest, AddToGraphOpensTheSplitWindowOnThatCellAndCloses
 
 TEST_F(MonitorComputerViewTest, GraphCommandsOfAGraphedCellInTheSplitWindow)
 {
-    CMonitorGroupData* local = AddComputer("Local computer", 2, "Running");
-    AddSample(local, 0);
-    app->m_nGraphRow = 3;
-    app->m_nGraphColumn = 5;
-    app->SetPendingViewKey("Computer");
-    ASSERT_NE(splitTemplate->OpenDocumentFile(QString(), TRUE), nullptr);
-    CRecordingComputerView* view = ViewOf(splitTemplate);
+    CRecordingComputerView* view = OpenSplitWithOneComputer(5);
     ASSERT_NE(view, nullptr);
     CMonitorSplitComputerFrame* split = view->SplitFrame();
     ASSERT_NE(split, nullptr);
@@ -524,9 +530,11 @@ TEST_F(MonitorComputerViewTest, ColumnFittingSpreadsSpareWidthAndKeepsMinimumsBy
         // Spare width: each visible column gets its share.
         const int visible = phase == 0 ? 6 : 19;
         view->FitColumns(g + 10 * visible + 3, 10000);
-        for (int c = 0; c <= last; ++c)
-            if (!view->IsColHidden(ROWCOL(c)))
+        for (int c = 0; c <= last; ++c) {
+            if (!view->IsColHidden(ROWCOL(c))) {
                 EXPECT_EQ(view->GetColWidth(ROWCOL(c)), widths[size_t(c)] + 10) << phase << " " << c;
+            }
+        }
         // Too narrow: the excess comes off the columns of the phase's rule,
         // none below 70 and "Progress" not below 250. Widths are set so
         // that the whole grid counts (it reaches past the client width only
@@ -539,22 +547,18 @@ TEST_F(MonitorComputerViewTest, ColumnFittingSpreadsSpareWidthAndKeepsMinimumsBy
         const int e = 7 * CMonitorGridView::EdgeWidth();
         // Phase 0: 50 off five columns; phase 1: 57 off nineteen.
         view->FitColumns(full + e - (phase == 0 ? 50 : 57), 10000);
-        for (int c = 0; c <= last; ++c)
-            if (!view->IsColHidden(ROWCOL(c)))
+        for (int c = 0; c <= last; ++c) {
+            if (!view->IsColHidden(ROWCOL(c))) {
                 EXPECT_EQ(view->GetColWidth(ROWCOL(c)), c == 19 ? 250 : 70) << phase << " " << c;
+            }
+        }
         plainTemplate->CloseAllDocuments(FALSE);
     }
 }
 
 TEST_F(MonitorComputerViewTest, ScreenshotShowsTheHeadersTheRowAndAGraphedCellInRed)
 {
-    CMonitorGroupData* local = AddComputer("Local computer", 2, "Running");
-    AddSample(local, 0);
-    app->m_nGraphRow = 3;
-    app->m_nGraphColumn = 7;
-    app->SetPendingViewKey("Computer");
-    ASSERT_NE(splitTemplate->OpenDocumentFile(QString(), TRUE), nullptr);
-    CRecordingComputerView* view = ViewOf(splitTemplate);
+    CRecordingComputerView* view = OpenSplitWithOneComputer(7);
     ASSERT_NE(view, nullptr);
     QWidget* frameWidget = view->GetParentFrame()->GetWidget();
     frameWidget->resize(980, 420);
