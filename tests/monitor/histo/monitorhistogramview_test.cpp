@@ -484,9 +484,8 @@ TEST_F(MonitorHistogramTest, ABarWithoutTestersHasNoMenuAndTheSplitClassOffersRe
 // view that was clicked.
 TEST_F(MonitorHistogramTest, TesterActionsReachTheTestersOfTheClickedBar)
 {
-    std::vector<CMonitorUserData*> testers;
     for (int code : {5, 5, 8, 0})
-        testers.push_back(run->AddTester(code));
+        run->AddTester(code);
     CRecordingHistogramView* view = OpenClass("Standard");
     ASSERT_NE(view, nullptr);
     RightClickAt(*view, BarPoint(*view, 4)); // "Code": testers 0 and 1
