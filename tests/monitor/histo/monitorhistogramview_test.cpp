@@ -502,6 +502,14 @@ TEST_F(MonitorHistogramTest, TesterActionsReachTheTestersOfTheClickedBar)
     top->OnTesterAction(kResponse);
     EXPECT_TRUE(top->actions.empty());
     EXPECT_EQ(bottom->actions, (std::vector<std::pair<int, UINT>>{{2, kResponse}}));
+    // And the other way round: the class's bar was clicked, the grouping's
+    // view gets the command and hands it on.
+    bottom->actions.clear();
+    RightClickAt(*top, BarPoint(*top, 4)); // "Code": testers 0 and 1
+    ASSERT_TRUE(PumpUntil([&] { return top->menus.size() == 1; }));
+    bottom->OnTesterAction(kSuspend);
+    EXPECT_TRUE(bottom->actions.empty());
+    EXPECT_EQ(top->actions, (std::vector<std::pair<int, UINT>>{{0, kSuspend}, {1, kSuspend}}));
 }
 
 // A chart of many bars needs 67 pixels a bar: a narrower window scrolls.
