@@ -10,6 +10,7 @@
 #include "ltanalysis/chart2d.h"
 #include "monitor/monitordoc.h"
 #include "monitor/monitorhistogramview.h"
+#include "monitor/monitorlockorder.h"
 #include "monitor/monitorsplitframe.h"
 #include "monitor/monitorstatemember.h"
 #include "platform/win/cmdui.h"
@@ -77,10 +78,17 @@ constexpr UINT kResponse = CMonitorHistogramView::ID_BREAK_RESPONSE;
 constexpr UINT kDelay = CMonitorHistogramView::ID_BREAK_DELAY;
 constexpr UINT kAll = CMonitorHistogramView::ID_BREAK_ALL;
 
+void FailOnLockOrder(int heldRank, int takenRank)
+{
+    ADD_FAILURE() << "lock of rank " << takenRank << " taken while holding rank " << heldRank;
+}
+
 class MonitorHistogramTest : public MonitorWindowTest {
 protected:
     void SetUp() override
     {
+        // Every lock the views take, in the monitor's order.
+        previousHandler = monitorlockorder::SetViolationHandler(&FailOnLockOrder);
         MonitorWindowTest::SetUp();
         plain = AddTemplate<CMonitorDoc, CMonitorChildFrame, CRecordingHistogramView>("State Histogram", 2054);
         split = AddTemplate<CMonitorDoc, CMonitorSplitFrame, CRecordingHistogramView>("State Histogram", 2055);
@@ -184,8 +192,15 @@ protected:
         QTest::mouseRelease(ChartSurface(view), Qt::RightButton, {}, OnSurface(view, chartPoint));
     }
 
+    void TearDown() override
+    {
+        MonitorWindowTest::TearDown();
+        monitorlockorder::SetViolationHandler(previousHandler);
+    }
+
     CMultiDocTemplate* plain = nullptr;
     CMultiDocTemplate* split = nullptr;
+    monitorlockorder::ViolationHandler previousHandler = nullptr;
 };
 
 // The Standard class: one bar per grouping in the grouping's colour, named
