@@ -116,6 +116,13 @@ TEST_F(MonitorResourceGraphTest, AResourcePutOnTheGraphFollowsTheRun)
     const std::optional<QPointF> at = chart->PointPosition(1, 0, last);
     ASSERT_TRUE(at.has_value());
     const QPoint onPoint = viewport->mapFrom(chart, at->toPoint() + QPoint(last == 0 ? 1 : 0, 0));
+    // The menu's commands go to the active window's views: the split window
+    // is the one on top (a window of the run may have come up meanwhile).
+    auto bringUp = [&] {
+        m_frame->MDIActivate(splitFrame);
+        return PumpUntil([&] { return ActiveChild() == splitFrame; });
+    };
+    ASSERT_TRUE(bringUp());
     auto gridLines = AnswerPopup(QStringLiteral("Toggle Grid Lines"));
     QTest::mousePress(viewport, Qt::RightButton, {}, onPoint);
     ASSERT_TRUE(PumpUntil([&] { return gridLines->seen; }));
@@ -125,13 +132,17 @@ TEST_F(MonitorResourceGraphTest, AResourcePutOnTheGraphFollowsTheRun)
     // "Remove from Graph" takes the only series: the plain computers window
     // comes back in the split one's place.
     QPointer<QWidget> splitWindow = graph->GetParentFrame()->GetWidget();
+    ASSERT_TRUE(bringUp());
     auto remove = AnswerPopup(QStringLiteral("Remove from Graph"));
     QTest::mousePress(viewport, Qt::RightButton, {}, onPoint);
     ASSERT_TRUE(PumpUntil([&] { return remove->seen; }));
-    EXPECT_TRUE(PumpUntil([&] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return !splitWindow && Documents(splitTemplate).empty() && !Documents(computersTemplate).empty();
-    }));
+    EXPECT_TRUE(remove->enabled[QStringLiteral("Remove from Graph")]);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !splitWindow && Documents(splitTemplate).empty() && !Documents(computersTemplate).empty();
+        },
+        30000));
 
     ASSERT_TRUE(PumpUntil([&] { return MonitoredRunOver(); }, 120000));
 }
