@@ -384,6 +384,18 @@ LRESULT CMonitorComputerView::OnResourceTickMessage(WPARAM, LPARAM)
 void CMonitorComputerView::FitFrameToGrid()
 {
     CMonitorGridView::FitFrameToGrid();
+    // In the split window the graph below gets as much height as the grid
+    // above: fitted to the grid alone, the frame would leave it none.
+    CMonitorSplitComputerFrame* split = SplitFrame();
+    QWidget* widget = split ? split->GetWidget() : nullptr;
+    const QRect client = MdiClientRect();
+    if (!widget || split->IsZoomed() || split->IsIconic() || client.isEmpty())
+        return;
+    const int chrome = 7 * EdgeWidth() + CaptionHeight();
+    const int height = std::min(2 * (widget->height() - chrome) + chrome, client.height());
+    FittingFlag() = 1;
+    widget->resize(widget->width(), std::max(height, widget->height()));
+    FittingFlag() = 0;
 }
 
 void CMonitorComputerView::FitColumns(int clientWidth, int clientHeight)

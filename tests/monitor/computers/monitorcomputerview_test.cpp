@@ -401,6 +401,11 @@ TEST_F(MonitorComputerViewTest, AddToGraphOpensTheSplitWindowOnThatCellAndCloses
     EXPECT_EQ(top->GetStyleRowCol(3, 6).interior, QColor(255, 0, 0));
     EXPECT_EQ(top->GetStyleRowCol(3, 7).interior, QColor(Qt::white));
     EXPECT_EQ(top->GetRowCount(), 4u);
+    // Fitted around the grid, the split window leaves the graph below as
+    // much height as the grid takes, within the client area.
+    const int height = split->GetWidget()->height();
+    EXPECT_GE(height, 2 * top->GetZoomedHeight());
+    EXPECT_LE(height, MdiArea()->viewport()->height());
 }
 
 TEST_F(MonitorComputerViewTest, GraphCommandsOfAGraphedCellInTheSplitWindow)
