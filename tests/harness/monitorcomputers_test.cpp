@@ -163,4 +163,27 @@ TEST_F(MonitorComputersTest, ADemoLoadTestRunShowsThisComputerAndItsResourcesLiv
     ASSERT_TRUE(PumpUntil([&] { return MonitoredRunOver(); }, 120000));
 }
 
+// Monitor > Computers with the mouse: a computers window, and the same one
+// brought to the top the second time.
+TEST_F(MonitorComputersTest, MonitorMenuOpensTheComputersWindowOnce)
+{
+    CDocTemplate* computers = m_app->m_pMonitorComputerTemplate;
+    ASSERT_NE(computers, nullptr);
+    // As a run's records make it.
+    m_frame->SetMonitoring(TRUE);
+    ChooseFromMenu({QStringLiteral("&Monitor"), QStringLiteral("&Computers")});
+    ASSERT_TRUE(PumpUntil([&] { return Documents(computers).size() == 1; }));
+    auto* view = FirstView<CMonitorComputerView>(computers);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetDocument()->GetTitle(), QStringLiteral("Computer View"));
+    CWnd* window = view->GetParentFrame();
+
+    ChooseFromMenu({QStringLiteral("&Monitor"), QStringLiteral("&User"), QStringLiteral("&Full")});
+    EXPECT_TRUE(PumpUntil([&] { return ActiveChild() != window; }));
+    ChooseFromMenu({QStringLiteral("&Monitor"), QStringLiteral("&Computers")});
+    EXPECT_TRUE(PumpUntil([&] { return ActiveChild() == window; })) << "the computers window comes to the top";
+    EXPECT_EQ(Documents(computers).size(), 1u);
+    m_frame->SetMonitoring(FALSE);
+}
+
 } // namespace
