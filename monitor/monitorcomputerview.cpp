@@ -313,17 +313,14 @@ void CMonitorComputerView::OnInitialUpdate()
 
 void CMonitorComputerView::PlaceFrame()
 {
-    if (!m_pSplitFrame) {
-        ApplySavedPlacement(ViewKey(), this, MdiClientRect());
-        return;
-    }
-    // The grid takes the upper half of a split window: the window gets
-    // twice the height the grid needs.
+    // The saved placement goes to the frame; in a split window the grid
+    // takes the upper half, so the window gets twice the height it needs.
     CMonitorWindowHost& host = CMonitorWindowHost::Get();
+    CFrameWnd* frame = GetParentFrame();
     const QRect client = MdiClientRect();
     const std::optional<QRect> saved = host.LoadMonitorWindowPlacement(ViewKey());
     WINDOWPLACEMENT placement;
-    if (saved && GetWindowPlacement(m_pSplitFrame, &placement)) {
+    if (saved && frame && GetWindowPlacement(frame, &placement)) {
         int needed = m_nFullHeight;
         if (CalcSumOfColWidths(0, GetColCount(), client.width()) >= client.width())
             needed += HScrollHeight();
@@ -331,9 +328,9 @@ void CMonitorComputerView::PlaceFrame()
         if (client.height() > 0)
             needed = std::min(needed, client.height());
         QRect rect = *saved;
-        rect.setHeight(2 * std::min(rect.height(), needed));
+        rect.setHeight((m_pSplitFrame ? 2 : 1) * std::min(rect.height(), needed));
         placement.SetNormalRect(rect);
-        if (SetWindowPlacement(m_pSplitFrame, &placement))
+        if (SetWindowPlacement(frame, &placement))
             return;
     }
     host.AddUnplacedMonitorWindow(this);

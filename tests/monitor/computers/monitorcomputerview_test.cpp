@@ -12,6 +12,7 @@
 #include "monitor/monitorsplitframe.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/menu.h"
+#include "platform/win/windowplacement.h"
 #include "tests/common/screenshot.h"
 
 #include <QAction>
@@ -559,6 +560,36 @@ TEST_F(MonitorComputerViewTest, ColumnFittingSpreadsSpareWidthAndKeepsMinimumsBy
         }
         plainTemplate->CloseAllDocuments(FALSE);
     }
+}
+
+TEST_F(MonitorComputerViewTest, ASavedPlacementKeepsItsTopAndIsCutToTheGridTwiceThatInTheSplitWindow)
+{
+    AddSample(AddComputer("Local computer", 2, "Running"), 0);
+    WINDOWPLACEMENT wp;
+    wp.showCmd = SW_SHOWNORMAL;
+    wp.SetNormalRect(QRect(30, 40, 700, 600));
+    frame->SaveMonitorWindowPlacement("Computer View", &wp);
+    SetViewMask(CMonitorState::ViewComputers | CMonitorState::ViewSavedPlacements);
+
+    CRecordingComputerView* plain = Open();
+    ASSERT_NE(plain, nullptr);
+    QRect rect = static_cast<CMDIChildWnd*>(plain->GetParentFrame())->GetSubWindow()->geometry();
+    EXPECT_EQ(rect.top(), 40);
+    EXPECT_LT(rect.height(), 600) << "no taller than the grid needs";
+    const int needed = rect.height();
+    // Closing saves the window's own placement: the saved one again.
+    plainTemplate->CloseAllDocuments(FALSE);
+    frame->SaveMonitorWindowPlacement("Computer View", &wp);
+
+    app->m_nGraphRow = 3;
+    app->m_nGraphColumn = 5;
+    app->SetPendingViewKey("Computer");
+    ASSERT_NE(splitTemplate->OpenDocumentFile(QString(), TRUE), nullptr);
+    CRecordingComputerView* top = ViewOf(splitTemplate);
+    ASSERT_NE(top, nullptr);
+    rect = static_cast<CMDIChildWnd*>(top->GetParentFrame())->GetSubWindow()->geometry();
+    EXPECT_EQ(rect.top(), 40);
+    EXPECT_EQ(rect.height(), 2 * needed) << "the grid takes the upper half";
 }
 
 TEST_F(MonitorComputerViewTest, ScreenshotShowsTheHeadersTheRowAndAGraphedCellInRed)
