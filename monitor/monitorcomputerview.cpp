@@ -538,7 +538,9 @@ void CMonitorComputerView::OnRemoveFromGraph()
 {
     CMonitorSplitComputerFrame* split = SplitFrame();
     const QPoint menuPoint = split ? QPoint(split->m_nMenuPointX, split->m_nMenuPointY) : QPoint();
-    if (!split || GetWindowRect().contains(menuPoint)) {
+    QWidget* widget = GetWidget();
+    const QRect onScreen = widget ? QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()) : QRect();
+    if (!split || onScreen.contains(menuPoint)) {
         OnAddToGraph();
         return;
     }

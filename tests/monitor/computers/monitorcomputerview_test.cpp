@@ -467,9 +467,10 @@ TEST_F(MonitorComputerViewTest, GraphCommandsOfAGraphedCellInTheSplitWindow)
     second.m_nResource = 12;
     split->GetGraphEntries().push_back(second);
     split->m_nPickedSeries = 1;
-    const QRect grid = view->GetWindowRect();
-    split->m_nMenuPointX = grid.left() + 5;
-    split->m_nMenuPointY = grid.bottom() + 40;
+    // Below the grid on the screen: in the graph.
+    const QPoint gridBottom = view->GetWidget()->mapToGlobal(QPoint(5, view->GetWidget()->height() + 40));
+    split->m_nMenuPointX = gridBottom.x();
+    split->m_nMenuPointY = gridBottom.y();
     frame->SendMessage(WM_COMMAND, CMonitorComputerView::ID_REMOVE_FROM_GRAPH, 0);
     EXPECT_EQ(view->toggles.back(), QPoint(3, 16));
     EXPECT_EQ(view->GetContextCol(), 16u);
