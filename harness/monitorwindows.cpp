@@ -4,10 +4,13 @@
 #include "app/mainframe.h"
 #include "app/zandorapp.h"
 #include "monitor/monitorchildframe.h"
+#include "monitor/monitorcomputerview.h"
 #include "monitor/monitordoc.h"
 #include "monitor/monitorgroupview.h"
 #include "monitor/monitorsyncptview.h"
 #include "monitor/monitortransactorview.h"
+#include "monitor/monitorhistogramview.h"
+#include "monitor/monitorsplitframe.h"
 #include "monitor/monitoruserframe.h"
 #include "monitor/monitoruserview.h"
 #include "platform/win/multidoctemplate.h"
@@ -47,6 +50,33 @@ CDocTemplate* CreateTransactorsTemplate()
 {
     return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_TRANSACTORS, RUNTIME_CLASS(CMonitorDoc),
                                  RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorTransactorView));
+}
+
+CDocTemplate* CreateComputersTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_COMPUTERS, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorComputerView));
+}
+
+// The state histogram of a class ("State Histogram"), and a grouping's
+// histogram under its class in the split histogram window.
+CDocTemplate* CreateHistogramTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_HISTOGRAM, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorHistogramView));
+}
+
+CDocTemplate* CreateGroupingHistogramTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_GROUPING_HISTOGRAM, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorSplitFrame), RUNTIME_CLASS(CMonitorHistogramView));
+}
+
+// The computers grid above the resource graph of the resources put on it.
+CDocTemplate* CreateSplitComputersTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_SPLIT_COMPUTERS, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorSplitComputerFrame), RUNTIME_CLASS(CMonitorComputerView));
 }
 
 CMainFrame* Frame()
@@ -134,6 +164,11 @@ void RegisterMonitorWindows()
     AfxRegisterHarnessTemplate(CreateGroupsTemplate);
     AfxRegisterHarnessTemplate(CreateSyncPointsTemplate);
     AfxRegisterHarnessTemplate(CreateTransactorsTemplate);
+    // The computers window ("Computers").
+    AfxRegisterHarnessTemplate(CreateComputersTemplate);
+    AfxRegisterHarnessTemplate(CreateHistogramTemplate);
+    AfxRegisterHarnessTemplate(CreateGroupingHistogramTemplate);
+    AfxRegisterHarnessTemplate(CreateSplitComputersTemplate);
 }
 
 unsigned RunViewMask(CZandorApp& app)

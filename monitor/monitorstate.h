@@ -306,6 +306,11 @@ public:
     // installs how); false when nothing was released.
     void SetSyncPointReleaser(std::function<bool(const QString&)> releaser);
     bool ReleaseSyncPoint(const QString& name);
+    // Counts the run's testers into every grouping of the list afresh, as
+    // they stand now: each grouping's testers, its counts and its members'
+    // counts (the histograms' refresh). Takes the all-testers lock, then the
+    // list's, then each grouping's testers lock.
+    void RecountStateGroupings(Groupings& list);
 
     CMonitorUpdate m_monitorUpdate;
     CResourceUpdate m_resourceUpdate;

@@ -90,6 +90,7 @@ private:
     // only under the lock of its status record.
     std::unique_ptr<SyncPoint[]> m_syncFigures;
     std::unique_ptr<Transactor[]> m_transactorFigures;
+    std::atomic<bool> m_runEnded = false;
 };
 
 } // namespace runfeed
