@@ -228,6 +228,19 @@ void CBlackWnd::PaintPie(QPainter& p, int wc, int s, double percent, const QStri
     Text(p, wc - s - 2, s, wc - 2, s + h, label, kGreen, kCentreFlags);
 }
 
+void CBlackWnd::PaintProgressRow(QPainter& p, int wc, int x0, int y, int rowHeight, int scaleWidth,
+                                 const QString& name, double progress, bool hasTesters)
+{
+    if (wc > x0 + 2)
+        Text(p, 2, y, x0 + 2, y + Extent(p, name).height(), name, kHeading, kLeftFlags);
+    const int length = hasTesters ? std::min(wc - x0, int(std::trunc(scaleWidth * progress))) : 0;
+    if (length > 0) {
+        p.setPen(QPen(kGreen, 1));
+        p.setBrush(m_bGreenBrush ? kGreen : kBlack);
+        Box(p, x0, y + 3, x0 + length, y + rowHeight - 6);
+    }
+}
+
 void CBlackWnd::PaintRunning(QPainter& p, int wc, int hc)
 {
     const QSize sample = Extent(p, QStringLiteral("XXXXX"));
@@ -304,21 +317,11 @@ void CBlackWnd::PaintRunning(QPainter& p, int wc, int hc)
     for (const auto& entry : bar->GetGroupProgress()) {
         if (hc < y + h)
             break;
-        const QSize ns = Extent(p, entry->name);
-        if (wc > x0 + 2)
-            Text(p, 2, y, x0 + 2, y + ns.height(), entry->name, kHeading, kLeftFlags);
         const QString label = AfxFormatString(4357, {int(std::trunc(entry->progress * 100))});
         const QSize ls = Extent(p, label);
         if (labelLeft + ls.width() <= wc)
             Text(p, labelLeft, y, labelLeft + ls.width(), y + ls.height(), label, kGreen, kLeftFlags);
-        const int length = bar->m_nTesters > 0
-                               ? std::min(wc - x0, int(std::trunc(ss.width() * entry->progress)))
-                               : 0;
-        if (length > 0) {
-            p.setPen(QPen(kGreen, 1));
-            p.setBrush(m_bGreenBrush ? kGreen : kBlack);
-            Box(p, x0, y + 3, x0 + length, y + ls.height() - 6);
-        }
+        PaintProgressRow(p, wc, x0, y, ls.height(), ss.width(), entry->name, entry->progress, bar->m_nTesters > 0);
         y += ls.height();
     }
 }
@@ -378,17 +381,8 @@ void CBlackWnd::PaintCleanup(QPainter& p, int wc, int hc)
         if (hc < y + h)
             break;
         const QString name = agents[i]->GetName();
-        const QSize ns = Extent(p, name);
-        if (wc > x0 + 2)
-            Text(p, 2, y, x0 + 2, y + ns.height(), name, kHeading, kLeftFlags);
-        const int length = agents[i]->GetTesterCount() > 0
-                               ? std::min(wc - x0, int(std::trunc(ss.width() * progress[i])))
-                               : 0;
-        if (length > 0) {
-            p.setPen(QPen(kGreen, 1));
-            p.setBrush(m_bGreenBrush ? kGreen : kBlack);
-            Box(p, x0, y + 3, x0 + length, y + ns.height() - 6);
-        }
-        y += ns.height();
+        const int rowHeight = Extent(p, name).height();
+        PaintProgressRow(p, wc, x0, y, rowHeight, ss.width(), name, progress[i], agents[i]->GetTesterCount() > 0);
+        y += rowHeight;
     }
 }

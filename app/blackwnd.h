@@ -53,6 +53,9 @@ private:
     // The pie of side s with percentage percent and its label; selects the
     // green brush when the percentage is above 0.
     void PaintPie(QPainter& p, int wc, int s, double percent, const QString& label);
+    // A group's or an agent's name and its bar, rowHeight high, from x0.
+    void PaintProgressRow(QPainter& p, int wc, int x0, int y, int rowHeight, int scaleWidth, const QString& name,
+                          double progress, bool hasTesters);
     int Phase() const;
 
     CMonitorGeneralBar* m_pBar = nullptr; // not owned
