@@ -82,6 +82,7 @@ private:
     // started (active), ended normally, ended otherwise, suspended
     std::array<std::atomic<int32_t>, 3> m_totals{};
     std::array<std::atomic<int32_t>, 3> m_breakOuts{};
+    std::atomic<bool> m_runEnded = false;
 };
 
 } // namespace runfeed
