@@ -91,7 +91,7 @@ void CMonitorWindowHost::Install(CMonitorWindowHost* pHost)
 int CMonitorWindowHost::GetRunPhase()
 {
     CZandorApp* app = ZandorApp();
-    return app ? app->m_nRunPhase : 5;
+    return app ? int(app->m_nRunPhase) : 5;
 }
 
 BOOL CMonitorWindowHost::OpenComputerWindow(BOOL bActivate)
