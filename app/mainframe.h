@@ -301,6 +301,8 @@ public:
     // Every monitor view gets its refresh (WM_USER+19, posted): at each
     // monitor tick, and once more at a run's end.
     void RefreshMonitorViews();
+    // The name of the suite the monitored run plays (the bar's title).
+    QString m_strRunningSuiteName;
 
 protected:
     // The monitor menus follow the menu shown.

@@ -20,7 +20,6 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
-#include <QProgressBar>
 #include <QToolBar>
 
 #include <algorithm>
@@ -298,9 +297,10 @@ void CMainFrame::ArrangeMonitorIcons() { SendMessage(WM_MDIICONARRANGE); }
 
 void CMainFrame::RefreshMonitorBar()
 {
-    if (QProgressBar* progress = m_wndMonitorBar.GetProgress())
-        if (CZandorApp* app = AfxGetZandorApp())
-            progress->setValue(app->GetSuiteProgressPercent());
+    if (!m_wndMonitorBar.GetWidget())
+        return;
+    m_wndMonitorBar.PrepareForRun();
+    m_wndMonitorBar.UpdateFromRun();
 }
 
 LRESULT CMainFrame::OnOpenMonitorViews(WPARAM, LPARAM)
@@ -313,6 +313,7 @@ LRESULT CMainFrame::OnOpenMonitorViews(WPARAM, LPARAM)
     RefreshMonitorBar();
     if (mask & CMonitorState::ViewMonitorBar) {
         m_nRunProgressPanelMode = 1;
+        m_wndMonitorBar.FitPanelFont(1);
         if (m_wndMonitorBar.GetWidget())
             ShowControlBar(&m_wndMonitorBar, TRUE, FALSE);
     } else if (m_wndMonitorBar.GetWidget()) {
@@ -441,8 +442,10 @@ LRESULT CMainFrame::OnRestartComputerViews(WPARAM, LPARAM)
     if (!IsMonitoring())
         return 0;
     SetStopRequested(FALSE);
-    if (m_wndMonitorBar.GetWidget())
+    if (m_wndMonitorBar.GetWidget()) {
         m_nRunProgressPanelMode = 2;
+        m_wndMonitorBar.FitPanelFont(2);
+    }
     if (CZandorApp* app = AfxGetZandorApp()) {
         app->CloseComputerWindows();
         app->OpenComputerWindow(TRUE);
@@ -463,7 +466,7 @@ LRESULT CMainFrame::OnUpdateSuiteProgressMessage(WPARAM, LPARAM)
     CZandorApp* app = AfxGetZandorApp();
     if (app && m_pRunSuiteProgress)
         app->UpdateSuiteProgress(m_pRunSuiteProgress);
-    RefreshMonitorBar();
+    m_wndMonitorBar.UpdateFromRun();
     return 0;
 }
 
@@ -476,7 +479,7 @@ void CMainFrame::RefreshMonitorViews()
         for (CDocument* doc : t->GetDocuments())
             for (CView* view : doc->GetViews())
                 ::PostMessage(view->GetSafeHwnd(), WM_USER + 19, 0, 0);
-    RefreshMonitorBar();
+    m_wndMonitorBar.UpdateFromRun();
 }
 
 void CMainFrame::TrackMonitorMenu(QMenu* pPopup, CMenu* pOwned, LPARAM lParam)

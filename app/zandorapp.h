@@ -78,7 +78,7 @@ public:
     QString m_strPackagePath;
 
     CCasewrightCommandLineInfo m_cmdInfo;
-    qint16 m_nRunPhase = 5;
+    // m_nRunPhase (5 until a run sets it) is the monitor state's.
     BOOL m_bExitQuietly = FALSE;
     // Load-test report hand-off: the kind (1 to 7) of the definition document
     // about to open, its display name, and the stored name to load (both

@@ -109,6 +109,7 @@ void OnRunPublished()
     // A run whose windows are still open from before: they go first.
     app->CloseMonitorWindows(0);
     app->SetMonitorViewMask(RunViewMask(*app));
+    frame->m_strRunningSuiteName = app->GetRunSuiteName();
     frame->SetMonitoring(TRUE);
     ::PostMessage(frame->GetSafeHwnd(), WM_USER + 20, 0, 0);
 }

@@ -338,6 +338,21 @@ public:
     std::atomic<quint16> m_suiteProgressPercent = 0;
     std::array<std::atomic<quint16>, 3> m_breakOutCounts{};
     std::vector<quint32> m_watchedTesters;
+    // The run's phase as the monitor bar shows it: 0 starting, 1 or 5
+    // running (5 also before and after a run), any other cleaning up.
+    // Written by the run, read by the interface.
+    std::atomic<qint16> m_nRunPhase = 5;
+    // The name of the suite the run plays (any thread).
+    void SetRunSuiteName(const QString& name)
+    {
+        std::lock_guard lock(m_runSuiteNameLock);
+        m_runSuiteName = name;
+    }
+    QString GetRunSuiteName() const
+    {
+        std::lock_guard lock(m_runSuiteNameLock);
+        return m_runSuiteName;
+    }
 
 private:
     Testers* FillLookupResult(std::vector<CMonitorUserData*> originals,
@@ -373,4 +388,6 @@ private:
     std::vector<std::shared_ptr<void>> m_kept; // under m_keptLock
     CProfile* m_pMonitorProfile = nullptr;
     std::function<bool(const QString&)> m_syncPointReleaser; // under m_hookLock
+    mutable std::mutex m_runSuiteNameLock;
+    QString m_runSuiteName; // under m_runSuiteNameLock
 };

@@ -109,7 +109,7 @@ BOOL CMonitorWindowHost::OpenTransactorView(BOOL bActivate)
 int CMonitorWindowHost::GetRunPhase()
 {
     CZandorApp* app = ZandorApp();
-    return app ? app->m_nRunPhase : 5;
+    return app ? int(app->m_nRunPhase) : 5;
 }
 
 BOOL CMonitorWindowHost::OpenComputerWindow(BOOL bActivate)

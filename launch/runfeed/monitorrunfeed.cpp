@@ -93,6 +93,23 @@ int MonitorStateCode(TesterState state)
     return monitorstates::NotStarted;
 }
 
+qint16 MonitorRunPhase(vxengine::RunPhase phase)
+{
+    switch (phase) {
+    case vxengine::RunPhase::Starting:
+        return 0;
+    case vxengine::RunPhase::Running:
+    case vxengine::RunPhase::Stopping:
+    case vxengine::RunPhase::Cancelling:
+        return 1; // the testers still play (or finish their commands)
+    case vxengine::RunPhase::Finishing:
+        return 2; // the results are being gathered
+    case vxengine::RunPhase::Ended:
+        return 5;
+    }
+    return 5;
+}
+
 // The feed's own figures of one tester; written only under its status
 // block's lock.
 struct CMonitorRunFeed::Tester {
@@ -130,6 +147,8 @@ void CMonitorRunFeed::RunStarted(const vxengine::RunInfo& info)
     // The previous run's windows close and its records are retired before
     // this run's records take their ids.
     m_state.BeginMonitorRun();
+    m_state.m_nRunPhase = 0; // computers are being set up
+    m_state.SetRunSuiteName(info.suiteName);
     m_testerCount = std::min<uint32_t>(info.TesterCount(), kMaxTesters);
     m_testers = std::make_unique<Tester[]>(m_testerCount);
     m_state.KeepUntilRecordsFreed(m_statuses);
@@ -242,6 +261,8 @@ void CMonitorRunFeed::RunStarted(const vxengine::RunInfo& info)
     m_state.SetRunClock(0);
     m_state.SetSuiteProgressPercent(0);
     PublishCounts();
+    // The testers start as soon as the run has its records.
+    m_state.m_nRunPhase = 1;
     m_state.MonitorRunPublished();
 }
 
@@ -266,10 +287,11 @@ void CMonitorRunFeed::PublishCounts()
     }
 }
 
-void CMonitorRunFeed::RunPhaseChanged(vxengine::RunPhase, uint32_t atMs)
+void CMonitorRunFeed::RunPhaseChanged(vxengine::RunPhase phase, uint32_t atMs)
 {
     if (!m_testers)
         return;
+    m_state.m_nRunPhase = MonitorRunPhase(phase);
     Clock(atMs);
     PublishCounts();
 }

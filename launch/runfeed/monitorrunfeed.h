@@ -35,6 +35,9 @@ namespace runfeed {
 
 // The monitor's state code (0 to 46) of an engine tester state.
 int MonitorStateCode(vxengine::TesterState state);
+// The monitor's run phase (0 starting, 1 running, 2 cleaning up, 5 over)
+// of an engine run phase.
+qint16 MonitorRunPhase(vxengine::RunPhase phase);
 
 class CMonitorRunFeed : public vxengine::IRunObserver
 {

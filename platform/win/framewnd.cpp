@@ -2,6 +2,7 @@
 
 #include "platform/win/cmdui.h"
 #include "platform/win/createcontext.h"
+#include "platform/win/dialogbar.h"
 #include "platform/win/document.h"
 #include "platform/win/panewnd.h"
 #include "platform/win/statusbar.h"
@@ -12,6 +13,7 @@
 #include "platform/win/winapp.h"
 #include "resources/resourcestore.h"
 
+#include <algorithm>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -222,6 +224,11 @@ void CFrameWnd::SetMessageText(UINT nID) { SetMessageText(AfxLoadString(nID).sec
 
 void CFrameWnd::AddControlBar(CWnd* pBar) { m_controlBars.push_back(pBar); }
 
+void CFrameWnd::RemoveControlBar(CWnd* pBar)
+{
+    m_controlBars.erase(std::remove(m_controlBars.begin(), m_controlBars.end(), pBar), m_controlBars.end());
+}
+
 CWnd* CFrameWnd::GetControlBar(UINT nID) const
 {
     if (m_pStatusBar && UINT(m_pStatusBar->GetDlgCtrlID()) == nID)
@@ -264,6 +271,8 @@ void CFrameWnd::OnIdleUpdateCmdUI()
     for (CWnd* b : m_controlBars)
         if (auto* tb = dynamic_cast<CToolBar*>(b))
             tb->OnUpdateCmdUI(this, TRUE);
+        else if (auto* db = dynamic_cast<CDialogBar*>(b))
+            db->OnUpdateCmdUI(this, TRUE);
 }
 
 void CFrameWnd::OnInitMenuPopup(QMenu* pPopup) { CMenu::UpdateMenu(pPopup, this, m_bAutoMenuEnable); }

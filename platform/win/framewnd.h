@@ -61,6 +61,8 @@ public:
     void SetMessageText(UINT nID);
     CStatusBar* m_pStatusBar = nullptr;
     void AddControlBar(CWnd* pBar);
+    // A bar that goes before its frame takes itself off the frame's list.
+    void RemoveControlBar(CWnd* pBar);
     CWnd* GetControlBar(UINT nID) const;
     void ShowControlBar(CWnd* pBar, BOOL bShow, BOOL bDelay);
 

@@ -235,6 +235,19 @@ TEST_F(MonitorWindows, TheShippedProgramHasNoMonitorTemplateMenuOrEnabledCommand
     EXPECT_FALSE(app->OpenGroupWindow(QStringLiteral("Suite"), TRUE));
     EXPECT_FALSE(app->OpenScriptWindow());
     EXPECT_EQ(app->ToggleComputerGraph(1, 2), FALSE);
+    // The monitor bar was created hidden and stays hidden through the
+    // messages above; View > Progress Bar and the bar's commands do nothing.
+    QWidget* monitorBar = shipped->m_wndMonitorBar.GetWidget();
+    ASSERT_NE(monitorBar, nullptr);
+    EXPECT_FALSE(monitorBar->isVisibleTo(shipped->GetWidget()));
+    EXPECT_EQ(app->m_nRunPhase, 5);
+    shipped->SendMessage(WM_COMMAND, 35444);
+    for (UINT id : {32909u, 32861u, 32791u})
+        shipped->SendMessage(WM_COMMAND, id);
+    QApplication::processEvents();
+    EXPECT_FALSE(monitorBar->isVisibleTo(shipped->GetWidget()));
+    EXPECT_EQ(shipped->GetChildFrames().size(), children);
+    EXPECT_TRUE(shipped->m_strRunningSuiteName.isEmpty());
 }
 
 TEST_F(MonitorWindows, TheMonitorMenuStandsBeforeToolsOnceAndGoesAgain)

@@ -456,3 +456,35 @@ TEST_F(MonitorRunFeed, SecondRunReplacesTheFirstRunsRecords)
     state.SetRunPublishedHook({});
     state.SetRunEndedHook({});
 }
+
+// The run phase the monitor bar shows: 0 while the records are made, 1 once
+// they are published (the run-published hook sees it) and while testers
+// play or finish, 2 while the results are written, 5 at the end; and the
+// suite's name for the bar's title.
+TEST_F(MonitorRunFeed, SetsTheRunPhaseAndTheSuiteName)
+{
+    EXPECT_EQ(state.m_nRunPhase, 5);
+    const struct {
+        vxengine::RunPhase phase;
+        qint16 monitor;
+    } cases[] = {
+        {vxengine::RunPhase::Starting, 0},   {vxengine::RunPhase::Running, 1},   {vxengine::RunPhase::Stopping, 1},
+        {vxengine::RunPhase::Cancelling, 1}, {vxengine::RunPhase::Finishing, 2}, {vxengine::RunPhase::Ended, 5},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(runfeed::MonitorRunPhase(c.phase), c.monitor) << int(c.phase);
+
+    CMonitorRunFeed feed(state, QStringLiteral("lab-linux-01"));
+    std::vector<qint16> seen;
+    state.SetNewRunHook([&] { seen.push_back(state.m_nRunPhase); });
+    state.SetRunPublishedHook([&] { seen.push_back(state.m_nRunPhase); });
+    feed.RunStarted(runfeedtest::SmallRunInfo());
+    EXPECT_EQ(seen, (std::vector<qint16>{5, 1}));
+    EXPECT_EQ(state.GetRunSuiteName(), QStringLiteral("Load - browse and buy"));
+    feed.RunPhaseChanged(vxengine::RunPhase::Finishing, 100);
+    EXPECT_EQ(state.m_nRunPhase, 2);
+    feed.RunPhaseChanged(vxengine::RunPhase::Ended, 200);
+    EXPECT_EQ(state.m_nRunPhase, 5);
+    state.SetNewRunHook({});
+    state.SetRunPublishedHook({});
+}
