@@ -78,7 +78,12 @@ END_MESSAGE_MAP()
 
 CMonitorChartView::CMonitorChartView() = default;
 
-CMonitorChartView::~CMonitorChartView() = default;
+CMonitorChartView::~CMonitorChartView()
+{
+    // The chart's widgets may outlive this view for the rest of the current
+    // event: presses on them no longer reach it.
+    delete m_pMouseFilter.data();
+}
 
 BOOL CMonitorChartView::CreateChartWindow()
 {
@@ -101,7 +106,7 @@ BOOL CMonitorChartView::CreateChartWindow()
     chart->SetFontDescription(CChart2D::HeaderText, FormatGuiFontDescription(10, 0));
     chart->EndUpdate();
     m_pMouseFilter = new MouseFilter(this, chart);
-    chart->InstallMouseFilter(m_pMouseFilter);
+    chart->InstallMouseFilter(m_pMouseFilter.data());
     return TRUE;
 }
 

@@ -74,7 +74,7 @@ protected:
 
 private:
     class MouseFilter;
-    MouseFilter* m_pMouseFilter = nullptr;
+    QPointer<QObject> m_pMouseFilter; // a MouseFilter, on the chart
 
     DECLARE_MESSAGE_MAP()
 };

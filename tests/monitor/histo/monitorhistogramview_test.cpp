@@ -10,6 +10,7 @@
 #include "ltanalysis/chart2d.h"
 #include "monitor/monitordoc.h"
 #include "monitor/monitorhistogramview.h"
+#include "monitor/monitorlockorder.h"
 #include "monitor/monitorsplitframe.h"
 #include "monitor/monitorstatemember.h"
 #include "platform/win/cmdui.h"
@@ -77,10 +78,17 @@ constexpr UINT kResponse = CMonitorHistogramView::ID_BREAK_RESPONSE;
 constexpr UINT kDelay = CMonitorHistogramView::ID_BREAK_DELAY;
 constexpr UINT kAll = CMonitorHistogramView::ID_BREAK_ALL;
 
+void FailOnLockOrder(int heldRank, int takenRank)
+{
+    ADD_FAILURE() << "lock of rank " << takenRank << " taken while holding rank " << heldRank;
+}
+
 class MonitorHistogramTest : public MonitorWindowTest {
 protected:
     void SetUp() override
     {
+        // Every lock the views take, in the monitor's order.
+        previousHandler = monitorlockorder::SetViolationHandler(&FailOnLockOrder);
         MonitorWindowTest::SetUp();
         plain = AddTemplate<CMonitorDoc, CMonitorChildFrame, CRecordingHistogramView>("State Histogram", 2054);
         split = AddTemplate<CMonitorDoc, CMonitorSplitFrame, CRecordingHistogramView>("State Histogram", 2055);
@@ -184,8 +192,15 @@ protected:
         QTest::mouseRelease(ChartSurface(view), Qt::RightButton, {}, OnSurface(view, chartPoint));
     }
 
+    void TearDown() override
+    {
+        MonitorWindowTest::TearDown();
+        monitorlockorder::SetViolationHandler(previousHandler);
+    }
+
     CMultiDocTemplate* plain = nullptr;
     CMultiDocTemplate* split = nullptr;
+    monitorlockorder::ViolationHandler previousHandler = nullptr;
 };
 
 // The Standard class: one bar per grouping in the grouping's colour, named
@@ -484,9 +499,8 @@ TEST_F(MonitorHistogramTest, ABarWithoutTestersHasNoMenuAndTheSplitClassOffersRe
 // view that was clicked.
 TEST_F(MonitorHistogramTest, TesterActionsReachTheTestersOfTheClickedBar)
 {
-    std::vector<CMonitorUserData*> testers;
     for (int code : {5, 5, 8, 0})
-        testers.push_back(run->AddTester(code));
+        run->AddTester(code);
     CRecordingHistogramView* view = OpenClass("Standard");
     ASSERT_NE(view, nullptr);
     RightClickAt(*view, BarPoint(*view, 4)); // "Code": testers 0 and 1
@@ -503,6 +517,14 @@ TEST_F(MonitorHistogramTest, TesterActionsReachTheTestersOfTheClickedBar)
     top->OnTesterAction(kResponse);
     EXPECT_TRUE(top->actions.empty());
     EXPECT_EQ(bottom->actions, (std::vector<std::pair<int, UINT>>{{2, kResponse}}));
+    // And the other way round: the class's bar was clicked, the grouping's
+    // view gets the command and hands it on.
+    bottom->actions.clear();
+    RightClickAt(*top, BarPoint(*top, 4)); // "Code": testers 0 and 1
+    ASSERT_TRUE(PumpUntil([&] { return top->menus.size() == 1; }));
+    bottom->OnTesterAction(kSuspend);
+    EXPECT_TRUE(bottom->actions.empty());
+    EXPECT_EQ(top->actions, (std::vector<std::pair<int, UINT>>{{0, kSuspend}, {1, kSuspend}}));
 }
 
 // A chart of many bars needs 67 pixels a bar: a narrower window scrolls.

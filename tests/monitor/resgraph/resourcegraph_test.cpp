@@ -7,6 +7,7 @@
 
 #include "ltanalysis/chart2d.h"
 #include "monitor/computergraphpanes.h"
+#include "monitor/monitorchartlayout.h"
 #include "monitor/monitordoc.h"
 #include "monitor/monitorgroupdata.h"
 #include "monitor/monitorresourceview.h"
@@ -15,6 +16,7 @@
 
 #include <QChartView>
 #include <QMenu>
+#include <QSplitter>
 
 #include <cmath>
 #include <map>
@@ -303,6 +305,12 @@ TEST_F(ResourceGraphWindow, SeriesComeAndGoThroughTheGraphToggle)
     EXPECT_EQ(Grid()->interior[std::make_pair(4, 17)], g->Entries().back().m_color);
     EXPECT_TRUE(g->GetSplitFrame()->IsCellGraphed(4, 17));
 
+    // The grid recolours a cell and posts the tick: the series follows.
+    g->GetSplitFrame()->SetEntryColor(4, 17, 0x00FF00);
+    g->PostMessage(CMonitorResourceView::kMsgResourceTick);
+    EXPECT_TRUE(PumpUntil([&] { return chart->PlotData()[1].color == QColor(0, 255, 0); }));
+    EXPECT_EQ(chart->PlotData()[0].color, QColor(255, 0, 0));
+
     // A cell of -1 changes nothing.
     EXPECT_EQ(g->ToggleSeries(-1, 6), 0u);
     EXPECT_EQ(g->ToggleSeries(3, -1), 0u);
@@ -479,6 +487,9 @@ TEST_F(ResourceGraphWindow, ScreenshotShowsTheSeriesUnderTheGrid)
     auto* sub = static_cast<CMDIChildWnd*>(g->GetParentFrame())->GetSubWindow();
     const QImage shot = sub->grab().toImage();
     EXPECT_TRUE(ShotShowsChild(shot, sub, g->GetChart()));
+    // The splitter between them is laid out in the running system's look.
+    EXPECT_EQ(g->GetSplitFrame()->GetSplitterWnd().GetRowSplitter()->handleWidth(),
+              monitorchart::SplitterBarWidth(monitorchart::SplitterLookFor(monitorchart::RunningMajorVersion())));
     // The grid is above the graph.
     EXPECT_LT(Grid()->GetWidget()->mapTo(sub, QPoint(0, 0)).y(), g->GetWidget()->mapTo(sub, QPoint(0, 0)).y());
     const QImage chartShot = g->GetChart()->grab().toImage().convertToFormat(QImage::Format_RGB32);
