@@ -313,17 +313,14 @@ void CMonitorComputerView::OnInitialUpdate()
 
 void CMonitorComputerView::PlaceFrame()
 {
-    if (!m_pSplitFrame) {
-        ApplySavedPlacement(ViewKey(), this, MdiClientRect());
-        return;
-    }
-    // The grid takes the upper half of a split window: the window gets
-    // twice the height the grid needs.
+    // The saved placement goes to the frame; in a split window the grid
+    // takes the upper half, so the window gets twice the height it needs.
     CMonitorWindowHost& host = CMonitorWindowHost::Get();
+    CFrameWnd* frame = GetParentFrame();
     const QRect client = MdiClientRect();
     const std::optional<QRect> saved = host.LoadMonitorWindowPlacement(ViewKey());
     WINDOWPLACEMENT placement;
-    if (saved && GetWindowPlacement(m_pSplitFrame, &placement)) {
+    if (saved && frame && GetWindowPlacement(frame, &placement)) {
         int needed = m_nFullHeight;
         if (CalcSumOfColWidths(0, GetColCount(), client.width()) >= client.width())
             needed += HScrollHeight();
@@ -331,9 +328,9 @@ void CMonitorComputerView::PlaceFrame()
         if (client.height() > 0)
             needed = std::min(needed, client.height());
         QRect rect = *saved;
-        rect.setHeight(2 * std::min(rect.height(), needed));
+        rect.setHeight((m_pSplitFrame ? 2 : 1) * std::min(rect.height(), needed));
         placement.SetNormalRect(rect);
-        if (SetWindowPlacement(m_pSplitFrame, &placement))
+        if (SetWindowPlacement(frame, &placement))
             return;
     }
     host.AddUnplacedMonitorWindow(this);
@@ -384,6 +381,18 @@ LRESULT CMonitorComputerView::OnResourceTickMessage(WPARAM, LPARAM)
 void CMonitorComputerView::FitFrameToGrid()
 {
     CMonitorGridView::FitFrameToGrid();
+    // In the split window the graph below gets as much height as the grid
+    // above: fitted to the grid alone, the frame would leave it none.
+    CMonitorSplitComputerFrame* split = SplitFrame();
+    QWidget* widget = split ? split->GetWidget() : nullptr;
+    const QRect client = MdiClientRect();
+    if (!widget || split->IsZoomed() || split->IsIconic() || client.isEmpty())
+        return;
+    const int chrome = 7 * EdgeWidth() + CaptionHeight();
+    const int height = std::min(2 * (widget->height() - chrome) + chrome, client.height());
+    FittingFlag() = 1;
+    widget->resize(widget->width(), std::max(height, widget->height()));
+    FittingFlag() = 0;
 }
 
 void CMonitorComputerView::FitColumns(int clientWidth, int clientHeight)
@@ -529,7 +538,9 @@ void CMonitorComputerView::OnRemoveFromGraph()
 {
     CMonitorSplitComputerFrame* split = SplitFrame();
     const QPoint menuPoint = split ? QPoint(split->m_nMenuPointX, split->m_nMenuPointY) : QPoint();
-    if (!split || GetWindowRect().contains(menuPoint)) {
+    QWidget* widget = GetWidget();
+    const QRect onScreen = widget ? QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()) : QRect();
+    if (!split || onScreen.contains(menuPoint)) {
         OnAddToGraph();
         return;
     }

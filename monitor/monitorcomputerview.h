@@ -157,8 +157,8 @@ protected:
     // The text of a graph command (the entries of its menu resource).
     static QString CommandText(UINT nID);
     void BuildGrid(const std::vector<const CMonitorGroupData*>& computers, int runPhase);
-    // The saved placement, or the unplaced list; a split window is given
-    // twice the height the grid needs.
+    // The saved placement applied to the frame, or the unplaced list; a
+    // split window is given twice the height the grid needs.
     void PlaceFrame();
     LRESULT OnResourceTickMessage(WPARAM, LPARAM);
     // One style field of a data cell, with the read-only protection lifted.

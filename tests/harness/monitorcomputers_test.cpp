@@ -121,29 +121,69 @@ TEST_F(MonitorComputersTest, ADemoLoadTestRunShowsThisComputerAndItsResourcesLiv
     ASSERT_TRUE(PumpUntil([&] { return popup->seen; }));
     EXPECT_EQ(popup->items, QStringList{QStringLiteral("Add to Graph")});
     CDocTemplate* splitTemplate = m_app->m_pMonitorSplitComputerTemplate;
-    if (splitTemplate) {
-        // The split window takes the plain one's place, its grid on top.
-        QPointer<QWidget> plain = frameWidget;
-        ASSERT_TRUE(PumpUntil([&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return !plain && !Documents(splitTemplate).empty();
-        }));
-        auto* top = FirstView<CMonitorComputerView>(splitTemplate);
-        ASSERT_NE(top, nullptr);
-        EXPECT_EQ(top->GetStyleRowCol(row, col).interior, QColor(255, 0, 0));
-        auto* split = dynamic_cast<CMonitorSplitComputerFrame*>(top->GetParentFrame());
-        ASSERT_NE(split, nullptr);
-        EXPECT_TRUE(split->IsCellGraphed(int(row), int(col)));
-        Main()->grab().toImage().save(m_dir.filePath(QStringLiteral("monitor-computers-graph.png")));
-    } else {
-        // Without the split window's template the toggle opens nothing and
-        // the plain window stays.
-        EXPECT_EQ(view->GetContextRow(), row);
-        EXPECT_EQ(view->GetContextCol(), col);
-        EXPECT_EQ(Documents(computersTemplate).size(), 1u);
-    }
+    ASSERT_NE(splitTemplate, nullptr);
+    // The split window takes the plain one's place, the grid on top with
+    // the cell in red, the resource graph below.
+    QPointer<QWidget> plain = frameWidget;
+    ASSERT_TRUE(PumpUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !plain && !Documents(splitTemplate).empty();
+    }));
+    EXPECT_TRUE(Documents(computersTemplate).empty());
+    auto* top = FirstView<CMonitorComputerView>(splitTemplate);
+    ASSERT_NE(top, nullptr);
+    auto* split = dynamic_cast<CMonitorSplitComputerFrame*>(top->GetParentFrame());
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->m_pComputersView, top);
+    ASSERT_NE(split->m_pResourceView, nullptr);
+    EXPECT_TRUE(split->IsCellGraphed(int(row), int(col)));
+    EXPECT_EQ(top->GetStyleRowCol(row, col).interior, QColor(255, 0, 0));
+    EXPECT_EQ(ResourceCells(top, row), ResourceTexts(*computer));
+
+    // The graphed cell's own menu, with the mouse: Toggle Text Color turns
+    // its text white.
+    m_frame->MDIActivate(split);
+    QApplication::processEvents();
+    top->GetTable()->scrollTo(top->GetTable()->model()->index(int(row), int(col)));
+    const QRect graphed = top->CellRect(row, col);
+    ASSERT_TRUE(graphed.isValid());
+    QWidget* topTable = top->GetTable()->viewport();
+    auto graphedMenu = AnswerPopup(QStringLiteral("Toggle Text Color"));
+    QTest::mouseClick(topTable, Qt::RightButton, {}, topTable->mapFrom(top->GetWidget(), graphed.center()));
+    ASSERT_TRUE(PumpUntil([&] { return graphedMenu->seen; }));
+    EXPECT_EQ(graphedMenu->items, (QStringList{QStringLiteral("Toggle Text Color"), QStringLiteral("Change Cell Color..."),
+                                              QStringLiteral("Remove from Graph"), QStringLiteral("Clear Graph")}));
+    EXPECT_TRUE(PumpUntil([&] { return top->GetStyleRowCol(row, col).textColor == QColor(Qt::white); }));
+
+    const QImage graphShot = Main()->grab().toImage();
+    EXPECT_TRUE(ShotShowsChild(graphShot, Main(), top->GetTable()->viewport()));
+    EXPECT_TRUE(ShotShowsChild(graphShot, Main(), split->m_pResourceView->GetWidget()));
+    graphShot.save(m_dir.filePath(QStringLiteral("monitor-computers-graph.png")));
 
     ASSERT_TRUE(PumpUntil([&] { return MonitoredRunOver(); }, 120000));
+}
+
+// Monitor > Computers with the mouse: a computers window, and the same one
+// brought to the top the second time.
+TEST_F(MonitorComputersTest, MonitorMenuOpensTheComputersWindowOnce)
+{
+    CDocTemplate* computers = m_app->m_pMonitorComputerTemplate;
+    ASSERT_NE(computers, nullptr);
+    // As a run's records make it.
+    m_frame->SetMonitoring(TRUE);
+    ChooseFromMenu({QStringLiteral("&Monitor"), QStringLiteral("&Computers")});
+    ASSERT_TRUE(PumpUntil([&] { return Documents(computers).size() == 1; }));
+    auto* view = FirstView<CMonitorComputerView>(computers);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetDocument()->GetTitle(), QStringLiteral("Computer View"));
+    CWnd* window = view->GetParentFrame();
+
+    ChooseFromMenu({QStringLiteral("&Monitor"), QStringLiteral("&User"), QStringLiteral("&Full")});
+    EXPECT_TRUE(PumpUntil([&] { return ActiveChild() != window; }));
+    ChooseFromMenu({QStringLiteral("&Monitor"), QStringLiteral("&Computers")});
+    EXPECT_TRUE(PumpUntil([&] { return ActiveChild() == window; })) << "the computers window comes to the top";
+    EXPECT_EQ(Documents(computers).size(), 1u);
+    m_frame->SetMonitoring(FALSE);
 }
 
 } // namespace

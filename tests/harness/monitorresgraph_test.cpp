@@ -113,9 +113,20 @@ TEST_F(MonitorResourceGraphTest, AResourcePutOnTheGraphFollowsTheRun)
     // the window handles its commands.
     QWidget* viewport = chart->View()->viewport();
     const int last = int(chart->PlotData()[0].Size()) - 1;
-    const std::optional<QPointF> at = chart->PointPosition(1, 0, last);
-    ASSERT_TRUE(at.has_value());
-    const QPoint onPoint = viewport->mapFrom(chart, at->toPoint() + QPoint(last == 0 ? 1 : 0, 0));
+    // Where the point is drawn now (the axes move with the grid lines).
+    auto pointOnScreen = [&] {
+        const std::optional<QPointF> at = chart->PointPosition(1, 0, last);
+        EXPECT_TRUE(at.has_value());
+        return viewport->mapFrom(chart, at.value_or(QPointF()).toPoint() + QPoint(last == 0 ? 1 : 0, 0));
+    };
+    QPoint onPoint = pointOnScreen();
+    // The menu's commands go to the active window's views: the split window
+    // is the one on top (a window of the run may have come up meanwhile).
+    auto bringUp = [&] {
+        m_frame->MDIActivate(splitFrame);
+        return PumpUntil([&] { return ActiveChild() == splitFrame; });
+    };
+    ASSERT_TRUE(bringUp());
     auto gridLines = AnswerPopup(QStringLiteral("Toggle Grid Lines"));
     QTest::mousePress(viewport, Qt::RightButton, {}, onPoint);
     ASSERT_TRUE(PumpUntil([&] { return gridLines->seen; }));
@@ -125,13 +136,20 @@ TEST_F(MonitorResourceGraphTest, AResourcePutOnTheGraphFollowsTheRun)
     // "Remove from Graph" takes the only series: the plain computers window
     // comes back in the split one's place.
     QPointer<QWidget> splitWindow = graph->GetParentFrame()->GetWidget();
+    ASSERT_TRUE(bringUp());
+    QApplication::processEvents();
+    onPoint = pointOnScreen();
     auto remove = AnswerPopup(QStringLiteral("Remove from Graph"));
     QTest::mousePress(viewport, Qt::RightButton, {}, onPoint);
     ASSERT_TRUE(PumpUntil([&] { return remove->seen; }));
-    EXPECT_TRUE(PumpUntil([&] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return !splitWindow && Documents(splitTemplate).empty() && !Documents(computersTemplate).empty();
-    }));
+    EXPECT_EQ(remove->items, (QStringList{"Remove from Graph", "Clear Graph", "Toggle Grid Lines"}));
+    EXPECT_TRUE(remove->enabled[QStringLiteral("Remove from Graph")]);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !splitWindow && Documents(splitTemplate).empty() && !Documents(computersTemplate).empty();
+        },
+        30000));
 
     ASSERT_TRUE(PumpUntil([&] { return MonitoredRunOver(); }, 120000));
 }

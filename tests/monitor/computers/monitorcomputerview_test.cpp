@@ -12,6 +12,7 @@
 #include "monitor/monitorsplitframe.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/menu.h"
+#include "platform/win/windowplacement.h"
 #include "tests/common/screenshot.h"
 
 #include <QAction>
@@ -401,6 +402,11 @@ TEST_F(MonitorComputerViewTest, AddToGraphOpensTheSplitWindowOnThatCellAndCloses
     EXPECT_EQ(top->GetStyleRowCol(3, 6).interior, QColor(255, 0, 0));
     EXPECT_EQ(top->GetStyleRowCol(3, 7).interior, QColor(Qt::white));
     EXPECT_EQ(top->GetRowCount(), 4u);
+    // Fitted around the grid, the split window leaves the graph below as
+    // much height as the grid takes, within the client area.
+    const int height = split->GetWidget()->height();
+    EXPECT_GE(height, 2 * top->GetZoomedHeight());
+    EXPECT_LE(height, MdiArea()->viewport()->height());
 }
 
 TEST_F(MonitorComputerViewTest, GraphCommandsOfAGraphedCellInTheSplitWindow)
@@ -461,9 +467,10 @@ TEST_F(MonitorComputerViewTest, GraphCommandsOfAGraphedCellInTheSplitWindow)
     second.m_nResource = 12;
     split->GetGraphEntries().push_back(second);
     split->m_nPickedSeries = 1;
-    const QRect grid = view->GetWindowRect();
-    split->m_nMenuPointX = grid.left() + 5;
-    split->m_nMenuPointY = grid.bottom() + 40;
+    // Below the grid on the screen: in the graph.
+    const QPoint gridBottom = view->GetWidget()->mapToGlobal(QPoint(5, view->GetWidget()->height() + 40));
+    split->m_nMenuPointX = gridBottom.x();
+    split->m_nMenuPointY = gridBottom.y();
     frame->SendMessage(WM_COMMAND, CMonitorComputerView::ID_REMOVE_FROM_GRAPH, 0);
     EXPECT_EQ(view->toggles.back(), QPoint(3, 16));
     EXPECT_EQ(view->GetContextCol(), 16u);
@@ -554,6 +561,36 @@ TEST_F(MonitorComputerViewTest, ColumnFittingSpreadsSpareWidthAndKeepsMinimumsBy
         }
         plainTemplate->CloseAllDocuments(FALSE);
     }
+}
+
+TEST_F(MonitorComputerViewTest, ASavedPlacementKeepsItsTopAndIsCutToTheGridTwiceThatInTheSplitWindow)
+{
+    AddSample(AddComputer("Local computer", 2, "Running"), 0);
+    WINDOWPLACEMENT wp;
+    wp.showCmd = SW_SHOWNORMAL;
+    wp.SetNormalRect(QRect(30, 40, 700, 600));
+    frame->SaveMonitorWindowPlacement("Computer View", &wp);
+    SetViewMask(CMonitorState::ViewComputers | CMonitorState::ViewSavedPlacements);
+
+    CRecordingComputerView* plain = Open();
+    ASSERT_NE(plain, nullptr);
+    QRect rect = static_cast<CMDIChildWnd*>(plain->GetParentFrame())->GetSubWindow()->geometry();
+    EXPECT_EQ(rect.top(), 40);
+    EXPECT_LT(rect.height(), 600) << "no taller than the grid needs";
+    const int needed = rect.height();
+    // Closing saves the window's own placement: the saved one again.
+    plainTemplate->CloseAllDocuments(FALSE);
+    frame->SaveMonitorWindowPlacement("Computer View", &wp);
+
+    app->m_nGraphRow = 3;
+    app->m_nGraphColumn = 5;
+    app->SetPendingViewKey("Computer");
+    ASSERT_NE(splitTemplate->OpenDocumentFile(QString(), TRUE), nullptr);
+    CRecordingComputerView* top = ViewOf(splitTemplate);
+    ASSERT_NE(top, nullptr);
+    rect = static_cast<CMDIChildWnd*>(top->GetParentFrame())->GetSubWindow()->geometry();
+    EXPECT_EQ(rect.top(), 40);
+    EXPECT_EQ(rect.height(), 2 * needed) << "the grid takes the upper half";
 }
 
 TEST_F(MonitorComputerViewTest, ScreenshotShowsTheHeadersTheRowAndAGraphedCellInRed)

@@ -305,6 +305,12 @@ TEST_F(ResourceGraphWindow, SeriesComeAndGoThroughTheGraphToggle)
     EXPECT_EQ(Grid()->interior[std::make_pair(4, 17)], g->Entries().back().m_color);
     EXPECT_TRUE(g->GetSplitFrame()->IsCellGraphed(4, 17));
 
+    // The grid recolours a cell and posts the tick: the series follows.
+    g->GetSplitFrame()->SetEntryColor(4, 17, 0x00FF00);
+    g->PostMessage(CMonitorResourceView::kMsgResourceTick);
+    EXPECT_TRUE(PumpUntil([&] { return chart->PlotData()[1].color == QColor(0, 255, 0); }));
+    EXPECT_EQ(chart->PlotData()[0].color, QColor(255, 0, 0));
+
     // A cell of -1 changes nothing.
     EXPECT_EQ(g->ToggleSeries(-1, 6), 0u);
     EXPECT_EQ(g->ToggleSeries(3, -1), 0u);
