@@ -56,6 +56,12 @@ TEST_F(Programs, HarnessListsEveryTemplateAndWorkspaceTabAndEnds)
                          // The run monitor's testers and groups windows.
                          "template\t2053\t\\n\\n\\n\\n\\n\\n",
                          "template\t2056\t\\n\\n\\n\\n\\n\\n",
+                         // The computers window, the state histograms and the
+                         // split computers window (grid above resource graph).
+                         "template\t2059\t\\n\\n\\n\\n\\n\\n",
+                         "template\t2054\t\\n\\n\\n\\n\\n\\n",
+                         "template\t2055\t\\n\\n\\n\\n\\n\\n",
+                         "template\t2060\t\\n\\n\\n\\n\\n\\n",
                          "tab\tResults",
                          "tab\tPlanning",
                          "tab\tExecution",
