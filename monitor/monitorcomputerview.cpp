@@ -315,25 +315,11 @@ void CMonitorComputerView::PlaceFrame()
 {
     // The saved placement goes to the frame; in a split window the grid
     // takes the upper half, so the window gets twice the height it needs.
-    CMonitorWindowHost& host = CMonitorWindowHost::Get();
     CFrameWnd* frame = GetParentFrame();
-    const QRect client = MdiClientRect();
-    const std::optional<QRect> saved = host.LoadMonitorWindowPlacement(ViewKey());
-    WINDOWPLACEMENT placement;
-    if (saved && frame && GetWindowPlacement(frame, &placement)) {
-        int needed = m_nFullHeight;
-        if (CalcSumOfColWidths(0, GetColCount(), client.width()) >= client.width())
-            needed += HScrollHeight();
-        needed += 7 * EdgeWidth() + CaptionHeight();
-        if (client.height() > 0)
-            needed = std::min(needed, client.height());
-        QRect rect = *saved;
-        rect.setHeight((m_pSplitFrame ? 2 : 1) * std::min(rect.height(), needed));
-        placement.SetNormalRect(rect);
-        if (SetWindowPlacement(frame, &placement))
-            return;
-    }
-    host.AddUnplacedMonitorWindow(this);
+    if (!ApplySavedPlacement(ViewKey(), frame ? static_cast<CWnd*>(frame) : this, MdiClientRect()) || !m_pSplitFrame)
+        return;
+    if (QWidget* widget = frame->GetWidget())
+        widget->resize(widget->width(), 2 * widget->height());
 }
 
 template <class F> void CMonitorComputerView::RewriteRows(F&& write)

@@ -167,7 +167,25 @@ void CMonitorHistogramView::HandDataToChart()
     for (size_t s = 0; s < shown.size(); ++s)
         if (m_hidden[s])
             std::fill(shown[s].begin(), shown[s].end(), kHole);
-    GetChart()->SetData(shown);
+    // Counts are whole numbers: the value axis is labelled at whole steps
+    // (1, 2, 5, 10, 20, 50, ...) up to the tallest bar, 1 at least.
+    int top = 1;
+    for (int bar = 0; bar < m_nBarCount; ++bar)
+        top = std::max(top, GetBarValue(bar));
+    int step = 1;
+    for (int k = 0; top / step > 5; ++k)
+        step = (k % 3 == 0 ? 2 : k % 3 == 1 ? 5 : 10) * int(std::pow(10, k / 3));
+    QList<QPair<double, QString>> labels;
+    for (int v = 0;; v += step) {
+        labels.append({double(v), QString::number(v)});
+        if (v >= top)
+            break;
+    }
+    CChart2D* chart = GetChart();
+    chart->BeginUpdate();
+    chart->SetValueLabels(labels);
+    chart->SetData(shown);
+    chart->EndUpdate();
 }
 
 // Each bar's count over the top of the plot (the value axis's maximum); a

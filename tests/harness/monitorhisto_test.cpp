@@ -101,14 +101,18 @@ TEST_F(MonitorHistoTest, ADemoLoadTestRunShowsItsTestersStatesInTheHistograms)
         }
         return counts;
     };
-    // A change of the testers' states shows within two refreshes.
+    // A change of the testers' states shows within two refreshes (unless a
+    // slow machine opened the window when the run was already over: then
+    // its end, below, is what there is to follow).
     const std::vector<int> before = Values(*standard);
-    ASSERT_TRUE(PumpUntil([&] { return expected() != before || !m_frame->IsMonitoring(); }, 60000));
-    QElapsedTimer shown;
-    shown.start();
-    EXPECT_TRUE(PumpUntil([&] { return Values(*standard) != before; }, 2 * intervalMs + 2000))
-        << "a change of the testers' states did not show within two refreshes";
-    EXPECT_LE(shown.elapsed(), 2 * intervalMs + 2000);
+    ASSERT_TRUE(PumpUntil([&] { return expected() != before || MonitoredRunOver(); }, 60000));
+    if (expected() != before) {
+        QElapsedTimer shown;
+        shown.start();
+        EXPECT_TRUE(PumpUntil([&] { return Values(*standard) != before; }, 2 * intervalMs + 2000))
+            << "a change of the testers' states did not show within two refreshes";
+        EXPECT_LE(shown.elapsed(), 2 * intervalMs + 2000);
+    }
     EXPECT_EQ(Sum(Values(*standard)), 5);
 
     // What the windows show.

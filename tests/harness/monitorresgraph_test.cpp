@@ -128,7 +128,7 @@ TEST_F(MonitorResourceGraphTest, AResourcePutOnTheGraphFollowsTheRun)
     };
     ASSERT_TRUE(bringUp());
     auto gridLines = AnswerPopup(QStringLiteral("Toggle Grid Lines"));
-    QTest::mousePress(viewport, Qt::RightButton, {}, onPoint);
+    QTest::mouseClick(viewport, Qt::RightButton, {}, onPoint);
     ASSERT_TRUE(PumpUntil([&] { return gridLines->seen; }));
     EXPECT_EQ(gridLines->items, (QStringList{"Remove from Graph", "Clear Graph", "Toggle Grid Lines"}));
     EXPECT_TRUE(PumpUntil([&] { return chart->YGridSpacing() == 0.0; }));
@@ -140,7 +140,7 @@ TEST_F(MonitorResourceGraphTest, AResourcePutOnTheGraphFollowsTheRun)
     QApplication::processEvents();
     onPoint = pointOnScreen();
     auto remove = AnswerPopup(QStringLiteral("Remove from Graph"));
-    QTest::mousePress(viewport, Qt::RightButton, {}, onPoint);
+    QTest::mouseClick(viewport, Qt::RightButton, {}, onPoint);
     ASSERT_TRUE(PumpUntil([&] { return remove->seen; }));
     EXPECT_EQ(remove->items, (QStringList{"Remove from Graph", "Clear Graph", "Toggle Grid Lines"}));
     EXPECT_TRUE(remove->enabled[QStringLiteral("Remove from Graph")]);

@@ -488,3 +488,52 @@ TEST_F(MonitorRunFeed, SetsTheRunPhaseAndTheSuiteName)
     state.SetNewRunHook({});
     state.SetRunPublishedHook({});
 }
+
+namespace {
+// A monitor state that counts the resource ticks it is asked to hand to
+// the computers windows.
+struct TickCountingState : CMonitorState {
+    std::atomic<int> ticks = 0;
+    void PostResourceTickToComputerViews() override { ++ticks; }
+};
+} // namespace
+
+// The resource scheduler pauses at the run's end: the sample the sampler
+// takes as it stops is handed to the windows by the feed itself, while
+// resource monitoring is on; samples during the run wait for the tick.
+TEST(MonitorRunFeedTicks, ASampleAfterTheRunsEndReachesTheComputersWindows)
+{
+    const struct {
+        quint32 mask;
+        int ticks;
+    } cases[] = {
+        {CMonitorState::ViewComputers | CMonitorState::ViewResourceMonitoring, 1},
+        {CMonitorState::ViewComputers, 0},
+    };
+    for (const auto& c : cases) {
+        TickCountingState state;
+        state.SetMonitorViewMask(c.mask);
+        {
+            CMonitorRunFeed feed(state, QStringLiteral("here"));
+            vxengine::RunInfo info;
+            info.groups = {QStringLiteral("A")};
+            info.scripts = {QStringLiteral("s0")};
+            info.testerGroup = {0};
+            info.testerNumber = {1};
+            feed.RunStarted(info);
+            std::array<double, 14> v;
+            v.fill(3);
+            feed.AddResourceSample(5000, v);
+            EXPECT_EQ(state.ticks.load(), 0) << c.mask;
+            vxengine::RunSummary s;
+            s.durationMs = 5500;
+            feed.RunEnded(s);
+            feed.AddResourceSample(5600, v);
+            EXPECT_EQ(state.ticks.load(), c.ticks) << c.mask;
+            CMonitorGroupData* computer = state.FindMonitorGroup(QStringLiteral("here"));
+            ASSERT_NE(computer, nullptr);
+            EXPECT_EQ(computer->GetSamples().sampleTimes.size(), 2u);
+        }
+        state.FreeMonitorRecords();
+    }
+}

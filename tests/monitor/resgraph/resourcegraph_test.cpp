@@ -426,7 +426,7 @@ TEST_F(ResourceGraphWindow, TheContextMenuTogglesGridLinesRemovesAndClears)
     // Off the points: two items; "Toggle Grid Lines" twice restores 5.0.
     const QPoint off = PointAt(g, 0, 10) + QPoint(0, 40);
     for (double want : {0.0, 5.0}) {
-        QTest::mousePress(Viewport(g), Qt::RightButton, {}, off);
+        QTest::mouseClick(Viewport(g), Qt::RightButton, {}, off);
         QMenu* menu = WaitForPopup();
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(Texts(menu), (QStringList{"Clear Graph", "Toggle Grid Lines"}));
@@ -436,7 +436,7 @@ TEST_F(ResourceGraphWindow, TheContextMenuTogglesGridLinesRemovesAndClears)
     }
 
     // On a point of the second series: "Remove from Graph" removes it.
-    QTest::mousePress(Viewport(g), Qt::RightButton, {}, PointAt(g, 1, 30));
+    QTest::mouseClick(Viewport(g), Qt::RightButton, {}, PointAt(g, 1, 30));
     QMenu* menu = WaitForPopup();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Texts(menu), (QStringList{"Remove from Graph", "Clear Graph", "Toggle Grid Lines"}));
@@ -448,7 +448,7 @@ TEST_F(ResourceGraphWindow, TheContextMenuTogglesGridLinesRemovesAndClears)
 
     // "Clear Graph": every split window goes and the plain one comes.
     const HWND split = frame->GetSafeHwnd();
-    QTest::mousePress(Viewport(g), Qt::RightButton, {}, off);
+    QTest::mouseClick(Viewport(g), Qt::RightButton, {}, off);
     menu = WaitForPopup();
     ASSERT_NE(menu, nullptr);
     Choose(menu, "Clear Graph");
