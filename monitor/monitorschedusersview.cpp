@@ -12,13 +12,11 @@ END_MESSAGE_MAP()
 CMonitorSchedUserView::CMonitorSchedUserView() = default;
 CMonitorSchedUserView::~CMonitorSchedUserView() = default;
 
-BOOL CMonitorSchedUserView::DestroyWindow()
+void CMonitorSchedUserView::FreeSnapshots()
 {
-    // The base removes the items first, then the snapshots may go.
-    const BOOL result = CMonitorSuiteTreeView::DestroyWindow();
+    CMonitorSuiteTreeView::FreeSnapshots();
     m_groupSnapshots.clear();
     m_groupNames.clear();
-    return result;
 }
 
 void CMonitorSchedUserView::ReworkTree()

@@ -21,8 +21,6 @@ public:
     CMonitorSchedUserView();
     ~CMonitorSchedUserView() override;
 
-    BOOL DestroyWindow() override;
-
     const QStringList& GetGroupNames() const { return m_groupNames; }
     size_t GetGroupSnapshotCount() const { return m_groupSnapshots.size(); }
     // The users view's refresh (WM_USER+19).
@@ -32,6 +30,7 @@ protected:
     bool IsOverallView() const override { return false; }
     QString ViewKey() const override { return kViewKey; }
     void ReworkTree() override;
+    void FreeSnapshots() override;
     void OnItemExpanding(TreeItem item, int action) override;
 
 private:

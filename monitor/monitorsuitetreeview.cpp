@@ -398,11 +398,12 @@ BOOL CMonitorSuiteTreeView::DestroyWindow()
         while (TreeItem top = GetTree().GetRootItem())
             DeleteItem(top);
         m_hGroupRoot = m_hScenarioRoot = nullptr;
-        m_scenarioSnapshots.clear();
+        FreeSnapshots();
         if (m_pImageList) {
             CSuiteServices::Instance().GetScriptTypeManager().RemoveImageList(m_pImageList.get());
             m_pImageList.reset();
         }
     }
+    // Deletes this view (PostNcDestroy): nothing may follow.
     return SECTreeView::DestroyWindow();
 }

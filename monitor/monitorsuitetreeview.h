@@ -119,6 +119,9 @@ protected:
     virtual QString ViewKey() const = 0;
     virtual void ReworkTree() = 0;
     virtual void AfterOpened() {}
+    // Teardown, once the tree's items are gone: the snapshots and the
+    // records they own.
+    virtual void FreeSnapshots() { m_scenarioSnapshots.clear(); }
     // Lazy expansion of scenarios and transactors (first expansion only).
     void ExpandScenarioContents(TreeItem item);
     // Starts a refresh: both lists emptied, an empty entry for each row

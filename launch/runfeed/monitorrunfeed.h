@@ -53,6 +53,9 @@ public:
     void SyncReleased(uint32_t syncPoint, uint32_t released, bool timedOut, uint32_t atMs) override;
     void TransactionRates(const std::vector<uint32_t>& endedLastSecond, uint32_t activeTesters, uint32_t atMs) override;
     void RunEnded(const vxengine::RunSummary& summary) override;
+    // The tester's level stack (depth, positions, scenario numbers and
+    // iterations) as the suite trees read it.
+    void TesterPlaceChanged(uint32_t tester, const vxengine::TesterPlace& place, uint32_t atMs) override;
 
     // One resource sample of this machine (the sampler's 14 values, -1 for
     // none) into the computer record; any thread.
@@ -79,6 +82,9 @@ private:
     // started (active), ended normally, ended otherwise, suspended
     std::array<std::atomic<int32_t>, 3> m_totals{};
     std::array<std::atomic<int32_t>, 3> m_breakOuts{};
+    // Set once the engine told a place: a script's start then leaves the
+    // level stack to the places.
+    std::atomic<bool> m_placesTold = false;
 };
 
 } // namespace runfeed

@@ -428,3 +428,13 @@ void SECTreeView::InvalidateCells()
     if (m_pTreeView)
         m_pTreeView->viewport()->update();
 }
+
+QModelIndex SECTreeView::IndexOfItem(TreeItem item) const
+{
+    return m_pModel ? m_pModel->IndexOf(item) : QModelIndex();
+}
+
+TreeItem SECTreeView::ItemOfIndex(const QModelIndex& index)
+{
+    return CTreeListModel::ItemOf(index);
+}

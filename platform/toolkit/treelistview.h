@@ -30,6 +30,7 @@
 #include "platform/win/view.h"
 
 #include <QIcon>
+#include <QModelIndex>
 #include <QString>
 #include <QStringList>
 
@@ -91,6 +92,10 @@ public:
 
     // Repaints every cell (the column texts are asked again).
     void InvalidateCells();
+    // The item's index in the tree widget's model (invalid without one).
+    QModelIndex IndexOfItem(TreeItem item) const;
+    // The item of an index of the tree widget's model.
+    static TreeItem ItemOfIndex(const QModelIndex& index);
 
 protected:
     QWidget* CreateViewWidget(QWidget* pParent) override;

@@ -51,6 +51,13 @@ struct Node {
     // Filled by the engine when the plan is prepared: the shared state of a
     // selector or the script's index.
     int32_t index = -1;
+    // Where the item sits in the suite's tree, as a tester's place reports
+    // it (TesterPlace): its level (block items above it), its position and
+    // scenario number at that level. placeLevel -1: not an item of the tree
+    // (a group's root, a transactor's body) or a plan without places.
+    int32_t placeLevel = -1;
+    uint16_t placePosition = 0;
+    uint16_t placeScenario = 0;
 };
 
 struct Group {
