@@ -180,12 +180,13 @@ QWidget* SECTreeView::CreateViewWidget(QWidget* pParent)
     m_pTreeView->setModel(m_pModel);
     m_pTreeView->setUniformRowHeights(true);
     m_pTreeView->setRootIsDecorated(true);
-    m_pTreeView->setSelectionMode(QAbstractItemView::MultiSelection);
+    // The highlight is the view's to set (SelectItem): a click only makes
+    // a row current.
+    m_pTreeView->setSelectionMode(QAbstractItemView::NoSelection);
     m_pTreeView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pTreeView->setExpandsOnDoubleClick(true);
     m_pTreeView->header()->setStretchLastSection(false);
-    // The user's clicks do not change the highlight: the refresh owns it.
     m_pTreeView->setFocusPolicy(Qt::StrongFocus);
     QObject::connect(m_pTreeView, &QTreeView::expanded, m_pModel,
                      [this](const QModelIndex& index) { OnViewExpanded(CTreeListModel::ItemOf(index), true); });

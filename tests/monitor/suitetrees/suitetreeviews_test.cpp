@@ -302,6 +302,9 @@ TEST_F(SuiteUsersTreeTest, ScreenshotShowsTheTestersBranchWithItsLitItem)
     };
     EXPECT_GT(highlighted(lit), 20);
     EXPECT_EQ(highlighted(plain), 0);
+    // The rows clicked to open them are not lit by the clicks.
+    EXPECT_FALSE(view->IsItemSelected(Find(*view, "User Groups/Browsers")));
+    EXPECT_FALSE(view->IsItemSelected(Find(*view, "User Groups/Browsers/Browsers[1]")));
     // The iteration cell of the lit row carries its text.
     const QRect cell = tree->visualRect(view->IndexOfItem(lit).siblingAtColumn(2));
     EXPECT_EQ(view->GetCellText(lit, 2), "2/2");
