@@ -159,38 +159,36 @@ void CMonitorSuiteTreeView::PlaceWindow()
 
 // --- Snapshots ---
 
-CMonitorTree* CMonitorSuiteTreeView::SnapshotItem(TreeItem item)
+void CMonitorSuiteTreeView::FillSnapshot(TreeItem item, CMonitorTree* snapshot)
 {
     CItemTree& tree = GetTree();
-    auto* snapshot = new CMonitorTree(item);
     // The snapshot owns the record from now on; the item keeps pointing at it.
     CTreeItemData* record = GetItemDataPtr(item);
-    if (std::unique_ptr<CTreeItemData> owned = tree.TakeItemData(item)) {
+    std::unique_ptr<CTreeItemData> owned = tree.TakeItemData(item);
+    snapshot->m_bOwnsData = owned != nullptr;
+    if (owned)
         record = owned.release();
-        snapshot->m_bOwnsData = true;
-    } else {
-        snapshot->m_bOwnsData = false;
-    }
     snapshot->m_pItemData = record;
     SetItemDataPtr(item, record);
     snapshot->m_strText = ItemName(item);
     snapshot->SetImages(tree.GetItemImage(item), GetItemSelectedImage(item));
+}
+
+CMonitorTree* CMonitorSuiteTreeView::SnapshotItem(TreeItem item)
+{
+    CItemTree& tree = GetTree();
+    auto* snapshot = new CMonitorTree(item);
+    FillSnapshot(item, snapshot);
     TreeItem child = tree.GetChild(item);
     while (child) {
-        CMonitorTree* childSnapshot = tree.GetChild(child) ? SnapshotItem(child) : new CMonitorTree(child);
-        snapshot->m_children.push_back(childSnapshot);
-        if (!childSnapshot->m_pItemData) {
-            CTreeItemData* childRecord = GetItemDataPtr(child);
-            if (std::unique_ptr<CTreeItemData> owned = tree.TakeItemData(child)) {
-                childRecord = owned.release();
-                childSnapshot->m_bOwnsData = true;
-            } else {
-                childSnapshot->m_bOwnsData = false;
-            }
-            childSnapshot->m_pItemData = childRecord;
+        CMonitorTree* childSnapshot = nullptr;
+        if (tree.GetChild(child)) {
+            childSnapshot = SnapshotItem(child);
+        } else {
+            childSnapshot = new CMonitorTree(child);
+            FillSnapshot(child, childSnapshot);
         }
-        childSnapshot->m_strText = ItemName(child);
-        childSnapshot->SetImages(tree.GetItemImage(child), GetItemSelectedImage(child));
+        snapshot->m_children.push_back(childSnapshot);
         TreeItem next = tree.GetNextSibling(child);
         DeleteItem(child);
         child = next;

@@ -146,6 +146,8 @@ protected:
 
 private:
     void PlaceWindow();
+    // Hands the item's record, name and images to the snapshot.
+    void FillSnapshot(TreeItem item, CMonitorTree* snapshot);
 
     QStringList m_column1Texts;
     QStringList m_column2Texts;

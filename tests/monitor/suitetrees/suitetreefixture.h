@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tests/monitor/monitorwindowfixture.h"
+#include "tests/common/screenshot.h"
 
 #include "monitor/monitorschedusersview.h"
 #include "monitor/monitorschedview.h"
@@ -206,6 +207,25 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
         QTest::keyClick(tree, open ? Qt::Key_Right : Qt::Key_Left);
         QApplication::processEvents();
+    }
+
+    // Pixels of the row (sampled along its middle) drawn in the highlight
+    // colour, in a grab of the tree's rows.
+    static int LitPixels(const SECTreeView& view, const QImage& rows, TreeItem item)
+    {
+        QTreeView* tree = view.GetTreeWidget();
+        const QRect r = tree->visualRect(view.IndexOfItem(item));
+        const QColor hi = tree->palette().color(QPalette::Inactive, QPalette::Highlight);
+        int n = 0;
+        for (int x = 0; x < rows.width(); x += 3)
+            n += QColor(rows.pixel(x, r.center().y())) == hi;
+        return n;
+    }
+    // Ink in a cell of a grab of the tree's rows.
+    static int CellInk(const SECTreeView& view, const QImage& rows, TreeItem item, int column)
+    {
+        const QRect cell = view.GetTreeWidget()->visualRect(view.IndexOfItem(item).siblingAtColumn(column));
+        return InkPixels(rows.copy(cell));
     }
 
     static void RefreshNow(CWnd& view) { ::SendMessage(view.GetSafeHwnd(), WM_USER + 19, 0, 0); }

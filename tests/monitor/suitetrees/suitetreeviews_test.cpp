@@ -292,23 +292,14 @@ TEST_F(SuiteUsersTreeTest, ScreenshotShowsTheTestersBranchWithItsLitItem)
     const TreeItem lit = Find(*view, "User Groups/Browsers/Browsers[1]/shop_browse");
     const TreeItem plain = Find(*view, "User Groups/Browsers/Browsers[2]");
     const QImage rows = tree->viewport()->grab().toImage();
-    auto highlighted = [&](TreeItem item) {
-        const QRect r = tree->visualRect(view->IndexOfItem(item));
-        const QColor hi = tree->palette().color(QPalette::Inactive, QPalette::Highlight);
-        int n = 0;
-        for (int x = r.left(); x < rows.width(); x += 3)
-            n += QColor(rows.pixel(x, r.center().y())) == hi;
-        return n;
-    };
-    EXPECT_GT(highlighted(lit), 20);
-    EXPECT_EQ(highlighted(plain), 0);
+    EXPECT_GT(LitPixels(*view, rows, lit), 20);
+    EXPECT_EQ(LitPixels(*view, rows, plain), 0);
     // The rows clicked to open them are not lit by the clicks.
     EXPECT_FALSE(view->IsItemSelected(Find(*view, "User Groups/Browsers")));
     EXPECT_FALSE(view->IsItemSelected(Find(*view, "User Groups/Browsers/Browsers[1]")));
     // The iteration cell of the lit row carries its text.
-    const QRect cell = tree->visualRect(view->IndexOfItem(lit).siblingAtColumn(2));
     EXPECT_EQ(view->GetCellText(lit, 2), "2/2");
-    EXPECT_GT(InkPixels(rows.copy(cell)), 5);
+    EXPECT_GT(CellInk(*view, rows, lit, 2), 5);
 }
 
 // --- Overall view ---
@@ -453,13 +444,9 @@ TEST_F(SuiteOverallTreeTest, ScreenshotShowsTheSharesAndTheLitRows)
     EXPECT_EQ(view->GetCellText(group, 2), "75 %");
     EXPECT_TRUE(view->IsItemSelected(group));
     const QImage rows = tree->viewport()->grab().toImage();
-    const QRect cell = tree->visualRect(view->IndexOfItem(group).siblingAtColumn(2));
-    EXPECT_GT(InkPixels(rows.copy(cell)), 5);
-    const QColor hi = tree->palette().color(QPalette::Inactive, QPalette::Highlight);
-    int lit = 0;
-    for (int x = 0; x < rows.width(); x += 3)
-        lit += QColor(rows.pixel(x, cell.center().y())) == hi;
-    EXPECT_GT(lit, 20);
+    EXPECT_GT(CellInk(*view, rows, group, 2), 5);
+    EXPECT_GT(LitPixels(*view, rows, group), 20);
+    EXPECT_EQ(LitPixels(*view, rows, Find(*view, "User Groups/Buyers/shop_buy")), 0);
 }
 
 // --- The places the engine reports match the trees' arithmetic ---
