@@ -23,6 +23,7 @@ public:
 
     const QStringList& GetGroupNames() const { return m_groupNames; }
     size_t GetGroupSnapshotCount() const { return m_groupSnapshots.size(); }
+    CMonitorTree* GetGroupSnapshot(size_t i) const { return i < m_groupSnapshots.size() ? m_groupSnapshots[i].get() : nullptr; }
     // The users view's refresh (WM_USER+19).
     void Refresh() override;
 
