@@ -166,3 +166,39 @@ TEST_F(MonitorSuiteTreesTest, BothTreesFollowTheDemoLoadTestsTesters)
 }
 
 } // namespace
+
+namespace {
+
+// Monitor > Suite > Overall and Users / Computers open their trees; a second
+// choice brings the open one to the top instead of opening another.
+TEST_F(MonitorSuiteTreesTest, TheMonitorMenuOpensEachTreeOnce)
+{
+    m_frame->SetMonitoring(TRUE); // as a run's records make it
+    struct Case {
+        const char* item;
+        CDocTemplate* CZandorApp::*tmpl;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"&Overall", &CZandorApp::m_pMonitorSuiteOverallTemplate, "Suite - Overall"},
+        {"&Users / Computers", &CZandorApp::m_pMonitorSuiteUsersTemplate, "Suite - Users"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        CDocTemplate* t = (*m_app).*c.tmpl;
+        ASSERT_NE(t, nullptr);
+        ChooseFromMenu({QStringLiteral("&Monitor"), QStringLiteral("Sui&te"), QString::fromLatin1(c.item)});
+        ASSERT_TRUE(PumpUntil([&] { return Documents(t).size() == 1; }));
+        CDocument* doc = Documents(t).front();
+        EXPECT_EQ(doc->GetTitle(), QString::fromLatin1(c.title));
+        CWnd* window = doc->GetFirstView()->GetParentFrame();
+        // Another window in front, then the same choice again.
+        ChooseFromMenu({QStringLiteral("&Monitor"), QStringLiteral("&Groups"), QStringLiteral("&Suite")});
+        ASSERT_TRUE(PumpUntil([&] { return ActiveChild() != window; }));
+        ChooseFromMenu({QStringLiteral("&Monitor"), QStringLiteral("Sui&te"), QString::fromLatin1(c.item)});
+        EXPECT_TRUE(PumpUntil([&] { return ActiveChild() == window; }));
+        EXPECT_EQ(Documents(t).size(), 1u);
+    }
+}
+
+} // namespace
