@@ -6,6 +6,8 @@
 #include "monitor/monitorchildframe.h"
 #include "monitor/monitordoc.h"
 #include "monitor/monitorgroupview.h"
+#include "monitor/monitorsyncptview.h"
+#include "monitor/monitortransactorview.h"
 #include "monitor/monitoruserframe.h"
 #include "monitor/monitoruserview.h"
 #include "launch/launchinfoblock.h"
@@ -38,6 +40,18 @@ CDocTemplate* CreateGroupsTemplate()
 {
     return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_GROUPS, RUNTIME_CLASS(CMonitorDoc),
                                  RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorGroupView));
+}
+
+CDocTemplate* CreateSyncPointsTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_SYNC_POINTS, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorSyncPtView));
+}
+
+CDocTemplate* CreateTransactorsTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_TRANSACTORS, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorTransactorView));
 }
 
 CDocTemplate* CreateSuiteOverallTemplate()
@@ -145,6 +159,8 @@ void RegisterMonitorWindows()
     // openers open nothing.
     AfxRegisterHarnessTemplate(CreateTestersTemplate);
     AfxRegisterHarnessTemplate(CreateGroupsTemplate);
+    AfxRegisterHarnessTemplate(CreateSyncPointsTemplate);
+    AfxRegisterHarnessTemplate(CreateTransactorsTemplate);
     AfxRegisterHarnessTemplate(CreateSuiteOverallTemplate);
     AfxRegisterHarnessTemplate(CreateSuiteUsersTemplate);
 }

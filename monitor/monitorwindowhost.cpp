@@ -85,3 +85,15 @@ void CMonitorWindowHost::Install(CMonitorWindowHost* pHost)
 {
     g_pHost = pHost;
 }
+
+BOOL CMonitorWindowHost::OpenSyncPointsWindow(BOOL bActivate)
+{
+    CZandorApp* app = ZandorApp();
+    return app ? app->OpenSyncPointsWindow(bActivate) : FALSE;
+}
+
+BOOL CMonitorWindowHost::OpenTransactorView(BOOL bActivate)
+{
+    CZandorApp* app = ZandorApp();
+    return app ? app->OpenTransactorView(bActivate) : FALSE;
+}

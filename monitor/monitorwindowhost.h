@@ -39,4 +39,9 @@ public:
     static CMonitorWindowHost& Get();
     // Installs a host (not owned); null goes back to the default.
     static void Install(CMonitorWindowHost* pHost);
+
+    // The sync points window and the transactors window (each opens only
+    // while the run has such records).
+    virtual BOOL OpenSyncPointsWindow(BOOL bActivate);
+    virtual BOOL OpenTransactorView(BOOL bActivate);
 };

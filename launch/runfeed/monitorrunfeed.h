@@ -2,14 +2,16 @@
 // Feeds an execution engine run into the run monitor's records
 // (CMonitorState): one "Suite" group record per group of the run, one
 // "Computer" record for this machine, a tester record with its live status
-// block per virtual tester, a record per sync point and per transaction.
+// block per virtual tester, a record per sync point and per transactor item
+// of the schedule.
 // The records are published when the run starts, after the previous run's
 // were retired (CMonitorState::BeginMonitorRun), and stay alive until the
 // monitor frees them (CMonitorState::FreeMonitorRecords); the status blocks
 // they point to are kept alive with them.
 //
-// Every call comes from the engine's threads. A tester's status block is
-// written under its own lock only; counts are single words; containers are
+// Every call comes from the engine's threads. A tester's status block, and a
+// sync point's or transactor's status record, is written under its own lock
+// only; counts are single words; containers are
 // locked only while the records are published, in the monitor's lock order
 // (all testers, then the group records, the sync point and transactor
 // lists, then a group's testers array, then the computer's).
@@ -53,6 +55,8 @@ public:
     void SyncReleased(uint32_t syncPoint, uint32_t released, bool timedOut, uint32_t atMs) override;
     void TransactionRates(const std::vector<uint32_t>& endedLastSecond, uint32_t activeTesters, uint32_t atMs) override;
     void RunEnded(const vxengine::RunSummary& summary) override;
+    void TransactorStepped(uint32_t transactor, uint32_t tester, vxengine::TransactorStep step,
+                           uint32_t atMs) override;
     // The tester's level stack (depth, positions, scenario numbers and
     // iterations) as the suite trees read it.
     void TesterPlaceChanged(uint32_t tester, const vxengine::TesterPlace& place, uint32_t atMs) override;
@@ -65,6 +69,8 @@ public:
 
 private:
     struct Tester;
+    struct SyncPoint;
+    struct Transactor;
     void Clock(uint32_t atMs);
     void PublishCounts();
 
@@ -82,6 +88,10 @@ private:
     // started (active), ended normally, ended otherwise, suspended
     std::array<std::atomic<int32_t>, 3> m_totals{};
     std::array<std::atomic<int32_t>, 3> m_breakOuts{};
+    // The feed's own figures of each sync point and transactor, changed
+    // only under the lock of its status record.
+    std::unique_ptr<SyncPoint[]> m_syncFigures;
+    std::unique_ptr<Transactor[]> m_transactorFigures;
     // Set once the engine told a place: a script's start then leaves the
     // level stack to the places.
     std::atomic<bool> m_placesTold = false;

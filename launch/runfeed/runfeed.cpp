@@ -223,6 +223,12 @@ void CRunFeed::TransactionRates(const std::vector<uint32_t>& endedLastSecond, ui
         m_monitor->TransactionRates(endedLastSecond, activeTesters, atMs);
 }
 
+void CRunFeed::TransactorStepped(uint32_t transactor, uint32_t tester, vxengine::TransactorStep step, uint32_t atMs)
+{
+    if (m_monitor)
+        m_monitor->TransactorStepped(transactor, tester, step, atMs);
+}
+
 RunMapData CRunFeed::BuildRunMap() const
 {
     RunMapData map;

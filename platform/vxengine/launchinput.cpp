@@ -480,6 +480,10 @@ class PlanBuilder
                 node.count = t->iterations;
             else
                 node.durationMs = qint64(std::max(0, t->iterations)) * 1000;
+            node.rate = def->rate;
+            node.rateUnit = def->rateUnit;
+            node.coordinated = def->coordinated;
+            node.perTester = !def->coordinated || def->rateKind != 2; // 2: the total rate
             Node body;
             body.kind = NodeKind::Sequence;
             body.name = def->scenarioName;

@@ -49,8 +49,13 @@ struct Node {
     int64_t durationMs = 0; // 0: `count` iterations
     std::vector<Node> children;
     // Filled by the engine when the plan is prepared: the shared state of a
-    // selector or the script's index.
+    // selector, the script's index or the transactor's number.
     int32_t index = -1;
+    // Transactor: its rate as the suite gives it (intervalMs is what plays).
+    double rate = 0;
+    int rateUnit = 1; // 1 second, 2 minute, 3 hour, 4 day
+    bool coordinated = false;
+    bool perTester = false;
     // Where the item sits in the suite's tree, as a tester's place reports
     // it (TesterPlace): its level (block items above it), its position and
     // scenario number at that level. placeLevel -1: not an item of the tree
