@@ -69,8 +69,14 @@ TEST_F(SuiteUsersTreeTest, TitlesAndRootsFollowTheSuitesMode)
         EXPECT_EQ(view->GetDocument()->GetTitle(), c.title);
         EXPECT_EQ(ItemNameOfCaption(view->GetTree().GetItemText(view->GetGroupRoot())), c.root);
         EXPECT_EQ(view->GetTree().GetItemImage(view->GetGroupRoot()), c.rootImage);
-        // Neither demo suite defines a scenario: both views drop the root.
-        EXPECT_EQ(view->GetScenarioRoot(), nullptr);
+        // The users view always drops the scenario root, the overall view
+        // only when the suite defines no scenario.
+        if (!c.overall || view->GetScenarioNames().isEmpty())
+            EXPECT_EQ(view->GetScenarioRoot(), nullptr);
+        else
+            EXPECT_NE(view->GetScenarioRoot(), nullptr);
+        if (QByteArray(c.suite) == "Nightly regression")
+            EXPECT_TRUE(view->GetScenarioNames().isEmpty());
         view->GetParentFrame()->DestroyWindow();
         QApplication::processEvents();
     }
