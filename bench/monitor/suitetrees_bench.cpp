@@ -139,7 +139,9 @@ struct Window {
     BenchView* view = nullptr;
 };
 
-void BM_OpenLargeGroupLazily(benchmark::State& state)
+// Opens the group on a fresh window per iteration; extra runs after the
+// opening (timed), before the refresh and paint.
+template <class Extra> void TimeOpening(benchmark::State& state, Extra extra)
 {
     Host host;
     CMonitorWindowHost::Install(&host);
@@ -148,6 +150,7 @@ void BM_OpenLargeGroupLazily(benchmark::State& state)
         auto w = std::make_unique<Window>();
         state.ResumeTiming();
         w->OpenGroup();
+        extra(*w);
         w->RefreshAndPaint();
         state.PauseTiming();
         state.counters["items"] = w->view->GetTree().GetCount();
@@ -156,30 +159,23 @@ void BM_OpenLargeGroupLazily(benchmark::State& state)
     }
     CMonitorWindowHost::Install(nullptr);
 }
+
+void BM_OpenLargeGroupLazily(benchmark::State& state)
+{
+    TimeOpening(state, [](Window&) {});
+}
 BENCHMARK(BM_OpenLargeGroupLazily)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_OpenLargeGroupEagerly_Baseline(benchmark::State& state)
 {
-    Host host;
-    CMonitorWindowHost::Install(&host);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto w = std::make_unique<Window>();
-        state.ResumeTiming();
-        w->OpenGroup();
+    TimeOpening(state, [](Window& w) {
         // Every tester's copy at once.
-        CItemTree& tree = w->view->GetTree();
-        for (TreeItem t = tree.GetChild(w->view->Group()); t; t = tree.GetNextSibling(t)) {
-            w->view->DeleteItem(tree.GetChild(t));
-            w->view->InsertSnapshot(t, w->view->GetGroupSnapshot(0));
+        CItemTree& tree = w.view->GetTree();
+        for (TreeItem t = tree.GetChild(w.view->Group()); t; t = tree.GetNextSibling(t)) {
+            w.view->DeleteItem(tree.GetChild(t));
+            w.view->InsertSnapshot(t, w.view->GetGroupSnapshot(0));
         }
-        w->RefreshAndPaint();
-        state.PauseTiming();
-        state.counters["items"] = tree.GetCount();
-        w.reset();
-        state.ResumeTiming();
-    }
-    CMonitorWindowHost::Install(nullptr);
+    });
 }
 BENCHMARK(BM_OpenLargeGroupEagerly_Baseline)->Unit(benchmark::kMillisecond)->Iterations(2);
 

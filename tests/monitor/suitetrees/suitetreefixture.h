@@ -209,6 +209,18 @@ protected:
         QApplication::processEvents();
     }
 
+    // What the tree's window shows (after the events are served): the
+    // frame's picture shows the tree as it draws itself; rows receives the
+    // picture of the tree's rows.
+    static ::testing::AssertionResult WindowShowsTree(SECTreeView& view, QImage& rows)
+    {
+        QApplication::processEvents();
+        QWidget* window = view.GetParentFrame()->GetWidget();
+        const QImage shot = window->grab().toImage();
+        rows = view.GetTreeWidget()->viewport()->grab().toImage();
+        return ShotShowsChild(shot, window, view.GetTreeWidget());
+    }
+
     // Pixels of the row (sampled along its middle) drawn in the highlight
     // colour, in a grab of the tree's rows.
     static int LitPixels(const SECTreeView& view, const QImage& rows, TreeItem item)

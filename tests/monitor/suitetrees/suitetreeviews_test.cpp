@@ -289,15 +289,11 @@ TEST_F(SuiteUsersTreeTest, ScreenshotShowsTheTestersBranchWithItsLitItem)
     ToggleByUser(*view, Find(*view, "User Groups/Browsers/Browsers[1]"), true);
     Place(browsers[0], {1}, {0}, {2});
     RefreshNow(*view);
-    QApplication::processEvents();
-    QTreeView* tree = view->GetTreeWidget();
-    QWidget* window = view->GetParentFrame()->GetWidget();
-    const QImage shot = window->grab().toImage();
-    EXPECT_TRUE(ShotShowsChild(shot, window, tree));
+    QImage rows;
+    EXPECT_TRUE(WindowShowsTree(*view, rows));
     // The lit row is drawn in the highlight colour, the others are not.
     const TreeItem lit = Find(*view, "User Groups/Browsers/Browsers[1]/shop_browse");
     const TreeItem plain = Find(*view, "User Groups/Browsers/Browsers[2]");
-    const QImage rows = tree->viewport()->grab().toImage();
     EXPECT_GT(LitPixels(*view, rows, lit), 20);
     EXPECT_EQ(LitPixels(*view, rows, plain), 0);
     // The rows clicked to open them are not lit by the clicks.
@@ -441,15 +437,11 @@ TEST_F(SuiteOverallTreeTest, ScreenshotShowsTheSharesAndTheLitRows)
     auto* view = Open<CMonitorSchedView>(DemoSuite(QStringLiteral("Load - shop demo")));
     ASSERT_TRUE(view);
     RefreshNow(*view);
-    QApplication::processEvents();
-    QTreeView* tree = view->GetTreeWidget();
-    QWidget* window = view->GetParentFrame()->GetWidget();
-    const QImage shot = window->grab().toImage();
-    EXPECT_TRUE(ShotShowsChild(shot, window, tree));
+    QImage rows;
+    EXPECT_TRUE(WindowShowsTree(*view, rows));
     const TreeItem group = Find(*view, "User Groups/Browsers");
     EXPECT_EQ(view->GetCellText(group, 2), "75 %");
     EXPECT_TRUE(view->IsItemSelected(group));
-    const QImage rows = tree->viewport()->grab().toImage();
     EXPECT_GT(CellInk(*view, rows, group, 2), 5);
     EXPECT_GT(LitPixels(*view, rows, group), 20);
     EXPECT_EQ(LitPixels(*view, rows, Find(*view, "User Groups/Buyers/shop_buy")), 0);
