@@ -9,8 +9,11 @@
 #include "platform/vxengine/launchinput.h"
 #include "tests/common/screenshot.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <QImage>
+
+#include <cstring>
 
 using namespace suitetrees;
 
@@ -80,6 +83,36 @@ TEST_F(SuiteUsersTreeTest, TitlesAndRootsFollowTheSuitesMode)
         view->GetParentFrame()->DestroyWindow();
         QApplication::processEvents();
     }
+}
+
+// A suite file the monitor cannot read (a version it does not know) says so
+// and the window closes itself, in both views.
+TEST_F(SuiteUsersTreeTest, ASuiteFileThatCannotBeReadClosesTheWindow)
+{
+    const QString path = DemoSuite(QStringLiteral("Load - shop demo"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    ASSERT_GT(bytes.size(), 8);
+    const qint32 version = 14;
+    std::memcpy(bytes.data() + 4, &version, sizeof version);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    CRecordedSuiteMessages messages;
+    CSuiteEnvironment::SetMessages(&messages);
+    for (bool overall : {false, true}) {
+        SCOPED_TRACE(overall ? "overall" : "users");
+        messages.messages.clear();
+        if (overall)
+            Open<CMonitorSchedView>(path);
+        else
+            Open<CMonitorSchedUserView>(path);
+        EXPECT_TRUE(PumpUntil([&] { return templates.back()->GetDocuments().empty(); }));
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_TRUE(messages.messages.front().contains(QStringLiteral("14"))) << messages.messages.front().toStdString();
+    }
+    CSuiteEnvironment::SetMessages(nullptr);
 }
 
 TEST_F(SuiteUsersTreeTest, AGroupOpensIntoItsTestersAndATesterIntoItsCopyOfTheGroup)
