@@ -1040,3 +1040,20 @@ void CMonitorState::KeepUntilRecordsFreed(std::shared_ptr<void> owner)
     std::lock_guard lock(m_keptLock);
     m_kept.push_back(std::move(owner));
 }
+
+void CMonitorState::SetSyncPointReleaser(std::function<bool(const QString&)> releaser)
+{
+    std::lock_guard lock(m_hookLock);
+    m_syncPointReleaser = std::move(releaser);
+}
+
+bool CMonitorState::ReleaseSyncPoint(const QString& name)
+{
+    // Called outside the lock, as the other hooks are.
+    std::function<bool(const QString&)> release;
+    {
+        std::lock_guard lock(m_hookLock);
+        release = m_syncPointReleaser;
+    }
+    return release && release(name);
+}

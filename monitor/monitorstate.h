@@ -302,6 +302,10 @@ public:
     // first, so that no run thread writes into a freed record or calls into
     // a state that is going.
     void SetRunStopper(std::function<void()> stopper);
+    // Releases a sync point of the run going on by its name (the run feed
+    // installs how); false when nothing was released.
+    void SetSyncPointReleaser(std::function<bool(const QString&)> releaser);
+    bool ReleaseSyncPoint(const QString& name);
 
     CMonitorUpdate m_monitorUpdate;
     CResourceUpdate m_resourceUpdate;
@@ -363,4 +367,5 @@ private:
     std::mutex m_keptLock;
     std::vector<std::shared_ptr<void>> m_kept; // under m_keptLock
     CProfile* m_pMonitorProfile = nullptr;
+    std::function<bool(const QString&)> m_syncPointReleaser; // under m_hookLock
 };

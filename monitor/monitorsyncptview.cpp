@@ -5,6 +5,7 @@
 #include "monitor/monitorwindowhost.h"
 #include "platform/win/framewnd.h"
 #include "platform/win/menu.h"
+#include "platform/win/messagebox.h"
 #include "platform/win/winapi.h"
 
 #include <QWidget>
@@ -153,8 +154,18 @@ BOOL CMonitorSyncPtView::OnCellDoubleClick(ROWCOL nRow, ROWCOL, UINT, QPoint)
 
 void CMonitorSyncPtView::OnRelease()
 {
-    // The run's sync points release by their own rules; the monitor does
-    // not release them.
+    // The one selected row's sync point: its waiting testers go on now.
+    const std::vector<ROWCOL> rows = SelectedDataRows();
+    CMonitorState* state = MonitorState();
+    if (rows.size() != 1 || !state || !ConfirmRelease())
+        return;
+    if (state->ReleaseSyncPoint(GetValueRowCol(rows.front(), ColName)))
+        RefreshRows();
+}
+
+bool CMonitorSyncPtView::ConfirmRelease()
+{
+    return AfxMessageBox(QStringLiteral("Confirm release?"), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void CMonitorSyncPtView::OnSeeVirtualTesters()

@@ -54,6 +54,8 @@ protected:
     virtual BOOL OpenSyncPointsWindow(BOOL bActivate);
     // Hands the row's menu to the main window.
     virtual void HandOverMenu(std::unique_ptr<CMenu> pMenu, QPoint screenPoint);
+    // "Confirm release?": whether the user agrees.
+    virtual bool ConfirmRelease();
 
     // Copies of the records in list order, taken under the list's lock.
     std::vector<CMonitorSyncPtStatusFields> CopyRecords() const;

@@ -105,6 +105,7 @@ struct CMonitorRunFeed::Tester {
 struct CMonitorRunFeed::SyncPoint {
     uint32_t expected = 0; // testers the round waits for, as last told
     uint32_t missing = 0;  // left behind by a release that did not wait for them
+    bool byRequest = false; // the next release was asked for from the monitor
 };
 
 struct CMonitorRunFeed::Transactor {
@@ -411,12 +412,26 @@ void CMonitorRunFeed::SyncReleased(uint32_t syncPoint, uint32_t released, bool t
     SyncPoint& figures = m_syncFigures[syncPoint];
     m_syncPoints[syncPoint]->GetStatus()->Write([&](CMonitorSyncPtStatusFields& f) {
         const uint32_t left = figures.expected > released ? figures.expected - released : 0;
-        f.state = timedOut ? CMonitorSyncPtStatusFields::ReleasedByTimeout : CMonitorSyncPtStatusFields::Released;
+        // A release that did not wait for everyone leaves the others behind.
+        const bool early = timedOut || figures.byRequest;
+        f.state = figures.byRequest ? CMonitorSyncPtStatusFields::ReleasedByMonitor
+                  : timedOut        ? CMonitorSyncPtStatusFields::ReleasedByTimeout
+                                    : CMonitorSyncPtStatusFields::Released;
         f.releaseTime = qint32(std::min<uint32_t>(atMs, INT32_MAX));
         f.arrived = quint16(std::min<uint32_t>(released, 0xFFFF));
-        f.toSync = quint16(std::min<uint32_t>(timedOut ? left : 0, 0xFFFF));
-        figures.missing = timedOut ? left : 0;
+        f.toSync = quint16(std::min<uint32_t>(early ? left : 0, 0xFFFF));
+        figures.missing = early ? left : 0;
+        figures.byRequest = false;
     });
+}
+
+void CMonitorRunFeed::SyncReleasedByRequest(uint32_t syncPoint, uint32_t atMs)
+{
+    Clock(atMs);
+    if (syncPoint >= m_syncPoints.size())
+        return;
+    SyncPoint& figures = m_syncFigures[syncPoint];
+    m_syncPoints[syncPoint]->GetStatus()->Write([&](CMonitorSyncPtStatusFields&) { figures.byRequest = true; });
 }
 
 void CMonitorRunFeed::TransactionRates(const std::vector<uint32_t>&, uint32_t, uint32_t atMs)

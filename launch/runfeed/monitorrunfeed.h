@@ -57,6 +57,7 @@ public:
     void RunEnded(const vxengine::RunSummary& summary) override;
     void TransactorStepped(uint32_t transactor, uint32_t tester, vxengine::TransactorStep step,
                            uint32_t atMs) override;
+    void SyncReleasedByRequest(uint32_t syncPoint, uint32_t atMs) override;
     // The tester's level stack (depth, positions, scenario numbers and
     // iterations) as the suite trees read it.
     void TesterPlaceChanged(uint32_t tester, const vxengine::TesterPlace& place, uint32_t atMs) override;

@@ -257,6 +257,19 @@ struct ExecutionEngine::Impl {
     // group being prepared holds.
     QHash<QString, uint32_t> transactorIndex;
     QSet<uint32_t> groupTransactors;
+    // A release asked for from outside: true when testers were waiting.
+    bool ReleaseOnRequest(uint32_t sync)
+    {
+        SyncState& s = *syncs[sync];
+        std::lock_guard lock(s.mutex);
+        if (s.waiting.empty() || stop.load() != 0)
+            return false;
+        const int64_t now = NowUs();
+        const uint32_t at = Ms(now);
+        Notify([&](IRunObserver& o) { o.SyncReleasedByRequest(sync, at); });
+        ReleaseLocked(s, sync, false, now);
+        return true;
+    }
     void StepAtTransactor(Tester& t, Frame& f, TransactorStep step, int64_t now)
     {
         if (f.node->index < 0)
@@ -1225,6 +1238,15 @@ bool ExecutionEngine::Wait(int timeoutMs)
             d->driver.join();
     }
     return true;
+}
+
+bool ExecutionEngine::ReleaseSyncPoint(const QString& name)
+{
+    if (!Running())
+        return false;
+    // The names are fixed once the run has started.
+    const auto it = d->syncIndex.constFind(name);
+    return it != d->syncIndex.constEnd() && *it < d->syncs.size() && d->ReleaseOnRequest(*it);
 }
 
 bool ExecutionEngine::Running() const

@@ -141,6 +141,9 @@ class IRunObserver
     // A tester's step at a transactor (index into RunInfo::transactors).
     virtual void TransactorStepped(uint32_t /*transactor*/, uint32_t /*tester*/, TransactorStep /*step*/,
                                    uint32_t /*atMs*/) {}
+    // The next SyncReleased of this sync point is a release asked for from
+    // outside the run (ExecutionEngine::ReleaseSyncPoint).
+    virtual void SyncReleasedByRequest(uint32_t /*syncPoint*/, uint32_t /*atMs*/) {}
     // Where a tester is in the schedule, whenever that changes (a new item,
     // a new pass of a block, a new run of a script): see TesterPlace.
     virtual void TesterPlaceChanged(uint32_t /*tester*/, const TesterPlace& /*place*/, uint32_t /*atMs*/) {}

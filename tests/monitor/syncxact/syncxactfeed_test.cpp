@@ -8,7 +8,9 @@
 #include "platform/vxengine/executionengine.h"
 #include "platform/vxlaunch/vuscript.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,56 @@ TEST(SyncXactFeed, AnEngineRunFillsTheSyncPointAndTransactorRecords)
     EXPECT_EQ(CMonitorTransactorData::LateText(t), "100.0%");
     // Three passes of at least 80 ms each, for the two testers together.
     EXPECT_GE(t.accumulatedActive, 240);
+    state.FreeMonitorRecords();
+}
+
+// The monitor's Release: the testers waiting go on at once (state 64), the
+// one still to come is late when it comes.
+TEST(SyncXactFeed, AReleaseFromTheMonitorLetsTheWaitingTestersGo)
+{
+    Plan plan;
+    AddScript(plan, "dawdle", "think 1.5\n");
+    plan.syncPoints = {SyncPoint{QStringLiteral("gate")}};
+    plan.groups.push_back(GroupOf("Early", 1, {SyncNode("gate")}));
+    plan.groups.push_back(GroupOf("Tardy", 1, {ScriptNode("dawdle"), SyncNode("gate")}));
+
+    CMonitorState state;
+    {
+        runfeed::CMonitorRunFeed feed(state, QStringLiteral("here"));
+        QTemporaryDir dir;
+        ExecutionEngine engine;
+        engine.AddObserver(&feed);
+        QString error;
+        ASSERT_TRUE(engine.Start(std::move(plan), dir.filePath(QStringLiteral("master.log")), &error))
+            << error.toStdString();
+        CMonitorSyncPtData* gate = nullptr;
+        {
+            auto lock = state.m_syncPoints.Lock();
+            ASSERT_EQ(state.m_syncPoints.GetCount(), 1);
+            gate = state.m_syncPoints.Items().front();
+        }
+        EXPECT_FALSE(engine.ReleaseSyncPoint(QStringLiteral("nowhere")));
+        // The early tester waits (no timeout) until the monitor releases it.
+        QElapsedTimer waited;
+        waited.start();
+        while (gate->Read().state != CMonitorSyncPtStatusFields::Waiting && waited.elapsed() < 30000)
+            QThread::msleep(5);
+        ASSERT_EQ(gate->Read().state, quint32(CMonitorSyncPtStatusFields::Waiting));
+        ASSERT_TRUE(engine.ReleaseSyncPoint(QStringLiteral("gate")));
+        const CMonitorSyncPtStatusFields released = gate->Read();
+        EXPECT_EQ(released.state, quint32(CMonitorSyncPtStatusFields::ReleasedByMonitor));
+        EXPECT_EQ(gate->GetStateText(), "Released (Monitor)");
+        EXPECT_EQ(released.arrived, 1);
+        EXPECT_EQ(released.toSync, 1);
+        EXPECT_FALSE(engine.ReleaseSyncPoint(QStringLiteral("gate"))) << "nobody waits any more";
+        ASSERT_TRUE(engine.Wait(60000));
+        EXPECT_EQ(engine.Summary().end, RunSummary::End::Completed);
+        EXPECT_EQ(engine.Summary().testersDone, 2u);
+        EXPECT_FALSE(engine.ReleaseSyncPoint(QStringLiteral("gate"))) << "the run is over";
+        const CMonitorSyncPtStatusFields end = gate->Read();
+        EXPECT_EQ(end.late, 1);
+        EXPECT_EQ(end.state, quint32(CMonitorSyncPtStatusFields::Released));
+    }
     state.FreeMonitorRecords();
 }
 

@@ -29,9 +29,16 @@ public:
     std::vector<std::unique_ptr<CMenu>> menus;
     std::vector<QString> openedTesters;
     int resetOpens = 0;
+    bool confirmRelease = false;
+    int releaseQuestions = 0;
 
 protected:
     void HandOverMenu(std::unique_ptr<CMenu> pMenu, QPoint) override { menus.push_back(std::move(pMenu)); }
+    bool ConfirmRelease() override
+    {
+        ++releaseQuestions;
+        return confirmRelease;
+    }
     BOOL OpenUserWindow(const QString& key, BOOL) override
     {
         openedTesters.push_back(key);
@@ -265,9 +272,38 @@ TEST_F(SyncXactViewTest, SyncPointClicksSelectAndTheMenuFollowsTheOneSelectedRow
     ClickCell(view, 3, 0, Qt::RightButton);
     ASSERT_EQ(view->menus.size(), 3u);
     EXPECT_EQ(Entries(*view->menus[2]), (std::vector<std::pair<QString, bool>>{{"Release", true}}));
-    // Release changes nothing.
+}
+
+TEST_F(SyncXactViewTest, ReleaseAsksAndReleasesTheOneSelectedSyncPoint)
+{
+    CMonitorSyncPtData* gate = AddSyncPoint("pay_gate", [](CMonitorSyncPtStatusFields& f) { f.state = 1; });
+    AddSyncPoint("other", [](CMonitorSyncPtStatusFields& f) { f.state = 1; });
+    std::vector<QString> released;
+    // As the run feed's releaser does: the record changes at once.
+    app->SetSyncPointReleaser([&](const QString& name) {
+        released.push_back(name);
+        gate->GetStatus()->Write([](CMonitorSyncPtStatusFields& f) { f.state = 64; });
+        return true;
+    });
+    CRecordingSyncPtView* view = OpenSyncPoints();
+    ASSERT_NE(view, nullptr);
+    // Nothing selected: nothing asked.
     view->SendMessage(WM_COMMAND, CMonitorSyncPtView::ID_RELEASE);
-    EXPECT_EQ(Row(view, 2)[1], "Waiting");
+    EXPECT_EQ(view->releaseQuestions, 0);
+    ClickCell(view, 2, 0, Qt::LeftButton);
+    // Not confirmed: nothing released.
+    view->SendMessage(WM_COMMAND, CMonitorSyncPtView::ID_RELEASE);
+    EXPECT_EQ(view->releaseQuestions, 1);
+    EXPECT_TRUE(released.empty());
+    view->confirmRelease = true;
+    view->SendMessage(WM_COMMAND, CMonitorSyncPtView::ID_RELEASE);
+    EXPECT_EQ(released, std::vector<QString>{"pay_gate"});
+    EXPECT_EQ(Row(view, 2)[1], "Released (Monitor)");
+    // Two rows selected: no release.
+    view->SelectRows(3, 3);
+    view->SendMessage(WM_COMMAND, CMonitorSyncPtView::ID_RELEASE);
+    EXPECT_EQ(released.size(), 1u);
+    app->SetSyncPointReleaser({});
 }
 
 TEST_F(SyncXactViewTest, SyncPointDoubleClicksAndSeeVirtualTestersOpenItsTesters)
