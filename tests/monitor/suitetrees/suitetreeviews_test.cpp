@@ -118,6 +118,13 @@ TEST_F(SuiteUsersTreeTest, ASuiteFileThatCannotBeReadClosesTheWindow)
 TEST_F(SuiteUsersTreeTest, AGroupOpensIntoItsTestersAndATesterIntoItsCopyOfTheGroup)
 {
     auto browsers = Testers(QStringLiteral("Browsers"), 3);
+    // An empty slot in the group's testers gets no item.
+    CMonitorGroupData* group = app->FindMonitorGroup(QStringLiteral("Browsers"));
+    ASSERT_TRUE(group);
+    {
+        auto lock = group->GetTesters().Lock();
+        group->GetTesters().Add(nullptr);
+    }
     auto* view = Open<CMonitorSchedUserView>(DemoSuite(QStringLiteral("Load - shop demo")));
     ASSERT_TRUE(view);
     ToggleByUser(*view, Find(*view, "User Groups/Browsers"), true);
