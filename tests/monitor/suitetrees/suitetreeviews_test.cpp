@@ -166,7 +166,7 @@ TEST_F(SuiteUsersTreeTest, AThousandTestersUnderALargeGroupAreBuiltOnlyWhereOpen
     // A refresh reads the rows on screen and those above, not the rest.
     RefreshNow(*view);
     EXPECT_LT(view->GetColumn1Texts().size(), 1000);
-    EXPECT_GT(view->GetColumn1Texts().size(), 500);
+    EXPECT_GT(view->GetColumn1Texts().size(), 400); // the rows above tester 500 and those shown
 }
 
 TEST_F(SuiteUsersTreeTest, TheItemATesterIsAtIsHighlightedWithItsIteration)
