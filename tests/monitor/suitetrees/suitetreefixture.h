@@ -227,10 +227,14 @@ protected:
     {
         QTreeView* tree = view.GetTreeWidget();
         const QRect r = tree->visualRect(view.IndexOfItem(item));
-        const QColor hi = tree->palette().color(QPalette::Inactive, QPalette::Highlight);
+        // Active or not, as the window happens to be.
+        const QColor active = tree->palette().color(QPalette::Active, QPalette::Highlight);
+        const QColor inactive = tree->palette().color(QPalette::Inactive, QPalette::Highlight);
         int n = 0;
-        for (int x = 0; x < rows.width(); x += 3)
-            n += QColor(rows.pixel(x, r.center().y())) == hi;
+        for (int x = 0; x < rows.width(); x += 3) {
+            const QColor c(rows.pixel(x, r.center().y()));
+            n += c == active || c == inactive;
+        }
         return n;
     }
     // Ink in a cell of a grab of the tree's rows.
