@@ -89,6 +89,7 @@ private:
     // started (active), ended normally, ended otherwise, suspended
     std::array<std::atomic<int32_t>, 3> m_totals{};
     std::array<std::atomic<int32_t>, 3> m_breakOuts{};
+    std::atomic<bool> m_runEnded = false;
     // The feed's own figures of each sync point and transactor, changed
     // only under the lock of its status record.
     std::unique_ptr<SyncPoint[]> m_syncFigures;
