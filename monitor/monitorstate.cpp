@@ -1071,6 +1071,8 @@ void CMonitorState::RecountStateGroupings(Groupings& list)
         }
         grouping->SetTestersFromList(members);
     }
+}
+
 void CMonitorState::SetSyncPointReleaser(std::function<bool(const QString&)> releaser)
 {
     std::lock_guard lock(m_hookLock);

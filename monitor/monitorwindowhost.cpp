@@ -136,6 +136,8 @@ void CMonitorWindowHost::PostMenu(std::unique_ptr<CMenu> pMenu, QPoint screenPoi
     // The main window owns the menu once the message is queued.
     if (!::PostMessage(main, bLoaded ? WM_USER + 28 : WM_USER + 29, WPARAM(menu), point))
         delete menu;
+}
+
 BOOL CMonitorWindowHost::OpenSyncPointsWindow(BOOL bActivate)
 {
     CZandorApp* app = ZandorApp();
