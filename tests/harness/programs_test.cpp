@@ -56,6 +56,10 @@ TEST_F(Programs, HarnessListsEveryTemplateAndWorkspaceTabAndEnds)
                          // The run monitor's testers and groups windows.
                          "template\t2053\t\\n\\n\\n\\n\\n\\n",
                          "template\t2056\t\\n\\n\\n\\n\\n\\n",
+                         "template\t2059\t\\n\\n\\n\\n\\n\\n",
+                         "template\t2054\t\\n\\n\\n\\n\\n\\n",
+                         "template\t2055\t\\n\\n\\n\\n\\n\\n",
+                         "template\t2060\t\\n\\n\\n\\n\\n\\n",
                          "template\t2062\t\\n\\n\\n\\n\\n\\n",
                          "template\t2063\t\\n\\n\\n\\n\\n\\n",
                          "template\t2057\t\\n\\n\\n\\n\\n\\n",
