@@ -7,10 +7,11 @@
 #include "monitor/monitorcomputerview.h"
 #include "monitor/monitordoc.h"
 #include "monitor/monitorgroupview.h"
-#include "monitor/monitorhistogramview.h"
-#include "monitor/monitorsplitframe.h"
+#include "monitor/monitorshvarview.h"
 #include "monitor/monitorsyncptview.h"
 #include "monitor/monitortransactorview.h"
+#include "monitor/monitorhistogramview.h"
+#include "monitor/monitorsplitframe.h"
 #include "monitor/monitoruserframe.h"
 #include "monitor/monitoruserview.h"
 #include "launch/launchinfoblock.h"
@@ -45,6 +46,24 @@ CDocTemplate* CreateGroupsTemplate()
                                  RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorGroupView));
 }
 
+CDocTemplate* CreateSharedVariablesTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_SHARED_VARIABLES, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorShVarView));
+}
+
+CDocTemplate* CreateSyncPointsTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_SYNC_POINTS, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorSyncPtView));
+}
+
+CDocTemplate* CreateTransactorsTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_TRANSACTORS, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorTransactorView));
+}
+
 CDocTemplate* CreateComputersTemplate()
 {
     return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_COMPUTERS, RUNTIME_CLASS(CMonitorDoc),
@@ -70,18 +89,6 @@ CDocTemplate* CreateSplitComputersTemplate()
 {
     return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_SPLIT_COMPUTERS, RUNTIME_CLASS(CMonitorDoc),
                                  RUNTIME_CLASS(CMonitorSplitComputerFrame), RUNTIME_CLASS(CMonitorComputerView));
-}
-
-CDocTemplate* CreateSyncPointsTemplate()
-{
-    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_SYNC_POINTS, RUNTIME_CLASS(CMonitorDoc),
-                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorSyncPtView));
-}
-
-CDocTemplate* CreateTransactorsTemplate()
-{
-    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_TRANSACTORS, RUNTIME_CLASS(CMonitorDoc),
-                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorTransactorView));
 }
 
 CDocTemplate* CreateSuiteOverallTemplate()
@@ -189,13 +196,14 @@ void RegisterMonitorWindows()
     // openers open nothing.
     AfxRegisterHarnessTemplate(CreateTestersTemplate);
     AfxRegisterHarnessTemplate(CreateGroupsTemplate);
+    AfxRegisterHarnessTemplate(CreateSharedVariablesTemplate);
+    AfxRegisterHarnessTemplate(CreateSyncPointsTemplate);
+    AfxRegisterHarnessTemplate(CreateTransactorsTemplate);
     // The computers window ("Computers").
     AfxRegisterHarnessTemplate(CreateComputersTemplate);
     AfxRegisterHarnessTemplate(CreateHistogramTemplate);
     AfxRegisterHarnessTemplate(CreateGroupingHistogramTemplate);
     AfxRegisterHarnessTemplate(CreateSplitComputersTemplate);
-    AfxRegisterHarnessTemplate(CreateSyncPointsTemplate);
-    AfxRegisterHarnessTemplate(CreateTransactorsTemplate);
     AfxRegisterHarnessTemplate(CreateSuiteOverallTemplate);
     AfxRegisterHarnessTemplate(CreateSuiteUsersTemplate);
 }

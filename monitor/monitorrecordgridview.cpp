@@ -31,7 +31,7 @@ BOOL CMonitorRecordGridView::OnStartSelection(ROWCOL, ROWCOL, UINT, QPoint)
 
 BOOL CMonitorRecordGridView::OnCellClick(ROWCOL nRow, ROWCOL nCol, UINT, QPoint)
 {
-    if (nRow >= kFirstDataRow && nRow <= GetRowCount() && nCol == 0) {
+    if (nRow >= FirstDataRow() && nRow <= GetRowCount() && nCol == 0) {
         if (IsRowSelected(nRow)) {
             SelectRows(nRow, nRow, FALSE);
         } else {
@@ -50,21 +50,7 @@ void CMonitorRecordGridView::OnEndTracking(GXTracking kind, ROWCOL index)
 
 void CMonitorRecordGridView::FitColumns(int clientWidth, int clientHeight)
 {
-    int g = CalcSumOfColWidths(0, GetColCount(), clientWidth);
-    if (GetZoomedHeight() >= clientHeight)
-        g += VScrollWidth();
-    g += 7 * EdgeWidth();
-    std::vector<ROWCOL> taking;
-    for (ROWCOL c = 0; c <= std::min<ROWCOL>(1, GetColCount()); ++c)
-        if (!IsColHidden(c))
-            taking.push_back(c);
-    if (taking.empty() || g == clientWidth)
-        return;
-    const int n = int(taking.size());
-    const int share = (clientWidth > g ? clientWidth - g : g - clientWidth) / n;
-    for (ROWCOL c : taking)
-        SetColWidth(c, c, clientWidth > g ? GetColWidth(c) + share : std::max(70, GetColWidth(c) - share));
-    Invalidate(TRUE);
+    FitColumnsAmong(clientWidth, clientHeight, 0, 1);
 }
 
 void CMonitorRecordGridView::FinishOpening(const QString& viewKey)
@@ -86,6 +72,7 @@ void CMonitorRecordGridView::FinishOpening(const QString& viewKey)
 std::vector<ROWCOL> CMonitorRecordGridView::SelectedDataRows() const
 {
     std::vector<ROWCOL> rows = GetSelectedRows(TRUE);
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [](ROWCOL r) { return r < kFirstDataRow; }), rows.end());
+    const ROWCOL first = FirstDataRow();
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [first](ROWCOL r) { return r < first; }), rows.end());
     return rows;
 }

@@ -9,6 +9,7 @@
 // countdown).
 
 #include "monitor/monitorgridview.h"
+#include "monitor/monitormutexlist.h"
 
 #include <QRect>
 #include <QString>
@@ -39,4 +40,21 @@ protected:
     void FinishOpening(const QString& viewKey);
     // The data rows selected, ascending.
     std::vector<ROWCOL> SelectedDataRows() const;
+    // The first data row of the grid (kFirstDataRow unless the grid has a
+    // header of one row); the name clicks and SelectedDataRows follow it.
+    virtual ROWCOL FirstDataRow() const { return kFirstDataRow; }
+    // Copies of the records of a list in its order, each read under its own
+    // lock while the list's lock is held (none without a list).
+    template <class Data> static auto CopyRecords(CMonitorMutexList<Data>* list)
+    {
+        std::vector<std::remove_cvref_t<decltype(std::declval<const Data&>().Read())>> records;
+        if (!list)
+            return records;
+        auto lock = list->Lock();
+        records.reserve(size_t(list->GetCount()));
+        for (Data* d : list->Items())
+            if (d)
+                records.push_back(d->Read());
+        return records;
+    }
 };

@@ -302,15 +302,15 @@ public:
     // first, so that no run thread writes into a freed record or calls into
     // a state that is going.
     void SetRunStopper(std::function<void()> stopper);
+    // Releases a sync point of the run going on by its name (the run feed
+    // installs how); false when nothing was released.
+    void SetSyncPointReleaser(std::function<bool(const QString&)> releaser);
+    bool ReleaseSyncPoint(const QString& name);
     // Counts the run's testers into every grouping of the list afresh, as
     // they stand now: each grouping's testers, its counts and its members'
     // counts (the histograms' refresh). Takes the all-testers lock, then the
     // list's, then each grouping's testers lock.
     void RecountStateGroupings(Groupings& list);
-    // Releases a sync point of the run going on by its name (the run feed
-    // installs how); false when nothing was released.
-    void SetSyncPointReleaser(std::function<bool(const QString&)> releaser);
-    bool ReleaseSyncPoint(const QString& name);
 
     CMonitorUpdate m_monitorUpdate;
     CResourceUpdate m_resourceUpdate;

@@ -27,17 +27,8 @@ CMonitorSyncPtView::~CMonitorSyncPtView() = default;
 
 std::vector<CMonitorSyncPtStatusFields> CMonitorSyncPtView::CopyRecords() const
 {
-    std::vector<CMonitorSyncPtStatusFields> records;
     CMonitorState* state = MonitorState();
-    if (!state)
-        return records;
-    auto& list = state->GetSyncPoints();
-    auto lock = list.Lock();
-    records.reserve(size_t(list.GetCount()));
-    for (CMonitorSyncPtData* s : list.Items())
-        if (s)
-            records.push_back(s->Read());
-    return records;
+    return CMonitorRecordGridView::CopyRecords(state ? &state->GetSyncPoints() : nullptr);
 }
 
 void CMonitorSyncPtView::FillRow(ROWCOL row, const CMonitorSyncPtStatusFields& f, qint32 runClock)
@@ -117,11 +108,9 @@ BOOL CMonitorSyncPtView::OnCellRightClick(ROWCOL nRow, ROWCOL nCol, UINT, QPoint
 void CMonitorSyncPtView::ShowRowMenu(ROWCOL nRow, QPoint screenPoint)
 {
     auto menu = std::make_unique<CMenu>();
-    if (!menu->LoadMenu(IDR_SYNC_POINT_MENU))
+    if (!menu->CreatePopupMenu())
         return;
-    CMenu* popup = menu->GetSubMenu(0);
-    if (!popup)
-        return;
+    menu->AppendMenu(MF_STRING, ID_RELEASE, QStringLiteral("Release"));
     const QString name = GetValueRowCol(nRow, ColName);
     bool found = false, waiting = false;
     if (CMonitorState* state = MonitorState()) {
@@ -134,16 +123,15 @@ void CMonitorSyncPtView::ShowRowMenu(ROWCOL nRow, QPoint screenPoint)
                 break;
             }
     }
-    if (!found)
-        popup->DeleteMenu(ID_SEE_VIRTUAL_TESTERS, MF_BYCOMMAND);
-    else
-        popup->EnableMenuItem(ID_SEE_VIRTUAL_TESTERS, MF_BYCOMMAND | (waiting ? MF_ENABLED : MF_GRAYED));
+    if (found)
+        menu->AppendMenu(MF_STRING | (waiting ? MF_ENABLED : MF_GRAYED), ID_SEE_VIRTUAL_TESTERS,
+                         QStringLiteral("See Virtual Testers"));
     HandOverMenu(std::move(menu), screenPoint);
 }
 
 void CMonitorSyncPtView::HandOverMenu(std::unique_ptr<CMenu> pMenu, QPoint screenPoint)
 {
-    PostMenu(std::move(pMenu), screenPoint, true);
+    PostMenu(std::move(pMenu), screenPoint, false);
 }
 
 BOOL CMonitorSyncPtView::OnCellDoubleClick(ROWCOL nRow, ROWCOL, UINT, QPoint)

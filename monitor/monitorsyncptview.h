@@ -25,7 +25,6 @@ public:
         ColName = 0, ColState = 1, ColTime = 2, ColTimeout = 3, ColArrived = 4, ColToSync = 5, ColLate = 6,
         ColMinDelay = 7, ColMaxDelay = 8, ColLast = 8
     };
-    static constexpr UINT IDR_SYNC_POINT_MENU = 2162;
     static constexpr UINT ID_RELEASE = 32959;
     static constexpr UINT ID_SEE_VIRTUAL_TESTERS = 32968;
     static constexpr const char* kViewKey = "Sync Points";

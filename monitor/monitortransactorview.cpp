@@ -18,17 +18,8 @@ CMonitorTransactorView::~CMonitorTransactorView() = default;
 
 std::vector<CMonitorTransactorStatusFields> CMonitorTransactorView::CopyRecords() const
 {
-    std::vector<CMonitorTransactorStatusFields> records;
     CMonitorState* state = MonitorState();
-    if (!state)
-        return records;
-    auto& list = state->GetTransactors();
-    auto lock = list.Lock();
-    records.reserve(size_t(list.GetCount()));
-    for (CMonitorTransactorData* t : list.Items())
-        if (t)
-            records.push_back(t->Read());
-    return records;
+    return CMonitorRecordGridView::CopyRecords(state ? &state->GetTransactors() : nullptr);
 }
 
 void CMonitorTransactorView::FillRow(ROWCOL row, const CMonitorTransactorStatusFields& f, qint32 runClock)

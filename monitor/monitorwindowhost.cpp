@@ -88,6 +88,24 @@ void CMonitorWindowHost::Install(CMonitorWindowHost* pHost)
     g_pHost = pHost;
 }
 
+BOOL CMonitorWindowHost::OpenSharedVariablesWindow(BOOL bActivate)
+{
+    CZandorApp* app = ZandorApp();
+    return app ? app->OpenSharedVariablesWindow(bActivate) : FALSE;
+}
+
+BOOL CMonitorWindowHost::OpenSyncPointsWindow(BOOL bActivate)
+{
+    CZandorApp* app = ZandorApp();
+    return app ? app->OpenSyncPointsWindow(bActivate) : FALSE;
+}
+
+BOOL CMonitorWindowHost::OpenTransactorView(BOOL bActivate)
+{
+    CZandorApp* app = ZandorApp();
+    return app ? app->OpenTransactorView(bActivate) : FALSE;
+}
+
 int CMonitorWindowHost::GetRunPhase()
 {
     CZandorApp* app = ZandorApp();
@@ -136,16 +154,4 @@ void CMonitorWindowHost::PostMenu(std::unique_ptr<CMenu> pMenu, QPoint screenPoi
     // The main window owns the menu once the message is queued.
     if (!::PostMessage(main, bLoaded ? WM_USER + 28 : WM_USER + 29, WPARAM(menu), point))
         delete menu;
-}
-
-BOOL CMonitorWindowHost::OpenSyncPointsWindow(BOOL bActivate)
-{
-    CZandorApp* app = ZandorApp();
-    return app ? app->OpenSyncPointsWindow(bActivate) : FALSE;
-}
-
-BOOL CMonitorWindowHost::OpenTransactorView(BOOL bActivate)
-{
-    CZandorApp* app = ZandorApp();
-    return app ? app->OpenTransactorView(bActivate) : FALSE;
 }

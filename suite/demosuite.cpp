@@ -159,6 +159,7 @@ void ShopLoad(CSuite& suite)
     suite.AddSyncPoint(CSyncPoint{QStringLiteral("Buyers ready"), 0, 0, 0, 30, 0});
     Add(suite, buyers, QStringLiteral("Buyers ready"), KindSyncPoint, std::unique_ptr<CTreeItemData>());
     vu(buyers, QStringLiteral("shop_buy"), 1, 1);
+    suite.sharedVariables << QStringLiteral("orders = 0") << QStringLiteral("price_level = 100");
     // Then each buyer searches again twice, at 240 searches a minute: a
     // transactor over a scenario of its own.
     auto again = std::make_unique<ScenarioItemData>();

@@ -1,12 +1,14 @@
 #include "launch/runfeed/monitorrunfeed.h"
 
 #include "monitor/monitorgroupdata.h"
+#include "monitor/monitorshvardata.h"
 #include "monitor/monitorstate.h"
 #include "monitor/monitorstatenames.h"
 #include "monitor/monitorsyncptdata.h"
 #include "monitor/monitortransactordata.h"
 #include "monitor/monitoruserdata.h"
 #include "monitor/monitoruserstatus.h"
+#include "platform/vxengine/sharedvariables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -236,6 +238,7 @@ void CMonitorRunFeed::RunStarted(const vxengine::RunInfo& info)
         for (CMonitorTransactorData* r : m_transactors)
             m_state.m_transactors.AddTail(r);
     }
+    PublishSharedVariables(info);
     m_state.SetRunClock(0);
     m_state.SetSuiteProgressPercent(0);
     PublishCounts();
@@ -549,6 +552,38 @@ void CMonitorRunFeed::AddResourceSample(int64_t runMs, const std::array<double, 
     // other).
     if (m_runEnded && (m_state.GetMonitorViewMask() & CMonitorState::ViewResourceMonitoring))
         m_state.PostResourceTickToComputerViews();
+}
+
+namespace {
+
+// The run's table as the monitor's records see it: a change from the
+// shared variables window reaches the running engine's table directly.
+class CEngineShVarTable : public CMonitorShVarTable
+{
+public:
+    explicit CEngineShVarTable(std::shared_ptr<vxengine::SharedVariables> table) : m_table(std::move(table)) {}
+    qint32 GetValue(int index) const override { return m_table->Value(index); }
+    qint32 Apply(int index, char op, qint32 operand) override
+    {
+        int32_t result = 0;
+        m_table->Apply(index, op, operand, &result);
+        return result;
+    }
+
+private:
+    std::shared_ptr<vxengine::SharedVariables> m_table;
+};
+
+} // namespace
+
+void CMonitorRunFeed::PublishSharedVariables(const vxengine::RunInfo& info)
+{
+    if (!info.sharedVariableTable)
+        return;
+    auto table = std::make_shared<CEngineShVarTable>(info.sharedVariableTable);
+    auto lock = m_state.m_sharedVariables.Lock();
+    for (int i = 0; i < info.sharedVariables.size(); ++i)
+        m_state.m_sharedVariables.AddTail(new CMonitorShVarData(info.sharedVariables[i], i, table));
 }
 
 } // namespace runfeed

@@ -74,6 +74,9 @@ private:
     struct Transactor;
     void Clock(uint32_t atMs);
     void PublishCounts();
+    // One record per shared variable of the run, reading and changing the
+    // run's own table.
+    void PublishSharedVariables(const vxengine::RunInfo& info);
 
     CMonitorState& m_state;
     QString m_computerName;
@@ -89,11 +92,11 @@ private:
     // started (active), ended normally, ended otherwise, suspended
     std::array<std::atomic<int32_t>, 3> m_totals{};
     std::array<std::atomic<int32_t>, 3> m_breakOuts{};
-    std::atomic<bool> m_runEnded = false;
     // The feed's own figures of each sync point and transactor, changed
     // only under the lock of its status record.
     std::unique_ptr<SyncPoint[]> m_syncFigures;
     std::unique_ptr<Transactor[]> m_transactorFigures;
+    std::atomic<bool> m_runEnded = false;
     // Set once the engine told a place: a script's start then leaves the
     // level stack to the places.
     std::atomic<bool> m_placesTold = false;

@@ -466,6 +466,9 @@ bool ExecutionEngine::Impl::Prepare(QString* error)
         }
     }
     transactionsEnded = std::vector<std::atomic<uint32_t>>(size_t(info.transactions.size()));
+    // The suite's shared variables, at their initial values.
+    info.sharedVariableTable = std::make_shared<SharedVariables>(plan.sharedVariables);
+    info.sharedVariables = info.sharedVariableTable->Names();
     return true;
 }
 

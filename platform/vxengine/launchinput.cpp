@@ -352,6 +352,9 @@ class PlanBuilder
         }
         m_plan.seed = m_suite.runOptions.seed != 0 ? uint32_t(m_suite.runOptions.seed) : 1;
         m_plan.suppressDelays = m_suite.runOptions.suppressDelays != 0;
+        for (const QString& line : m_suite.sharedVariables)
+            if (std::optional<SharedVariable> variable = ParseSharedVariableLine(line))
+                m_plan.sharedVariables.push_back(*variable);
         return true;
     }
 

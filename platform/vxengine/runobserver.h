@@ -17,9 +17,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vxengine {
+
+class SharedVariables;
 
 enum class RunPhase : int {
     Starting = 0,   // reading the launch file, the options and the schedule
@@ -76,6 +79,10 @@ struct RunInfo {
     QStringList scripts;             // the scripts the run may play
     QStringList syncPoints;          // every sync point of the schedule and the scripts
     QStringList transactions;        // every transaction name of the scripts
+    QStringList sharedVariables;     // the suite's shared variables, in its order
+    // Their live values, shared with whoever watches the run (indexes as in
+    // sharedVariables); never null once the run has started.
+    std::shared_ptr<SharedVariables> sharedVariableTable;
     uint32_t TesterCount() const { return uint32_t(testerGroup.size()); }
     std::vector<SyncPointSettings> syncPointSettings; // per index of syncPoints
     std::vector<TransactorInfo> transactors;          // the schedule's transactor items, by name

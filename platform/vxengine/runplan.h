@@ -5,6 +5,7 @@
 // file and the option files (launchinput.h), or by hand in tests and the
 // benchmark.
 
+#include "platform/vxengine/sharedvariables.h"
 #include "platform/vxlaunch/vuscript.h"
 
 #include <QHash>
@@ -97,6 +98,7 @@ struct Plan {
     uint32_t seed = 1;         // random selectors: the same seed draws the same
     bool suppressDelays = false;
     int64_t testerStartSpacingMs = 0; // between two testers' starts, in tester order
+    std::vector<SharedVariable> sharedVariables; // the suite's, in its order
 };
 
 } // namespace vxengine

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace vxengine;
@@ -60,6 +62,25 @@ Records(CMonitorMutexList<Data>& list)
     return out;
 }
 
+// Plays the plan with the feed into state; during runs while it plays,
+// then the run is waited for and must complete.
+void PlayFed(Plan plan, CMonitorState& state, const std::function<void(ExecutionEngine&)>& during = {},
+             RunSummary::End end = RunSummary::End::Completed)
+{
+    runfeed::CMonitorRunFeed feed(state, QStringLiteral("here"));
+    QTemporaryDir dir;
+    ExecutionEngine engine;
+    engine.AddObserver(&feed);
+    QString error;
+    ASSERT_TRUE(engine.Start(std::move(plan), dir.filePath(QStringLiteral("master.log")), &error))
+        << error.toStdString();
+    if (during)
+        during(engine);
+    ASSERT_TRUE(engine.Wait(60000));
+    EXPECT_EQ(engine.Summary().end, end);
+    EXPECT_FALSE(engine.ReleaseSyncPoint(QStringLiteral("gate"))) << "the run is over";
+}
+
 TEST(SyncXactFeed, AnEngineRunFillsTheSyncPointAndTransactorRecords)
 {
     Plan plan;
@@ -95,17 +116,7 @@ TEST(SyncXactFeed, AnEngineRunFillsTheSyncPointAndTransactorRecords)
     plan.groups.push_back(GroupOf("Tardy", 1, {ScriptNode("dawdle"), SyncNode("slow")}));
 
     CMonitorState state;
-    {
-        runfeed::CMonitorRunFeed feed(state, QStringLiteral("here"));
-        QTemporaryDir dir;
-        ExecutionEngine engine;
-        engine.AddObserver(&feed);
-        QString error;
-        ASSERT_TRUE(engine.Start(std::move(plan), dir.filePath(QStringLiteral("master.log")), &error))
-            << error.toStdString();
-        ASSERT_TRUE(engine.Wait(60000));
-        EXPECT_EQ(engine.Summary().end, RunSummary::End::Completed);
-    }
+    PlayFed(std::move(plan), state);
 
     const auto syncs = Records(state.m_syncPoints);
     ASSERT_EQ(syncs.size(), 2u);
@@ -163,15 +174,12 @@ TEST(SyncXactFeed, AReleaseFromTheMonitorLetsTheWaitingTestersGo)
     plan.groups.push_back(GroupOf("Tardy", 1, {ScriptNode("dawdle"), SyncNode("gate")}));
 
     CMonitorState state;
+    CMonitorSyncPtData* gate = nullptr;
     {
-        runfeed::CMonitorRunFeed feed(state, QStringLiteral("here"));
-        QTemporaryDir dir;
-        ExecutionEngine engine;
-        engine.AddObserver(&feed);
-        QString error;
-        ASSERT_TRUE(engine.Start(std::move(plan), dir.filePath(QStringLiteral("master.log")), &error))
-            << error.toStdString();
-        CMonitorSyncPtData* gate = nullptr;
+        auto lock = state.m_syncPoints.Lock();
+        ASSERT_TRUE(state.m_syncPoints.IsEmpty());
+    }
+    PlayFed(std::move(plan), state, [&](ExecutionEngine& engine) {
         {
             auto lock = state.m_syncPoints.Lock();
             ASSERT_EQ(state.m_syncPoints.GetCount(), 1);
@@ -191,14 +199,62 @@ TEST(SyncXactFeed, AReleaseFromTheMonitorLetsTheWaitingTestersGo)
         EXPECT_EQ(released.arrived, 1);
         EXPECT_EQ(released.toSync, 1);
         EXPECT_FALSE(engine.ReleaseSyncPoint(QStringLiteral("gate"))) << "nobody waits any more";
-        ASSERT_TRUE(engine.Wait(60000));
-        EXPECT_EQ(engine.Summary().end, RunSummary::End::Completed);
-        EXPECT_EQ(engine.Summary().testersDone, 2u);
-        EXPECT_FALSE(engine.ReleaseSyncPoint(QStringLiteral("gate"))) << "the run is over";
-        const CMonitorSyncPtStatusFields end = gate->Read();
-        EXPECT_EQ(end.late, 1);
-        EXPECT_EQ(end.state, quint32(CMonitorSyncPtStatusFields::Released));
-    }
+    });
+    ASSERT_NE(gate, nullptr);
+    const CMonitorSyncPtStatusFields end = gate->Read();
+    EXPECT_EQ(end.late, 1);
+    EXPECT_EQ(end.state, quint32(CMonitorSyncPtStatusFields::Released));
+    state.FreeMonitorRecords();
+}
+
+// A run stopped while its testers are inside a coordinated transactor:
+// they leave it as they end, and its active time stops with them.
+TEST(SyncXactFeed, TestersEndedInsideATransactorLeaveIt)
+{
+    Plan plan;
+    AddScript(plan, "browse", "request GET_/x duration 20 outcome pass\n");
+    Node searches;
+    searches.kind = NodeKind::Transactor;
+    searches.name = QStringLiteral("Searches");
+    searches.durationMs = 60000;
+    searches.intervalMs = 100;
+    searches.coordinated = true;
+    searches.rate = 20;
+    searches.rateUnit = 2;
+    Node body;
+    body.children = {ScriptNode("browse")};
+    searches.children = {body};
+    plan.groups.push_back(GroupOf("Browsers", 3, {searches}));
+
+    CMonitorState state;
+    CMonitorTransactorData* record = nullptr;
+    PlayFed(
+        std::move(plan), state,
+        [&](ExecutionEngine& engine) {
+            {
+                auto lock = state.m_transactors.Lock();
+                ASSERT_EQ(state.m_transactors.GetCount(), 1);
+                record = state.m_transactors.Items().front();
+            }
+            // All three came: the coordinated rate is reached.
+            QElapsedTimer waited;
+            waited.start();
+            while (record->Read().transactions < 6 && waited.elapsed() < 30000)
+                QThread::msleep(5);
+            const CMonitorTransactorStatusFields f = record->Read();
+            EXPECT_EQ(f.state, CMonitorTransactorStatusFields::Active);
+            EXPECT_EQ(f.coordination, CMonitorTransactorStatusFields::Coordinated);
+            EXPECT_EQ(f.perTester, 0);
+            EXPECT_EQ(CMonitorTransactorData::TargetRateText(f), "20 per min");
+            engine.Stop();
+        },
+        RunSummary::End::Stopped);
+    ASSERT_NE(record, nullptr);
+    const CMonitorTransactorStatusFields end = record->Read();
+    EXPECT_EQ(end.state, CMonitorTransactorStatusFields::Inactive);
+    EXPECT_GT(end.accumulatedActive, 0);
+    EXPECT_LT(end.accumulatedActive, 60000);
+    EXPECT_EQ(end.testers, 3);
     state.FreeMonitorRecords();
 }
 

@@ -63,14 +63,13 @@ protected:
     }
 };
 
-// The entries of a menu's first popup: text and enabled.
+// The entries of a popup menu: text and enabled.
 std::vector<std::pair<QString, bool>> Entries(const CMenu& menu)
 {
     std::vector<std::pair<QString, bool>> entries;
-    CMenu* popup = menu.GetSubMenu(0);
-    if (!popup || !popup->GetQMenu())
+    if (!menu.GetQMenu())
         return entries;
-    for (QAction* a : popup->GetQMenu()->actions())
+    for (QAction* a : menu.GetQMenu()->actions())
         entries.emplace_back(a->text(), a->isEnabled());
     return entries;
 }
@@ -428,6 +427,44 @@ TEST_F(SyncXactViewTest, TransactorRowsShowTheirStatesAndFollowTheClock)
     ClickCell(view, 3, 0, Qt::LeftButton);
     ClickCell(view, 3, 0, Qt::LeftButton);
     EXPECT_TRUE(view->GetSelectedRows(TRUE).empty());
+}
+
+// A user resizing either window: the name column and the one after it take
+// the spare width or give up the excess (none below 70), the others keep
+// theirs.
+TEST_F(SyncXactViewTest, ResizingAWindowFitsItsFirstTwoColumnsOnly)
+{
+    AddSyncPoint("pay_gate", [](CMonitorSyncPtStatusFields&) {});
+    AddTransactor("Orders", [](CMonitorTransactorStatusFields&) {});
+    for (CMonitorGridView* view : {static_cast<CMonitorGridView*>(OpenSyncPoints()),
+                                   static_cast<CMonitorGridView*>(OpenTransactors())}) {
+        ASSERT_NE(view, nullptr);
+        QWidget* frameWidget = view->GetParentFrame()->GetWidget();
+        QApplication::processEvents();
+        auto widths = [&] {
+            std::vector<int> w;
+            for (ROWCOL c = 0; c <= view->GetColCount(); ++c)
+                w.push_back(view->GetColWidth(c));
+            return w;
+        };
+        const std::vector<int> before = widths();
+        frameWidget->resize(frameWidget->width() + 200, frameWidget->height());
+        ASSERT_TRUE(PumpUntil([&] { return widths() != before; }));
+        const std::vector<int> wider = widths();
+        EXPECT_GT(wider[0], before[0]);
+        EXPECT_EQ(wider[0] - before[0], wider[1] - before[1]);
+        for (size_t c = 2; c < before.size(); ++c)
+            EXPECT_EQ(wider[c], before[c]) << c;
+        frameWidget->resize(frameWidget->width() - 600, frameWidget->height());
+        ASSERT_TRUE(PumpUntil([&] { return widths() != wider; }));
+        QApplication::processEvents();
+        const std::vector<int> narrow = widths();
+        EXPECT_LT(narrow[0], wider[0]);
+        EXPECT_GE(narrow[0], 70);
+        EXPECT_GE(narrow[1], 70);
+        for (size_t c = 2; c < before.size(); ++c)
+            EXPECT_EQ(narrow[c], before[c]) << c;
+    }
 }
 
 TEST_F(SyncXactViewTest, ScreenshotsShowTheHeadersAndTheRows)
