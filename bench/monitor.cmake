@@ -10,3 +10,8 @@ cw_bench(bench_monitor_core
 cw_bench(bench_monitor_windows
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/monitor/monitorwindows_bench.cpp
   LIBS cw_harness cw_runfeed Qt6::Widgets)
+# The users suite tree opening 1,000 testers under a 200-item group (lazy
+# branches) beside the same opening with every copy built at once.
+cw_bench(bench_monitor_suitetrees
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/monitor/suitetrees_bench.cpp
+  LIBS cw_monitor cw_app cw_suiteedit Qt6::Widgets Qt6::Test)

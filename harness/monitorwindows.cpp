@@ -14,6 +14,11 @@
 #include "monitor/monitorsplitframe.h"
 #include "monitor/monitoruserframe.h"
 #include "monitor/monitoruserview.h"
+#include "launch/launchinfoblock.h"
+#include "monitor/monitorschedusersview.h"
+#include "monitor/monitorschedview.h"
+#include "suite/suiteenvironment.h"
+#include "suiteedit/scheddoc.h"
 #include "platform/win/multidoctemplate.h"
 #include "platform/win/winapi.h"
 
@@ -86,6 +91,27 @@ CDocTemplate* CreateSplitComputersTemplate()
                                  RUNTIME_CLASS(CMonitorSplitComputerFrame), RUNTIME_CLASS(CMonitorComputerView));
 }
 
+CDocTemplate* CreateSuiteOverallTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_SUITE_OVERALL, RUNTIME_CLASS(CSchedDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorSchedView));
+}
+
+CDocTemplate* CreateSuiteUsersTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_SUITE_USERS, RUNTIME_CLASS(CSchedDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorSchedUserView));
+}
+
+// The suite trees read the suite file of the run: the copy the launch
+// checked and runs.
+void RememberRunSuiteFile()
+{
+    const QString path = LaunchInfoBlock::Text(TheLaunchInfoBlock().suiteFilePath);
+    if (!path.isEmpty())
+        CSuiteEnvironment::Profile().WriteString(QStringLiteral("Run Info"), QStringLiteral("Last Schedule File"), path);
+}
+
 CMainFrame* Frame()
 {
     CZandorApp* app = AfxGetZandorApp();
@@ -108,6 +134,7 @@ void OnRunPublished()
         return;
     // A run whose windows are still open from before: they go first.
     app->CloseMonitorWindows(0);
+    RememberRunSuiteFile();
     app->SetMonitorViewMask(RunViewMask(*app));
     frame->m_strRunningSuiteName = app->GetRunSuiteName();
     frame->SetMonitoring(TRUE);
@@ -178,6 +205,8 @@ void RegisterMonitorWindows()
     AfxRegisterHarnessTemplate(CreateHistogramTemplate);
     AfxRegisterHarnessTemplate(CreateGroupingHistogramTemplate);
     AfxRegisterHarnessTemplate(CreateSplitComputersTemplate);
+    AfxRegisterHarnessTemplate(CreateSuiteOverallTemplate);
+    AfxRegisterHarnessTemplate(CreateSuiteUsersTemplate);
 }
 
 unsigned RunViewMask(CZandorApp& app)

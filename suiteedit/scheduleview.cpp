@@ -1,4 +1,5 @@
 #include "suiteedit/scheduleview.h"
+#include "suiteedit/suitekindicon.h"
 
 #include "app/mainframe.h"
 #include "app/suiteclipboard.h"
@@ -70,58 +71,6 @@ const Dependencies* DependenciesOf(const CTreeItemData* data)
     return nullptr;
 }
 
-QIcon KindIcon(int kind)
-{
-    static QHash<int, QIcon> cache;
-    if (auto it = cache.find(kind); it != cache.end())
-        return *it;
-    // A small badge per kind family: the letter and colour say the kind.
-    QChar letter = QLatin1Char('S');
-    QColor color(70, 110, 170);
-    if (IsGroupKind(kind) || kind == KindComputerGroupsRoot) {
-        letter = QLatin1Char('G');
-        color = QColor(40, 130, 60);
-    } else if (IsScenarioKind(kind)) {
-        letter = QLatin1Char('C');
-        color = QColor(150, 90, 30);
-    } else if (kind == KindSyncPoint) {
-        letter = QLatin1Char('Y');
-        color = QColor(160, 40, 40);
-    } else if (kind == KindDelay) {
-        letter = QLatin1Char('D');
-        color = QColor(110, 110, 110);
-    } else if (IsSelectorKind(kind)) {
-        letter = QLatin1Char('?');
-        color = QColor(120, 60, 140);
-    } else if (kind == KindExecutable) {
-        letter = QLatin1Char('X');
-        color = QColor(30, 120, 130);
-    } else if (kind == KindTransactor) {
-        letter = QLatin1Char('T');
-        color = QColor(170, 120, 20);
-    } else if (kind == KindNestedSuite) {
-        letter = QLatin1Char('N');
-        color = QColor(60, 60, 160);
-    } else if (IsTestCaseKind(kind)) {
-        letter = QLatin1Char('K');
-        color = QColor(20, 140, 110);
-    }
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(color);
-    p.setPen(color.darker(130));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-    QFont f = p.font();
-    f.setPixelSize(11);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString(letter));
-    p.end();
-    return cache[kind] = QIcon(pm);
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CScheduleView, CView)
@@ -374,7 +323,7 @@ void CScheduleView::UpdateWidgetItem(QTreeWidgetItem* w, TreeItem item)
 {
     const CItemTree& tree = Tree();
     w->setText(0, tree.GetItemText(item));
-    w->setIcon(0, KindIcon(tree.GetItemImage(item)));
+    w->setIcon(0, SuiteKindIcon(tree.GetItemImage(item)));
     w->setTextAlignment(1, Qt::AlignCenter);
     w->setTextAlignment(2, Qt::AlignCenter);
     w->setFlags((w->flags() | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled) & ~Qt::ItemIsEditable);

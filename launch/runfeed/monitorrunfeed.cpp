@@ -359,8 +359,10 @@ void CMonitorRunFeed::ScriptStarted(uint32_t t, uint32_t script, uint32_t iterat
         tr.scriptCommands = tr.scriptFailures = 0;
         f.scriptIndex = qint32(script);
         f.scriptFailureRate = 0;
-        f.depth = 0;
-        f.levelIterations[0] = qint32(std::min<uint32_t>(iteration, 0x7FFFFFFF));
+        if (!m_placesTold.load(std::memory_order_relaxed)) {
+            f.depth = 0;
+            f.levelIterations[0] = qint32(std::min<uint32_t>(iteration, 0x7FFFFFFF));
+        }
         f.sourceLine = 0;
     });
 }
@@ -604,6 +606,27 @@ void CMonitorRunFeed::PublishSharedVariables(const vxengine::RunInfo& info)
     auto lock = m_state.m_sharedVariables.Lock();
     for (int i = 0; i < info.sharedVariables.size(); ++i)
         m_state.m_sharedVariables.AddTail(new CMonitorShVarData(info.sharedVariables[i], i, table));
+}
+
+} // namespace runfeed
+
+namespace runfeed {
+
+void CMonitorRunFeed::TesterPlaceChanged(uint32_t t, const vxengine::TesterPlace& place, uint32_t atMs)
+{
+    if (t >= m_testerCount)
+        return;
+    m_placesTold.store(true, std::memory_order_relaxed);
+    Clock(atMs);
+    m_testers[t].status->Write([&](CMonitorUserStatusFields& f) {
+        f.depth = std::clamp(place.depth, 0, CMonitorUserStatusFields::kLevels - 1);
+        for (size_t l = 0; l < size_t(CMonitorUserStatusFields::kLevels); ++l) {
+            const bool used = int(l) <= f.depth;
+            f.levelIterations[l] = used ? place.iterations[l] : 0;
+            f.levelPositions[l] = used ? place.positions[l] : 0;
+            f.levelScenarios[l] = used ? place.scenarios[l] : 0;
+        }
+    });
 }
 
 } // namespace runfeed

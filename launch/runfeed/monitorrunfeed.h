@@ -61,6 +61,9 @@ public:
     void TransactorStepped(uint32_t transactor, uint32_t tester, vxengine::TransactorStep step,
                            uint32_t atMs) override;
     void SyncReleasedByRequest(uint32_t syncPoint, uint32_t atMs) override;
+    // The tester's level stack (depth, positions, scenario numbers and
+    // iterations) as the suite trees read it.
+    void TesterPlaceChanged(uint32_t tester, const vxengine::TesterPlace& place, uint32_t atMs) override;
 
     // One resource sample of this machine (the sampler's 14 values, -1 for
     // none) into the computer record; any thread.
@@ -97,6 +100,9 @@ private:
     std::unique_ptr<SyncPoint[]> m_syncFigures;
     std::unique_ptr<Transactor[]> m_transactorFigures;
     std::atomic<bool> m_runEnded = false;
+    // Set once the engine told a place: a script's start then leaves the
+    // level stack to the places.
+    std::atomic<bool> m_placesTold = false;
 };
 
 } // namespace runfeed

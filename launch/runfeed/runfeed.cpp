@@ -360,3 +360,13 @@ void InstallRunFeed(CMonitorState* monitor)
 }
 
 } // namespace runfeed
+
+namespace runfeed {
+
+void CRunFeed::TesterPlaceChanged(uint32_t tester, const vxengine::TesterPlace& place, uint32_t atMs)
+{
+    if (m_monitor)
+        m_monitor->TesterPlaceChanged(tester, place, atMs);
+}
+
+} // namespace runfeed

@@ -74,6 +74,7 @@ public:
     void TransactorStepped(uint32_t transactor, uint32_t tester, vxengine::TransactorStep step,
                            uint32_t atMs) override;
     void SyncReleasedByRequest(uint32_t syncPoint, uint32_t atMs) override;
+    void TesterPlaceChanged(uint32_t tester, const vxengine::TesterPlace& place, uint32_t atMs) override;
 
     // The test log's folders (empty without one) and the agent log folder used.
     const TestLogPaths& LogPaths() const { return m_paths; }

@@ -285,6 +285,8 @@ struct ExecutionEngine::Impl {
         const uint32_t index = uint32_t(f.node->index);
         Notify([&](IRunObserver& o) { o.TransactorStepped(index, t.index, step, at); });
     }
+    // Tells the observers where the tester is now (plans with places only).
+    void ReportPlace(const Tester& t, int64_t now);
 };
 
 // ------------------------------------------------------------ preparation
@@ -677,6 +679,7 @@ bool ExecutionEngine::Impl::RunScriptStep(Tester& t, Frame& f, int64_t now, std:
         const uint32_t script = uint32_t(f.node->index);
         const uint32_t iteration = uint32_t(f.pass + 1);
         Notify([&](IRunObserver& o) { o.ScriptStarted(t.index, script, iteration, at); });
+        ReportPlace(t, now);
         if (code.options.startDelayMs > 0) {
             SetState(t, TesterState::Delayed, now);
             Schedule(t, now + code.options.startDelayMs * 1000);
@@ -858,6 +861,7 @@ void ExecutionEngine::Impl::Advance(Tester& t, int64_t now, std::vector<MasterLo
             c.node = &n.children[size_t(i)];
             c.startUs = now;
             t.stack.push_back(std::move(c));
+            ReportPlace(t, now);
         };
         switch (n.kind) {
         case NodeKind::Sequence:
@@ -1382,6 +1386,39 @@ RunInput RunInputFromBlock(const LaunchInfoBlock& block)
     input.suiteFilePath = LaunchInfoBlock::Text(block.suiteFilePath);
     input.scriptFolder = LaunchInfoBlock::Text(block.scriptFolder);
     return input;
+}
+
+} // namespace vxengine
+
+namespace vxengine {
+
+void ExecutionEngine::Impl::ReportPlace(const Tester& t, int64_t now)
+{
+    TesterPlace place;
+    int deepest = -1;
+    for (const Frame& f : t.stack) {
+        const Node& n = *f.node;
+        if (n.placeLevel < 0 || n.placeLevel >= TesterPlace::kLevels)
+            continue;
+        const size_t l = size_t(n.placeLevel);
+        int32_t iteration = f.pass + 1;
+        if (n.kind == NodeKind::Transactor && n.durationMs > 0) {
+            // A transactor that runs for a time: the seconds it has run.
+            const int64_t began = f.endUs - n.durationMs * 1000;
+            iteration = f.endUs > 0 ? int32_t(std::max<int64_t>(0, now - began) / 1000000) : 0;
+        } else if (n.kind == NodeKind::Delay || n.kind == NodeKind::Sync) {
+            iteration = 1;
+        }
+        place.iterations[l] = iteration;
+        place.positions[l] = n.placePosition;
+        place.scenarios[l] = n.placeScenario;
+        deepest = n.placeLevel;
+    }
+    if (deepest < 0)
+        return;
+    place.depth = deepest;
+    const uint32_t at = Ms(now);
+    Notify([&](IRunObserver& o) { o.TesterPlaceChanged(t.index, place, at); });
 }
 
 } // namespace vxengine

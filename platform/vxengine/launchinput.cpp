@@ -4,6 +4,7 @@
 #include "suite/suite.h"
 #include "suite/suitefilereader.h"
 #include "suite/suiteitemkind.h"
+#include "suite/suitetree.h"
 
 #include <QDir>
 #include <QFile>
@@ -333,6 +334,8 @@ class PlanBuilder
             group.root.kind = NodeKind::Sequence;
             group.root.name = group.name;
             m_groupTesters = group.testers;
+            int groupPosition = 0;
+            m_place = PlaceContext{0, 0, &groupPosition, false};
             if (!Children(g, group.root, 0))
                 return false;
             m_plan.groups.push_back(std::move(group));
@@ -395,6 +398,9 @@ class PlanBuilder
         const int kind = tree.GetItemImage(item);
         const CTreeItemData* data = tree.GetItemData(item);
         const QString text = tree.GetItemText(item);
+        node.placeLevel = m_place.level;
+        node.placePosition = uint16_t(std::min(++*m_place.counter, 0xFFFF));
+        node.placeScenario = m_place.scenario;
         if (IsScriptKind(kind)) {
             auto* s = dynamic_cast<const ScriptItemData*>(data);
             if (!s)
@@ -416,7 +422,7 @@ class PlanBuilder
             node.name = name;
             node.count = s ? s->iterations : 1;
             node.weight = s ? s->weight : 1;
-            return Children(def, node, depth);
+            return BlockChildren(def, node, depth, name);
         }
         if (IsSelectorKind(kind)) {
             auto* s = dynamic_cast<const SelectorItemData*>(data);
@@ -431,7 +437,12 @@ class PlanBuilder
             node.name = text;
             node.count = s->count;
             node.weight = s->weight;
-            return Children(item, node, depth);
+            // A selector opens a level; its items go on counting where it is.
+            const PlaceContext outer = m_place;
+            m_place.level = outer.level + 1;
+            const bool ok = Children(item, node, depth);
+            m_place = outer;
+            return ok;
         }
         if (kind == KindDelay) {
             auto* d = dynamic_cast<const DelayItemData*>(data);
@@ -479,7 +490,7 @@ class PlanBuilder
             Node body;
             body.kind = NodeKind::Sequence;
             body.name = def->scenarioName;
-            if (!Children(scenario, body, depth))
+            if (!BlockChildren(scenario, body, depth, def->scenarioName))
                 return false;
             node.children.push_back(std::move(body));
             return true;
@@ -493,10 +504,52 @@ class PlanBuilder
                         .arg(text));
     }
 
+    // Where the next item is placed (TesterPlace): its level, the scenario
+    // number of the block it is in (0: none), the counter of positions at
+    // that level and whether a scenario or transactor holds that counter.
+    struct PlaceContext {
+        int level = 0;
+        uint16_t scenario = 0;
+        int* counter = nullptr;
+        bool inBlock = false;
+    };
+
+    // The number of a scenario definition (from 1 in the definitions'
+    // order); the number of definitions for a name none has.
+    uint16_t ScenarioNumber(const QString& name) const
+    {
+        const CItemTree& tree = m_suite.Tree();
+        int i = 0;
+        for (TreeItem s = tree.GetChild(m_suite.ScenarioRoot()); s; s = tree.GetNextSibling(s)) {
+            ++i;
+            auto* data = dynamic_cast<const ScenarioItemData*>(tree.GetItemData(s));
+            const QString defName = data && !data->name.isEmpty() ? data->name : ItemNameOfCaption(tree.GetItemText(s));
+            if (defName == name)
+                return uint16_t(i);
+        }
+        return uint16_t(i);
+    }
+
+    // The items of a scenario or transactor: a new level whose positions
+    // count from the block; a block within a block counts all its items.
+    bool BlockChildren(TreeItem parent, Node& node, int depth, const QString& scenarioName)
+    {
+        const PlaceContext outer = m_place;
+        int inner = 0;
+        m_place = PlaceContext{outer.level + 1, ScenarioNumber(scenarioName), &inner, true};
+        const bool ok = Children(parent, node, depth);
+        m_place = outer;
+        if (outer.inBlock)
+            *outer.counter += inner;
+        return ok;
+    }
+
     CSuite& m_suite;
     Plan& m_plan;
     QString* m_error;
     uint32_t m_groupTesters = 1;
+    int m_noPosition = 0;
+    PlaceContext m_place{0, 0, &m_noPosition, false};
 };
 
 void CollectScripts(const Node& node, QHash<QString, QString>& sources)
@@ -681,6 +734,16 @@ std::optional<Plan> LoadPlan(const RunInput& input, QString* error, QString* res
     if (launchOut)
         *launchOut = *launch;
     return plan;
+}
+
+} // namespace vxengine
+
+namespace vxengine {
+
+bool BuildSchedule(CSuite& suite, Plan& plan, QString* error)
+{
+    QString ignored;
+    return PlanBuilder(suite, plan, error ? error : &ignored).Build();
 }
 
 } // namespace vxengine

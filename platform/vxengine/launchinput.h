@@ -14,6 +14,8 @@
 
 #include <optional>
 
+class CSuite;
+
 namespace vxengine {
 
 // The launch file's records the engine uses.
@@ -71,5 +73,10 @@ struct RunInput {
 // *resolvedMasterLog receives the master log's path.
 std::optional<Plan> LoadPlan(const RunInput& input, QString* error, QString* resolvedMasterLog = nullptr,
                              LaunchFile* launch = nullptr);
+
+// The groups and sync points of a suite held in memory into plan (what
+// LoadPlan takes from the suite file, each item with its place); false with
+// the problem in *error.
+bool BuildSchedule(CSuite& suite, Plan& plan, QString* error);
 
 } // namespace vxengine

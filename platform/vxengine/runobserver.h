@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -118,6 +119,8 @@ struct RunSummary {
     uint64_t logQueueCapacity = 0;
 };
 
+struct TesterPlace; // below
+
 class IRunObserver
 {
   public:
@@ -148,6 +151,30 @@ class IRunObserver
     // The next SyncReleased of this sync point is a release asked for from
     // outside the run (ExecutionEngine::ReleaseSyncPoint).
     virtual void SyncReleasedByRequest(uint32_t /*syncPoint*/, uint32_t /*atMs*/) {}
+    // Where a tester is in the schedule, whenever that changes (a new item,
+    // a new pass of a block, a new run of a script): see TesterPlace.
+    virtual void TesterPlaceChanged(uint32_t /*tester*/, const TesterPlace& /*place*/, uint32_t /*atMs*/) {}
+};
+
+// A tester's place in the suite's tree as a stack of levels: level 0 is the
+// group's own items; every block item the tester is inside (a scenario, a
+// selector, a transactor) opens the next level. Each level holds the block's
+// (or, at the deepest level, the current item's) position and scenario
+// number and its iteration: the pass of a block, the run of a script, the
+// seconds a transactor that runs for a time has run.
+//
+// Positions count items in the tree's order: at a level inside a scenario or
+// transactor from that block (its first item is 1, the items of blocks
+// within it included), elsewhere from the group (the first item is 1; a
+// scenario's or transactor's items are not counted, a selector's are). The
+// scenario number is the block's scenario among the suite's definitions,
+// from 1, or 0 outside any scenario or transactor.
+struct TesterPlace {
+    static constexpr int kLevels = 10;
+    int depth = 0; // the deepest level in use
+    std::array<int32_t, kLevels> iterations{};
+    std::array<uint16_t, kLevels> positions{};
+    std::array<uint16_t, kLevels> scenarios{};
 };
 
 } // namespace vxengine

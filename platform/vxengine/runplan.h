@@ -57,6 +57,13 @@ struct Node {
     int rateUnit = 1; // 1 second, 2 minute, 3 hour, 4 day
     bool coordinated = false;
     bool perTester = false;
+    // Where the item sits in the suite's tree, as a tester's place reports
+    // it (TesterPlace): its level (block items above it), its position and
+    // scenario number at that level. placeLevel -1: not an item of the tree
+    // (a group's root, a transactor's body) or a plan without places.
+    int32_t placeLevel = -1;
+    uint16_t placePosition = 0;
+    uint16_t placeScenario = 0;
 };
 
 struct Group {

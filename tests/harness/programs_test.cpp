@@ -63,6 +63,8 @@ TEST_F(Programs, HarnessListsEveryTemplateAndWorkspaceTabAndEnds)
                          "template\t2054\t\\n\\n\\n\\n\\n\\n",
                          "template\t2055\t\\n\\n\\n\\n\\n\\n",
                          "template\t2060\t\\n\\n\\n\\n\\n\\n",
+                         "template\t2057\t\\n\\n\\n\\n\\n\\n",
+                         "template\t2058\t\\n\\n\\n\\n\\n\\n",
                          "tab\tResults",
                          "tab\tPlanning",
                          "tab\tExecution",

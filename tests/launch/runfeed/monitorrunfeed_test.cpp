@@ -9,6 +9,7 @@
 #include "monitor/monitorstate.h"
 #include "monitor/monitorsyncptdata.h"
 #include "monitor/monitortransactordata.h"
+#include "monitor/monitoruserdata.h"
 #include "monitor/monitoruserstatus.h"
 
 #include <gtest/gtest.h>
@@ -536,4 +537,45 @@ TEST(MonitorRunFeedTicks, ASampleAfterTheRunsEndReachesTheComputersWindows)
         }
         state.FreeMonitorRecords();
     }
+}
+
+// The engine's places become the tester's level stack; once places come, a
+// script's start leaves the stack to them.
+TEST_F(MonitorRunFeed, PlacesFillTheTestersLevelStack)
+{
+    CMonitorRunFeed feed(state, QStringLiteral("here"));
+    feed.RunStarted(runfeedtest::SmallRunInfo());
+    CMonitorUserData* tester = state.GetTesterById(1);
+    ASSERT_NE(tester, nullptr);
+    // Without places, a script's start is level 0 and its run.
+    feed.ScriptStarted(1, 0, 3, 10);
+    EXPECT_EQ(tester->GetDepth(), 0);
+    EXPECT_EQ(tester->GetLevelIteration(0), 3);
+
+    vxengine::TesterPlace place;
+    place.depth = 1;
+    place.positions = {2, 5};
+    place.scenarios = {0, 1};
+    place.iterations = {4, 2};
+    feed.TesterPlaceChanged(1, place, 20);
+    feed.ScriptStarted(1, 1, 9, 30);
+    const CMonitorUserStatusFields f = tester->ReadStatus();
+    EXPECT_EQ(f.depth, 1);
+    EXPECT_EQ(f.levelPositions[0], 2);
+    EXPECT_EQ(f.levelScenarios[0], 0);
+    EXPECT_EQ(f.levelIterations[0], 4);
+    EXPECT_EQ(f.levelPositions[1], 5);
+    EXPECT_EQ(f.levelScenarios[1], 1);
+    EXPECT_EQ(f.levelIterations[1], 2);
+    EXPECT_EQ(f.scriptIndex, 1);
+
+    // Back at level 0: the deeper levels are cleared; a depth beyond the
+    // stack is kept within it; a tester beyond the run changes nothing.
+    place.depth = 0;
+    feed.TesterPlaceChanged(1, place, 40);
+    EXPECT_EQ(tester->ReadStatus().levelPositions[1], 0);
+    place.depth = 12;
+    feed.TesterPlaceChanged(1, place, 50);
+    EXPECT_EQ(tester->GetDepth(), CMonitorUserStatusFields::kLevels - 1);
+    feed.TesterPlaceChanged(99, place, 60);
 }
