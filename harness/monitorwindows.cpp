@@ -6,6 +6,7 @@
 #include "monitor/monitorchildframe.h"
 #include "monitor/monitordoc.h"
 #include "monitor/monitorgroupview.h"
+#include "monitor/monitorscriptform.h"
 #include "monitor/monitoruserframe.h"
 #include "monitor/monitoruserview.h"
 #include "platform/win/multidoctemplate.h"
@@ -33,6 +34,13 @@ CDocTemplate* CreateGroupsTemplate()
 {
     return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_GROUPS, RUNTIME_CLASS(CMonitorDoc),
                                  RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorGroupView));
+}
+
+// The test script view ("Test Script View"), one window per watched tester.
+CDocTemplate* CreateScriptTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_SCRIPT, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorScriptForm));
 }
 
 CMainFrame* Frame()
@@ -118,6 +126,7 @@ void RegisterMonitorWindows()
     // openers open nothing.
     AfxRegisterHarnessTemplate(CreateTestersTemplate);
     AfxRegisterHarnessTemplate(CreateGroupsTemplate);
+    AfxRegisterHarnessTemplate(CreateScriptTemplate);
 }
 
 unsigned RunViewMask(CZandorApp& app)

@@ -1040,3 +1040,15 @@ void CMonitorState::KeepUntilRecordsFreed(std::shared_ptr<void> owner)
     std::lock_guard lock(m_keptLock);
     m_kept.push_back(std::move(owner));
 }
+
+void CMonitorState::SetRunSuiteFilePath(const QString& path)
+{
+    std::lock_guard lock(m_runFilesLock);
+    m_runSuiteFilePath = path;
+}
+
+QString CMonitorState::GetRunSuiteFilePath() const
+{
+    std::lock_guard lock(m_runFilesLock);
+    return m_runSuiteFilePath;
+}

@@ -302,6 +302,10 @@ public:
     // first, so that no run thread writes into a freed record or calls into
     // a state that is going.
     void SetRunStopper(std::function<void()> stopper);
+    // The run's copy of the suite file (set by the run feed as a run starts;
+    // empty: none known). Any thread.
+    void SetRunSuiteFilePath(const QString& path);
+    QString GetRunSuiteFilePath() const;
 
     CMonitorUpdate m_monitorUpdate;
     CResourceUpdate m_resourceUpdate;
@@ -363,4 +367,6 @@ private:
     std::mutex m_keptLock;
     std::vector<std::shared_ptr<void>> m_kept; // under m_keptLock
     CProfile* m_pMonitorProfile = nullptr;
+    mutable std::mutex m_runFilesLock;
+    QString m_runSuiteFilePath; // under m_runFilesLock
 };

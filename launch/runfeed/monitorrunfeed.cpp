@@ -8,6 +8,9 @@
 #include "monitor/monitoruserdata.h"
 #include "monitor/monitoruserstatus.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
@@ -121,6 +124,14 @@ void CMonitorRunFeed::RunStarted(const vxengine::RunInfo& info)
     m_testers = std::make_unique<Tester[]>(m_testerCount);
     m_state.KeepUntilRecordsFreed(m_statuses);
     CMonitorUserData::SetScriptTable(info.scripts);
+    // The test script view shows a script's source file and compares it
+    // with the run's copy of the suite file.
+    m_state.SetRunSuiteFilePath(m_suiteFilePath);
+    m_sourceFiles.clear();
+    for (const QString& name : info.scripts) {
+        const QString source = m_scriptFolder.isEmpty() ? QString() : QDir(m_scriptFolder).filePath(name + QStringLiteral(".s"));
+        m_sourceFiles.push_back(!source.isEmpty() && QFileInfo::exists(source) ? source : QString());
+    }
 
     auto record = [](const QString& name, const QString& type, quint32 testers) {
         auto* g = new CMonitorGroupData;
@@ -298,6 +309,7 @@ void CMonitorRunFeed::ScriptStarted(uint32_t t, uint32_t script, uint32_t iterat
         f.depth = 0;
         f.levelIterations[0] = qint32(std::min<uint32_t>(iteration, 0x7FFFFFFF));
         f.sourceLine = 0;
+        CMonitorUserStatusFields::SetText(f.sourceFile, script < m_sourceFiles.size() ? m_sourceFiles[script] : QString());
     });
 }
 
@@ -420,6 +432,16 @@ void CMonitorRunFeed::AddResourceSample(int64_t runMs, const std::array<double, 
         s.serviceTime.push_back(u32(13));
         s.sampleTimes.push_back(quint32(std::max<int64_t>(runMs, 0) / 1000));
     });
+}
+
+} // namespace runfeed
+
+namespace runfeed {
+
+void CMonitorRunFeed::SetRunFiles(const QString& scriptFolder, const QString& suiteFilePath)
+{
+    m_scriptFolder = scriptFolder;
+    m_suiteFilePath = suiteFilePath;
 }
 
 } // namespace runfeed

@@ -59,6 +59,9 @@ public:
     void AddResourceSample(int64_t runMs, const std::array<double, 14>& values);
 
     CMonitorGroupData* Computer() const { return m_computer; }
+    // The run's script folder (sources <name>.s) and its copy of the suite
+    // file; before the run starts.
+    void SetRunFiles(const QString& scriptFolder, const QString& suiteFilePath);
 
 private:
     struct Tester;
@@ -79,6 +82,10 @@ private:
     // started (active), ended normally, ended otherwise, suspended
     std::array<std::atomic<int32_t>, 3> m_totals{};
     std::array<std::atomic<int32_t>, 3> m_breakOuts{};
+    QString m_scriptFolder;
+    QString m_suiteFilePath;
+    // The source file of each script of the run (empty: none found).
+    std::vector<QString> m_sourceFiles;
 };
 
 } // namespace runfeed
