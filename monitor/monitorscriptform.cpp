@@ -15,6 +15,9 @@
 #include <QBoxLayout>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QTimer>
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -319,6 +322,28 @@ void CMonitorScriptForm::Layout(int cx, int cy)
     for (size_t i = 0; i < kButtonOrder.size(); ++i)
         if (QPushButton* button = Button(kButtonOrder[i]))
             button->setGeometry(int(i) * column, height - m_nButtonHeight, column, m_nButtonHeight);
+    if (m_bCentrePending) {
+        // Once the new size has reached the text area; a window gone by
+        // then is not found by its handle.
+        QTimer::singleShot(0, qApp, [h = GetSafeHwnd()] {
+            if (auto* form = dynamic_cast<CMonitorScriptForm*>(CWnd::FromHandle(h)))
+                form->CentreMarkedLine();
+        });
+    }
+}
+
+void CMonitorScriptForm::CentreMarkedLine()
+{
+    const QPlainTextEdit* edit = m_edit.GetEdit();
+    if (!m_bCentrePending || !edit || !edit->isVisible() ||
+        edit->viewport()->height() < QFontMetrics(edit->font()).lineSpacing())
+        return;
+    m_bCentrePending = false;
+    const int n = m_nMarkedLine;
+    const int count = m_edit.GetLineCount();
+    const int visible = m_edit.VisibleLines();
+    if (n >= 1 && n > visible / 2 && n < count - visible / 2)
+        m_edit.LineScroll(n - (visible - 1) / 2 - m_edit.GetFirstVisibleLine());
 }
 
 BOOL CMonitorScriptForm::DestroyWindow()
@@ -467,6 +492,8 @@ void CMonitorScriptForm::MarkLine(bool bOpening)
         m_nMarkedLine = n;
         m_edit.SetSel(start, end, FALSE);
         centre();
+        const QWidget* edit = m_edit.GetWidget();
+        m_bCentrePending = edit && !edit->isVisible();
         return;
     }
     // The edit gets the focus only within the active window: a refresh never
@@ -479,6 +506,8 @@ void CMonitorScriptForm::MarkLine(bool bOpening)
     if (n != m_nMarkedLine) {
         m_nMarkedLine = n;
         centre();
+        const QWidget* shown = m_edit.GetWidget();
+        m_bCentrePending = shown && !shown->isVisible();
     }
 }
 

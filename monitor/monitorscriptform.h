@@ -139,6 +139,9 @@ protected:
     void SendNotice(const QString& text);
     void SetEditText(const QString& text);
     void UpdateTesterFlag(const QString& path);
+    // A window opened before it was laid out centres its marked line once
+    // the text area has its height.
+    void CentreMarkedLine();
 
     int m_nMultiStepCount = 0;
     int m_nButtonWidth = 0;
@@ -150,6 +153,7 @@ protected:
     int m_nMarkedLine = -1;
     BOOL m_bInitialised = FALSE;
     QStringList m_noticeLines;
+    bool m_bCentrePending = false;
 
     DECLARE_MESSAGE_MAP()
 };
