@@ -162,10 +162,8 @@ void CMonitorColorBtn::DrawItem(QPainter& painter, QRect rect, bool bPressed, bo
 BEGIN_MESSAGE_MAP(CMonitorStateWizDlg, CMonitorPolledDialog)
 ON_BN_CLICKED(groupingsdlg::kAddGrouping, OnAddGrouping)
 ON_BN_CLICKED(groupingsdlg::kAssign, OnAssign)
-ON_LBN_DBLCLK(groupingsdlg::kUnassignedList, OnAssign)
 ON_BN_CLICKED(groupingsdlg::kAssignAll, OnAssignAll)
 ON_BN_CLICKED(groupingsdlg::kUnassign, OnUnassign)
-ON_LBN_DBLCLK(groupingsdlg::kMembersList, OnUnassign)
 ON_BN_CLICKED(groupingsdlg::kUnassignAll, OnUnassignAll)
 ON_CBN_SELCHANGE(groupingsdlg::kGroupingCombo, OnSelectGrouping)
 ON_BN_CLICKED(groupingsdlg::kColorButton, OnColor)
@@ -266,6 +264,18 @@ BOOL CMonitorStateWizDlg::OnInitDialog()
                     OnUnassignedSelChange();
                 else
                     OnMembersSelChange();
+            });
+            // A double click moves the entry clicked (its second click must
+            // not have taken it out of the selection) with the others chosen.
+            QObject::connect(list, &QListWidget::itemDoubleClicked, list, [this, list](QListWidgetItem* item) {
+                if (item) {
+                    const QSignalBlocker block(list);
+                    item->setSelected(true);
+                }
+                if (list == m_pUnassigned)
+                    OnAssign();
+                else
+                    OnUnassign();
             });
         }
     if (!m_pCombo || !m_pMembers || !m_pUnassigned)
