@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <atomic>
 #include <thread>
 
@@ -325,4 +328,45 @@ TEST_F(MonitorRunFeed, SecondRunReplacesTheFirstRunsRecords)
     state.SetNewRunHook({});
     state.SetRunPublishedHook({});
     state.SetRunEndedHook({});
+}
+
+// Each tester's status names the source file of the script it plays (when
+// the run's script folder has it) and the line of its command; the monitor
+// learns the run's copy of the suite file.
+TEST_F(MonitorRunFeed, TestersNameTheSourceFileAndLineOfTheirScript)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile login(folder.filePath(QStringLiteral("Login.s")));
+    ASSERT_TRUE(login.open(QIODevice::WriteOnly));
+    login.write("request GET_/home\n");
+    login.close();
+    const QString suiteCopy = folder.filePath(QStringLiteral("suite.tmp"));
+
+    CMonitorRunFeed feed(state, QStringLiteral("here"));
+    feed.SetRunFiles(folder.path(), suiteCopy);
+    feed.RunStarted(runfeedtest::SmallRunInfo());
+    EXPECT_EQ(state.GetRunSuiteFilePath(), suiteCopy);
+
+    feed.ScriptStarted(0, 0, 1, 10);
+    vxengine::CommandEvent e;
+    e.tester = 0;
+    e.script = 0;
+    e.name = &runfeedtest::kGetHome;
+    e.sourceLine = 70000; // beyond the field: kept at its largest
+    e.commandCount = 1;
+    feed.CommandStarted(e);
+    CMonitorUserData* tester = state.GetTesterById(0);
+    ASSERT_NE(tester, nullptr);
+    EXPECT_EQ(tester->GetSourceFile(), login.fileName());
+    EXPECT_EQ(tester->GetSourceLine(), 0xFFFF);
+    e.sourceLine = 1;
+    feed.CommandStarted(e);
+    EXPECT_EQ(tester->GetSourceLine(), 1);
+
+    // A script without a source file in the folder names none; a new
+    // script's run starts at no line.
+    feed.ScriptStarted(0, 1, 1, 20);
+    EXPECT_EQ(tester->GetSourceFile(), QString());
+    EXPECT_EQ(tester->GetSourceLine(), 0);
 }
