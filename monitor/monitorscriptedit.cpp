@@ -13,14 +13,14 @@
 #include <algorithm>
 #include <memory>
 
-CMonitorScriptEdit::~CMonitorScriptEdit() = default;
+CMonitorScriptEdit::~CMonitorScriptEdit() { QObject::disconnect(m_contextMenu); }
 
 BOOL CMonitorScriptEdit::SubclassEdit(QPlainTextEdit* pEdit)
 {
     if (!pEdit || !Attach(pEdit, FALSE))
         return FALSE;
     pEdit->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(pEdit, &QWidget::customContextMenuRequested, pEdit,
+    m_contextMenu = QObject::connect(pEdit, &QWidget::customContextMenuRequested, pEdit,
                      [this, pEdit](const QPoint& at) { ShowContextMenu(pEdit->viewport()->mapToGlobal(at)); });
     return TRUE;
 }

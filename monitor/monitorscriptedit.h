@@ -7,6 +7,7 @@
 
 #include "platform/win/wnd.h"
 
+#include <QMetaObject>
 #include <QPoint>
 
 class QPlainTextEdit;
@@ -51,4 +52,7 @@ public:
 
 private:
     BOOL m_bAutoScroll = TRUE;
+    // The edit's context-menu signal, cut when this object goes (the
+    // control may be deleted a moment after it).
+    QMetaObject::Connection m_contextMenu;
 };

@@ -177,7 +177,11 @@ CMonitorStateWizDlg::CMonitorStateWizDlg(CWnd* pParentWnd, CMonitorState* pState
 {
 }
 
-CMonitorStateWizDlg::~CMonitorStateWizDlg() = default;
+CMonitorStateWizDlg::~CMonitorStateWizDlg()
+{
+    for (const QMetaObject::Connection& connection : m_connections)
+        QObject::disconnect(connection);
+}
 
 QString CMonitorStateWizDlg::GetStateName(int code) { return monitorstates::LongStateName(code); }
 
@@ -259,15 +263,15 @@ BOOL CMonitorStateWizDlg::OnInitDialog()
             list->setSelectionMode(QAbstractItemView::MultiSelection);
             // Every change of the selection counts (a click on the current
             // row toggles it without making another row current).
-            QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this, list] {
+            m_connections.push_back(QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this, list] {
                 if (list == m_pUnassigned)
                     OnUnassignedSelChange();
                 else
                     OnMembersSelChange();
-            });
+            }));
             // A double click moves the entry clicked (its second click must
             // not have taken it out of the selection) with the others chosen.
-            QObject::connect(list, &QListWidget::itemDoubleClicked, list, [this, list](QListWidgetItem* item) {
+            m_connections.push_back(QObject::connect(list, &QListWidget::itemDoubleClicked, list, [this, list](QListWidgetItem* item) {
                 if (item) {
                     const QSignalBlocker block(list);
                     item->setSelected(true);
@@ -276,7 +280,7 @@ BOOL CMonitorStateWizDlg::OnInitDialog()
                     OnAssign();
                 else
                     OnUnassign();
-            });
+            }));
         }
     if (!m_pCombo || !m_pMembers || !m_pUnassigned)
         return TRUE;

@@ -19,6 +19,7 @@
 #include "monitor/monitorpollingthread.h"
 #include "platform/win/wnd.h"
 
+#include <QMetaObject>
 #include <QRect>
 #include <QString>
 
@@ -137,6 +138,9 @@ protected:
     CMonitorStateGroupData* m_pCurrent = nullptr;
     Groupings m_working;
     CWnd* m_pOK = nullptr;
+    // The lists' signals to this dialog, cut when it goes (its controls may
+    // be deleted a moment after it).
+    std::vector<QMetaObject::Connection> m_connections;
 
     DECLARE_MESSAGE_MAP()
 };
