@@ -284,6 +284,8 @@ BOOL CMonitorStateWizDlg::OnInitDialog()
         }
     if (!m_pCombo || !m_pMembers || !m_pUnassigned)
         return TRUE;
+    // The template's height includes the drop-down list.
+    m_pCombo->resize(m_pCombo->width(), m_pCombo->sizeHint().height());
 
     const CProfile* profile = m_pState ? m_pState->GetMonitorProfile() : nullptr;
     CheckDlgButton(kShowUnassigned, profile ? profile->GetInt(kMonitor, QStringLiteral("show_unassigned"), 1) : 1);

@@ -504,6 +504,8 @@ TEST_F(GroupingsTest, Screenshot)
         QApplication::processEvents();
         const QImage shot = window->grab().toImage();
         EXPECT_EQ(Combo(dlg)->currentText(), QStringLiteral("Busy"));
+        EXPECT_FALSE(Combo(dlg)->geometry().intersects(dlg.GetDlgItemWidget(kAddGrouping)->geometry()))
+            << "the closed combo box stands clear of the buttons below it";
         EXPECT_GT(InkPixels(shot.copy(QRect(Combo(dlg)->mapTo(window, QPoint(0, 0)), Combo(dlg)->size()))), 20);
         for (int id : {kMembersList, kUnassignedList, kAddGrouping, IDOK})
             EXPECT_TRUE(ShotShowsChild(shot, window, dlg.GetDlgItemWidget(id))) << id;
