@@ -53,9 +53,10 @@ TEST_F(Programs, HarnessListsEveryTemplateAndWorkspaceTabAndEnds)
                          "template\t20476\t\\n\\n\\n\\n\\n\\n",
                          "template\t4050\t\\n\\n\\n\\n\\n\\n",
                          "template\t4049\t\\n\\n\\n\\n\\n\\n",
-                         // The run monitor's testers and groups windows.
+                         // The run monitor's testers and groups windows, and the test script view.
                          "template\t2053\t\\n\\n\\n\\n\\n\\n",
                          "template\t2056\t\\n\\n\\n\\n\\n\\n",
+                         "template\t2064\t\\n\\n\\n\\n\\n\\n",
                          "tab\tResults",
                          "tab\tPlanning",
                          "tab\tExecution",
