@@ -8,6 +8,7 @@
 #include "monitor/monitorscriptform.h"
 #include "monitor/monitoruserdata.h"
 #include "monitor/monitoruserstatus.h"
+#include "platform/win/winapi.h"
 
 #include <QFileInfo>
 #include <QListWidget>
@@ -138,6 +139,34 @@ TEST_F(MonitorScriptTest, TestScriptFollowsTheChosenTestersScriptDuringTheDemoRu
     const QImage shot = Main()->grab().toImage();
     EXPECT_TRUE(ShotShowsChild(shot, Main(), edit->viewport()));
     shot.save(m_dir.filePath(QStringLiteral("monitor-script.png")));
+}
+
+// With the view mask's "always" bit the run opens a script window on the
+// first tester itself, counted among the windows that are tiled; it closes
+// once that tester has exited.
+TEST_F(MonitorScriptTest, TheViewMaskOpensAScriptWindowAtTheRunsStart)
+{
+    m_app->SetMonitorUpdateRate(2);
+    m_app->SetMonitorViewMask(CMonitorState::ViewTestersFull | CMonitorState::ViewSuiteGroups |
+                              CMonitorState::ViewScriptAlways);
+    CDocTemplate* scripts = m_app->m_pMonitorScriptTemplate;
+    ASSERT_NE(scripts, nullptr);
+    StartDemoRun(QStringLiteral("Masked run"));
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->IsMonitoring(); }, 90000));
+    ASSERT_TRUE(PumpUntil([&] { return !Documents(scripts).empty() || MonitoredRunOver(); }, 90000));
+    ASSERT_FALSE(Documents(scripts).empty()) << "no script window opened";
+    auto* form = FirstView<CMonitorScriptForm>(scripts);
+    ASSERT_NE(form, nullptr);
+    const HWND frame = form->GetParentFrame()->GetSafeHwnd();
+    CMonitorUserData* tester = form->GetTester();
+    ASSERT_NE(tester, nullptr);
+    EXPECT_EQ(tester->GetId(), 0);
+    EXPECT_TRUE(form->GetDocument()->GetTitle().startsWith(QStringLiteral("Test Script View: ") + tester->FormatName()));
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->GetWindowsToTile() == 0; }, 30000)) << "the countdown reached 0";
+    // The tester exits before the run ends: its window closes within two
+    // refreshes.
+    ASSERT_TRUE(PumpUntil([&] { return tester->IsExited() || !IsWindow(frame); }, 60000));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(frame); }, 2 * 2000 + 2000));
 }
 
 } // namespace
