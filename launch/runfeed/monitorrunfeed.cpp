@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <type_traits>
 
 namespace runfeed {
@@ -130,7 +131,17 @@ void CMonitorRunFeed::RunStarted(const vxengine::RunInfo& info)
     m_sourceFiles.clear();
     for (const QString& name : info.scripts) {
         const QString source = m_scriptFolder.isEmpty() ? QString() : QDir(m_scriptFolder).filePath(name + QStringLiteral(".s"));
-        m_sourceFiles.push_back(!source.isEmpty() && QFileInfo::exists(source) ? source : QString());
+        QString shown = !source.isEmpty() && QFileInfo::exists(source) ? source : QString();
+        // A path the status field cannot hold is cut at its front and marked
+        // "->", which the test script view reports instead of opening.
+        constexpr qsizetype room = qsizetype(std::tuple_size_v<decltype(CMonitorUserStatusFields::sourceFile)>) - 1;
+        if (shown.toLocal8Bit().size() > room) {
+            QString tail = shown;
+            while (!tail.isEmpty() && tail.toLocal8Bit().size() > room - 2)
+                tail.remove(0, 1);
+            shown = QStringLiteral("->") + tail;
+        }
+        m_sourceFiles.push_back(shown);
     }
 
     auto record = [](const QString& name, const QString& type, quint32 testers) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -369,4 +370,30 @@ TEST_F(MonitorRunFeed, TestersNameTheSourceFileAndLineOfTheirScript)
     feed.ScriptStarted(0, 1, 1, 20);
     EXPECT_EQ(tester->GetSourceFile(), QString());
     EXPECT_EQ(tester->GetSourceLine(), 0);
+}
+
+// A source path longer than the status field holds is cut at its front
+// and marked "->" (the script view then reports it instead of opening a
+// wrong file).
+TEST_F(MonitorRunFeed, ALongSourcePathIsMarkedAsCut)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString deep = folder.path();
+    for (int i = 0; i < 12; ++i)
+        deep += QStringLiteral("/a-long-folder-name-%1").arg(i);
+    ASSERT_TRUE(QDir().mkpath(deep));
+    QFile login(deep + QStringLiteral("/Login.s"));
+    ASSERT_TRUE(login.open(QIODevice::WriteOnly));
+    login.close();
+    ASSERT_GT(login.fileName().size(), 262);
+
+    CMonitorRunFeed feed(state, QStringLiteral("here"));
+    feed.SetRunFiles(deep, QString());
+    feed.RunStarted(runfeedtest::SmallRunInfo());
+    feed.ScriptStarted(0, 0, 1, 10);
+    const QString shown = state.GetTesterById(0)->GetSourceFile();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("->"))) << shown.toStdString();
+    EXPECT_TRUE(login.fileName().endsWith(shown.mid(2)));
+    EXPECT_LE(shown.toLocal8Bit().size(), 262);
 }
