@@ -66,6 +66,9 @@ public:
 
     // The resource scheduler's tick (WM_USER+32) for the main window.
     bool SendResourceTickToMainWindow() override;
+    // The same tick for every computers grid and resource graph (posted on
+    // the user-interface thread).
+    void PostResourceTickToComputerViews() override;
 
     // The datastore connection and the hand-off slots.
     vex::IVexServerPtr m_spServer;

@@ -340,3 +340,26 @@ BOOL CZandorApp::IsComputerGraphOpen() const
 {
     return m_pMonitorSplitComputerTemplate && !m_pMonitorSplitComputerTemplate->GetDocuments().empty();
 }
+
+void CZandorApp::PostResourceTickToComputerViews()
+{
+    // On the resource scheduler's worker: the windows are looked for on the
+    // user-interface thread, through whichever application exists by then.
+    if (QCoreApplication* qt = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            qt,
+            [] {
+                CZandorApp* app = AfxGetZandorApp();
+                if (!app)
+                    return;
+                for (CDocTemplate* t : {app->m_pMonitorComputerTemplate, app->m_pMonitorSplitComputerTemplate}) {
+                    if (!t)
+                        continue;
+                    for (CDocument* doc : t->GetDocuments())
+                        for (CView* view : doc->GetViews())
+                            if (view && view->GetSafeHwnd())
+                                ::PostMessage(view->GetSafeHwnd(), WM_USER + 32, 0, 0);
+                }
+            },
+            Qt::QueuedConnection);
+}

@@ -4,9 +4,12 @@
 #include "app/mainframe.h"
 #include "app/zandorapp.h"
 #include "monitor/monitorchildframe.h"
+#include "monitor/monitorcomputerview.h"
 #include "monitor/monitordoc.h"
 #include "monitor/monitorgroupview.h"
+#include "monitor/monitorhistogramview.h"
 #include "monitor/monitorscriptform.h"
+#include "monitor/monitorsplitframe.h"
 #include "monitor/monitoruserframe.h"
 #include "monitor/monitoruserview.h"
 #include "platform/win/multidoctemplate.h"
@@ -34,6 +37,33 @@ CDocTemplate* CreateGroupsTemplate()
 {
     return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_GROUPS, RUNTIME_CLASS(CMonitorDoc),
                                  RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorGroupView));
+}
+
+CDocTemplate* CreateComputersTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_COMPUTERS, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorComputerView));
+}
+
+// The state histogram of a class ("State Histogram"), and a grouping's
+// histogram under its class in the split histogram window.
+CDocTemplate* CreateHistogramTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_HISTOGRAM, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorHistogramView));
+}
+
+CDocTemplate* CreateGroupingHistogramTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_GROUPING_HISTOGRAM, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorSplitFrame), RUNTIME_CLASS(CMonitorHistogramView));
+}
+
+// The computers grid above the resource graph of the resources put on it.
+CDocTemplate* CreateSplitComputersTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_SPLIT_COMPUTERS, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorSplitComputerFrame), RUNTIME_CLASS(CMonitorComputerView));
 }
 
 // The test script view ("Test Script View"), one window per watched tester.
@@ -126,6 +156,11 @@ void RegisterMonitorWindows()
     // openers open nothing.
     AfxRegisterHarnessTemplate(CreateTestersTemplate);
     AfxRegisterHarnessTemplate(CreateGroupsTemplate);
+    // The computers window ("Computers").
+    AfxRegisterHarnessTemplate(CreateComputersTemplate);
+    AfxRegisterHarnessTemplate(CreateHistogramTemplate);
+    AfxRegisterHarnessTemplate(CreateGroupingHistogramTemplate);
+    AfxRegisterHarnessTemplate(CreateSplitComputersTemplate);
     AfxRegisterHarnessTemplate(CreateScriptTemplate);
 }
 

@@ -255,6 +255,8 @@ void CChart2D::Rebuild()
     m_chart->removeAllSeries();
     m_series.clear();
     m_chart->setBackgroundBrush(m_background);
+    if (m_window.isValid())
+        m_view->setBackgroundBrush(m_window);
     m_chart->setPlotAreaBackgroundBrush(m_plotArea);
     m_chart->setPlotAreaBackgroundVisible(true);
     QStringList escaped;
@@ -612,4 +614,31 @@ bool CChart2D::SaveImageAsJpeg(const QString& path, int quality)
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     return image.save(&buffer, "JPEG", quality) && durable::WriteFile(path, buffer.data());
+}
+
+bool CChart2D::Create(const QString& name, DWORD style, const QRect& rect, QWidget* parent, int id)
+{
+    if (m_chart || !Create(name, rect, parent, id))
+        return false;
+    setVisible((style & WS_VISIBLE) != 0);
+    return true;
+}
+
+void CChart2D::SetWindowColor(const QColor& c)
+{
+    m_window = c;
+    if (m_view)
+        m_view->setBackgroundBrush(c);
+}
+
+void CChart2D::Invalidate()
+{
+    if (m_view)
+        m_view->viewport()->update();
+}
+
+void CChart2D::InstallMouseFilter(QObject* filter)
+{
+    if (m_view && filter)
+        m_view->viewport()->installEventFilter(filter);
 }

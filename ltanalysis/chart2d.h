@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "platform/win/wintypes.h"
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -148,6 +150,37 @@ public:
     bool DrawToClipboard();
     bool SaveImageAsJpeg(const QString& path, int quality = 80);
 
+    // The class library's form: the window shows only with WS_VISIBLE in
+    // style. Answers false (and makes no chart) without a parent or when a
+    // chart was already made; a window made before stays as it is.
+    bool Create(const QString& name, DWORD style, const QRect& rect, QWidget* parent, int id);
+    // The colour of the window around the chart (the third shade beside the
+    // chart's background and its plot area).
+    void SetWindowColor(const QColor& c);
+    QStringList Footer() const { return m_footer; }
+    // Redraws the chart without clearing it first.
+    void Invalidate();
+    // Sees the mouse events on the chart's drawing area before the chart.
+    void InstallMouseFilter(QObject* filter);
+    // The spacing of the Y axis grid lines of a plot: 0 draws none.
+    void SetYGridSpacing(double spacing);
+    double YGridSpacing() const { return m_yGridSpacing; }
+    // X axis labels of a plot as times: a value x (seconds) is shown as the
+    // span x formatted with "%H:%M:%S" style fields (%H, %M, %S); an empty
+    // format goes back to numbers.
+    void SetXTimeFormat(const QString& format);
+    QString XTimeFormat() const { return m_xTimeFormat; }
+    static QString FormatTimeSpan(const QString& format, qint64 seconds);
+    // The X axis labels drawn (texts of the time axis or of the numbers).
+    QStringList XAxisLabels() const;
+    // A text area's side of its point, and its distance from the point.
+    enum class TextAlign { AboveRight, Right, Centre, Left };
+    int AddTextArea(int data, int set, int point, const QString& text, const QFont& font, TextAlign align,
+                    int offset, const QColor& background = Qt::white);
+    // Where a text area is drawn, in this window's coordinates (empty when
+    // it is not shown).
+    QRect TextAreaRect(int index) const;
+
 signals:
     void chartMouseMove(const QPoint& pos);
     void chartDoubleClick(const QPoint& pos);
@@ -173,6 +206,7 @@ private:
     void RebuildPlot();
     QAbstractAxis* PrepareValueAxis(double top);
     void PlaceTextAreas();
+    void ApplyPlotGridAndTimeAxis(QAbstractAxis* valueAxis);
     std::optional<QPointF> CategoryPointPosition(int set, int point) const;
 
     QChart* m_chart = nullptr;
@@ -210,7 +244,38 @@ private:
         int data = 1, set = 0, point = 0;
         QString text;
         class QGraphicsRectItem* item = nullptr;
+        TextAlign align = TextAlign::AboveRight;
+        int offset = 6;
+        // Pinned to a place of the category grid (along the category axis,
+        // a value) instead of a point.
+        std::optional<QPointF> at = std::nullopt;
     };
     std::vector<TextArea> m_textAreas;
     friend class CChartPlotItem;
+    QColor m_window;
+    double m_yGridSpacing = 0;
+    QString m_xTimeFormat;
+    QCategoryAxis* m_timeAxis = nullptr;
+
+public:
+    // Bars of category data (bar and stacked bar charts). The rectangle a
+    // bar is drawn in, in this window's coordinates: for a bar of value 0 a
+    // rectangle of no height on the axis; none for a hole or beyond the data.
+    std::optional<QRectF> BarRect(int set, int point) const;
+    // The plot area in this window's coordinates (empty before Create).
+    QRectF PlotAreaRect() const;
+    // The largest value the value axis of category data shows.
+    double ValueAxisMax() const;
+    // A text area at a place of the category grid (along = the point's
+    // position, value on the value axis), on its side of it as aligned.
+    int AddTextAreaAt(double along, double value, const QString& text, const QFont& font, TextAlign align,
+                      int offset, const QColor& background = Qt::white);
+    // Gives a text area a new text and, for one made by AddTextAreaAt, a new
+    // place.
+    void SetTextAreaText(int index, const QString& text);
+    void MoveTextArea(int index, double along, double value);
+
+private:
+    // Where a place of the category grid lies, in this window's coordinates.
+    std::optional<QPointF> PlacePosition(const QPointF& place) const;
 };

@@ -425,6 +425,7 @@ void CChart2D::RebuildPlot()
         second->setTitleFont(m_fonts[AxisText]);
     }
     PlaceAxes(m_plotXAxis, Qt::AlignBottom, valueAxis, Qt::AlignLeft, second);
+    ApplyPlotGridAndTimeAxis(valueAxis);
 
     // Empty series stand for the sets in the legend and tie the axes to the
     // plot; the points themselves are drawn by the plot item.
@@ -578,13 +579,15 @@ QString CChart2D::TextAreaText(int index) const
                                                                            : QString();
 }
 
-// Each area sits above and to the right of its point, kept inside the chart.
+// An area sits on its side of its point (above and to the right unless
+// told otherwise), kept inside the chart.
 void CChart2D::PlaceTextAreas()
 {
     if (!m_chart || !m_view)
         return;
     for (auto& area : m_textAreas) {
-        const std::optional<QPointF> at = PointPosition(area.data, area.set, area.point);
+        const std::optional<QPointF> at =
+            area.at ? PlacePosition(*area.at) : PointPosition(area.data, area.set, area.point);
         if (!at) {
             area.item->hide();
             continue;
@@ -593,9 +596,139 @@ void CChart2D::PlaceTextAreas()
             m_chart->mapFromScene(m_view->mapToScene(m_view->viewport()->mapFrom(this, at->toPoint())));
         const QRectF r = area.item->rect();
         const QRectF bounds = m_chart->rect();
-        const double x = std::clamp(inChart.x() + 6, bounds.left(), std::max(bounds.left(), bounds.right() - r.width()));
-        const double y = std::clamp(inChart.y() - r.height() - 6, bounds.top(), std::max(bounds.top(), bounds.bottom() - r.height()));
+        const double d = area.offset;
+        double x = inChart.x() + d, y = inChart.y() - r.height() - d;
+        switch (area.align) {
+        case TextAlign::AboveRight: break;
+        case TextAlign::Right: y = inChart.y() - r.height() / 2; break;
+        case TextAlign::Centre: x = inChart.x() - r.width() / 2; break;
+        case TextAlign::Left: x = inChart.x() - d - r.width(); y = inChart.y() - r.height() / 2; break;
+        }
+        x = std::clamp(x, bounds.left(), std::max(bounds.left(), bounds.right() - r.width()));
+        y = std::clamp(y, bounds.top(), std::max(bounds.top(), bounds.bottom() - r.height()));
         area.item->setPos(x, y);
         area.item->show();
     }
+}
+
+int CChart2D::AddTextArea(int data, int set, int point, const QString& text, const QFont& font, TextAlign align,
+                          int offset, const QColor& background)
+{
+    const int index = AddTextArea(data, set, point, text, font, background);
+    if (index < 0)
+        return index;
+    m_textAreas[static_cast<size_t>(index)].align = align;
+    m_textAreas[static_cast<size_t>(index)].offset = std::max(offset, 0);
+    PlaceTextAreas();
+    return index;
+}
+
+QRect CChart2D::TextAreaRect(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_textAreas.size() || !m_view)
+        return {};
+    const QGraphicsRectItem* item = m_textAreas[static_cast<size_t>(index)].item;
+    if (!item->isVisible())
+        return {};
+    const QRectF scene = item->mapRectToScene(item->rect());
+    const QRect inView = m_view->mapFromScene(scene).boundingRect();
+    return inView.translated(m_view->viewport()->mapTo(const_cast<CChart2D*>(this), QPoint(0, 0)));
+}
+
+void CChart2D::SetYGridSpacing(double spacing)
+{
+    m_yGridSpacing = std::isfinite(spacing) && spacing > 0 ? spacing : 0.0;
+    Changed();
+}
+
+void CChart2D::SetXTimeFormat(const QString& format)
+{
+    m_xTimeFormat = format;
+    Changed();
+}
+
+QString CChart2D::FormatTimeSpan(const QString& format, qint64 seconds)
+{
+    const bool negative = seconds < 0;
+    const qint64 s = negative ? -seconds : seconds;
+    QString out;
+    if (negative)
+        out += QLatin1Char('-');
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c != QLatin1Char('%') || i + 1 >= format.size()) {
+            out += c;
+            continue;
+        }
+        const QChar f = format[++i];
+        if (f == QLatin1Char('H'))
+            out += QStringLiteral("%1").arg(s / 3600, 2, 10, QLatin1Char('0'));
+        else if (f == QLatin1Char('M'))
+            out += QStringLiteral("%1").arg((s / 60) % 60, 2, 10, QLatin1Char('0'));
+        else if (f == QLatin1Char('S'))
+            out += QStringLiteral("%1").arg(s % 60, 2, 10, QLatin1Char('0'));
+        else if (f == QLatin1Char('%'))
+            out += QLatin1Char('%');
+        else
+            out += QLatin1Char('%') + f;
+    }
+    return out;
+}
+
+QStringList CChart2D::XAxisLabels() const
+{
+    if (m_timeAxis && m_chart && m_chart->axes().contains(m_timeAxis))
+        return m_timeAxis->categoriesLabels();
+    return {};
+}
+
+// The grid lines of the value axis at the spacing, as many as leave room
+// for their labels (a wide range draws every k-th line), and the time
+// labels of the X axis.
+void CChart2D::ApplyPlotGridAndTimeAxis(QAbstractAxis* valueAxis)
+{
+    if (auto* y = qobject_cast<QValueAxis*>(valueAxis)) {
+        if (m_yGridSpacing > 0) {
+            const double range = std::max(y->max() - y->min(), 0.0);
+            const double plotHeight = m_chart->plotArea().height();
+            const double lines = plotHeight > 0 ? std::clamp(plotHeight / 28.0, 2.0, 20.0) : 10.0;
+            const double step = m_yGridSpacing * std::max(1.0, std::ceil(range / (m_yGridSpacing * lines)));
+            y->setGridLineVisible(true);
+            y->setGridLineColor(QColor(150, 150, 150));
+            y->setTickType(QValueAxis::TicksDynamic);
+            y->setTickAnchor(0.0);
+            y->setTickInterval(step);
+        } else {
+            y->setGridLineVisible(false);
+            y->setTickType(QValueAxis::TicksFixed);
+        }
+    }
+    if (m_xTimeFormat.isEmpty()) {
+        m_plotXAxis->setVisible(true);
+        if (m_timeAxis && m_chart->axes().contains(m_timeAxis)) {
+            m_chart->removeAxis(m_timeAxis);
+            m_timeAxis->setParent(this);
+        }
+        return;
+    }
+    if (!m_timeAxis)
+        m_timeAxis = new QCategoryAxis(this);
+    // The value axis still maps the points; the time axis only labels.
+    m_plotXAxis->setVisible(false);
+    const double lo = m_plotXAxis->min(), hi = m_plotXAxis->max();
+    for (const QString& label : m_timeAxis->categoriesLabels())
+        m_timeAxis->remove(label);
+    m_timeAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_timeAxis->setRange(lo, hi);
+    m_timeAxis->setStartValue(lo);
+    constexpr int kTicks = 5;
+    for (int i = 0; i <= kTicks && hi > lo; ++i) {
+        const double v = lo + (hi - lo) * i / kTicks;
+        m_timeAxis->append(FormatTimeSpan(m_xTimeFormat, static_cast<qint64>(std::floor(v))), v);
+    }
+    m_timeAxis->setLabelsFont(m_fonts[AxisText]);
+    m_timeAxis->setGridLineVisible(false);
+    m_timeAxis->setTitleText(m_xTitle);
+    if (!m_chart->axes().contains(m_timeAxis))
+        m_chart->addAxis(m_timeAxis, Qt::AlignBottom);
 }

@@ -295,14 +295,7 @@ void CMonitorGridView::PostTileCountdown()
 
 void CMonitorGridView::PostMenu(std::unique_ptr<CMenu> pMenu, QPoint screenPoint, bool bLoaded)
 {
-    const HWND main = CMonitorWindowHost::Get().GetMainWindow();
-    if (!main || !pMenu)
-        return;
-    const LPARAM point = LPARAM(MAKELONG(WORD(screenPoint.x()), WORD(screenPoint.y())));
-    CMenu* menu = pMenu.release();
-    // The main window owns the menu once the message is queued.
-    if (!::PostMessage(main, bLoaded ? kMsgTrackSubMenu : kMsgTrackMenu, WPARAM(menu), point))
-        delete menu;
+    CMonitorWindowHost::PostMenu(std::move(pMenu), screenPoint, bLoaded);
 }
 
 LRESULT CMonitorGridView::OnRefreshMessage(WPARAM, LPARAM)

@@ -148,19 +148,63 @@ QString NotAvailable()
 {
     return QStringLiteral("N/A");
 }
+
+// The text of resource number `resource` (1 to 14) of the latest sample
+// in `values`: "N/A" when there is none or the counter had no value then.
+template <class T>
+QString LatestText(const CMonitorResourceSamples& s, const std::vector<T>& values, int resource)
+{
+    if (values.empty())
+        return NotAvailable();
+    const size_t last = values.size() - 1;
+    // The unmeasured marks go along with the samples; a record filled
+    // without them counts every value as measured.
+    if (s.unmeasured.size() == values.size() && (s.unmeasured[last] & (1u << (resource - 1))))
+        return NotAvailable();
+    return QString::number(values[last]);
+}
 } // namespace
 
-QString CMonitorGroupData::GetCpuSystemText() { return NotAvailable(); }
-QString CMonitorGroupData::GetCpuUserText() const { return NotAvailable(); }
-QString CMonitorGroupData::GetCpuTotalText() const { return NotAvailable(); }
-QString CMonitorGroupData::GetQueueLengthText() const { return NotAvailable(); }
-QString CMonitorGroupData::GetPagesInputText() const { return NotAvailable(); }
-QString CMonitorGroupData::GetPagesOutputText() const { return NotAvailable(); }
-QString CMonitorGroupData::GetMemoryUsedText() const { return NotAvailable(); }
-QString CMonitorGroupData::GetDisk1Text() const { return NotAvailable(); }
-QString CMonitorGroupData::GetDisk2Text() const { return NotAvailable(); }
-QString CMonitorGroupData::GetDisk3Text() const { return NotAvailable(); }
-QString CMonitorGroupData::GetDisk4Text() const { return NotAvailable(); }
-QString CMonitorGroupData::GetDiskUsedText() const { return NotAvailable(); }
-QString CMonitorGroupData::GetNetworkDelayText() const { return NotAvailable(); }
-QString CMonitorGroupData::GetServiceTimeText() const { return NotAvailable(); }
+QString CMonitorGroupData::GetResourceText(int resource) const
+{
+    std::lock_guard lock(m_lock);
+    const CMonitorResourceSamples& s = m_samples;
+    switch (resource) {
+    case 1: return LatestText(s, s.systemCpu, 1);
+    case 2: return LatestText(s, s.userCpu, 2);
+    case 3:
+        if (!s.totalCpu.empty())
+            return LatestText(s, s.totalCpu, 3);
+        // Records filled without the total: system and user time together.
+        if (s.systemCpu.empty() || s.userCpu.size() != s.systemCpu.size())
+            return NotAvailable();
+        return QString::number(int(s.systemCpu.back()) + int(s.userCpu.back()));
+    case 4: return LatestText(s, s.queueLength, 4);
+    case 5: return LatestText(s, s.pagesInput, 5);
+    case 6: return LatestText(s, s.pagesOutput, 6);
+    case 7: return LatestText(s, s.memoryUsed, 7);
+    case 8:
+    case 9:
+    case 10:
+    case 11: return LatestText(s, s.diskTransfers[size_t(resource - 8)], resource);
+    case 12: return LatestText(s, s.diskUsed, 12);
+    case 13: return LatestText(s, s.networkDelay, 13);
+    case 14: return LatestText(s, s.serviceTime, 14);
+    default: return NotAvailable();
+    }
+}
+
+QString CMonitorGroupData::GetCpuSystemText() const { return GetResourceText(1); }
+QString CMonitorGroupData::GetCpuUserText() const { return GetResourceText(2); }
+QString CMonitorGroupData::GetCpuTotalText() const { return GetResourceText(3); }
+QString CMonitorGroupData::GetQueueLengthText() const { return GetResourceText(4); }
+QString CMonitorGroupData::GetPagesInputText() const { return GetResourceText(5); }
+QString CMonitorGroupData::GetPagesOutputText() const { return GetResourceText(6); }
+QString CMonitorGroupData::GetMemoryUsedText() const { return GetResourceText(7); }
+QString CMonitorGroupData::GetDisk1Text() const { return GetResourceText(8); }
+QString CMonitorGroupData::GetDisk2Text() const { return GetResourceText(9); }
+QString CMonitorGroupData::GetDisk3Text() const { return GetResourceText(10); }
+QString CMonitorGroupData::GetDisk4Text() const { return GetResourceText(11); }
+QString CMonitorGroupData::GetDiskUsedText() const { return GetResourceText(12); }
+QString CMonitorGroupData::GetNetworkDelayText() const { return GetResourceText(13); }
+QString CMonitorGroupData::GetServiceTimeText() const { return GetResourceText(14); }

@@ -24,6 +24,10 @@ struct CMonitorResourceSamples {
     std::array<std::vector<quint32>, 4> diskTransfers;
     std::vector<quint32> serviceTime, networkDelay;
     std::vector<quint32> sampleTimes; // seconds on the run clock
+    // Processor total time (%), and per sample the counters that had no
+    // value (bit n - 1 for resource n of the computers grid, 1 to 14).
+    std::vector<quint16> totalCpu;
+    std::vector<quint16> unmeasured;
 };
 
 class CMonitorGroupData
@@ -68,9 +72,9 @@ public:
         change(m_samples);
     }
 
-    // The resource texts of the computers grid; no resource data reaches
-    // them in this edition.
-    static QString GetCpuSystemText();
+    // The resource texts of the computers grid: the latest sample's value,
+    // "N/A" without a sample or when that counter had no value.
+    QString GetCpuSystemText() const;
     QString GetCpuUserText() const;
     QString GetCpuTotalText() const;
     QString GetQueueLengthText() const;
@@ -84,6 +88,8 @@ public:
     QString GetDiskUsedText() const;
     QString GetNetworkDelayText() const;
     QString GetServiceTimeText() const;
+    // The same by resource number (1 to 14, the order above).
+    QString GetResourceText(int resource) const;
 
     // Taken by TerminateTesters and around the samples, the status text and
     // the best progress; before the testers array in the lock order.

@@ -2,7 +2,6 @@
 
 #include "monitor/monitorwindowhost.h"
 #include "platform/win/menu.h"
-#include "platform/win/winapi.h"
 
 #include <QFontMetrics>
 #include <QPlainTextEdit>
@@ -106,12 +105,6 @@ void CMonitorScriptEdit::ShowContextMenu(QPoint screenPoint)
         return;
     if (CMenu* popup = menu->GetSubMenu(0))
         popup->CheckMenuItem(ID_AUTO_SCROLL, MF_BYCOMMAND | (m_bAutoScroll ? MF_CHECKED : MF_UNCHECKED));
-    const HWND main = CMonitorWindowHost::Get().GetMainWindow();
-    if (!main)
-        return;
-    const LPARAM point = LPARAM(MAKELONG(WORD(screenPoint.x()), WORD(screenPoint.y())));
-    CMenu* posted = menu.release();
-    // The main window owns the menu once the message is queued.
-    if (!::PostMessage(main, kMsgTrackSubMenu, WPARAM(posted), point))
-        delete posted;
+    // The main window shows the first popup and deletes the menu.
+    CMonitorWindowHost::PostMenu(std::move(menu), screenPoint, true);
 }

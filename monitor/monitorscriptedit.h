@@ -18,7 +18,6 @@ public:
     // The context menu (its first popup) and the switch's command.
     static constexpr UINT kContextMenu = 2086;
     static constexpr UINT ID_AUTO_SCROLL = 32977;
-    static constexpr UINT kMsgTrackSubMenu = WM_USER + 28; // to the main window
 
     CMonitorScriptEdit() = default;
     ~CMonitorScriptEdit() override;

@@ -1,6 +1,7 @@
 #include "monitor/monitorsplitframe.h"
 
 #include "app/zandorapp.h"
+#include "monitor/monitorresourceview.h"
 #include "monitor/monitorstate.h"
 #include "platform/win/cmdui.h"
 #include "platform/win/createcontext.h"
@@ -88,7 +89,7 @@ void CMonitorSplitComputerFrame::SetBottomViewClass(const CRuntimeClass* pViewCl
 
 const CRuntimeClass* CMonitorSplitComputerFrame::GetBottomViewClass()
 {
-    return g_pComputerBottomClass ? g_pComputerBottomClass : RUNTIME_CLASS(CView);
+    return g_pComputerBottomClass ? g_pComputerBottomClass : RUNTIME_CLASS(CMonitorResourceView);
 }
 
 int CMonitorSplitComputerFrame::TopPaneHeight(int cyFrame, int nComputers)
@@ -109,6 +110,7 @@ BOOL CMonitorSplitComputerFrame::OnCreateClient(CCreateContext* pContext)
         state->SetPendingViewKey(QString());
     if (!m_wndSplitter.CreateView(1, 0, GetBottomViewClass(), QSize(0, std::max(cy - top, 0)), pContext))
         return FALSE;
+    m_wndSplitter.RecalcLayout();
     m_wndSplitter.SetActivePane(0, 0);
     return TRUE;
 }

@@ -13,10 +13,12 @@
 //
 // The top pane's view class is the context's. The histogram frame's bottom
 // pane has the same class; the computers frame's is set with
-// SetBottomViewClass (the resource graph; a plain view while none is set).
+// SetBottomViewClass (the resource graph unless another class is set).
 #pragma once
 
 #include "monitor/monitorchildframe.h"
+#include "monitor/monitorresourcesplitter.h"
+#include "monitor/monitorhistosplitter.h"
 #include "monitor/resourcegraphentry.h"
 #include "platform/win/splitterwnd.h"
 
@@ -37,13 +39,15 @@ public:
 
     const QString& GetFrameKey() const { return m_strFrameKey; }
     CSplitterWnd& GetSplitterWnd() { return m_wndSplitter; }
+    // Reset: the plain histogram of the class replaces the split window.
+    void Reset() { OnReset(); }
 
 protected:
     BOOL OnCreateClient(CCreateContext* pContext) override;
     void OnReset();
     void OnUpdateReset(CCmdUI* pCmdUI);
 
-    CSplitterWnd m_wndSplitter;
+    CMonitorHistoSplitter m_wndSplitter;
     QString m_strFrameKey;
 
     DECLARE_MESSAGE_MAP()
@@ -71,8 +75,8 @@ public:
     std::list<ResourceGraphEntry>& GetGraphEntries() { return m_graphEntries; }
     CSplitterWnd& GetSplitterWnd() { return m_wndSplitter; }
 
-    // The view class of the bottom pane (the resource graph); a plain view
-    // while none is set.
+    // The view class of the bottom pane: the resource graph unless another
+    // class is set (null goes back to the graph).
     static void SetBottomViewClass(const CRuntimeClass* pViewClass);
     static const CRuntimeClass* GetBottomViewClass();
 
@@ -88,7 +92,7 @@ protected:
     void OnReset();
     void OnUpdateReset(CCmdUI* pCmdUI);
 
-    CSplitterWnd m_wndSplitter;
+    CMonitorResourceSplitter m_wndSplitter;
     std::list<ResourceGraphEntry> m_graphEntries;
 
 private:

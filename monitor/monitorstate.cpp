@@ -1041,6 +1041,38 @@ void CMonitorState::KeepUntilRecordsFreed(std::shared_ptr<void> owner)
     m_kept.push_back(std::move(owner));
 }
 
+void CMonitorState::RecountStateGroupings(Groupings& list)
+{
+    std::vector<CMonitorUserData*> all;
+    auto allLock = m_allTesters.Lock();
+    all.reserve(size_t(m_allTesters.GetSize()));
+    for (int i = 0; i < m_allTesters.GetSize(); ++i)
+        if (CMonitorUserData* tester = m_allTesters.GetAt(i))
+            all.push_back(tester);
+    // Each tester's state is read once, so that a tester that changes state
+    // meanwhile is counted in one grouping and one member only.
+    std::vector<std::pair<CMonitorUserData*, int>> states;
+    states.reserve(all.size());
+    for (CMonitorUserData* tester : all)
+        states.emplace_back(tester, tester->GetStateCode());
+    auto listLock = list.Lock();
+    for (CMonitorStateGroupData* grouping : list.Items()) {
+        if (!grouping)
+            continue;
+        std::vector<CMonitorUserData*> members;
+        for (CMonitorStateMember* member : grouping->GetMemberStates()) {
+            int count = 0;
+            for (const auto& [tester, code] : states)
+                if (code == member->GetStateCode()) {
+                    members.push_back(tester);
+                    ++count;
+                }
+            member->SetCount(count);
+        }
+        grouping->SetTestersFromList(members);
+    }
+}
+
 void CMonitorState::SetRunSuiteFilePath(const QString& path)
 {
     std::lock_guard lock(m_runFilesLock);

@@ -302,6 +302,11 @@ public:
     // first, so that no run thread writes into a freed record or calls into
     // a state that is going.
     void SetRunStopper(std::function<void()> stopper);
+    // Counts the run's testers into every grouping of the list afresh, as
+    // they stand now: each grouping's testers, its counts and its members'
+    // counts (the histograms' refresh). Takes the all-testers lock, then the
+    // list's, then each grouping's testers lock.
+    void RecountStateGroupings(Groupings& list);
     // The run's copy of the suite file (set by the run feed as a run starts;
     // empty: none known). Any thread.
     void SetRunSuiteFilePath(const QString& path);

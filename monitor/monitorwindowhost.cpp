@@ -3,6 +3,8 @@
 #include "app/mainframe.h"
 #include "app/zandorapp.h"
 #include "monitor/monitorstate.h"
+#include "platform/win/menu.h"
+#include "platform/win/winapi.h"
 #include "platform/win/windowplacement.h"
 #include "platform/win/winapp.h"
 #include "platform/win/wnd.h"
@@ -84,4 +86,54 @@ CMonitorWindowHost& CMonitorWindowHost::Get()
 void CMonitorWindowHost::Install(CMonitorWindowHost* pHost)
 {
     g_pHost = pHost;
+}
+
+int CMonitorWindowHost::GetRunPhase()
+{
+    CZandorApp* app = ZandorApp();
+    return app ? app->m_nRunPhase : 5;
+}
+
+BOOL CMonitorWindowHost::OpenComputerWindow(BOOL bActivate)
+{
+    CZandorApp* app = ZandorApp();
+    return app ? app->OpenComputerWindow(bActivate) : FALSE;
+}
+
+int CMonitorWindowHost::ToggleComputerGraph(int nRow, int nColumn)
+{
+    CZandorApp* app = ZandorApp();
+    return app ? app->ToggleComputerGraph(nRow, nColumn) : 0;
+}
+
+bool CMonitorWindowHost::IsComputerGraphOpen()
+{
+    CZandorApp* app = ZandorApp();
+    return app && app->IsComputerGraphOpen();
+}
+
+QPoint CMonitorWindowHost::GetGraphCell()
+{
+    CZandorApp* app = ZandorApp();
+    return app ? QPoint(app->m_nGraphRow, app->m_nGraphColumn) : QPoint(-1, -1);
+}
+
+void CMonitorWindowHost::OpenGroupingHistogram(const QString& key, const QString& className, CFrameWnd** ppFrame)
+{
+    if (ppFrame)
+        *ppFrame = nullptr;
+    if (CZandorApp* app = ZandorApp())
+        app->OpenGroupingHistogram(key, className, ppFrame);
+}
+
+void CMonitorWindowHost::PostMenu(std::unique_ptr<CMenu> pMenu, QPoint screenPoint, bool bLoaded)
+{
+    const HWND main = Get().GetMainWindow();
+    if (!main || !pMenu)
+        return;
+    const LPARAM point = LPARAM(MAKELONG(WORD(screenPoint.x()), WORD(screenPoint.y())));
+    CMenu* menu = pMenu.release();
+    // The main window owns the menu once the message is queued.
+    if (!::PostMessage(main, bLoaded ? WM_USER + 28 : WM_USER + 29, WPARAM(menu), point))
+        delete menu;
 }

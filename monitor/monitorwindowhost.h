@@ -7,12 +7,16 @@
 
 #include "platform/win/wintypes.h"
 
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class CWnd;
+class CFrameWnd;
+class CMenu;
 class CMonitorState;
 
 class CMonitorWindowHost
@@ -34,9 +38,26 @@ public:
     virtual BOOL OpenGroupWindow(const QString& viewKey, BOOL bActivate);
     // Where the views post WM_USER+17/+28/+29 (the main window).
     virtual HWND GetMainWindow();
+    // The computers windows: the application's run phase (5 without an
+    // application), its window operations and the cell the next split
+    // computers window opens for (row in x, column in y; -1 for none).
+    virtual int GetRunPhase();
+    virtual BOOL OpenComputerWindow(BOOL bActivate);
+    virtual int ToggleComputerGraph(int nRow, int nColumn);
+    virtual bool IsComputerGraphOpen();
+    virtual QPoint GetGraphCell();
 
     // The installed host (a default one that does nothing when none is).
     static CMonitorWindowHost& Get();
     // Installs a host (not owned); null goes back to the default.
     static void Install(CMonitorWindowHost* pHost);
+
+    // A grouping's histogram (key: name + "*grp") in the split window of
+    // its class: an open one is brought up; its frame, or null.
+    virtual void OpenGroupingHistogram(const QString& key, const QString& className, CFrameWnd** ppFrame);
+    // Hands a menu to the main window (WM_USER+28 for a loaded menu, whose
+    // first popup is shown; WM_USER+29 for one built at run time), which
+    // shows and deletes it; the point is in screen coordinates. The menu is
+    // deleted here when there is no main window to take it.
+    static void PostMenu(std::unique_ptr<CMenu> pMenu, QPoint screenPoint, bool bLoaded);
 };

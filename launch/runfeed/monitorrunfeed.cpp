@@ -408,6 +408,7 @@ void CMonitorRunFeed::RunEnded(const vxengine::RunSummary& summary)
     PublishCounts();
     if (summary.end == vxengine::RunSummary::End::Completed)
         m_state.SetSuiteProgressPercent(100);
+    m_runEnded = true;
     m_state.MonitorRunEnded();
 }
 
@@ -423,7 +424,7 @@ void CMonitorRunFeed::AddResourceSample(int64_t runMs, const std::array<double, 
         if (s.sampleTimes.size() >= kMaxResourceSamples) {
             // The older half goes: the live graph shows the latest part.
             const auto half = std::ptrdiff_t(kMaxResourceSamples / 2);
-            for (auto* a : {&s.userCpu, &s.systemCpu, &s.memoryUsed, &s.diskUsed})
+            for (auto* a : {&s.userCpu, &s.systemCpu, &s.memoryUsed, &s.diskUsed, &s.totalCpu, &s.unmeasured})
                 a->erase(a->begin(), a->begin() + std::min<std::ptrdiff_t>(half, std::ptrdiff_t(a->size())));
             for (auto* a : {&s.pagesInput, &s.pagesOutput, &s.queueLength, &s.serviceTime, &s.networkDelay,
                             &s.sampleTimes, &s.diskTransfers[0], &s.diskTransfers[1], &s.diskTransfers[2],
@@ -442,7 +443,19 @@ void CMonitorRunFeed::AddResourceSample(int64_t runMs, const std::array<double, 
         s.networkDelay.push_back(u32(12));
         s.serviceTime.push_back(u32(13));
         s.sampleTimes.push_back(quint32(std::max<int64_t>(runMs, 0) / 1000));
+        s.totalCpu.push_back(u16(2));
+        quint16 unmeasured = 0;
+        for (size_t i = 0; i < v.size(); ++i)
+            if (!(v[i] >= 0))
+                unmeasured = quint16(unmeasured | (1u << i));
+        s.unmeasured.push_back(unmeasured);
     });
+    // The resource scheduler pauses when the run ends: the sample taken as
+    // the sampler stops reaches the windows at once, so that they keep the
+    // run's last readings (a run shorter than the resource interval has no
+    // other).
+    if (m_runEnded && (m_state.GetMonitorViewMask() & CMonitorState::ViewResourceMonitoring))
+        m_state.PostResourceTickToComputerViews();
 }
 
 } // namespace runfeed

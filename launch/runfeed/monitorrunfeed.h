@@ -82,6 +82,7 @@ private:
     // started (active), ended normally, ended otherwise, suspended
     std::array<std::atomic<int32_t>, 3> m_totals{};
     std::array<std::atomic<int32_t>, 3> m_breakOuts{};
+    std::atomic<bool> m_runEnded = false;
     QString m_scriptFolder;
     QString m_suiteFilePath;
     // The source file of each script of the run (empty: none found).

@@ -164,7 +164,7 @@ TEST(MonitorRecords, ComputerTypeAndComputerLabel)
     computer.GetTesters().Add(&second);
     EXPECT_EQ(second.GetComputerIndex(), 1);
     EXPECT_EQ(second.FormatComputerName(), QLatin1String("load1[02]"));
-    EXPECT_EQ(CMonitorGroupData::GetCpuSystemText(), QLatin1String("N/A"));
+    EXPECT_EQ(computer.GetCpuSystemText(), QLatin1String("N/A"));
     EXPECT_EQ(computer.GetDisk4Text(), QLatin1String("N/A"));
 }
 

@@ -165,6 +165,19 @@ TEST_F(MonitorRunFeed, StatesMoveTheCountsOfGroupComputerAndRun)
     EXPECT_EQ(samples.systemCpu, (std::vector<quint16>{0}));
     EXPECT_EQ(samples.memoryUsed, (std::vector<quint16>{80}));
     EXPECT_EQ(samples.diskTransfers[0], (std::vector<quint32>{12}));
+    // The counters without a value read "N/A" in the computers grid; the
+    // measured ones their latest value.
+    EXPECT_EQ(samples.unmeasured, (std::vector<quint16>{quint16(0x3FFF & ~((1u << 1) | (1u << 6) | (1u << 7)))}));
+    EXPECT_EQ(computer->GetCpuUserText(), QStringLiteral("38"));
+    EXPECT_EQ(computer->GetMemoryUsedText(), QStringLiteral("80"));
+    EXPECT_EQ(computer->GetDisk1Text(), QStringLiteral("12"));
+    EXPECT_EQ(computer->GetCpuSystemText(), QStringLiteral("N/A"));
+    EXPECT_EQ(computer->GetDisk4Text(), QStringLiteral("N/A"));
+    v[0] = 4;
+    v[2] = 42;
+    feed.AddResourceSample(10000, v);
+    EXPECT_EQ(computer->GetCpuSystemText(), QStringLiteral("4"));
+    EXPECT_EQ(computer->GetCpuTotalText(), QStringLiteral("42"));
 }
 
 TEST_F(MonitorRunFeed, EngineThreadsFeedWhileTheMonitorLooksUp)
