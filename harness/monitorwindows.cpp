@@ -7,6 +7,9 @@
 #include "monitor/monitorcomputerview.h"
 #include "monitor/monitordoc.h"
 #include "monitor/monitorgroupview.h"
+#include "monitor/monitorshvarview.h"
+#include "monitor/monitorsyncptview.h"
+#include "monitor/monitortransactorview.h"
 #include "monitor/monitorhistogramview.h"
 #include "monitor/monitorscriptform.h"
 #include "monitor/monitorsplitframe.h"
@@ -37,6 +40,24 @@ CDocTemplate* CreateGroupsTemplate()
 {
     return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_GROUPS, RUNTIME_CLASS(CMonitorDoc),
                                  RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorGroupView));
+}
+
+CDocTemplate* CreateSharedVariablesTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_SHARED_VARIABLES, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorShVarView));
+}
+
+CDocTemplate* CreateSyncPointsTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_SYNC_POINTS, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorSyncPtView));
+}
+
+CDocTemplate* CreateTransactorsTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_TRANSACTORS, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorTransactorView));
 }
 
 CDocTemplate* CreateComputersTemplate()
@@ -156,6 +177,9 @@ void RegisterMonitorWindows()
     // openers open nothing.
     AfxRegisterHarnessTemplate(CreateTestersTemplate);
     AfxRegisterHarnessTemplate(CreateGroupsTemplate);
+    AfxRegisterHarnessTemplate(CreateSharedVariablesTemplate);
+    AfxRegisterHarnessTemplate(CreateSyncPointsTemplate);
+    AfxRegisterHarnessTemplate(CreateTransactorsTemplate);
     // The computers window ("Computers").
     AfxRegisterHarnessTemplate(CreateComputersTemplate);
     AfxRegisterHarnessTemplate(CreateHistogramTemplate);

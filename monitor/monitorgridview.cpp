@@ -239,12 +239,17 @@ void CMonitorGridView::OnSize(UINT nType, int cx, int cy)
 
 void CMonitorGridView::FitColumns(int clientWidth, int clientHeight)
 {
+    FitColumnsAmong(clientWidth, clientHeight, 1, GetColCount());
+}
+
+void CMonitorGridView::FitColumnsAmong(int clientWidth, int clientHeight, ROWCOL first, ROWCOL last)
+{
     int g = CalcSumOfColWidths(0, GetColCount(), clientWidth);
     if (GetZoomedHeight() >= clientHeight)
         g += VScrollWidth();
     g += 7 * EdgeWidth();
     std::vector<ROWCOL> visible;
-    for (ROWCOL c = 1; c <= GetColCount(); ++c)
+    for (ROWCOL c = first; c <= std::min(last, GetColCount()); ++c)
         if (!IsColHidden(c))
             visible.push_back(c);
     if (visible.empty() || g == clientWidth)

@@ -78,6 +78,8 @@ public:
     // The column fitting for a client area of C x H (the grid's rule;
     // common: spread the spare width evenly, never below 70).
     virtual void FitColumns(int clientWidth, int clientHeight);
+    // The same rule, with only columns first..last taking part.
+    void FitColumnsAmong(int clientWidth, int clientHeight, ROWCOL first, ROWCOL last);
     // The refresh (WM_USER+19): rewrites cells in place, never adds or
     // removes rows.
     virtual void RefreshRows() {}

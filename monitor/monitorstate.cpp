@@ -304,7 +304,17 @@ CMonitorState::Testers* CMonitorState::FindMonitorUsers(const QString& key, int 
     }
     const QString name = NamePart(key);
     if (key.contains(QLatin1String("*var"))) {
-        // Shared variables give no waiting-tester lists in this edition.
+        // The waiting testers of the last variable of that name (exactly);
+        // no record gives a list yet, as no script waits on a variable.
+        Testers* waiting = nullptr;
+        {
+            auto varLock = m_sharedVariables.Lock();
+            for (CMonitorShVarData* variable : m_sharedVariables.Items())
+                if (variable->GetName() == name)
+                    waiting = variable->GetWaitingTesters();
+        }
+        if (waiting)
+            return waiting;
         return FillLookupResult({}, {});
     }
     if (key.contains(QLatin1String("*syc")))
@@ -1039,6 +1049,23 @@ void CMonitorState::KeepUntilRecordsFreed(std::shared_ptr<void> owner)
 {
     std::lock_guard lock(m_keptLock);
     m_kept.push_back(std::move(owner));
+}
+
+void CMonitorState::SetSyncPointReleaser(std::function<bool(const QString&)> releaser)
+{
+    std::lock_guard lock(m_hookLock);
+    m_syncPointReleaser = std::move(releaser);
+}
+
+bool CMonitorState::ReleaseSyncPoint(const QString& name)
+{
+    // Called outside the lock, as the other hooks are.
+    std::function<bool(const QString&)> release;
+    {
+        std::lock_guard lock(m_hookLock);
+        release = m_syncPointReleaser;
+    }
+    return release && release(name);
 }
 
 void CMonitorState::RecountStateGroupings(Groupings& list)

@@ -302,6 +302,10 @@ public:
     // first, so that no run thread writes into a freed record or calls into
     // a state that is going.
     void SetRunStopper(std::function<void()> stopper);
+    // Releases a sync point of the run going on by its name (the run feed
+    // installs how); false when nothing was released.
+    void SetSyncPointReleaser(std::function<bool(const QString&)> releaser);
+    bool ReleaseSyncPoint(const QString& name);
     // Counts the run's testers into every grouping of the list afresh, as
     // they stand now: each grouping's testers, its counts and its members'
     // counts (the histograms' refresh). Takes the all-testers lock, then the
@@ -372,6 +376,7 @@ private:
     std::mutex m_keptLock;
     std::vector<std::shared_ptr<void>> m_kept; // under m_keptLock
     CProfile* m_pMonitorProfile = nullptr;
+    std::function<bool(const QString&)> m_syncPointReleaser; // under m_hookLock
     mutable std::mutex m_runFilesLock;
     QString m_runSuiteFilePath; // under m_runFilesLock
 };

@@ -88,6 +88,24 @@ void CMonitorWindowHost::Install(CMonitorWindowHost* pHost)
     g_pHost = pHost;
 }
 
+BOOL CMonitorWindowHost::OpenSharedVariablesWindow(BOOL bActivate)
+{
+    CZandorApp* app = ZandorApp();
+    return app ? app->OpenSharedVariablesWindow(bActivate) : FALSE;
+}
+
+BOOL CMonitorWindowHost::OpenSyncPointsWindow(BOOL bActivate)
+{
+    CZandorApp* app = ZandorApp();
+    return app ? app->OpenSyncPointsWindow(bActivate) : FALSE;
+}
+
+BOOL CMonitorWindowHost::OpenTransactorView(BOOL bActivate)
+{
+    CZandorApp* app = ZandorApp();
+    return app ? app->OpenTransactorView(bActivate) : FALSE;
+}
+
 int CMonitorWindowHost::GetRunPhase()
 {
     CZandorApp* app = ZandorApp();

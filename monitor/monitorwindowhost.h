@@ -51,6 +51,14 @@ public:
     static CMonitorWindowHost& Get();
     // Installs a host (not owned); null goes back to the default.
     static void Install(CMonitorWindowHost* pHost);
+    // The shared variables window (when the run has shared variables); with
+    // bActivate an open one is brought up instead.
+    virtual BOOL OpenSharedVariablesWindow(BOOL bActivate);
+
+    // The sync points window and the transactors window (each opens only
+    // while the run has such records).
+    virtual BOOL OpenSyncPointsWindow(BOOL bActivate);
+    virtual BOOL OpenTransactorView(BOOL bActivate);
 
     // A grouping's histogram (key: name + "*grp") in the split window of
     // its class: an open one is brought up; its frame, or null.

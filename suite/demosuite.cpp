@@ -136,7 +136,7 @@ void ComputerGroups(CSuite& suite)
 
 // Two user groups of virtual testers over the load-script source: browsers
 // run one script and then a random choice of two, buyers meet at a sync
-// point and buy.
+// point, buy and search again through a transactor.
 void ShopLoad(CSuite& suite)
 {
     suite.SetGroupMode(CSuite::ModeUserGroups);
@@ -159,6 +159,22 @@ void ShopLoad(CSuite& suite)
     suite.AddSyncPoint(CSyncPoint{QStringLiteral("Buyers ready"), 0, 0, 0, 30, 0});
     Add(suite, buyers, QStringLiteral("Buyers ready"), KindSyncPoint, std::unique_ptr<CTreeItemData>());
     vu(buyers, QStringLiteral("shop_buy"), 1, 1);
+    suite.sharedVariables << QStringLiteral("orders = 0") << QStringLiteral("price_level = 100");
+    // Then each buyer searches again twice, at 240 searches a minute: a
+    // transactor over a scenario of its own.
+    auto again = std::make_unique<ScenarioItemData>();
+    again->isDefinition = 1;
+    again->name = QStringLiteral("Search again");
+    again->iterations = -1;
+    const TreeItem definition =
+        Add(suite, ScenariosRoot(suite.Tree()), QStringLiteral("Search again"), KindScenario, std::move(again));
+    vu(definition, QStringLiteral("shop_search"), 1, 1);
+    suite.AddTransactor(
+        CTransactor{QStringLiteral("Searches"), QStringLiteral("Search again"), false, 240, 2, 1, 1, 0, 0});
+    auto searches = std::make_unique<TransactorItemData>();
+    searches->name = QStringLiteral("Searches");
+    searches->iterations = 2;
+    Add(suite, buyers, QStringLiteral("Searches"), KindTransactor, std::move(searches));
 }
 
 void Small(CSuite& suite)

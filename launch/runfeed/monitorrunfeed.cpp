@@ -1,12 +1,14 @@
 #include "launch/runfeed/monitorrunfeed.h"
 
 #include "monitor/monitorgroupdata.h"
+#include "monitor/monitorshvardata.h"
 #include "monitor/monitorstate.h"
 #include "monitor/monitorstatenames.h"
 #include "monitor/monitorsyncptdata.h"
 #include "monitor/monitortransactordata.h"
 #include "monitor/monitoruserdata.h"
 #include "monitor/monitoruserstatus.h"
+#include "platform/vxengine/sharedvariables.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -104,6 +106,17 @@ struct CMonitorRunFeed::Tester {
     uint32_t commands = 0, failures = 0;
     uint32_t scriptCommands = 0, scriptFailures = 0;
     uint32_t recent = 0, recentCount = 0; // the last ten results, bit set: failed
+};
+
+struct CMonitorRunFeed::SyncPoint {
+    uint32_t expected = 0; // testers the round waits for, as last told
+    uint32_t missing = 0;  // left behind by a release that did not wait for them
+    bool byRequest = false; // the next release was asked for from the monitor
+};
+
+struct CMonitorRunFeed::Transactor {
+    uint32_t inside = 0;  // testers in it now
+    uint32_t entered = 0; // testers that came to it
 };
 
 CMonitorRunFeed::CMonitorRunFeed(CMonitorState& state, QString computer)
@@ -206,19 +219,48 @@ void CMonitorRunFeed::RunStarted(const vxengine::RunInfo& info)
             m_state.m_groupRecords.AddTail(g);
         m_state.m_groupRecords.AddTail(m_computer);
     }
-    // One record per name into the list (under its lock) and the feed's own index.
-    auto publish = [](auto& list, const QStringList& names, auto& mine) {
-        using Record = std::remove_pointer_t<typename std::remove_reference_t<decltype(mine)>::value_type>;
-        auto lock = list.Lock();
-        for (const QString& name : names) {
-            auto* r = new Record;
-            r->m_name = name;
-            mine.push_back(r);
-            list.AddTail(r);
-        }
-    };
-    publish(m_state.m_syncPoints, info.syncPoints, m_syncPoints);
-    publish(m_state.m_transactors, info.transactions, m_transactors);
+    // The sync point and transactor records, filled before they are
+    // published into their lists (under each list's lock).
+    auto clampMs = [](int64_t ms) { return qint32(std::clamp<int64_t>(ms, 0, INT32_MAX)); };
+    auto count16 = [](uint32_t n) { return quint16(std::min<uint32_t>(n, 0xFFFF)); };
+    for (qsizetype i = 0; i < info.syncPoints.size(); ++i) {
+        auto* r = new CMonitorSyncPtData(info.syncPoints[i]);
+        const vxengine::SyncPointSettings settings =
+            size_t(i) < info.syncPointSettings.size() ? info.syncPointSettings[size_t(i)] : vxengine::SyncPointSettings{};
+        r->GetStatus()->Write([&](CMonitorSyncPtStatusFields& f) {
+            f.minDelay = clampMs(settings.minDelayMs);
+            f.maxDelay = clampMs(settings.maxDelayMs);
+            f.timeout = clampMs(settings.timeoutMs);
+        });
+        m_syncPoints.push_back(r);
+    }
+    for (const vxengine::TransactorInfo& t : info.transactors) {
+        auto* r = new CMonitorTransactorData(t.name);
+        r->GetStatus()->Write([&](CMonitorTransactorStatusFields& f) {
+            f.targetRate = t.rate;
+            f.rateTesters = count16(t.testers);
+            f.testers = count16(t.testers);
+            f.state = CMonitorTransactorStatusFields::NotStarted;
+            f.coordination = t.coordinated ? CMonitorTransactorStatusFields::Coordinated
+                                           : CMonitorTransactorStatusFields::NotCoordinated;
+            f.rateUnit = quint8(std::clamp(t.rateUnit, 0, 255));
+            f.perTester = t.perTester ? 1 : 0;
+        });
+        m_transactors.push_back(r);
+    }
+    m_syncFigures = std::make_unique<SyncPoint[]>(m_syncPoints.size());
+    m_transactorFigures = std::make_unique<Transactor[]>(m_transactors.size());
+    {
+        auto lock = m_state.m_syncPoints.Lock();
+        for (CMonitorSyncPtData* r : m_syncPoints)
+            m_state.m_syncPoints.AddTail(r);
+    }
+    {
+        auto lock = m_state.m_transactors.Lock();
+        for (CMonitorTransactorData* r : m_transactors)
+            m_state.m_transactors.AddTail(r);
+    }
+    PublishSharedVariables(info);
     m_state.SetRunClock(0);
     m_state.SetSuiteProgressPercent(0);
     PublishCounts();
@@ -368,34 +410,111 @@ void CMonitorRunFeed::CommandEnded(const vxengine::CommandEvent& e)
 void CMonitorRunFeed::SyncArrived(uint32_t syncPoint, uint32_t, uint32_t arrived, uint32_t expected, uint32_t atMs)
 {
     Clock(atMs);
-    if (syncPoint < m_syncPoints.size()) {
-        m_syncPoints[syncPoint]->m_arrived.store(arrived, std::memory_order_relaxed);
-        m_syncPoints[syncPoint]->m_expected.store(expected, std::memory_order_relaxed);
-    }
+    if (syncPoint >= m_syncPoints.size())
+        return;
+    SyncPoint& figures = m_syncFigures[syncPoint];
+    m_syncPoints[syncPoint]->GetStatus()->Write([&](CMonitorSyncPtStatusFields& f) {
+        // A tester that a release left behind comes after it: late.
+        if (figures.missing > 0) {
+            --figures.missing;
+            f.late = quint16(std::min<uint32_t>(f.late + 1u, 0xFFFF));
+        }
+        if (arrived <= 1 || f.state != CMonitorSyncPtStatusFields::Waiting)
+            f.waitStart = qint32(std::min<uint32_t>(atMs, INT32_MAX));
+        figures.expected = expected;
+        f.state = CMonitorSyncPtStatusFields::Waiting;
+        f.arrived = quint16(std::min<uint32_t>(arrived, 0xFFFF));
+        f.toSync = quint16(std::min<uint32_t>(expected > arrived ? expected - arrived : 0, 0xFFFF));
+    });
 }
 
 void CMonitorRunFeed::SyncReleased(uint32_t syncPoint, uint32_t released, bool timedOut, uint32_t atMs)
 {
     Clock(atMs);
-    if (syncPoint < m_syncPoints.size()) {
-        CMonitorSyncPtData* s = m_syncPoints[syncPoint];
-        s->m_arrived.store(0, std::memory_order_relaxed);
-        s->m_released.fetch_add(released, std::memory_order_relaxed);
-        if (timedOut)
-            s->m_timeouts.fetch_add(1, std::memory_order_relaxed);
-    }
+    if (syncPoint >= m_syncPoints.size())
+        return;
+    SyncPoint& figures = m_syncFigures[syncPoint];
+    m_syncPoints[syncPoint]->GetStatus()->Write([&](CMonitorSyncPtStatusFields& f) {
+        const uint32_t left = figures.expected > released ? figures.expected - released : 0;
+        // A release that did not wait for everyone leaves the others behind.
+        const bool early = timedOut || figures.byRequest;
+        f.state = figures.byRequest ? CMonitorSyncPtStatusFields::ReleasedByMonitor
+                  : timedOut        ? CMonitorSyncPtStatusFields::ReleasedByTimeout
+                                    : CMonitorSyncPtStatusFields::Released;
+        f.releaseTime = qint32(std::min<uint32_t>(atMs, INT32_MAX));
+        f.arrived = quint16(std::min<uint32_t>(released, 0xFFFF));
+        f.toSync = quint16(std::min<uint32_t>(early ? left : 0, 0xFFFF));
+        figures.missing = early ? left : 0;
+        figures.byRequest = false;
+    });
 }
 
-void CMonitorRunFeed::TransactionRates(const std::vector<uint32_t>& endedLastSecond, uint32_t, uint32_t atMs)
+void CMonitorRunFeed::SyncReleasedByRequest(uint32_t syncPoint, uint32_t atMs)
+{
+    Clock(atMs);
+    if (syncPoint >= m_syncPoints.size())
+        return;
+    SyncPoint& figures = m_syncFigures[syncPoint];
+    m_syncPoints[syncPoint]->GetStatus()->Write([&](CMonitorSyncPtStatusFields&) { figures.byRequest = true; });
+}
+
+void CMonitorRunFeed::TransactionRates(const std::vector<uint32_t>&, uint32_t, uint32_t atMs)
 {
     if (!m_testers)
         return;
     Clock(atMs);
-    for (size_t i = 0; i < endedLastSecond.size() && i < m_transactors.size(); ++i) {
-        m_transactors[i]->m_lastSecond.store(endedLastSecond[i], std::memory_order_relaxed);
-        m_transactors[i]->m_total.fetch_add(endedLastSecond[i], std::memory_order_relaxed);
-    }
     PublishCounts();
+}
+
+void CMonitorRunFeed::TransactorStepped(uint32_t transactor, uint32_t, vxengine::TransactorStep step, uint32_t atMs)
+{
+    using Fields = CMonitorTransactorStatusFields;
+    using vxengine::TransactorStep;
+    Clock(atMs);
+    if (transactor >= m_transactors.size())
+        return;
+    Transactor& figures = m_transactorFigures[transactor];
+    const qint32 at = qint32(std::min<uint32_t>(atMs, INT32_MAX));
+    m_transactors[transactor]->GetStatus()->Write([&](Fields& f) {
+        auto beginActive = [&] {
+            f.state = Fields::Active;
+            f.activeSince = at;
+        };
+        switch (step) {
+        case TransactorStep::Entered:
+            ++figures.entered;
+            if (figures.inside++ == 0 && f.state == Fields::NotStarted)
+                f.startTime = at;
+            // A coordinated rate is shared: it is reached once all its
+            // testers have come.
+            if (f.state != Fields::Active) {
+                if (f.coordination == Fields::Coordinated && figures.entered < f.testers)
+                    f.state = Fields::Arriving;
+                else
+                    beginActive();
+            }
+            break;
+        case TransactorStep::FirstPass:
+        case TransactorStep::PassOnTime:
+        case TransactorStep::PassLate:
+            if (f.transactions < UINT32_MAX)
+                ++f.transactions;
+            if (step != TransactorStep::FirstPass && f.countedTransactions < UINT32_MAX)
+                ++f.countedTransactions;
+            if (step == TransactorStep::PassLate && f.lateTransactions < UINT32_MAX)
+                ++f.lateTransactions;
+            break;
+        case TransactorStep::Left:
+            if (figures.inside == 0 || --figures.inside > 0)
+                break;
+            if (f.state == Fields::Active) {
+                const int64_t total = int64_t(f.accumulatedActive) + std::max<int64_t>(0, int64_t(at) - f.activeSince);
+                f.accumulatedActive = qint32(std::min<int64_t>(total, INT32_MAX));
+            }
+            f.state = Fields::Inactive;
+            break;
+        }
+    });
 }
 
 void CMonitorRunFeed::RunEnded(const vxengine::RunSummary& summary)
@@ -403,8 +522,6 @@ void CMonitorRunFeed::RunEnded(const vxengine::RunSummary& summary)
     if (!m_testers)
         return;
     Clock(summary.durationMs);
-    for (CMonitorTransactorData* t : m_transactors)
-        t->m_lastSecond.store(0, std::memory_order_relaxed);
     PublishCounts();
     if (summary.end == vxengine::RunSummary::End::Completed)
         m_state.SetSuiteProgressPercent(100);
@@ -456,6 +573,38 @@ void CMonitorRunFeed::AddResourceSample(int64_t runMs, const std::array<double, 
     // other).
     if (m_runEnded && (m_state.GetMonitorViewMask() & CMonitorState::ViewResourceMonitoring))
         m_state.PostResourceTickToComputerViews();
+}
+
+namespace {
+
+// The run's table as the monitor's records see it: a change from the
+// shared variables window reaches the running engine's table directly.
+class CEngineShVarTable : public CMonitorShVarTable
+{
+public:
+    explicit CEngineShVarTable(std::shared_ptr<vxengine::SharedVariables> table) : m_table(std::move(table)) {}
+    qint32 GetValue(int index) const override { return m_table->Value(index); }
+    qint32 Apply(int index, char op, qint32 operand) override
+    {
+        int32_t result = 0;
+        m_table->Apply(index, op, operand, &result);
+        return result;
+    }
+
+private:
+    std::shared_ptr<vxengine::SharedVariables> m_table;
+};
+
+} // namespace
+
+void CMonitorRunFeed::PublishSharedVariables(const vxengine::RunInfo& info)
+{
+    if (!info.sharedVariableTable)
+        return;
+    auto table = std::make_shared<CEngineShVarTable>(info.sharedVariableTable);
+    auto lock = m_state.m_sharedVariables.Lock();
+    for (int i = 0; i < info.sharedVariables.size(); ++i)
+        m_state.m_sharedVariables.AddTail(new CMonitorShVarData(info.sharedVariables[i], i, table));
 }
 
 } // namespace runfeed

@@ -2,14 +2,16 @@
 // Feeds an execution engine run into the run monitor's records
 // (CMonitorState): one "Suite" group record per group of the run, one
 // "Computer" record for this machine, a tester record with its live status
-// block per virtual tester, a record per sync point and per transaction.
+// block per virtual tester, a record per sync point and per transactor item
+// of the schedule.
 // The records are published when the run starts, after the previous run's
 // were retired (CMonitorState::BeginMonitorRun), and stay alive until the
 // monitor frees them (CMonitorState::FreeMonitorRecords); the status blocks
 // they point to are kept alive with them.
 //
-// Every call comes from the engine's threads. A tester's status block is
-// written under its own lock only; counts are single words; containers are
+// Every call comes from the engine's threads. A tester's status block, and a
+// sync point's or transactor's status record, is written under its own lock
+// only; counts are single words; containers are
 // locked only while the records are published, in the monitor's lock order
 // (all testers, then the group records, the sync point and transactor
 // lists, then a group's testers array, then the computer's).
@@ -53,6 +55,9 @@ public:
     void SyncReleased(uint32_t syncPoint, uint32_t released, bool timedOut, uint32_t atMs) override;
     void TransactionRates(const std::vector<uint32_t>& endedLastSecond, uint32_t activeTesters, uint32_t atMs) override;
     void RunEnded(const vxengine::RunSummary& summary) override;
+    void TransactorStepped(uint32_t transactor, uint32_t tester, vxengine::TransactorStep step,
+                           uint32_t atMs) override;
+    void SyncReleasedByRequest(uint32_t syncPoint, uint32_t atMs) override;
 
     // One resource sample of this machine (the sampler's 14 values, -1 for
     // none) into the computer record; any thread.
@@ -65,8 +70,13 @@ public:
 
 private:
     struct Tester;
+    struct SyncPoint;
+    struct Transactor;
     void Clock(uint32_t atMs);
     void PublishCounts();
+    // One record per shared variable of the run, reading and changing the
+    // run's own table.
+    void PublishSharedVariables(const vxengine::RunInfo& info);
 
     CMonitorState& m_state;
     QString m_computerName;
@@ -82,6 +92,10 @@ private:
     // started (active), ended normally, ended otherwise, suspended
     std::array<std::atomic<int32_t>, 3> m_totals{};
     std::array<std::atomic<int32_t>, 3> m_breakOuts{};
+    // The feed's own figures of each sync point and transactor, changed
+    // only under the lock of its status record.
+    std::unique_ptr<SyncPoint[]> m_syncFigures;
+    std::unique_ptr<Transactor[]> m_transactorFigures;
     std::atomic<bool> m_runEnded = false;
     QString m_scriptFolder;
     QString m_suiteFilePath;

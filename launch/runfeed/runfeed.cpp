@@ -225,6 +225,18 @@ void CRunFeed::TransactionRates(const std::vector<uint32_t>& endedLastSecond, ui
         m_monitor->TransactionRates(endedLastSecond, activeTesters, atMs);
 }
 
+void CRunFeed::TransactorStepped(uint32_t transactor, uint32_t tester, vxengine::TransactorStep step, uint32_t atMs)
+{
+    if (m_monitor)
+        m_monitor->TransactorStepped(transactor, tester, step, atMs);
+}
+
+void CRunFeed::SyncReleasedByRequest(uint32_t syncPoint, uint32_t atMs)
+{
+    if (m_monitor)
+        m_monitor->SyncReleasedByRequest(syncPoint, atMs);
+}
+
 RunMapData CRunFeed::BuildRunMap() const
 {
     RunMapData map;
@@ -340,6 +352,12 @@ void InstallRunFeed(CMonitorState* monitor)
     // The records go only once the run feeding them has ended.
     if (monitor)
         monitor->SetRunStopper([] { vxengine::EndCurrentRun(); });
+    // The sync points window's Release goes to the run going on.
+    if (monitor)
+        monitor->SetSyncPointReleaser([](const QString& name) {
+            const auto run = vxengine::CurrentRun();
+            return run && run->ReleaseSyncPoint(name);
+        });
     vxengine::SetObserverProvider([monitor](const vxengine::RunInput&, const LaunchInfoBlock& block) {
         return std::static_pointer_cast<vxengine::IRunObserver>(MakeRunFeed(monitor, block));
     });

@@ -73,6 +73,9 @@ public:
     // the datastore, at most the write time-out; a write still going on then
     // is finished before the feed goes).
     void RunEnded(const vxengine::RunSummary& summary) override;
+    void TransactorStepped(uint32_t transactor, uint32_t tester, vxengine::TransactorStep step,
+                           uint32_t atMs) override;
+    void SyncReleasedByRequest(uint32_t syncPoint, uint32_t atMs) override;
 
     // The test log's folders (empty without one) and the agent log folder used.
     const TestLogPaths& LogPaths() const { return m_paths; }

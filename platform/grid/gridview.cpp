@@ -265,6 +265,9 @@ void CGXGridView::UpdateLayout()
     table->verticalHeader()->setDefaultSectionSize(h);
     for (ROWCOL r = 0; r <= GetRowCount() && r < m_model.HeaderRows(); ++r)
         table->setRowHidden(r, true);
+    // Rows that were header rows before the header shrank are data rows again.
+    for (ROWCOL r = m_model.HeaderRows(); r <= GetRowCount() && table->isRowHidden(r); ++r)
+        table->setRowHidden(r, false);
     for (ROWCOL c = 0; c <= GetColCount(); ++c) {
         table->setColumnHidden(c, IsColHidden(c));
         if (!IsColHidden(c))

@@ -95,7 +95,9 @@ void CGXGridHeader::paintEvent(QPaintEvent*)
             p.drawRect(cell.adjusted(0, 0, -1, -1));
             p.setPen(model.HeaderText());
             p.setFont(model.CellFont(r.top, r.left));
-            p.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignCenter, model.GetValue(r.top, r.left));
+            // A header text wider than its cell breaks between words (a
+            // header row of twice the height shows two lines).
+            p.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap, model.GetValue(r.top, r.left));
         }
 }
 

@@ -74,6 +74,7 @@ struct Frame {
     int64_t endUs = 0;   // transactor: end of its duration
     bool delayed = false; // script: its start delay is over for this run
     std::vector<uint8_t> used; // random without replacement
+    bool entered = false; // transactor: the tester came to it (and has not left)
 };
 
 struct OpenTransaction {
@@ -251,6 +252,39 @@ struct ExecutionEngine::Impl {
     }
     void RequestEnd(StopMode mode);
     void Finish();
+
+    // Transactors: numbered by name as the plan is prepared; the ones the
+    // group being prepared holds.
+    QHash<QString, uint32_t> transactorIndex;
+    QSet<uint32_t> groupTransactors;
+    // A release asked for from outside: true when testers were waiting.
+    bool ReleaseOnRequest(uint32_t sync)
+    {
+        SyncState& s = *syncs[sync];
+        std::lock_guard lock(s.mutex);
+        if (s.waiting.empty() || stop.load() != 0)
+            return false;
+        const int64_t now = NowUs();
+        const uint32_t at = Ms(now);
+        Notify([&](IRunObserver& o) { o.SyncReleasedByRequest(sync, at); });
+        ReleaseLocked(s, sync, false, now);
+        return true;
+    }
+    void StepAtTransactor(Tester& t, Frame& f, TransactorStep step, int64_t now)
+    {
+        if (f.node->index < 0)
+            return;
+        if (step == TransactorStep::Entered)
+            f.entered = true;
+        else if (step == TransactorStep::Left) {
+            if (!f.entered)
+                return;
+            f.entered = false;
+        }
+        const uint32_t at = Ms(now);
+        const uint32_t index = uint32_t(f.node->index);
+        Notify([&](IRunObserver& o) { o.TransactorStepped(index, t.index, step, at); });
+    }
 };
 
 // ------------------------------------------------------------ preparation
@@ -271,6 +305,22 @@ void ExecutionEngine::Impl::PrepareNode(Node& node, uint32_t group, QSet<uint32_
         const uint32_t n = Number(syncIndex, info.syncPoints, node.name);
         node.index = int32_t(n);
         groupSync.insert(n);
+        break;
+    }
+    case NodeKind::Transactor: {
+        auto it = transactorIndex.constFind(node.name);
+        if (it == transactorIndex.constEnd()) {
+            it = transactorIndex.insert(node.name, uint32_t(info.transactors.size()));
+            TransactorInfo ti;
+            ti.name = node.name;
+            ti.coordinated = node.coordinated;
+            ti.perTester = node.perTester;
+            ti.rate = node.rate;
+            ti.rateUnit = node.rateUnit;
+            info.transactors.push_back(ti);
+        }
+        node.index = int32_t(*it);
+        groupTransactors.insert(*it);
         break;
     }
     case NodeKind::NextAvailable:
@@ -362,7 +412,10 @@ bool ExecutionEngine::Impl::Prepare(QString* error)
     for (size_t gi = 0; gi < plan.groups.size(); ++gi) {
         Group& g = plan.groups[gi];
         QSet<uint32_t> used;
+        groupTransactors.clear();
         PrepareNode(g.root, uint32_t(gi), used);
+        for (uint32_t tr : groupTransactors)
+            info.transactors[tr].testers += g.testers;
         std::function<bool(const Node&)> missing = [&](const Node& n) {
             if (n.kind == NodeKind::Script && n.index < 0) {
                 *error = QStringLiteral("The test script \"%1\" of group \"%2\" was not found.").arg(n.name, g.name);
@@ -388,6 +441,9 @@ bool ExecutionEngine::Impl::Prepare(QString* error)
                 s->timeoutUs = sp.timeoutMs * 1000;
                 s->rule = sp;
             }
+        const SyncPoint& rule = s->rule;
+        info.syncPointSettings.push_back({rule.staggered ? rule.minMs : rule.restartMs,
+                                          rule.staggered ? rule.maxMs : rule.restartMs, rule.timeoutMs});
         syncs.push_back(std::move(s));
     }
     testers.resize(size_t(total));
@@ -408,6 +464,9 @@ bool ExecutionEngine::Impl::Prepare(QString* error)
         }
     }
     transactionsEnded = std::vector<std::atomic<uint32_t>>(size_t(info.transactions.size()));
+    // The suite's shared variables, at their initial values.
+    info.sharedVariableTable = std::make_shared<SharedVariables>(plan.sharedVariables);
+    info.sharedVariables = info.sharedVariableTable->Names();
     return true;
 }
 
@@ -504,6 +563,9 @@ void ExecutionEngine::Impl::EndTester(Tester& t, int64_t now, bool completed)
     if (t.ended)
         return;
     t.ended = true;
+    for (auto it = t.stack.rbegin(); it != t.stack.rend(); ++it)
+        if (it->node && it->node->kind == NodeKind::Transactor)
+            StepAtTransactor(t, *it, TransactorStep::Left, now);
     t.stack.clear();
     t.open.clear();
     t.pending = false;
@@ -850,10 +912,13 @@ void ExecutionEngine::Impl::Advance(Tester& t, int64_t now, std::vector<MasterLo
                 if (f.pass == 0) {
                     f.startUs = now;
                     f.endUs = n.durationMs > 0 ? now + n.durationMs * 1000 : 0;
+                    if (!f.entered)
+                        StepAtTransactor(t, f, TransactorStep::Entered, now);
                 }
                 // A duration ends by the clock, however short the passes are.
                 const bool over = n.durationMs > 0 ? std::max(f.startUs, NowUs()) >= f.endUs : f.pass >= count;
                 if (over) {
+                    StepAtTransactor(t, f, TransactorStep::Left, now);
                     t.stack.pop_back();
                     break;
                 }
@@ -864,11 +929,20 @@ void ExecutionEngine::Impl::Advance(Tester& t, int64_t now, std::vector<MasterLo
                     return;
                 }
                 f.pos = 1;
+                StepAtTransactor(t, f,
+                               f.pass == 0                                       ? TransactorStep::FirstPass
+                               : now - f.startUs > int64_t(kLatePassMs) * 1000 ? TransactorStep::PassLate
+                                                                                 : TransactorStep::PassOnTime,
+                               now);
                 pushChild(0);
                 break;
             }
             if (f.pos == 2) {
                 f.pos = 1;
+                StepAtTransactor(t, f,
+                               now - f.startUs > int64_t(kLatePassMs) * 1000 ? TransactorStep::PassLate
+                                                                             : TransactorStep::PassOnTime,
+                               now);
                 pushChild(0);
                 break;
             }
@@ -881,8 +955,10 @@ void ExecutionEngine::Impl::Advance(Tester& t, int64_t now, std::vector<MasterLo
             f.startUs += int64_t(interval);
             ++f.pass;
             f.pos = 0;
-            if (n.durationMs > 0 && f.startUs >= f.endUs)
+            if (n.durationMs > 0 && f.startUs >= f.endUs) {
+                StepAtTransactor(t, f, TransactorStep::Left, now);
                 t.stack.pop_back();
+            }
             break;
         }
         default: {
@@ -1161,6 +1237,15 @@ bool ExecutionEngine::Wait(int timeoutMs)
             d->driver.join();
     }
     return true;
+}
+
+bool ExecutionEngine::ReleaseSyncPoint(const QString& name)
+{
+    if (!Running())
+        return false;
+    // The names are fixed once the run has started.
+    const auto it = d->syncIndex.constFind(name);
+    return it != d->syncIndex.constEnd() && *it < d->syncs.size() && d->ReleaseOnRequest(*it);
 }
 
 bool ExecutionEngine::Running() const

@@ -69,6 +69,10 @@ class ExecutionEngine
     // Valid once Wait returned true.
     const RunSummary& Summary() const;
     const RunInfo& Info() const;
+    // Releases the sync point of that name now, as if every tester it waits
+    // for had come (the monitor's Release). False when the run is not going
+    // on, has no such sync point or none waits there. Any thread.
+    bool ReleaseSyncPoint(const QString& name);
 
   private:
     struct Impl;

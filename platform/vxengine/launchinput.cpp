@@ -349,6 +349,9 @@ class PlanBuilder
         }
         m_plan.seed = m_suite.runOptions.seed != 0 ? uint32_t(m_suite.runOptions.seed) : 1;
         m_plan.suppressDelays = m_suite.runOptions.suppressDelays != 0;
+        for (const QString& line : m_suite.sharedVariables)
+            if (std::optional<SharedVariable> variable = ParseSharedVariableLine(line))
+                m_plan.sharedVariables.push_back(*variable);
         return true;
     }
 
@@ -469,6 +472,10 @@ class PlanBuilder
                 node.count = t->iterations;
             else
                 node.durationMs = qint64(std::max(0, t->iterations)) * 1000;
+            node.rate = def->rate;
+            node.rateUnit = def->rateUnit;
+            node.coordinated = def->coordinated;
+            node.perTester = !def->coordinated || def->rateKind != 2; // 2: the total rate
             Node body;
             body.kind = NodeKind::Sequence;
             body.name = def->scenarioName;

@@ -16,9 +16,12 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vxengine {
+
+class SharedVariables;
 
 enum class RunPhase : int {
     Starting = 0,   // reading the launch file, the options and the schedule
@@ -40,6 +43,29 @@ enum class TesterState : int {
     Stopped = 7,   // ended by Stop or Cancel before the end
 };
 
+// A sync point's release settings as the run plays them.
+struct SyncPointSettings {
+    int64_t minDelayMs = 0; // released together: both are the restart time
+    int64_t maxDelayMs = 0;
+    int64_t timeoutMs = 0;  // 0: none
+};
+
+// A transactor item of the schedule: it plays its scenario at a rate.
+struct TransactorInfo {
+    QString name;
+    bool coordinated = false; // the rate is shared by the testers that play it
+    bool perTester = false;   // the rate is each tester's (else the total)
+    double rate = 0;          // transactions per rate unit
+    int rateUnit = 1;         // 1 second, 2 minute, 3 hour, 4 day
+    uint32_t testers = 0;     // testers whose schedules hold it
+};
+
+// What a tester does at a transactor: comes to it, starts a pass of its
+// scenario (the first one, or a later one on time or late: more than
+// kLatePassMs after it was due), or leaves it (done, or ended).
+enum class TransactorStep : int { Entered = 0, FirstPass = 1, PassOnTime = 2, PassLate = 3, Left = 4 };
+constexpr uint32_t kLatePassMs = 10;
+
 // The shape of the run, given once before any tester starts. Indexes in the
 // other calls refer to these lists.
 struct RunInfo {
@@ -52,7 +78,13 @@ struct RunInfo {
     QStringList scripts;             // the scripts the run may play
     QStringList syncPoints;          // every sync point of the schedule and the scripts
     QStringList transactions;        // every transaction name of the scripts
+    QStringList sharedVariables;     // the suite's shared variables, in its order
+    // Their live values, shared with whoever watches the run (indexes as in
+    // sharedVariables); never null once the run has started.
+    std::shared_ptr<SharedVariables> sharedVariableTable;
     uint32_t TesterCount() const { return uint32_t(testerGroup.size()); }
+    std::vector<SyncPointSettings> syncPointSettings; // per index of syncPoints
+    std::vector<TransactorInfo> transactors;          // the schedule's transactor items, by name
 };
 
 enum class CommandKind : int { Request = 0, Call = 1, Transaction = 2, Verification = 3 };
@@ -110,6 +142,12 @@ class IRunObserver
                                   uint32_t /*atMs*/) {}
     // Last call of a run: the master log is complete (or why it is not).
     virtual void RunEnded(const RunSummary& /*summary*/) {}
+    // A tester's step at a transactor (index into RunInfo::transactors).
+    virtual void TransactorStepped(uint32_t /*transactor*/, uint32_t /*tester*/, TransactorStep /*step*/,
+                                   uint32_t /*atMs*/) {}
+    // The next SyncReleased of this sync point is a release asked for from
+    // outside the run (ExecutionEngine::ReleaseSyncPoint).
+    virtual void SyncReleasedByRequest(uint32_t /*syncPoint*/, uint32_t /*atMs*/) {}
 };
 
 } // namespace vxengine

@@ -5,6 +5,7 @@
 // file and the option files (launchinput.h), or by hand in tests and the
 // benchmark.
 
+#include "platform/vxengine/sharedvariables.h"
 #include "platform/vxlaunch/vuscript.h"
 
 #include <QHash>
@@ -49,8 +50,13 @@ struct Node {
     int64_t durationMs = 0; // 0: `count` iterations
     std::vector<Node> children;
     // Filled by the engine when the plan is prepared: the shared state of a
-    // selector or the script's index.
+    // selector, the script's index or the transactor's number.
     int32_t index = -1;
+    // Transactor: its rate as the suite gives it (intervalMs is what plays).
+    double rate = 0;
+    int rateUnit = 1; // 1 second, 2 minute, 3 hour, 4 day
+    bool coordinated = false;
+    bool perTester = false;
 };
 
 struct Group {
@@ -85,6 +91,7 @@ struct Plan {
     uint32_t seed = 1;         // random selectors: the same seed draws the same
     bool suppressDelays = false;
     int64_t testerStartSpacingMs = 0; // between two testers' starts, in tester order
+    std::vector<SharedVariable> sharedVariables; // the suite's, in its order
 };
 
 } // namespace vxengine

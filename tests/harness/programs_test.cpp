@@ -53,10 +53,12 @@ TEST_F(Programs, HarnessListsEveryTemplateAndWorkspaceTabAndEnds)
                          "template\t20476\t\\n\\n\\n\\n\\n\\n",
                          "template\t4050\t\\n\\n\\n\\n\\n\\n",
                          "template\t4049\t\\n\\n\\n\\n\\n\\n",
-                         // The run monitor's testers, groups, computers, histogram, grouping
-                         // histogram and split computers windows, and the test script view.
+                         // The run monitor's windows, in the order the harness registers them.
                          "template\t2053\t\\n\\n\\n\\n\\n\\n",
                          "template\t2056\t\\n\\n\\n\\n\\n\\n",
+                         "template\t2061\t\\n\\n\\n\\n\\n\\n",
+                         "template\t2062\t\\n\\n\\n\\n\\n\\n",
+                         "template\t2063\t\\n\\n\\n\\n\\n\\n",
                          "template\t2059\t\\n\\n\\n\\n\\n\\n",
                          "template\t2054\t\\n\\n\\n\\n\\n\\n",
                          "template\t2055\t\\n\\n\\n\\n\\n\\n",

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using runfeed::CMonitorRunFeed;
@@ -92,17 +93,118 @@ TEST_F(MonitorRunFeed, PublishesTheRunsRecordsAndFollowsItToTheEnd)
     {
         auto lock = state.m_syncPoints.Lock();
         ASSERT_EQ(state.m_syncPoints.GetCount(), 1);
-        CMonitorSyncPtData* s = state.m_syncPoints.Items().front();
-        EXPECT_EQ(s->m_name, "all in");
-        EXPECT_EQ(s->m_released.load(), 2u);
-        EXPECT_EQ(s->m_arrived.load(), 0u);
+        const CMonitorSyncPtStatusFields s = state.m_syncPoints.Items().front()->Read();
+        EXPECT_EQ(CMonitorSyncPtData::NameOf(s), "all in");
+        EXPECT_EQ(s.state, quint32(CMonitorSyncPtStatusFields::Released));
+        EXPECT_EQ(s.arrived, 2);
+        EXPECT_EQ(s.toSync, 0);
+        EXPECT_EQ(s.late, 0);
+        EXPECT_EQ(s.waitStart, 510);
+        EXPECT_EQ(s.releaseTime, 1500);
+        EXPECT_EQ(s.minDelay, 2000);
+        EXPECT_EQ(s.maxDelay, 2000);
+        EXPECT_EQ(s.timeout, 30000);
     }
+    {
+        // The transactor item, not the script's transaction.
+        auto lock = state.m_transactors.Lock();
+        ASSERT_EQ(state.m_transactors.GetCount(), 1);
+        const CMonitorTransactorStatusFields t = state.m_transactors.Items().front()->Read();
+        EXPECT_EQ(CMonitorTransactorData::NameOf(t), "Orders");
+        EXPECT_EQ(t.coordination, CMonitorTransactorStatusFields::Coordinated);
+        EXPECT_EQ(t.state, CMonitorTransactorStatusFields::Inactive);
+        EXPECT_EQ(t.testers, 2);
+        EXPECT_EQ(t.rateTesters, 2);
+        EXPECT_EQ(t.perTester, 1);
+        EXPECT_EQ(t.rateUnit, 2);
+        EXPECT_DOUBLE_EQ(t.targetRate, 6.5);
+        // Started when the first buyer came; active once both had come
+        // (1200) until the last one left (1480).
+        EXPECT_EQ(t.startTime, 550);
+        EXPECT_EQ(t.accumulatedActive, 280);
+        EXPECT_EQ(t.transactions, 4u);
+        EXPECT_EQ(t.countedTransactions, 2u);
+        EXPECT_EQ(t.lateTransactions, 1u);
+        EXPECT_EQ(CMonitorTransactorData::LateText(t), "50.0%");
+    }
+}
+
+// A sync point released by its timeout leaves the testers that had not come
+// behind: they are counted late when they come; a later round waits again.
+TEST_F(MonitorRunFeed, SyncPointStatesAndLateArrivals)
+{
+    CMonitorRunFeed feed(state, QStringLiteral("here"));
+    feed.RunStarted(runfeedtest::SmallRunInfo());
+    CMonitorSyncPtData* sync = nullptr;
+    {
+        auto lock = state.m_syncPoints.Lock();
+        ASSERT_EQ(state.m_syncPoints.GetCount(), 1);
+        sync = state.m_syncPoints.Items().front();
+    }
+    EXPECT_EQ(sync->GetStateText(), "Empty");
+    struct Step {
+        const char* what;
+        std::function<void()> tell;
+        quint32 state;
+        int arrived, toSync, late;
+        qint32 waitStart, releaseTime;
+    };
+    const Step steps[] = {
+        {"first of three arrives", [&] { feed.SyncArrived(0, 0, 1, 3, 1000); }, 1, 1, 2, 0, 1000, 0},
+        {"second arrives", [&] { feed.SyncArrived(0, 1, 2, 3, 1400); }, 1, 2, 1, 0, 1000, 0},
+        {"timeout releases two", [&] { feed.SyncReleased(0, 2, true, 31000); }, 32, 2, 1, 0, 1000, 31000},
+        {"the third comes late", [&] { feed.SyncArrived(0, 2, 1, 3, 32000); }, 1, 1, 2, 1, 32000, 31000},
+        {"all three released", [&] {
+             feed.SyncArrived(0, 0, 2, 3, 33000);
+             feed.SyncArrived(0, 1, 3, 3, 33500);
+             feed.SyncReleased(0, 3, false, 33500);
+         }, 16, 3, 0, 1, 32000, 33500},
+        {"a new round is not late", [&] { feed.SyncArrived(0, 0, 1, 3, 40000); }, 1, 1, 2, 1, 40000, 33500},
+    };
+    for (const Step& step : steps) {
+        step.tell();
+        const CMonitorSyncPtStatusFields f = sync->Read();
+        EXPECT_EQ(f.state, step.state) << step.what;
+        EXPECT_EQ(f.arrived, step.arrived) << step.what;
+        EXPECT_EQ(f.toSync, step.toSync) << step.what;
+        EXPECT_EQ(f.late, step.late) << step.what;
+        EXPECT_EQ(f.waitStart, step.waitStart) << step.what;
+        EXPECT_EQ(f.releaseTime, step.releaseTime) << step.what;
+    }
+}
+
+// Independent transactors are active from the first tester on; a tester
+// ending inside one leaves it, and a new tester coming back starts a new
+// active period on top of the time before.
+TEST_F(MonitorRunFeed, TransactorActivePeriodsAccumulate)
+{
+    vxengine::RunInfo info = runfeedtest::SmallRunInfo();
+    info.transactors.front().coordinated = false;
+    CMonitorRunFeed feed(state, QStringLiteral("here"));
+    feed.RunStarted(info);
+    CMonitorTransactorData* tr = nullptr;
     {
         auto lock = state.m_transactors.Lock();
         ASSERT_EQ(state.m_transactors.GetCount(), 1);
-        EXPECT_EQ(state.m_transactors.Items().front()->m_total.load(), 3u);
-        EXPECT_EQ(state.m_transactors.Items().front()->m_lastSecond.load(), 0u);
+        tr = state.m_transactors.Items().front();
     }
+    using vxengine::TransactorStep;
+    using F = CMonitorTransactorStatusFields;
+    EXPECT_EQ(tr->Read().state, F::NotStarted);
+    feed.TransactorStepped(0, 0, TransactorStep::Entered, 2000);
+    EXPECT_EQ(tr->Read().state, F::Active) << "not coordinated: no arriving";
+    EXPECT_EQ(tr->Read().activeSince, 2000);
+    feed.TransactorStepped(0, 0, TransactorStep::Left, 5000);
+    EXPECT_EQ(tr->Read().state, F::Inactive);
+    EXPECT_EQ(tr->Read().accumulatedActive, 3000);
+    feed.TransactorStepped(0, 1, TransactorStep::Entered, 9000);
+    feed.TransactorStepped(0, 1, TransactorStep::Left, 10500);
+    feed.TransactorStepped(0, 1, TransactorStep::Left, 11000); // a second leave changes nothing
+    const F f = tr->Read();
+    EXPECT_EQ(f.state, F::Inactive);
+    EXPECT_EQ(f.startTime, 2000);
+    EXPECT_EQ(f.accumulatedActive, 4500);
+    EXPECT_EQ(f.coordination, F::NotCoordinated);
 }
 
 TEST_F(MonitorRunFeed, StatesMoveTheCountsOfGroupComputerAndRun)
@@ -188,6 +290,7 @@ TEST_F(MonitorRunFeed, EngineThreadsFeedWhileTheMonitorLooksUp)
     info.scripts = {QStringLiteral("s0"), QStringLiteral("s1")};
     info.syncPoints = {QStringLiteral("p")};
     info.transactions = {QStringLiteral("t")};
+    info.transactors = {vxengine::TransactorInfo{QStringLiteral("tr"), true, true, 3, 2, kTesters}};
     for (uint32_t t = 0; t < kTesters; ++t) {
         info.testerGroup.push_back(t % 4);
         info.testerNumber.push_back(t / 4 + 1);
@@ -224,6 +327,9 @@ TEST_F(MonitorRunFeed, EngineThreadsFeedWhileTheMonitorLooksUp)
                     if (t == w && round % 5 == 0) {
                         feed.SyncArrived(0, t, 1, kTesters, at);
                         feed.TransactionRates({round}, kTesters, at);
+                        feed.TransactorStepped(0, t, vxengine::TransactorStep::Entered, at);
+                        feed.TransactorStepped(0, t, vxengine::TransactorStep::PassLate, at);
+                        feed.TransactorStepped(0, t, vxengine::TransactorStep::Left, at + 1);
                         std::array<double, 14> v;
                         v.fill(double(round));
                         feed.AddResourceSample(at, v);
@@ -244,6 +350,17 @@ TEST_F(MonitorRunFeed, EngineThreadsFeedWhileTheMonitorLooksUp)
                 (void)state.CountMonitorUsers(QStringLiteral("Wait Resp"), -1, CMonitorState::Standard);
                 if (CMonitorGroupData* g = state.FindMonitorGroup(QStringLiteral("here")))
                     (void)g->GetSamples(), (void)g->GetActiveCount();
+                {
+                    // As the sync point and transactor grids read them.
+                    auto lock = state.m_syncPoints.Lock();
+                    for (CMonitorSyncPtData* sp : state.m_syncPoints.Items())
+                        (void)CMonitorSyncPtData::TimeText(sp->Read(), state.GetRunClock());
+                }
+                {
+                    auto lock = state.m_transactors.Lock();
+                    for (CMonitorTransactorData* tr : state.m_transactors.Items())
+                        (void)CMonitorTransactorData::ActualRateText(tr->Read(), state.GetRunClock());
+                }
                 ++lookups;
             }
         });
@@ -329,7 +446,7 @@ TEST_F(MonitorRunFeed, SecondRunReplacesTheFirstRunsRecords)
     {
         auto lock = state.m_syncPoints.Lock();
         ASSERT_EQ(state.m_syncPoints.GetCount(), 1);
-        EXPECT_EQ(state.m_syncPoints.Items().front()->m_name, "paid");
+        EXPECT_EQ(state.m_syncPoints.Items().front()->GetName(), "paid");
     }
     {
         auto lock = state.m_transactors.Lock();

@@ -1,6 +1,7 @@
 #pragma once
 // A small run told to an observer the way the engine tells it: two groups
-// (two testers and one), two scripts, a sync point and a transaction.
+// (two testers and one), two scripts, a sync point, a transaction of a
+// script and a coordinated transactor item the buyers play.
 #include "platform/vxengine/runobserver.h"
 
 #include <QDateTime>
@@ -20,6 +21,15 @@ inline vxengine::RunInfo SmallRunInfo(const QString& masterLog = QString())
     info.scripts = {QStringLiteral("Login"), QStringLiteral("Browse and buy")};
     info.syncPoints = {QStringLiteral("all in")};
     info.transactions = {QStringLiteral("checkout")};
+    info.syncPointSettings = {{2000, 2000, 30000}};
+    vxengine::TransactorInfo orders;
+    orders.name = QStringLiteral("Orders");
+    orders.coordinated = true;
+    orders.perTester = true;
+    orders.rate = 6.5;
+    orders.rateUnit = 2;
+    orders.testers = 2;
+    info.transactors = {orders};
     return info;
 }
 
@@ -61,11 +71,19 @@ inline vxengine::RunSummary PlaySmallRun(vxengine::IRunObserver& o, const QStrin
     o.ScriptEnded(1, 0, 500);
     o.TesterStateChanged(1, TesterState::Syncing, 510);
     o.SyncArrived(0, 1, 1, 2, 510);
+    o.TransactorStepped(0, 0, vxengine::TransactorStep::Entered, 550);
+    o.TransactorStepped(0, 0, vxengine::TransactorStep::FirstPass, 550);
     o.ScriptStarted(0, 1, 1, 600);
     command(0, 1, kGetHome, 600, 100, true, 2);
     command(0, 1, kPostCart, 800, 300, false, 3);
     command(0, 1, kGetHome, 1200, 100, true, 4);
     o.ScriptEnded(0, 1, 1400);
+    o.TransactorStepped(0, 1, vxengine::TransactorStep::Entered, 1200);
+    o.TransactorStepped(0, 1, vxengine::TransactorStep::FirstPass, 1200);
+    o.TransactorStepped(0, 0, vxengine::TransactorStep::PassLate, 1300);
+    o.TransactorStepped(0, 0, vxengine::TransactorStep::PassOnTime, 1400);
+    o.TransactorStepped(0, 0, vxengine::TransactorStep::Left, 1450);
+    o.TransactorStepped(0, 1, vxengine::TransactorStep::Left, 1480);
     o.SyncReleased(0, 2, false, 1500);
     o.TransactionRates({3}, 3, 1000);
     o.TesterStateChanged(0, TesterState::Done, 1500);

@@ -7,6 +7,7 @@
 #include "monitor/monitoruserstatus.h"
 #include "tests/common/modaldialog.h"
 #include "tests/common/pumpuntil.h"
+#include "tests/monitor/pollingthreads.h"
 #include "tests/monitor/monitorfixture.h"
 #include "platform/win/winapi.h"
 
@@ -51,18 +52,6 @@ void ClickButton(CDialog& dlg, int id)
     QPushButton* b = Button(dlg, id);
     ASSERT_NE(b, nullptr);
     QTest::mouseClick(b, Qt::LeftButton);
-}
-
-// Every polling thread has ended and been joined; the wait is generous for
-// loaded machines (a thread told to end by OK or Cancel ends at once, one
-// whose window went away within its 100 ms poll).
-::testing::AssertionResult PollingThreadsEnd()
-{
-    if (!PumpUntil([] { return CMonitorPollingThread::LiveThreads() == 0; }, 2000))
-        return ::testing::AssertionFailure() << CMonitorPollingThread::LiveThreads() << " polling threads still run";
-    if (!CWinThread::WaitForAutoDeleteThreads(std::chrono::seconds(2)))
-        return ::testing::AssertionFailure() << "a self-deleting thread still runs";
-    return ::testing::AssertionSuccess();
 }
 
 } // namespace

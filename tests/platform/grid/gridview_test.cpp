@@ -322,3 +322,17 @@ TEST(GridParam, WritesAndReadsItselfAndRefusesOtherBytes)
     EXPECT_EQ(CGXGridParam::CreateFromLayout(999999), nullptr);
 }
 } // namespace
+
+TEST_F(GridFixture, FewerHeaderRowsGiveTheirRowsBackToTheTable)
+{
+    // Two header rows, then one: row 1 is a data row the user sees and clicks.
+    view->SetFrozenRows(0, 0);
+    ASSERT_EQ(view->GetHeaderRowCount(), 1);
+    EXPECT_FALSE(view->GetTable()->isRowHidden(1));
+    EXPECT_TRUE(view->GetTable()->isRowHidden(0));
+    ASSERT_TRUE(view->CellRect(1, 0).isValid());
+    Click(1, 0);
+    EXPECT_EQ(log.calls.back(), "click 1,0");
+    EXPECT_EQ(view->GetSelectedRows(), std::vector<ROWCOL>{1});
+}
+

@@ -74,6 +74,7 @@ QByteArray SuiteBytes()
     admins->fixedUsers = 1;
     const TreeItem a = Add(suite, suite.GroupRoot(), QStringLiteral("Admins"), KindUserGroup, std::move(admins));
     Add(suite, a, QStringLiteral("Report"), KindScript, ScriptItem(QStringLiteral("Report"), 1));
+    suite.sharedVariables << QStringLiteral("stock = 12 # items left") << QStringLiteral("discount = -5");
     return suite.FileState().BuildFile(12);
 }
 
@@ -340,4 +341,33 @@ TEST(EngineLaunchInput, StartRunPlaysThePreparedRunThroughTheLaunchLibrary)
     EXPECT_FALSE(vxengine::CurrentRun());
     vxengine::SetObserverProvider(nullptr);
     VxLaunchLibrary().SetRunStarter(nullptr);
+}
+
+TEST(EngineLaunchInput, TheSuitesSharedVariablesStartTheRunAtTheirValues)
+{
+    RunFolder folder;
+    folder.WriteAll();
+    QString error, masterLog;
+    auto plan = vxengine::LoadPlan(folder.Input(), &error, &masterLog);
+    ASSERT_TRUE(plan) << error.toStdString();
+    ASSERT_EQ(plan->sharedVariables.size(), 2u);
+    EXPECT_EQ(plan->sharedVariables[0].name, QStringLiteral("stock"));
+    EXPECT_EQ(plan->sharedVariables[0].initial, 12);
+    EXPECT_EQ(plan->sharedVariables[1].name, QStringLiteral("discount"));
+    EXPECT_EQ(plan->sharedVariables[1].initial, -5);
+
+    // The running engine holds them in a table that whoever watches the
+    // run reads and changes.
+    vxengine::ExecutionEngine engine;
+    ASSERT_TRUE(engine.Start(std::move(*plan), masterLog, &error)) << error.toStdString();
+    const vxengine::RunInfo& info = engine.Info();
+    EXPECT_EQ(info.sharedVariables, (QStringList{"stock", "discount"}));
+    ASSERT_NE(info.sharedVariableTable, nullptr);
+    EXPECT_EQ(info.sharedVariableTable->Value(0), 12);
+    int32_t now = 0;
+    EXPECT_TRUE(info.sharedVariableTable->Apply(1, '*', 4, &now));
+    EXPECT_EQ(now, -20);
+    EXPECT_EQ(info.sharedVariableTable->Value(1), -20);
+    engine.Cancel();
+    EXPECT_TRUE(engine.Wait(60000));
 }
