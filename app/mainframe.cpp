@@ -1020,6 +1020,11 @@ LRESULT CMainFrame::OnHeartbeatMonitor(WPARAM, LPARAM)
     QWidget* indicator = m_wndIndicator.GetWidget();
     if (tag && tag->m_nWantsIndicator) {
         if (indicator) {
+            // The monitor's notice: the test script window shows a script
+            // saved after the run's suite was.
+            static const QString notice = QStringLiteral("This file may have been modified since it was compiled.");
+            if (m_wndIndicator.GetWindowText() != notice)
+                m_wndIndicator.SetWindowText(notice);
             m_wndIndicator.ShowWindow(SW_SHOWNORMAL);
             m_wndIndicator.SetOn(TRUE);
         }

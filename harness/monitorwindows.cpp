@@ -11,6 +11,7 @@
 #include "monitor/monitorsyncptview.h"
 #include "monitor/monitortransactorview.h"
 #include "monitor/monitorhistogramview.h"
+#include "monitor/monitorscriptform.h"
 #include "monitor/monitorsplitframe.h"
 #include "monitor/monitoruserframe.h"
 #include "monitor/monitoruserview.h"
@@ -112,6 +113,13 @@ void RememberRunSuiteFile()
         CSuiteEnvironment::Profile().WriteString(QStringLiteral("Run Info"), QStringLiteral("Last Schedule File"), path);
 }
 
+// The test script view ("Test Script View"), one window per watched tester.
+CDocTemplate* CreateScriptTemplate()
+{
+    return new CMultiDocTemplate(CZandorApp::IDR_MONITOR_SCRIPT, RUNTIME_CLASS(CMonitorDoc),
+                                 RUNTIME_CLASS(CMonitorChildFrame), RUNTIME_CLASS(CMonitorScriptForm));
+}
+
 CMainFrame* Frame()
 {
     CZandorApp* app = AfxGetZandorApp();
@@ -207,6 +215,7 @@ void RegisterMonitorWindows()
     AfxRegisterHarnessTemplate(CreateSplitComputersTemplate);
     AfxRegisterHarnessTemplate(CreateSuiteOverallTemplate);
     AfxRegisterHarnessTemplate(CreateSuiteUsersTemplate);
+    AfxRegisterHarnessTemplate(CreateScriptTemplate);
 }
 
 unsigned RunViewMask(CZandorApp& app)

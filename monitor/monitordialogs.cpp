@@ -74,8 +74,10 @@ LRESULT CMonitorPolledDialog::OnPollRead(WPARAM wParam, LPARAM lParam)
         }
         break;
     case CMonitorPollReading::ListSelectionCount:
-        if (auto* list = qobject_cast<QListWidget*>(control))
+        if (auto* list = qobject_cast<QListWidget*>(control)) {
             reading->count = int(list->selectedItems().size());
+            reading->items = list->count();
+        }
         break;
     }
     return TRUE;

@@ -43,6 +43,7 @@ struct CMonitorPollReading {
     QString text;       // Text, ComboSelection (the selected item's text)
     int selection = -1; // ComboSelection: the current selection, -1 for none
     int count = 0;      // ListSelectionCount
+    int items = 0;      // ListSelectionCount: how many items the list holds
 };
 
 // The decimal reading of a text, as atoi reads it: leading blanks, a sign,

@@ -1099,3 +1099,15 @@ void CMonitorState::RecountStateGroupings(Groupings& list)
         grouping->SetTestersFromList(members);
     }
 }
+
+void CMonitorState::SetRunSuiteFilePath(const QString& path)
+{
+    std::lock_guard lock(m_runFilesLock);
+    m_runSuiteFilePath = path;
+}
+
+QString CMonitorState::GetRunSuiteFilePath() const
+{
+    std::lock_guard lock(m_runFilesLock);
+    return m_runSuiteFilePath;
+}

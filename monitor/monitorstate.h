@@ -311,6 +311,10 @@ public:
     // counts (the histograms' refresh). Takes the all-testers lock, then the
     // list's, then each grouping's testers lock.
     void RecountStateGroupings(Groupings& list);
+    // The run's copy of the suite file (set by the run feed as a run starts;
+    // empty: none known). Any thread.
+    void SetRunSuiteFilePath(const QString& path);
+    QString GetRunSuiteFilePath() const;
 
     CMonitorUpdate m_monitorUpdate;
     CResourceUpdate m_resourceUpdate;
@@ -390,4 +394,6 @@ private:
     std::function<bool(const QString&)> m_syncPointReleaser; // under m_hookLock
     mutable std::mutex m_runSuiteNameLock;
     QString m_runSuiteName; // under m_runSuiteNameLock
+    mutable std::mutex m_runFilesLock;
+    QString m_runSuiteFilePath; // under m_runFilesLock
 };

@@ -10,8 +10,12 @@
 #include "monitor/monitoruserstatus.h"
 #include "platform/vxengine/sharedvariables.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <type_traits>
 
 namespace runfeed {
@@ -153,6 +157,24 @@ void CMonitorRunFeed::RunStarted(const vxengine::RunInfo& info)
     m_testers = std::make_unique<Tester[]>(m_testerCount);
     m_state.KeepUntilRecordsFreed(m_statuses);
     CMonitorUserData::SetScriptTable(info.scripts);
+    // The test script view shows a script's source file and compares it
+    // with the run's copy of the suite file.
+    m_state.SetRunSuiteFilePath(m_suiteFilePath);
+    m_sourceFiles.clear();
+    for (const QString& name : info.scripts) {
+        const QString source = m_scriptFolder.isEmpty() ? QString() : QDir(m_scriptFolder).filePath(name + QStringLiteral(".s"));
+        QString shown = !source.isEmpty() && QFileInfo::exists(source) ? source : QString();
+        // A path the status field cannot hold is cut at its front and marked
+        // "->", which the test script view reports instead of opening.
+        constexpr qsizetype room = qsizetype(std::tuple_size_v<decltype(CMonitorUserStatusFields::sourceFile)>) - 1;
+        if (shown.toLocal8Bit().size() > room) {
+            QString tail = shown;
+            while (!tail.isEmpty() && tail.toLocal8Bit().size() > room - 2)
+                tail.remove(0, 1);
+            shown = QStringLiteral("->") + tail;
+        }
+        m_sourceFiles.push_back(shown);
+    }
 
     auto record = [](const QString& name, const QString& type, quint32 testers) {
         auto* g = new CMonitorGroupData;
@@ -364,6 +386,7 @@ void CMonitorRunFeed::ScriptStarted(uint32_t t, uint32_t script, uint32_t iterat
             f.levelIterations[0] = qint32(std::min<uint32_t>(iteration, 0x7FFFFFFF));
         }
         f.sourceLine = 0;
+        CMonitorUserStatusFields::SetText(f.sourceFile, script < m_sourceFiles.size() ? m_sourceFiles[script] : QString());
     });
 }
 
@@ -627,6 +650,12 @@ void CMonitorRunFeed::TesterPlaceChanged(uint32_t t, const vxengine::TesterPlace
             f.levelScenarios[l] = used ? place.scenarios[l] : 0;
         }
     });
+}
+
+void CMonitorRunFeed::SetRunFiles(const QString& scriptFolder, const QString& suiteFilePath)
+{
+    m_scriptFolder = scriptFolder;
+    m_suiteFilePath = suiteFilePath;
 }
 
 } // namespace runfeed

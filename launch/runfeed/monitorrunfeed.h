@@ -70,6 +70,9 @@ public:
     void AddResourceSample(int64_t runMs, const std::array<double, 14>& values);
 
     CMonitorGroupData* Computer() const { return m_computer; }
+    // The run's script folder (sources <name>.s) and its copy of the suite
+    // file; before the run starts.
+    void SetRunFiles(const QString& scriptFolder, const QString& suiteFilePath);
 
 private:
     struct Tester;
@@ -103,6 +106,10 @@ private:
     // Set once the engine told a place: a script's start then leaves the
     // level stack to the places.
     std::atomic<bool> m_placesTold = false;
+    QString m_scriptFolder;
+    QString m_suiteFilePath;
+    // The source file of each script of the run (empty: none found).
+    std::vector<QString> m_sourceFiles;
 };
 
 } // namespace runfeed

@@ -38,8 +38,10 @@ CRunFeed::CRunFeed(RunFeedOptions options) : m_options(std::move(options))
     m_computer = m_options.computer.isEmpty() ? QSysInfo::machineHostName() : m_options.computer;
     if (m_computer.isEmpty())
         m_computer = QStringLiteral("localhost");
-    if (m_options.monitor)
+    if (m_options.monitor) {
         m_monitor = std::make_unique<CMonitorRunFeed>(*m_options.monitor, m_computer);
+        m_monitor->SetRunFiles(m_options.scriptFolder, m_options.suiteFilePath);
+    }
     m_agentFolder = m_options.agentFolder;
     if (m_options.testLog) {
         m_session = std::make_unique<CRunTestLogSession>();
@@ -333,6 +335,8 @@ std::shared_ptr<CRunFeed> MakeRunFeed(CMonitorState* monitor, const LaunchInfoBl
         o.testLog = std::move(t);
     else
         o.agentFolder = LaunchInfoBlock::Text(block.logDirectory);
+    o.scriptFolder = LaunchInfoBlock::Text(block.scriptFolder);
+    o.suiteFilePath = LaunchInfoBlock::Text(block.suiteFilePath);
     const qint32 rate = monitor ? qint32(monitor->GetResourceUpdateRate()) : 0;
     if (rate > 0)
         o.sampleMs = rate * 1000;

@@ -40,6 +40,8 @@ struct RunFeedOptions {
     int datastoreTimeoutMs = 60000;       // for the login and making the log
     int writeTimeoutMs = 600000;          // for writing the events (the largest logs take minutes)
     std::string procRoot = "/proc";
+    QString scriptFolder;                 // the run's scripts (the test script view shows their sources)
+    QString suiteFilePath;                // the run's copy of the suite file
 };
 
 // A name the run map can hold: line breaks and its end byte become blanks,

@@ -65,6 +65,7 @@ TEST_F(Programs, HarnessListsEveryTemplateAndWorkspaceTabAndEnds)
                          "template\t2060\t\\n\\n\\n\\n\\n\\n",
                          "template\t2057\t\\n\\n\\n\\n\\n\\n",
                          "template\t2058\t\\n\\n\\n\\n\\n\\n",
+                         "template\t2064\t\\n\\n\\n\\n\\n\\n",
                          "tab\tResults",
                          "tab\tPlanning",
                          "tab\tExecution",

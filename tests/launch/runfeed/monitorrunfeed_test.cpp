@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -578,4 +582,71 @@ TEST_F(MonitorRunFeed, PlacesFillTheTestersLevelStack)
     feed.TesterPlaceChanged(1, place, 50);
     EXPECT_EQ(tester->GetDepth(), CMonitorUserStatusFields::kLevels - 1);
     feed.TesterPlaceChanged(99, place, 60);
+}
+
+// Each tester's status names the source file of the script it plays (when
+// the run's script folder has it) and the line of its command; the monitor
+// learns the run's copy of the suite file.
+TEST_F(MonitorRunFeed, TestersNameTheSourceFileAndLineOfTheirScript)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile login(folder.filePath(QStringLiteral("Login.s")));
+    ASSERT_TRUE(login.open(QIODevice::WriteOnly));
+    login.write("request GET_/home\n");
+    login.close();
+    const QString suiteCopy = folder.filePath(QStringLiteral("suite.tmp"));
+
+    CMonitorRunFeed feed(state, QStringLiteral("here"));
+    feed.SetRunFiles(folder.path(), suiteCopy);
+    feed.RunStarted(runfeedtest::SmallRunInfo());
+    EXPECT_EQ(state.GetRunSuiteFilePath(), suiteCopy);
+
+    feed.ScriptStarted(0, 0, 1, 10);
+    vxengine::CommandEvent e;
+    e.tester = 0;
+    e.script = 0;
+    e.name = &runfeedtest::kGetHome;
+    e.sourceLine = 70000; // beyond the field: kept at its largest
+    e.commandCount = 1;
+    feed.CommandStarted(e);
+    CMonitorUserData* tester = state.GetTesterById(0);
+    ASSERT_NE(tester, nullptr);
+    EXPECT_EQ(tester->GetSourceFile(), login.fileName());
+    EXPECT_EQ(tester->GetSourceLine(), 0xFFFF);
+    e.sourceLine = 1;
+    feed.CommandStarted(e);
+    EXPECT_EQ(tester->GetSourceLine(), 1);
+
+    // A script without a source file in the folder names none; a new
+    // script's run starts at no line.
+    feed.ScriptStarted(0, 1, 1, 20);
+    EXPECT_EQ(tester->GetSourceFile(), QString());
+    EXPECT_EQ(tester->GetSourceLine(), 0);
+}
+
+// A source path longer than the status field holds is cut at its front
+// and marked "->" (the script view then reports it instead of opening a
+// wrong file).
+TEST_F(MonitorRunFeed, ALongSourcePathIsMarkedAsCut)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString deep = folder.path();
+    for (int i = 0; i < 12; ++i)
+        deep += QStringLiteral("/a-long-folder-name-%1").arg(i);
+    ASSERT_TRUE(QDir().mkpath(deep));
+    QFile login(deep + QStringLiteral("/Login.s"));
+    ASSERT_TRUE(login.open(QIODevice::WriteOnly));
+    login.close();
+    ASSERT_GT(login.fileName().size(), 262);
+
+    CMonitorRunFeed feed(state, QStringLiteral("here"));
+    feed.SetRunFiles(deep, QString());
+    feed.RunStarted(runfeedtest::SmallRunInfo());
+    feed.ScriptStarted(0, 0, 1, 10);
+    const QString shown = state.GetTesterById(0)->GetSourceFile();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("->"))) << shown.toStdString();
+    EXPECT_TRUE(login.fileName().endsWith(shown.mid(2)));
+    EXPECT_LE(shown.toLocal8Bit().size(), 262);
 }
