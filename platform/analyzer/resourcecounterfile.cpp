@@ -231,10 +231,14 @@ std::vector<std::string> ParseRunComputerList(std::string_view text)
             long long n = 0, more = 0;
             if (tokens.size() < 2 || !ParseWhole(tokens[1], n) || n < 0)
                 return {};
+            // No list names more computers than the files it can number;
+            // each count is held to that before they are added, so that two
+            // huge counts cannot overflow.
+            constexpr long long kMaxComputers = 1000;
+            n = std::min(n, kMaxComputers);
             if (tokens.size() > 2 && ParseWhole(tokens[2], more) && more > 0)
-                n += more;
-            // No list names more computers than the files it can number.
-            count = std::min(n, 1000LL);
+                n += std::min(more, kMaxComputers);
+            count = std::min(n, kMaxComputers);
             if (count == 0)
                 return {};
             continue;

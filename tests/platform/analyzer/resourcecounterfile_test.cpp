@@ -124,6 +124,7 @@ TEST(RunComputerList, CountsNamesAndLimits)
         {"a bad count", "computers x\na\n", {}},
         {"CR LF", "computers 1\r\nhost\r\n", {"host"}},
         {"long lines are cut", "computers 1\n" + std::string(120, 'h') + "\n", {std::string(97, 'h')}},
+        {"two huge counts do not overflow", "computers 5633223496394350736 6679213917366666666\na\nb\n", {"a", "b"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
