@@ -8,6 +8,7 @@
 #include "app/logindlg.h"
 #include "app/mainframe.h"
 #include "app/suitefileheader.h"
+#include "launch/logreplace.h"
 #include "launch/launchstate.h"
 #include "launch/schedulecomponent.h"
 #include "platform/admin/veltrantools.h"
@@ -31,7 +32,6 @@
 #include "platform/win/winapi.h"
 
 #include <QFileInfo>
-#include <QUuid>
 
 #include <exception>
 #include <memory>
@@ -520,7 +520,7 @@ BOOL CZandorApp::ProcessCommandLine(CCasewrightCommandLineInfo& cmd)
             return FALSE;
         }
         try {
-            log = ReplaceLog(folder, existing, logName);
+            log = ::ReplaceLog(folder, existing, logName);
         } catch (const _com_error&) {
             AfxMessageBox(IDS_NO_LOG, MB_OK);
             return FALSE;
@@ -562,26 +562,6 @@ QStringList CZandorApp::ResolveNames(const QString& list, const QString& type, b
         }
     }
     return out;
-}
-
-vex::IVexAssetPtr CZandorApp::ReplaceLog(const vex::IVexAssetPtr& folder, const vex::IVexAssetPtr& existing,
-                                         const QString& name)
-{
-    // The new log exists before the old one goes, so that a failed create
-    // leaves the old log in place; it takes the name once the old is gone.
-    const QString interim = "~" + QUuid::createUuid().toString(QUuid::Id128).left(16);
-    vex::IVexAssetPtr fresh = folder->CreateChild("Log", interim);
-    try {
-        existing->Delete();
-    } catch (const _com_error&) {
-        try {
-            fresh->Delete();
-        } catch (const _com_error&) {
-        }
-        throw;
-    }
-    fresh->Rename(name);
-    return fresh;
 }
 
 QString CZandorApp::MakeDefaultLogName(const vex::IVexAssetPtr& suite, const vex::IVexAssetPtr& folder)

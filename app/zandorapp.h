@@ -44,9 +44,6 @@ public:
     // The names of the ";"-separated list that the datastore knows, as it
     // spells them; with localRule "Local" stands for "Master".
     QStringList ResolveNames(const QString& list, const QString& type, bool localRule) const;
-    // /OverwriteLog: a new log named name in folder in place of existing.
-    vex::IVexAssetPtr ReplaceLog(const vex::IVexAssetPtr& folder, const vex::IVexAssetPtr& existing,
-                                 const QString& name);
 
     // Rights cached at start-up.
     long GetSuiteRight() const { return m_rights.suite; }
