@@ -227,6 +227,8 @@ public:
     // error, 3 never (kAutoOpenNever).
     static constexpr int kAutoOpenNever = 3;
     int m_nAutoOpenTestLog = 1;
+    // The same, as the end of a run reads it.
+    int GetLogViewerState() const { return m_nAutoOpenTestLog; }
     CKestrinExecutionEngine m_executionEngine;
     // Deleted with the window (run monitor).
     CObject* m_pPendingMonitorObject = nullptr;

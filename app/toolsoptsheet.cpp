@@ -118,3 +118,9 @@ int RunToolsOptions(CWnd* pParent, int* pLogViewerState, ToolsOptionValues* pRes
         *pResult = after;
     return result;
 }
+
+int RunSuiteOptionsSheet(CWnd* pParent)
+{
+    (void)pParent;
+    return IDCANCEL;
+}

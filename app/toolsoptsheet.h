@@ -44,3 +44,8 @@ struct ToolsOptionValues {
 // Runs the sheet modally; IDOK or IDCANCEL. pLogViewerState is the main
 // frame's "Automatically Open Test Log" state for the Run page.
 int RunToolsOptions(CWnd* pParent, int* pLogViewerState, ToolsOptionValues* pResult = nullptr);
+
+// The Run Suite dialog's "&Options..." sheet ("Options": Monitor, Reports,
+// Run, VU Compilation; no Apply button). Each page stores its own settings;
+// IDOK or IDCANCEL.
+int RunSuiteOptionsSheet(CWnd* pParent);
