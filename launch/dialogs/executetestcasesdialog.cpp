@@ -38,11 +38,11 @@ void CExecuteTestCasesDialog::BuildControls(QDialog* pDialog)
     tree->setRootIsDecorated(true);
     tree->setAllColumnsShowFocus(true);
     ReplaceControl(IDC_TREE, tree);
-    auto update = [this] { UpdateControls(); };
-    QObject::connect(tree, &QTreeWidget::itemChanged, pDialog, update);
-    QObject::connect(tree, &QTreeWidget::itemSelectionChanged, pDialog, update);
-    QObject::connect(tree, &QTreeWidget::itemClicked, pDialog, update);
-    QObject::connect(tree->model(), &QAbstractItemModel::rowsRemoved, pDialog, update);
+    UpdateOn(tree, &QTreeWidget::itemChanged);
+    UpdateOn(tree, &QTreeWidget::itemSelectionChanged);
+    UpdateOn(tree, &QTreeWidget::itemClicked);
+    UpdateOn(tree->model(), &QAbstractItemModel::rowsRemoved);
+    UpdateOn(tree->model(), &QAbstractItemModel::modelReset);
 }
 
 BOOL CExecuteTestCasesDialog::OnInitDialog()

@@ -31,7 +31,11 @@ END_MESSAGE_MAP()
 
 CRunTargetDialog::CRunTargetDialog(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
 
-CRunTargetDialog::~CRunTargetDialog() = default;
+CRunTargetDialog::~CRunTargetDialog()
+{
+    for (const QMetaObject::Connection& c : m_connections)
+        QObject::disconnect(c);
+}
 
 CComputerAndListCtrl* CRunTargetDialog::ComputerList() const
 {
@@ -69,10 +73,10 @@ void CRunTargetDialog::BuildControls(QDialog* pDialog)
     auto* list = new CComputerAndListCtrl(pDialog);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     ReplaceControl(IDC_COMPUTERS, list);
-    auto update = [this] { UpdateControls(); };
-    QObject::connect(list, &QTreeWidget::itemSelectionChanged, pDialog, update);
-    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, pDialog, update);
-    QObject::connect(list->model(), &QAbstractItemModel::rowsRemoved, pDialog, update);
+    UpdateOn(list, &QTreeWidget::itemSelectionChanged);
+    UpdateOn(list->model(), &QAbstractItemModel::rowsInserted);
+    UpdateOn(list->model(), &QAbstractItemModel::rowsRemoved);
+    UpdateOn(list->model(), &QAbstractItemModel::modelReset);
     // The coverage choice and its label are not offered.
     for (int id : {IDC_CODE_COVERAGE, IDC_CODE_COVERAGE_LABEL})
         if (QWidget* w = GetDlgItemWidget(id))

@@ -18,7 +18,10 @@
 #include "platform/win/messagemap.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
+
+#include <vector>
 
 class CComputerAndListCtrl;
 
@@ -87,6 +90,14 @@ class CRunTargetDialog : public CDialog
     void ShowComError(const vex::_com_error& e) const;
     // Replaces the placeholder control nID of the resource by control.
     void ReplaceControl(int nID, QWidget* control);
+    // Calls UpdateControls on the signal of sender, for as long as this
+    // dialog object lives (its window goes later, and its controls send
+    // signals while they are destroyed).
+    template <class Sender, class Signal>
+    void UpdateOn(Sender* sender, Signal signal)
+    {
+        m_connections.push_back(QObject::connect(sender, signal, sender, [this] { UpdateControls(); }));
+    }
 
     vex::IVexServerPtr m_spProject;
     vex::IVexAssetPtr m_spLog;
@@ -96,6 +107,9 @@ class CRunTargetDialog : public CDialog
     int m_nCodeCoverage = 2;        // 0 "Always", 1 "Never", 2 "Only when specified"
     QString m_strLastBuildUID;      // "Run Info" "Last Build  UID"
     QString m_strLastLogFolderUID;  // "Run Info" "Last Log Folder UID"
+
+  private:
+    std::vector<QMetaObject::Connection> m_connections;
 
     DECLARE_MESSAGE_MAP()
 };
