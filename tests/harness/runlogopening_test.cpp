@@ -41,7 +41,14 @@ TEST_F(RunLogOpeningTest, AlwaysOpensTheRunsLogWhenTheRunIsOver)
     CLogDoc* doc = OpenRunLog(QStringLiteral("Opened run"));
     ASSERT_NE(doc, nullptr);
     ASSERT_NE(doc->GetFirstView(), nullptr);
-    EXPECT_TRUE(doc->GetFirstView()->GetWidget()->isVisible());
+    QWidget* view = doc->GetFirstView()->GetWidget();
+    EXPECT_TRUE(PumpUntil([&] { return view->isVisible(); }, 10000));
+    // The log's window is in front, showing the run.
+    EXPECT_EQ(ActiveChild(), doc->GetFirstView()->GetParentFrame());
+    QApplication::processEvents();
+    const QImage shot = Main()->grab().toImage();
+    EXPECT_TRUE(ShotShowsChild(shot, Main(), view));
+    shot.save(m_dir.filePath(QStringLiteral("run-log-opened.png")));
     const vex::IVexLogPtr log =
         m_app->m_spServer->LogByNames(QStringLiteral("Monitor build"), QStringLiteral("Runs"), QStringLiteral("Opened run"));
     ASSERT_NE(log->RootEvent(), nullptr);
