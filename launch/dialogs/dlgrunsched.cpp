@@ -45,7 +45,7 @@ constexpr int kAdjustUsersTitle = 604;
 constexpr int kAdjustRate = 673;
 constexpr int kAdjustRateTitle = 674;
 constexpr int kAdjustUsers = 675;
-constexpr int kLowFreeSpace = 681;
+constexpr int kLowSpaceWarning = 681;
 constexpr int kOnlyOneUser = 839;
 constexpr int kSelectComputers = 5330;
 constexpr int kFirstSupportedVersion = 6;
@@ -275,7 +275,7 @@ bool CDlgRunSched::WarnOnLowFreeSpace()
         return true;
     const qint64 free = g_freeSpaceProbe ? g_freeSpaceProbe(folder) : FileSystemFreeSpace(folder);
     if (free >= 0 && free < kLowFreeSpace)
-        AfxMessageBox(AfxFormatString1(kLowFreeSpace, QDir::toNativeSeparators(folder)), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(AfxFormatString1(kLowSpaceWarning, QDir::toNativeSeparators(folder)), MB_OK | MB_ICONEXCLAMATION);
     return true;
 }
 
