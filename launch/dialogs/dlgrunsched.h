@@ -98,6 +98,8 @@ class CDlgRunSched : public CDialog
     int PrepareLog();
     // The counter used in the name, into the folder's "AutoNameCount".
     void StoreAutoNameCount();
+    // The log's property that names its suite (the suite asset's key).
+    static constexpr const char* kLogSuiteProperty = "SuiteKey";
 
   protected:
     BOOL OnInitDialog() override;
