@@ -445,6 +445,8 @@ protected:
     void OnUpdateToolsAdministrator(CCmdUI* pCmdUI);
     void OnUpdateToolsDefectTracker(CCmdUI* pCmdUI);
     void OnUpdateToolsModeler(CCmdUI* pCmdUI);
+    // File > Run Suite (32780).
+    void OnFileRunSuite();
 
 private:
     static UINT BarIdOfCommand(UINT nCommand);
