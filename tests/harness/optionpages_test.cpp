@@ -66,6 +66,9 @@ struct OptionPagesTest : monrun::MonitorRunTest {
                 });
                 poll->start(20);
                 QTest::mouseClick(configure, Qt::LeftButton);
+                // The closed dialog's window goes on the next turn of the
+                // event loop; until then its buttons would answer to the ids.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 EXPECT_TRUE(seenGroupings);
                 QTest::mouseClick(sheet->GetDlgItemWidget(IDCANCEL), Qt::LeftButton);
             },
