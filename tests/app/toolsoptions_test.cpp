@@ -9,6 +9,7 @@
 #include "launch/launchoptions.h"
 #include "monitor/backgroundupdateschedulerthread.h"
 #include "monitor/monitorproppage.h"
+#include "monitor/monitorstatewizdlg.h"
 #include "monitor/schedulerclock.h"
 #include "ltanalysis/dlgreportselect.h"
 #include "ltanalysis/pageanaoptions.h"
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -932,6 +934,30 @@ TEST_F(MonitorPage, UpdateRateWithinItsRangeIsStoredAndWakesTheSchedulersOnlyWhe
     app->StopMonitorSchedulers();
 }
 
+// In the shipped program no monitor window can be open: "Configure..."
+// stores the groupings and opens nothing.
+TEST_F(MonitorPage, ConfigureInTheShippedProgramStoresTheGroupingsAndOpensNothing)
+{
+    ASSERT_EQ(app->m_pMonitorHistogramTemplate, nullptr);
+    const size_t children = frame->GetWidget()->findChildren<QMdiSubWindow*>().size();
+    bool seenGroupings = false;
+    WithOptions([&](CPropertySheet& sheet) {
+        ShowTab(sheet, kMonitor);
+        AnswerNextDialog<CMonitorStateWizDlg>([&](CMonitorStateWizDlg& dlg) {
+            seenGroupings = true;
+            QTest::mouseClick(dlg.GetDlgItemWidget(IDOK), Qt::LeftButton);
+        });
+        Click(Control<QPushButton>(sheet, kMonitor, CMonitorPropPage::IDC_CONFIGURE));
+        EXPECT_TRUE(seenGroupings);
+        EXPECT_EQ(CDialog::ActiveModal(), &sheet);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ClickButton(sheet, IDCANCEL);
+    });
+    EXPECT_TRUE(seenGroupings);
+    EXPECT_FALSE(app->GetProfileString("Monitor", "classnames", "").isEmpty()) << "the groupings were stored";
+    EXPECT_EQ(frame->GetWidget()->findChildren<QMdiSubWindow*>().size(), children) << "no window opened";
+}
+
 // The Run Suite dialog's Options: Monitor, Reports, Run and VU Compilation
 // without Apply; Cancel stores nothing, OK stores what the pages hold.
 TEST_F(ToolsOptions, RunSuiteOptionsSheetShowsItsFourPages)
@@ -939,16 +965,10 @@ TEST_F(ToolsOptions, RunSuiteOptionsSheetShowsItsFourPages)
     // Runs the sheet; inside answers it while it is up and ends it.
     auto runSheet = [this](const std::function<void(CPropertySheet&)>& inside) {
         bool ran = false;
-        std::function<void()> poll = [&] {
-            auto* sheet = dynamic_cast<CPropertySheet*>(CDialog::ActiveModal());
-            if (!sheet) {
-                QTimer::singleShot(20, poll);
-                return;
-            }
+        AnswerNextDialog<CPropertySheet>([&](CPropertySheet& sheet) {
             ran = true;
-            inside(*sheet);
-        };
-        QTimer::singleShot(20, poll);
+            inside(sheet);
+        });
         const int result = RunSuiteOptionsSheet(frame);
         EXPECT_TRUE(ran);
         return result;
