@@ -1,6 +1,8 @@
 // The Run Suite dialog's log target against a datastore project: the
 // automatic log name, the build and log folder it finds, the log folder's
 // counter, the log chooser, and the log made (or overwritten) at OK.
+#include "tests/harness/harnessfixture.h"
+
 #include "launch/dialogs/dlgrunsched.h"
 
 #include "app/zandorapp.h"
@@ -10,11 +12,19 @@
 #include "platform/vex/vexprojectfile.h"
 #include "platform/vex/vextypes.h"
 #include "platform/win/scriptedmessageboxes.h"
+#include "suite/suiteitemkind.h"
+#include "suiteedit/scheddoc.h"
+#include "tests/common/screenshot.h"
+#include "tests/suite/suitefixtures.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -605,6 +615,138 @@ TEST_F(LogTarget, CancellingTheChooserChangesNothing)
     EXPECT_EQ(dlg.m_strLastLogUID, QStringLiteral("5"));
     EXPECT_FALSE(dlg.m_bLogNameFixed);
     EXPECT_FALSE(dlg.m_bLogFolderFixed);
+}
+
+// ---- in the shown dialog
+
+qint64 PlentyOfSpace(const QString&) { return qint64(1) << 40; }
+
+class LogTargetDialog : public HarnessTest
+{
+  protected:
+    void SetUp() override
+    {
+        CDlgRunSched::SetFreeSpaceProbe(&PlentyOfSpace);
+        HarnessTest::SetUp();
+    }
+    void TearDown() override
+    {
+        HarnessTest::TearDown();
+        CDlgRunSched::SetFreeSpaceProbe(nullptr);
+    }
+
+    // "Web": a suite of one scaled user group, 5 users stored.
+    vex::IVexAssetPtr WebSuite()
+    {
+        SuiteFixture f(12);
+        f.options.lastUserCount = 5;
+        f.options.promptForComputers = 0;
+        f.Group(KindUserGroup, 0, 50000, QStringLiteral("Shoppers"), {});
+        f.Marker(suitefile::TagEndGroup);
+        vex::IVexAssetPtr suite = m_app->m_spServer->CreateAsset(QLatin1String(vex::type::Suite), QStringLiteral("Web"));
+        const QString path = GetSuiteFilePath(suite);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(f.Build());
+        return suite;
+    }
+    static QLineEdit* Edit(QDialog* dlg, int id) { return dlg->findChild<QLineEdit*>(QString::number(id)); }
+    static void Type(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    // Serves the dialog for a while (its timer polls every 100 ms).
+    static void Serve(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+};
+
+TEST_F(LogTargetDialog, TypedUsersRenameTheLogUntilALogIsChosen)
+{
+    // Runs go to a folder of their own (not there yet).
+    m_app->WriteProfileInt(QStringLiteral("RunSchedOpts"), QStringLiteral("FolderNameMethod"), 2);
+    m_app->WriteProfileString(QStringLiteral("RunSchedOpts"), QStringLiteral("UserFolderName"), QStringLiteral("Web runs"));
+    CDlgRunSched dlg;
+    dlg.m_spSuite = WebSuite();
+    bool seen = false;
+    AnswerModal<QDialog>(
+        [&](QDialog* d) {
+            EXPECT_EQ(Edit(d, CDlgRunSched::IDC_LOG_FOLDER)->text(), QStringLiteral("Web runs"));
+            QLineEdit* users = Edit(d, CDlgRunSched::IDC_USERS);
+            QLineEdit* log = Edit(d, CDlgRunSched::IDC_LOG);
+            ASSERT_NE(users, nullptr);
+            ASSERT_NE(log, nullptr);
+            // The first log of a new folder has no number.
+            EXPECT_EQ(log->text(), QStringLiteral("Web Users  5 "));
+            Type(users, QStringLiteral("25"));
+            EXPECT_TRUE(PumpUntil([&] { return log->text() == QLatin1String("Web Users 25 "); }, 10000)) << log->text().toStdString();
+            const QImage shot = d->grab().toImage();
+            EXPECT_TRUE(ShotShowsChild(shot, d, log));
+
+            // A log chosen in the chooser stays.
+            bool chosen = false;
+            ChooseInLogLocation(QStringLiteral("Build 1"), QStringLiteral("Web runs"), QStringLiteral("Chosen"), &chosen);
+            QTest::mouseClick(d->findChild<QPushButton*>(QString::number(CDlgRunSched::IDC_CHANGE_LOG)), Qt::LeftButton);
+            EXPECT_TRUE(PumpUntil([&] { return chosen; }, 10000));
+            EXPECT_EQ(log->text(), QStringLiteral("Chosen"));
+            Type(users, QStringLiteral("7"));
+            Serve(500);
+            EXPECT_EQ(log->text(), QStringLiteral("Chosen"));
+            QTest::mouseClick(d->findChild<QPushButton*>(QString::number(IDCANCEL)), Qt::LeftButton);
+        },
+        &seen);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(dlg.m_bLogNameFixed);
+    // The polling stopped with the choice.
+    EXPECT_EQ(dlg.m_nUsers, 25u);
+    EXPECT_EQ(dlg.m_nTimerId, 0u);
+}
+
+TEST_F(LogTargetDialog, WithoutANameOkWaitsForAChosenLog)
+{
+    const QString s = QStringLiteral("RunSchedOpts");
+    for (const char* option : {"IncludePrefix", "AddSuiteName", "IncludeNumUsers", "AutoName"})
+        m_app->WriteProfileInt(s, QLatin1String(option), 0);
+    const vex::IVexAssetPtr defaultFolder = m_app->m_spServer->AssetByName(vex::type::Build, QStringLiteral("Build 1"))
+                                                ->ChildByName(vex::type::LogFolder, QStringLiteral("Default"));
+    const int stored = defaultFolder->Property(QStringLiteral("AutoNameCount")).toInt();
+    CDlgRunSched dlg;
+    dlg.m_spSuite = WebSuite();
+    bool seen = false;
+    AnswerModal<QDialog>(
+        [&](QDialog* d) {
+            QLineEdit* log = Edit(d, CDlgRunSched::IDC_LOG);
+            auto* ok = d->findChild<QPushButton*>(QString::number(IDOK));
+            ASSERT_NE(log, nullptr);
+            ASSERT_NE(ok, nullptr);
+            EXPECT_TRUE(log->text().isEmpty());
+            EXPECT_FALSE(ok->isEnabled());
+            bool chosen = false;
+            ChooseInLogLocation(QStringLiteral("Build 1"), QStringLiteral("Default"), QStringLiteral("Picked"), &chosen);
+            QTest::mouseClick(d->findChild<QPushButton*>(QString::number(CDlgRunSched::IDC_CHANGE_LOG)), Qt::LeftButton);
+            EXPECT_TRUE(PumpUntil([&] { return chosen; }, 10000));
+            EXPECT_EQ(log->text(), QStringLiteral("Picked"));
+            ASSERT_TRUE(ok->isEnabled());
+            QTest::mouseClick(ok, Qt::LeftButton);
+        },
+        &seen);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(seen);
+    // OK made the log, and stored the counter it used.
+    ASSERT_NE(dlg.m_spLog, nullptr);
+    EXPECT_EQ(dlg.m_spLog->Name(), QStringLiteral("Picked"));
+    EXPECT_EQ(dlg.m_spLog->Parent()->Name(), QStringLiteral("Default"));
+    EXPECT_EQ(dlg.m_spLogFolder->Key(), defaultFolder->Key());
+    EXPECT_EQ(dlg.m_spLogFolder->Property(QStringLiteral("AutoNameCount")).toInt(), stored + 1);
 }
 
 } // namespace
