@@ -22,7 +22,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -121,6 +120,29 @@ struct LogTarget : ::testing::Test
             names << logs->Item(i)->Name();
         return names;
     }
+    static inline const QString kOverwrite = QStringLiteral("Test Log already exists.\nDo you want to overwrite the test log?");
+
+    // Yes to overwriting old (in runs) fails with the message given (the
+    // start of it when containing): nothing changes.
+    void OverwriteFails(CDlgRunSched& dlg, const vex::IVexAssetPtr& runs, const vex::IVexAssetPtr& old,
+                        const QString& message, bool containing)
+    {
+        Aim(dlg, runs->Parent()->Name(), runs->Name(), old->Name());
+        ASSERT_NE(dlg.m_spLogFolder, nullptr);
+        CScriptedMessageBoxes boxes;
+        boxes.Expect(kOverwrite, IDYES);
+        if (containing)
+            boxes.ExpectContaining(message);
+        else
+            boxes.Expect(message);
+        EXPECT_EQ(dlg.PrepareLog(), 0);
+        EXPECT_TRUE(boxes.AllShown());
+        EXPECT_EQ(dlg.m_spLog, nullptr);
+        // The old log alone, under its name.
+        EXPECT_EQ(LogNames(runs), QStringList{old->Name()});
+        EXPECT_EQ(runs->ChildByName(vex::type::Log, old->Name())->Key(), old->Key());
+    }
+
     // A dialog aimed at build/folder/log, with the Web suite, as OK finds it.
     void Aim(CDlgRunSched& dlg, const QString& build, const QString& folder, const QString& log)
     {
@@ -406,29 +428,27 @@ TEST_F(LogTarget, OverwritingAskFirstAndYesReplacesTheLog)
 {
     const vex::IVexAssetPtr runs = Folder(QStringLiteral("Build 1"), QStringLiteral("Runs"));
     const vex::IVexAssetPtr old = runs->CreateChild(vex::type::Log, QStringLiteral("Web run"));
-    const QString ask = QStringLiteral("Test Log already exists.\nDo you want to overwrite the test log?");
-    {
+    // No keeps the log; Yes puts a new one in its place.
+    for (const int answer : {IDNO, IDYES}) {
         CDlgRunSched dlg;
         Aim(dlg, QStringLiteral("Build 1"), QStringLiteral("Runs"), QStringLiteral("Web run"));
         CScriptedMessageBoxes boxes;
-        boxes.Expect(ask, IDNO);
-        EXPECT_EQ(dlg.PrepareLog(), 0);
+        boxes.Expect(kOverwrite, answer);
+        EXPECT_EQ(dlg.PrepareLog(), answer == IDYES ? 1 : 0);
         EXPECT_TRUE(boxes.AllShown());
-        EXPECT_EQ(dlg.m_spLog, nullptr);
-        EXPECT_EQ(runs->ChildByName(vex::type::Log, QStringLiteral("Web run"))->Key(), old->Key());
+        EXPECT_EQ(LogNames(runs), QStringList{"Web run"});
+        const QString stored = runs->ChildByName(vex::type::Log, QStringLiteral("Web run"))->Key();
+        if (answer == IDNO) {
+            EXPECT_EQ(dlg.m_spLog, nullptr);
+            EXPECT_EQ(stored, old->Key());
+            continue;
+        }
+        ASSERT_NE(dlg.m_spLog, nullptr);
+        EXPECT_NE(dlg.m_spLog->Key(), old->Key());
+        EXPECT_EQ(dlg.m_spLog->Name(), QStringLiteral("Web run"));
+        EXPECT_EQ(stored, dlg.m_spLog->Key());
+        EXPECT_EQ(dlg.m_spLog->Property(QString::fromLatin1(CDlgRunSched::kLogSuiteProperty)).toString(), web->Key());
     }
-    CDlgRunSched dlg;
-    Aim(dlg, QStringLiteral("Build 1"), QStringLiteral("Runs"), QStringLiteral("Web run"));
-    CScriptedMessageBoxes boxes;
-    boxes.Expect(ask, IDYES);
-    ASSERT_EQ(dlg.PrepareLog(), 1);
-    EXPECT_TRUE(boxes.AllShown());
-    ASSERT_NE(dlg.m_spLog, nullptr);
-    EXPECT_NE(dlg.m_spLog->Key(), old->Key());
-    EXPECT_EQ(dlg.m_spLog->Name(), QStringLiteral("Web run"));
-    EXPECT_EQ(runs->ChildByName(vex::type::Log, QStringLiteral("Web run"))->Key(), dlg.m_spLog->Key());
-    EXPECT_EQ(LogNames(runs), QStringList{"Web run"});
-    EXPECT_EQ(dlg.m_spLog->Property(QString::fromLatin1(CDlgRunSched::kLogSuiteProperty)).toString(), web->Key());
 }
 
 TEST_F(LogTarget, ALogInUseElsewhereIsNotOverwritten)
@@ -441,23 +461,13 @@ TEST_F(LogTarget, ALogInUseElsewhereIsNotOverwritten)
     held->Open();
 
     CDlgRunSched dlg;
-    Aim(dlg, QStringLiteral("Build 1"), QStringLiteral("Runs"), QStringLiteral("Web run"));
-    {
-        CScriptedMessageBoxes boxes;
-        boxes.Expect(QStringLiteral("Test Log already exists.\nDo you want to overwrite the test log?"), IDYES);
-        boxes.Expect(QStringLiteral("The log is currently in use and cannot be overwritten at this time."));
-        EXPECT_EQ(dlg.PrepareLog(), 0);
-        EXPECT_TRUE(boxes.AllShown());
-    }
-    EXPECT_EQ(dlg.m_spLog, nullptr);
-    // Nothing changed: the old log alone, under its name.
-    EXPECT_EQ(LogNames(runs), QStringList{"Web run"});
-    EXPECT_EQ(runs->ChildByName(vex::type::Log, QStringLiteral("Web run"))->Key(), old->Key());
+    OverwriteFails(dlg, runs, old, QStringLiteral("The log is currently in use and cannot be overwritten at this time."),
+                   false);
 
     // Free again, it is overwritten.
     held->Close();
     CScriptedMessageBoxes boxes;
-    boxes.Expect(QStringLiteral("Test Log already exists.\nDo you want to overwrite the test log?"), IDYES);
+    boxes.Expect(kOverwrite, IDYES);
     EXPECT_EQ(dlg.PrepareLog(), 1);
     EXPECT_NE(dlg.m_spLog->Key(), old->Key());
     other->Logout();
@@ -478,17 +488,9 @@ TEST_F(LogTarget, AFailedCreateKeepsTheOldLog)
     app->m_spServer = runner;
     web = runner->AssetByKey(web->Key());
 
+    // The server's description follows the message.
     CDlgRunSched dlg;
-    Aim(dlg, QStringLiteral("Build 1"), QStringLiteral("Runs"), QStringLiteral("Web run"));
-    ASSERT_NE(dlg.m_spLogFolder, nullptr);
-    CScriptedMessageBoxes boxes;
-    boxes.Expect(QStringLiteral("Test Log already exists.\nDo you want to overwrite the test log?"), IDYES);
-    boxes.ExpectContaining(QStringLiteral("Unable to overwrite the existing log Web run.\n\n"));
-    EXPECT_EQ(dlg.PrepareLog(), 0);
-    EXPECT_TRUE(boxes.AllShown());
-    EXPECT_EQ(dlg.m_spLog, nullptr);
-    EXPECT_EQ(LogNames(runs), QStringList{"Web run"});
-    EXPECT_EQ(runs->ChildByName(vex::type::Log, QStringLiteral("Web run"))->Key(), old->Key());
+    OverwriteFails(dlg, runs, old, QStringLiteral("Unable to overwrite the existing log Web run.\n\n"), true);
     app->m_spServer = server;
     runner->Logout();
 }
@@ -659,14 +661,6 @@ class LogTargetDialog : public HarnessTest
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, text);
     }
-    // Serves the dialog for a while (its timer polls every 100 ms).
-    static void Serve(int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
 };
 
 TEST_F(LogTargetDialog, TypedUsersRenameTheLogUntilALogIsChosen)
@@ -698,8 +692,8 @@ TEST_F(LogTargetDialog, TypedUsersRenameTheLogUntilALogIsChosen)
             EXPECT_TRUE(PumpUntil([&] { return chosen; }, 10000));
             EXPECT_EQ(log->text(), QStringLiteral("Chosen"));
             Type(users, QStringLiteral("7"));
-            Serve(500);
-            EXPECT_EQ(log->text(), QStringLiteral("Chosen"));
+            // The polling would rename it within a few of its 100 ms ticks.
+            EXPECT_FALSE(PumpUntil([&] { return log->text() != QLatin1String("Chosen"); }, 500));
             QTest::mouseClick(d->findChild<QPushButton*>(QString::number(IDCANCEL)), Qt::LeftButton);
         },
         &seen);
