@@ -277,6 +277,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(32877, OnUpdateRunCommands)
     ON_UPDATE_COMMAND_UI_RANGE(33003, 33006, OnUpdateRunCommands)
     ON_UPDATE_COMMAND_UI_RANGE(33009, 33010, OnUpdateRunCommands)
+    ON_COMMAND(32780, OnFileRunSuite)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()

@@ -153,6 +153,17 @@ public:
         QString build, logFolder, log;
         QStringList computers, computerLists;
         QStringList scriptNames; // parallel to sourceNames
+        // What the test cases come from (the Run Test Cases dialog's root:
+        // type, key and name, or every test plan with an iteration).
+        QString rootType, rootKey, rootName, iterationKey;
+        bool allTestPlans = false;
+        // The run dialog's answer: the objects behind build, logFolder and
+        // log (the log made fresh for this run), the keys of the test cases
+        // run, the run options. computers and computerLists hold keys.
+        vex::IVexAssetPtr buildAsset, logFolderAsset, logAsset;
+        QStringList caseKeys;
+        bool ignoreConfigurations = false;
+        int codeCoverage = 2;
     };
     using RunEntry = std::function<void(const RunRequest&)>;
     static RunEntry SetRunEntry(RunEntry entry);
@@ -432,6 +443,8 @@ protected:
     void OnUpdateToolsAdministrator(CCmdUI* pCmdUI);
     void OnUpdateToolsDefectTracker(CCmdUI* pCmdUI);
     void OnUpdateToolsModeler(CCmdUI* pCmdUI);
+    // File > Run Suite (32780).
+    void OnFileRunSuite();
 
 private:
     static UINT BarIdOfCommand(UINT nCommand);

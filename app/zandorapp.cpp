@@ -9,6 +9,7 @@
 #include "app/mainframe.h"
 #include "app/suitefileheader.h"
 #include "launch/logreplace.h"
+#include "launch/runlogname.h"
 #include "launch/launchstate.h"
 #include "launch/schedulecomponent.h"
 #include "platform/admin/veltrantools.h"
@@ -39,8 +40,6 @@
 
 namespace {
 constexpr UINT IDS_DATASTORE_ERROR = 5004;
-constexpr UINT IDS_USERS = 5356;
-constexpr UINT IDS_AUTONAME = 5357;
 constexpr UINT IDS_WINSOCK_FAILED = 35447;
 constexpr UINT IDS_OLE_FAILED = 59511;
 constexpr UINT IDS_NO_SUITE = 2011;
@@ -566,34 +565,35 @@ QStringList CZandorApp::ResolveNames(const QString& list, const QString& type, b
 
 QString CZandorApp::MakeDefaultLogName(const vex::IVexAssetPtr& suite, const vex::IVexAssetPtr& folder)
 {
-    const QString section = "RunSchedOpts";
-    QString name;
+    // Each piece on its own: a datastore or file error leaves out only its
+    // piece. The counter is stored before the name uses it.
+    const RunLogNaming naming = RunLogNaming::FromProfile(*this);
+    std::optional<QString> suiteName;
     try {
-        const QString prefix = GetProfileString(section, "PrefixName");
-        if (GetProfileInt(section, "IncludePrefix", 0) && !prefix.isEmpty())
-            name = prefix + " ";
-        if (GetProfileInt(section, "AddSuiteName", 1))
-            name += suite->Name() + " ";
+        if (naming.addSuiteName)
+            suiteName = suite->Name();
     } catch (const _com_error&) {
     }
+    std::optional<qint64> users;
     try {
-        if (GetProfileInt(section, "IncludeNumUsers", 1)) {
+        if (naming.includeNumUsers) {
             const QString path = suite->Property("FilePath").toString();
-            if (auto users = CSuiteFileHeader::ReadUserCount(path))
-                name += AfxFormatString(IDS_USERS, {*users});
+            if (auto count = CSuiteFileHeader::ReadUserCount(path))
+                users = *count;
         }
     } catch (const _com_error&) {
     }
+    std::optional<int> counter;
     try {
-        if (GetProfileInt(section, "AutoName", 1)) {
+        if (naming.autoName) {
             const qint32 n = folder->Property("AutoNameCount").toInt() + 1;
             folder->SetProperty("AutoNameCount", n);
             folder->Commit();
-            name += AfxFormatString(IDS_AUTONAME, {n});
+            counter = n;
         }
     } catch (const _com_error&) {
     }
-    return name.left(40);
+    return naming.Compose(suiteName, users, counter);
 }
 
 void CZandorApp::OnWindowCloseAll()

@@ -55,6 +55,7 @@ constexpr unsigned kReportFormMenu = 1304;
 constexpr unsigned kListingMenu = 1307;
 constexpr unsigned kNewLoadTestMenu = 1305;
 constexpr unsigned kProgressBarMenu = 2065;
+constexpr unsigned kRunSuiteItem = 1318;
 
 QList<unsigned>& Menus()
 {
@@ -222,6 +223,7 @@ void AddFullClientMenus(CMainFrame& frame)
     frame.MergeFileMenu(kImportMenu);
     frame.MergeFileMenu(kReportOutputItem);
     frame.MergeFileMenu(kFileItems);
+    frame.MergeFileMenu(kRunSuiteItem);
     // The load-test report bar, hidden until View > Report Bar.
     frame.m_wndReportBar.Create(&frame, CMainFrame::ID_BAR_REPORT, &frame.m_reportOptions);
     main.SetOwner(frame.GetSafeHwnd());

@@ -1,4 +1,5 @@
 #include "harness/launchwindowlauncher.h"
+#include "harness/runlogopening.h"
 
 #include "app/doctemplates.h"
 #include "app/zandorapp.h"
@@ -161,6 +162,9 @@ void CLaunchWindowLauncher::Launch(SuiteLaunch launch)
     request->createdLogKey = KeyOf(launch.log);
     if (launch.temporarySuite)
         request->createdSuiteKey = KeyOf(launch.suite);
+    // The run's log opens when the run is over (as the main window asks).
+    ExpectRunLog({LaunchInfoBlock::Text(block.buildName), LaunchInfoBlock::Text(block.logFolderName),
+                  LaunchInfoBlock::Text(block.testLogName)});
     view->PostRequest(std::move(request));
 }
 

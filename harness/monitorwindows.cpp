@@ -1,4 +1,5 @@
 #include "harness/monitorwindows.h"
+#include "harness/runlogopening.h"
 
 #include "app/doctemplates.h"
 #include "app/mainframe.h"
@@ -160,6 +161,7 @@ void OnRunEnded()
     app->m_resourceUpdate.Pause();
     frame->RefreshMonitorViews();
     frame->SetMonitoring(FALSE);
+    OpenRunLogWhenOver();
 }
 
 void Queue(void (*what)()) { QMetaObject::invokeMethod(Receiver(), what, Qt::QueuedConnection); }

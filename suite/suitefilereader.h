@@ -74,6 +74,12 @@ class SuiteFileReader
     QList<TreeItem> m_switchedItems;
 };
 
+// Rewrites options field 36 (the stored user count) of the suite file at
+// path, everything else unchanged; the file is replaced whole through the
+// durable writer. False, with the file as it was, when it is no suite of a
+// readable version, its options block is short, or the write failed.
+bool WriteSuiteStoredUserCount(const QString& path, int value);
+
 // The header check of the launch thread: the whole file, or nothing after
 // the format message (a file shorter than 80 bytes is refused).
 std::optional<QByteArray> ReadSuiteFileForCheck(QIODevice& file);

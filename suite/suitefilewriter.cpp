@@ -656,24 +656,29 @@ int SuiteFileReader::UpdateStoredUserCount(int value)
 {
     if (m_readOnly)
         return 0;
+    if (!WriteSuiteStoredUserCount(m_fileName, value))
+        return 0;
+    m_suite->runOptions.lastUserCount = value;
+    return 1;
+}
+
+bool WriteSuiteStoredUserCount(const QString& path, int value)
+{
     QByteArray data;
-    if (durable::ReadBoundedFile(m_fileName, kMaxSuiteFileBytes, data) != durable::ReadResult::Ok)
-        return 0;
+    if (durable::ReadBoundedFile(path, kMaxSuiteFileBytes, data) != durable::ReadResult::Ok)
+        return false;
     if (data.size() < 8 || data[0] != 'D' || data[1] != 'S' || data[2] != '\0')
-        return 0;
+        return false;
     int32_t version = 0;
     std::memcpy(&version, data.constData() + 4, 4);
     if (version < kMinVersion || version > kMaxVersion)
-        return 0;
+        return false;
     // Only the four bytes of the field change; the file is still replaced
     // whole, so that a crash cannot leave it half written.
     const qint64 at = HeaderLength(version) + qint64(offsetof(SuiteRunOptions, lastUserCount));
     if (data.size() < HeaderLength(version) + OptionsLength(version))
-        return 0;
+        return false;
     const int32_t stored = value;
     std::memcpy(data.data() + at, &stored, 4);
-    if (!durable::WriteFile(m_fileName, data))
-        return 0;
-    m_suite->runOptions.lastUserCount = value;
-    return 1;
+    return durable::WriteFile(path, data);
 }

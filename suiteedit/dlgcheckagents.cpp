@@ -123,6 +123,7 @@ SuiteAgentCounts ReadSuiteAgentCounts(const QByteArray& file)
         counts.maximum = Clamp(customCount);
         counts.text = AfxFormatString(kMaxUsersCustom, {counts.maximum});
         counts.limited = true;
+        counts.fromExecutionList = true;
     } else {
         counts.maximum = std::max<qint32>(1, Clamp(fixedTotal));
         counts.text = AfxFormatString(kMaxUsers, {counts.maximum});

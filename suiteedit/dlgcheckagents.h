@@ -23,6 +23,7 @@ struct SuiteAgentCounts {
     qint32 maximum = INT_MAX; // the most testers a run can have
     QString text;             // the note under the number
     bool limited = false;     // the spin's range follows the maximum
+    bool fromExecutionList = false; // the maximum is the custom execution list's total
 };
 // Reads the counts from a whole suite file; a file that cannot be read as
 // a suite with groups gives 1, no limit and the "no user groups" note.

@@ -56,13 +56,6 @@ bool VerifyAfterSave()
     return CSuiteEnvironment::Profile().GetInt(QStringLiteral("SchedOpts"), QStringLiteral("Verify Schedule"), 0) != 0;
 }
 
-// The suite view of the main frame's active child window, if it shows one.
-CScheduleView* ActiveSuiteView(CMainFrame* frame)
-{
-    CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
-    return child ? dynamic_cast<CScheduleView*>(child->GetActiveView()) : nullptr;
-}
-
 // The suite that was run last ("Run Info" "Last Schedule"), if the project
 // still has it.
 vex::IVexAssetPtr LastRunSuite(CZandorApp* app)
@@ -116,14 +109,24 @@ int EnsureSuiteSavedForCheck(const vex::IVexAssetPtr& suite, bool* verify)
 
 bool SaveOpenSuiteNamed(const QString& name)
 {
-    for (CSchedDoc* doc : OpenSuiteDocuments()) {
-        if (doc->GetSuiteName().compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!doc->IsModified())
-            return true;
-        return doc->OnSaveDocument(doc->GetSuiteName()) && !doc->IsModified();
-    }
-    return true;
+    CSchedDoc* doc = FindOpenSuiteDocument(name);
+    if (!doc || !doc->IsModified())
+        return true;
+    return doc->OnSaveDocument(doc->GetSuiteName()) && !doc->IsModified();
+}
+
+CScheduleView* ActiveSuiteView(CMainFrame* frame)
+{
+    CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
+    return child ? dynamic_cast<CScheduleView*>(child->GetActiveView()) : nullptr;
+}
+
+CSchedDoc* FindOpenSuiteDocument(const QString& name)
+{
+    for (CSchedDoc* doc : OpenSuiteDocuments())
+        if (doc->GetSuiteName().compare(name, Qt::CaseInsensitive) == 0)
+            return doc;
+    return nullptr;
 }
 
 int RequestSuiteCheck(vex::IVexAssetPtr suite, int mode)

@@ -27,6 +27,15 @@ int EnsureSuiteSavedForCheck(const vex::IVexAssetPtr& suite, bool* verify);
 // failed.
 bool SaveOpenSuiteNamed(const QString& name);
 
+// The first open suite window's document of a suite of that name (letter
+// case aside); null when none is open.
+class CSchedDoc;
+CSchedDoc* FindOpenSuiteDocument(const QString& name);
+// The suite view of the main frame's active child window, if it shows one.
+class CMainFrame;
+class CScheduleView;
+CScheduleView* ActiveSuiteView(CMainFrame* frame);
+
 // The main frame's Check Suite (32840) and Check Agents (32856); the full
 // client routes its commands here.
 class CSuiteCheckCommands : public CCmdTarget

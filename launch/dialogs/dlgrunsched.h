@@ -19,6 +19,9 @@
 #include "suite/groupresourcearray.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <initializer_list>
 
 #include <climits>
 
@@ -95,6 +98,8 @@ class CDlgRunSched : public CDialog
     int PrepareLog();
     // The counter used in the name, into the folder's "AutoNameCount".
     void StoreAutoNameCount();
+    // The log's property that names its suite (the suite asset's key).
+    static constexpr const char* kLogSuiteProperty = "SuiteKey";
 
   protected:
     BOOL OnInitDialog() override;
@@ -115,6 +120,30 @@ class CDlgRunSched : public CDialog
 
     // The server connection of the application.
     vex::IVexServerPtr Server() const;
+
+  public:
+    static constexpr int IDC_CODE_COVERAGE_LABEL = 8204;
+    // The datastore's free bytes below which the start warns.
+    static constexpr qint64 kLowFreeSpace = 5000000;
+    // Bytes available to this user in the folder; a test may replace it
+    // (null restores the file system's answer; negative: not known).
+    using FreeSpaceProbe = qint64 (*)(const QString& folder);
+    static void SetFreeSpaceProbe(FreeSpaceProbe probe);
+
+  private:
+    // Saves the open, modified window of the suite without the check a
+    // save may run ("SchedOpts" "Verify Schedule" is off meanwhile).
+    void SaveOpenSuite();
+    void ClearComputers();
+    // A line of list 8184 for the element (left out when its display name
+    // cannot be had); the array takes the element.
+    void AddComputer(const CGroupResource& resource);
+    // The asset names of the "Computer" and the "ComputerList" elements.
+    void MakeSelectionArrays(QStringList& computers, QStringList& computerLists) const;
+    CGroupResource* SelectedComputer() const;
+    void ShowControls(std::initializer_list<int> ids, bool show);
+    // False when a server error ends the dialog.
+    bool WarnOnLowFreeSpace();
 
     DECLARE_MESSAGE_MAP()
 };

@@ -4,6 +4,7 @@
 
 #include "harnessfixture.h"
 
+#include "app/mainframe.h"
 #include "harness/launchwindowlauncher.h"
 #include "launch/launchlibrary.h"
 #include "launch/launchstate.h"
@@ -43,6 +44,9 @@ protected:
         if (!m_app)
             return;
         Main()->resize(1200, 800);
+        // The monitor's windows stay in front after a run: no test log opens
+        // over them unless a test asks for it.
+        m_frame->m_reportOptions.m_nPerusaState = CMainFrame::kAutoOpenNever;
         QApplication::processEvents();
     }
     void TearDown() override
