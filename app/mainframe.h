@@ -234,12 +234,10 @@ public:
     CSuiteClipboard m_suiteClipboard;
     CMonitorTree* m_pRunSuiteTree = nullptr;
     int m_nReportsFlag = 0;
-    // "Automatically Open Test Log" of the run options: 1 always, 2 on
-    // error, 3 never (kAutoOpenNever).
+    // "Automatically Open Test Log" of the run options, held by the report
+    // options: 1 always, 2 on error, 3 never (kAutoOpenNever).
     static constexpr int kAutoOpenNever = 3;
-    int m_nAutoOpenTestLog = 1;
-    // The same, as the end of a run reads it.
-    int GetLogViewerState() const { return m_nAutoOpenTestLog; }
+    int GetLogViewerState() const { return m_reportOptions.m_nPerusaState; }
     CKestrinExecutionEngine m_executionEngine;
     // Deleted with the window (run monitor).
     CObject* m_pPendingMonitorObject = nullptr;

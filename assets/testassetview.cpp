@@ -1160,7 +1160,7 @@ void CTestAssetView::OnCreateLog()
         app->WriteProfileString(QLatin1String(CAssociateLogDialog::kSection),
                                 QLatin1String(CAssociateLogDialog::kLastFolder), dlg.GetLogFolder()->Key());
         CMainFrame* frame = AfxGetZandorApp()->GetMainFrame();
-        if (frame && frame->m_nAutoOpenTestLog != CMainFrame::kAutoOpenNever)
+        if (frame && frame->GetLogViewerState() != CMainFrame::kAutoOpenNever)
             CTestLogOpener::OpenTestLogByName(dlg.GetBuildName(), dlg.GetLogFolderName(), dlg.GetLogName());
     } catch (const _com_error&) {
         // The log is made; only opening it failed.

@@ -47,6 +47,16 @@ void ShowError(const _com_error& e)
         app->DisplayComError(e);
 }
 
+// Code 9 means there is no such object; any other error is shown. True
+// for code 9.
+bool NoSuchObjectElseShown(const _com_error& e)
+{
+    if (e.Number() == vex::err::NotFound)
+        return true;
+    ShowError(e);
+    return false;
+}
+
 } // namespace
 
 int CDlgRunSched::ResolveBuildAndLogFolder()
@@ -80,10 +90,8 @@ int CDlgRunSched::ResolveBuildAndLogFolder()
                                                 : server->AssetByKey(vex::type::Build, m_strLastBuildUID);
     } catch (const _com_error& e) {
         m_spBuild.reset();
-        if (e.Number() != vex::err::NotFound) {
-            ShowError(e);
+        if (!NoSuchObjectElseShown(e))
             return -1;
-        }
     }
     if (!m_spBuild)
         return 0;
@@ -102,10 +110,8 @@ int CDlgRunSched::ResolveBuildAndLogFolder()
         }
     } catch (const _com_error& e) {
         m_spLogFolder.reset();
-        if (e.Number() != vex::err::NotFound) {
-            ShowError(e);
+        if (!NoSuchObjectElseShown(e))
             return -1;
-        }
     }
     if (!m_spLogFolder)
         return 0;

@@ -10,8 +10,6 @@
 #include "platform/vex/vextypes.h"
 #include "platform/win/view.h"
 
-#include <QElapsedTimer>
-
 namespace {
 
 class RunLogOpeningTest : public monrun::MonitorRunTest
@@ -21,19 +19,11 @@ protected:
     {
         return CTestLogOpener::FindOpenLog(QStringLiteral("Monitor build"), QStringLiteral("Runs"), log);
     }
-    // Serves the interface for a while (the opening polls every 100 ms).
-    static void Serve(int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
 };
 
 TEST_F(RunLogOpeningTest, AlwaysOpensTheRunsLogWhenTheRunIsOver)
 {
-    m_frame->m_nAutoOpenTestLog = 1;
+    m_frame->m_reportOptions.m_nPerusaState = 1;
     StartDemoRun(QStringLiteral("Opened run"));
     ASSERT_TRUE(PumpUntil([&] { return OpenRunLog(QStringLiteral("Opened run")) != nullptr; }, 120000));
     // Only once the run's events are in: the window shows the whole run.
@@ -57,11 +47,11 @@ TEST_F(RunLogOpeningTest, AlwaysOpensTheRunsLogWhenTheRunIsOver)
 
 TEST_F(RunLogOpeningTest, NeverOpensNoLog)
 {
-    m_frame->m_nAutoOpenTestLog = CMainFrame::kAutoOpenNever;
+    m_frame->m_reportOptions.m_nPerusaState = CMainFrame::kAutoOpenNever;
     StartDemoRun(QStringLiteral("Unopened run"));
     ASSERT_TRUE(PumpUntil([&] { return MonitoredRunOver(); }, 120000));
-    Serve(1000);
-    EXPECT_EQ(OpenRunLog(QStringLiteral("Unopened run")), nullptr);
+    // The opening would follow within a few of its 100 ms polls.
+    EXPECT_FALSE(PumpUntil([&] { return OpenRunLog(QStringLiteral("Unopened run")) != nullptr; }, 1000));
     EXPECT_TRUE(CTestLogOpener::GetLogTemplate() == nullptr || CTestLogOpener::GetLogTemplate()->GetDocuments().empty());
 }
 

@@ -20,7 +20,7 @@ using RunTestCasesTest = monrun::MonitorRunTest;
 TEST_F(RunTestCasesTest, RunTestCaseRunsTheChosenTestCaseAndOpensItsLog)
 {
     qputenv("VELT_VXHOME", QByteArray(CW_BINARY_DIR "/app"));
-    m_frame->m_nAutoOpenTestLog = 1;
+    m_frame->m_reportOptions.m_nPerusaState = 1;
     // A build of its own, so that the log name is not taken yet.
     const auto build = m_app->m_spServer->CreateAsset(QStringLiteral("Build"), QStringLiteral("Case runs"));
     const auto folder = build->CreateChild(QStringLiteral("LogFolder"), QStringLiteral("Default"));

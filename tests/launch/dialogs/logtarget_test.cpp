@@ -1,6 +1,8 @@
 // The Run Suite dialog's log target against a datastore project: the
 // automatic log name, the build and log folder it finds, the log folder's
 // counter, the log chooser, and the log made (or overwritten) at OK.
+#include "tests/harness/harnessfixture.h"
+
 #include "launch/dialogs/dlgrunsched.h"
 
 #include "app/zandorapp.h"
@@ -10,11 +12,18 @@
 #include "platform/vex/vexprojectfile.h"
 #include "platform/vex/vextypes.h"
 #include "platform/win/scriptedmessageboxes.h"
+#include "suite/suiteitemkind.h"
+#include "suiteedit/scheddoc.h"
+#include "tests/common/screenshot.h"
+#include "tests/suite/suitefixtures.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -111,6 +120,29 @@ struct LogTarget : ::testing::Test
             names << logs->Item(i)->Name();
         return names;
     }
+    static inline const QString kOverwrite = QStringLiteral("Test Log already exists.\nDo you want to overwrite the test log?");
+
+    // Yes to overwriting old (in runs) fails with the message given (the
+    // start of it when containing): nothing changes.
+    void OverwriteFails(CDlgRunSched& dlg, const vex::IVexAssetPtr& runs, const vex::IVexAssetPtr& old,
+                        const QString& message, bool containing)
+    {
+        Aim(dlg, runs->Parent()->Name(), runs->Name(), old->Name());
+        ASSERT_NE(dlg.m_spLogFolder, nullptr);
+        CScriptedMessageBoxes boxes;
+        boxes.Expect(kOverwrite, IDYES);
+        if (containing)
+            boxes.ExpectContaining(message);
+        else
+            boxes.Expect(message);
+        EXPECT_EQ(dlg.PrepareLog(), 0);
+        EXPECT_TRUE(boxes.AllShown());
+        EXPECT_EQ(dlg.m_spLog, nullptr);
+        // The old log alone, under its name.
+        EXPECT_EQ(LogNames(runs), QStringList{old->Name()});
+        EXPECT_EQ(runs->ChildByName(vex::type::Log, old->Name())->Key(), old->Key());
+    }
+
     // A dialog aimed at build/folder/log, with the Web suite, as OK finds it.
     void Aim(CDlgRunSched& dlg, const QString& build, const QString& folder, const QString& log)
     {
@@ -396,29 +428,27 @@ TEST_F(LogTarget, OverwritingAskFirstAndYesReplacesTheLog)
 {
     const vex::IVexAssetPtr runs = Folder(QStringLiteral("Build 1"), QStringLiteral("Runs"));
     const vex::IVexAssetPtr old = runs->CreateChild(vex::type::Log, QStringLiteral("Web run"));
-    const QString ask = QStringLiteral("Test Log already exists.\nDo you want to overwrite the test log?");
-    {
+    // No keeps the log; Yes puts a new one in its place.
+    for (const int answer : {IDNO, IDYES}) {
         CDlgRunSched dlg;
         Aim(dlg, QStringLiteral("Build 1"), QStringLiteral("Runs"), QStringLiteral("Web run"));
         CScriptedMessageBoxes boxes;
-        boxes.Expect(ask, IDNO);
-        EXPECT_EQ(dlg.PrepareLog(), 0);
+        boxes.Expect(kOverwrite, answer);
+        EXPECT_EQ(dlg.PrepareLog(), answer == IDYES ? 1 : 0);
         EXPECT_TRUE(boxes.AllShown());
-        EXPECT_EQ(dlg.m_spLog, nullptr);
-        EXPECT_EQ(runs->ChildByName(vex::type::Log, QStringLiteral("Web run"))->Key(), old->Key());
+        EXPECT_EQ(LogNames(runs), QStringList{"Web run"});
+        const QString stored = runs->ChildByName(vex::type::Log, QStringLiteral("Web run"))->Key();
+        if (answer == IDNO) {
+            EXPECT_EQ(dlg.m_spLog, nullptr);
+            EXPECT_EQ(stored, old->Key());
+            continue;
+        }
+        ASSERT_NE(dlg.m_spLog, nullptr);
+        EXPECT_NE(dlg.m_spLog->Key(), old->Key());
+        EXPECT_EQ(dlg.m_spLog->Name(), QStringLiteral("Web run"));
+        EXPECT_EQ(stored, dlg.m_spLog->Key());
+        EXPECT_EQ(dlg.m_spLog->Property(QString::fromLatin1(CDlgRunSched::kLogSuiteProperty)).toString(), web->Key());
     }
-    CDlgRunSched dlg;
-    Aim(dlg, QStringLiteral("Build 1"), QStringLiteral("Runs"), QStringLiteral("Web run"));
-    CScriptedMessageBoxes boxes;
-    boxes.Expect(ask, IDYES);
-    ASSERT_EQ(dlg.PrepareLog(), 1);
-    EXPECT_TRUE(boxes.AllShown());
-    ASSERT_NE(dlg.m_spLog, nullptr);
-    EXPECT_NE(dlg.m_spLog->Key(), old->Key());
-    EXPECT_EQ(dlg.m_spLog->Name(), QStringLiteral("Web run"));
-    EXPECT_EQ(runs->ChildByName(vex::type::Log, QStringLiteral("Web run"))->Key(), dlg.m_spLog->Key());
-    EXPECT_EQ(LogNames(runs), QStringList{"Web run"});
-    EXPECT_EQ(dlg.m_spLog->Property(QString::fromLatin1(CDlgRunSched::kLogSuiteProperty)).toString(), web->Key());
 }
 
 TEST_F(LogTarget, ALogInUseElsewhereIsNotOverwritten)
@@ -431,23 +461,13 @@ TEST_F(LogTarget, ALogInUseElsewhereIsNotOverwritten)
     held->Open();
 
     CDlgRunSched dlg;
-    Aim(dlg, QStringLiteral("Build 1"), QStringLiteral("Runs"), QStringLiteral("Web run"));
-    {
-        CScriptedMessageBoxes boxes;
-        boxes.Expect(QStringLiteral("Test Log already exists.\nDo you want to overwrite the test log?"), IDYES);
-        boxes.Expect(QStringLiteral("The log is currently in use and cannot be overwritten at this time."));
-        EXPECT_EQ(dlg.PrepareLog(), 0);
-        EXPECT_TRUE(boxes.AllShown());
-    }
-    EXPECT_EQ(dlg.m_spLog, nullptr);
-    // Nothing changed: the old log alone, under its name.
-    EXPECT_EQ(LogNames(runs), QStringList{"Web run"});
-    EXPECT_EQ(runs->ChildByName(vex::type::Log, QStringLiteral("Web run"))->Key(), old->Key());
+    OverwriteFails(dlg, runs, old, QStringLiteral("The log is currently in use and cannot be overwritten at this time."),
+                   false);
 
     // Free again, it is overwritten.
     held->Close();
     CScriptedMessageBoxes boxes;
-    boxes.Expect(QStringLiteral("Test Log already exists.\nDo you want to overwrite the test log?"), IDYES);
+    boxes.Expect(kOverwrite, IDYES);
     EXPECT_EQ(dlg.PrepareLog(), 1);
     EXPECT_NE(dlg.m_spLog->Key(), old->Key());
     other->Logout();
@@ -468,17 +488,9 @@ TEST_F(LogTarget, AFailedCreateKeepsTheOldLog)
     app->m_spServer = runner;
     web = runner->AssetByKey(web->Key());
 
+    // The server's description follows the message.
     CDlgRunSched dlg;
-    Aim(dlg, QStringLiteral("Build 1"), QStringLiteral("Runs"), QStringLiteral("Web run"));
-    ASSERT_NE(dlg.m_spLogFolder, nullptr);
-    CScriptedMessageBoxes boxes;
-    boxes.Expect(QStringLiteral("Test Log already exists.\nDo you want to overwrite the test log?"), IDYES);
-    boxes.ExpectContaining(QStringLiteral("Unable to overwrite the existing log Web run.\n\n"));
-    EXPECT_EQ(dlg.PrepareLog(), 0);
-    EXPECT_TRUE(boxes.AllShown());
-    EXPECT_EQ(dlg.m_spLog, nullptr);
-    EXPECT_EQ(LogNames(runs), QStringList{"Web run"});
-    EXPECT_EQ(runs->ChildByName(vex::type::Log, QStringLiteral("Web run"))->Key(), old->Key());
+    OverwriteFails(dlg, runs, old, QStringLiteral("Unable to overwrite the existing log Web run.\n\n"), true);
     app->m_spServer = server;
     runner->Logout();
 }
@@ -605,6 +617,130 @@ TEST_F(LogTarget, CancellingTheChooserChangesNothing)
     EXPECT_EQ(dlg.m_strLastLogUID, QStringLiteral("5"));
     EXPECT_FALSE(dlg.m_bLogNameFixed);
     EXPECT_FALSE(dlg.m_bLogFolderFixed);
+}
+
+// ---- in the shown dialog
+
+qint64 PlentyOfSpace(const QString&) { return qint64(1) << 40; }
+
+class LogTargetDialog : public HarnessTest
+{
+  protected:
+    void SetUp() override
+    {
+        CDlgRunSched::SetFreeSpaceProbe(&PlentyOfSpace);
+        HarnessTest::SetUp();
+    }
+    void TearDown() override
+    {
+        HarnessTest::TearDown();
+        CDlgRunSched::SetFreeSpaceProbe(nullptr);
+    }
+
+    // "Web": a suite of one scaled user group, 5 users stored.
+    vex::IVexAssetPtr WebSuite()
+    {
+        SuiteFixture f(12);
+        f.options.lastUserCount = 5;
+        f.options.promptForComputers = 0;
+        f.Group(KindUserGroup, 0, 50000, QStringLiteral("Shoppers"), {});
+        f.Marker(suitefile::TagEndGroup);
+        vex::IVexAssetPtr suite = m_app->m_spServer->CreateAsset(QLatin1String(vex::type::Suite), QStringLiteral("Web"));
+        const QString path = GetSuiteFilePath(suite);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(f.Build());
+        return suite;
+    }
+    static QLineEdit* Edit(QDialog* dlg, int id) { return dlg->findChild<QLineEdit*>(QString::number(id)); }
+    static void Type(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+};
+
+TEST_F(LogTargetDialog, TypedUsersRenameTheLogUntilALogIsChosen)
+{
+    // Runs go to a folder of their own (not there yet).
+    m_app->WriteProfileInt(QStringLiteral("RunSchedOpts"), QStringLiteral("FolderNameMethod"), 2);
+    m_app->WriteProfileString(QStringLiteral("RunSchedOpts"), QStringLiteral("UserFolderName"), QStringLiteral("Web runs"));
+    CDlgRunSched dlg;
+    dlg.m_spSuite = WebSuite();
+    bool seen = false;
+    AnswerModal<QDialog>(
+        [&](QDialog* d) {
+            EXPECT_EQ(Edit(d, CDlgRunSched::IDC_LOG_FOLDER)->text(), QStringLiteral("Web runs"));
+            QLineEdit* users = Edit(d, CDlgRunSched::IDC_USERS);
+            QLineEdit* log = Edit(d, CDlgRunSched::IDC_LOG);
+            ASSERT_NE(users, nullptr);
+            ASSERT_NE(log, nullptr);
+            // The first log of a new folder has no number.
+            EXPECT_EQ(log->text(), QStringLiteral("Web Users  5 "));
+            Type(users, QStringLiteral("25"));
+            EXPECT_TRUE(PumpUntil([&] { return log->text() == QLatin1String("Web Users 25 "); }, 10000)) << log->text().toStdString();
+            const QImage shot = d->grab().toImage();
+            EXPECT_TRUE(ShotShowsChild(shot, d, log));
+
+            // A log chosen in the chooser stays.
+            bool chosen = false;
+            ChooseInLogLocation(QStringLiteral("Build 1"), QStringLiteral("Web runs"), QStringLiteral("Chosen"), &chosen);
+            QTest::mouseClick(d->findChild<QPushButton*>(QString::number(CDlgRunSched::IDC_CHANGE_LOG)), Qt::LeftButton);
+            EXPECT_TRUE(PumpUntil([&] { return chosen; }, 10000));
+            EXPECT_EQ(log->text(), QStringLiteral("Chosen"));
+            Type(users, QStringLiteral("7"));
+            // The polling would rename it within a few of its 100 ms ticks.
+            EXPECT_FALSE(PumpUntil([&] { return log->text() != QLatin1String("Chosen"); }, 500));
+            QTest::mouseClick(d->findChild<QPushButton*>(QString::number(IDCANCEL)), Qt::LeftButton);
+        },
+        &seen);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(dlg.m_bLogNameFixed);
+    // The polling stopped with the choice.
+    EXPECT_EQ(dlg.m_nUsers, 25u);
+    EXPECT_EQ(dlg.m_nTimerId, 0u);
+}
+
+TEST_F(LogTargetDialog, WithoutANameOkWaitsForAChosenLog)
+{
+    const QString s = QStringLiteral("RunSchedOpts");
+    for (const char* option : {"IncludePrefix", "AddSuiteName", "IncludeNumUsers", "AutoName"})
+        m_app->WriteProfileInt(s, QLatin1String(option), 0);
+    const vex::IVexAssetPtr defaultFolder = m_app->m_spServer->AssetByName(vex::type::Build, QStringLiteral("Build 1"))
+                                                ->ChildByName(vex::type::LogFolder, QStringLiteral("Default"));
+    const int stored = defaultFolder->Property(QStringLiteral("AutoNameCount")).toInt();
+    CDlgRunSched dlg;
+    dlg.m_spSuite = WebSuite();
+    bool seen = false;
+    AnswerModal<QDialog>(
+        [&](QDialog* d) {
+            QLineEdit* log = Edit(d, CDlgRunSched::IDC_LOG);
+            auto* ok = d->findChild<QPushButton*>(QString::number(IDOK));
+            ASSERT_NE(log, nullptr);
+            ASSERT_NE(ok, nullptr);
+            EXPECT_TRUE(log->text().isEmpty());
+            EXPECT_FALSE(ok->isEnabled());
+            bool chosen = false;
+            ChooseInLogLocation(QStringLiteral("Build 1"), QStringLiteral("Default"), QStringLiteral("Picked"), &chosen);
+            QTest::mouseClick(d->findChild<QPushButton*>(QString::number(CDlgRunSched::IDC_CHANGE_LOG)), Qt::LeftButton);
+            EXPECT_TRUE(PumpUntil([&] { return chosen; }, 10000));
+            EXPECT_EQ(log->text(), QStringLiteral("Picked"));
+            ASSERT_TRUE(ok->isEnabled());
+            QTest::mouseClick(ok, Qt::LeftButton);
+        },
+        &seen);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(seen);
+    // OK made the log, and stored the counter it used.
+    ASSERT_NE(dlg.m_spLog, nullptr);
+    EXPECT_EQ(dlg.m_spLog->Name(), QStringLiteral("Picked"));
+    EXPECT_EQ(dlg.m_spLog->Parent()->Name(), QStringLiteral("Default"));
+    EXPECT_EQ(dlg.m_spLogFolder->Key(), defaultFolder->Key());
+    EXPECT_EQ(dlg.m_spLogFolder->Property(QStringLiteral("AutoNameCount")).toInt(), stored + 1);
 }
 
 } // namespace
