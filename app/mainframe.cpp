@@ -365,9 +365,6 @@ BOOL CMainFrame::OnCreate(CCreateContext* pContext)
     auto* main = qobject_cast<QMainWindow*>(GetWidget());
     if (!main)
         return FALSE;
-    // The run options' "Automatically Open Test Log" (Tools > Options, Run).
-    if (CWinApp* app = AfxGetApp())
-        m_nAutoOpenTestLog = std::clamp(app->GetProfileInt(QStringLiteral("ZeroClickReports"), QStringLiteral("PerusaState"), 1), 1, kAutoOpenNever);
 
     // Status bar: 300, 125 and the rest.
     static const UINT indicators[] = {ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR};

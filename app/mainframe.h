@@ -153,6 +153,17 @@ public:
         QString build, logFolder, log;
         QStringList computers, computerLists;
         QStringList scriptNames; // parallel to sourceNames
+        // What the test cases come from (the Run Test Cases dialog's root:
+        // type, key and name, or every test plan with an iteration).
+        QString rootType, rootKey, rootName, iterationKey;
+        bool allTestPlans = false;
+        // The run dialog's answer: the objects behind build, logFolder and
+        // log (the log made fresh for this run), the keys of the test cases
+        // run, the run options. computers and computerLists hold keys.
+        vex::IVexAssetPtr buildAsset, logFolderAsset, logAsset;
+        QStringList caseKeys;
+        bool ignoreConfigurations = false;
+        int codeCoverage = 2;
     };
     using RunEntry = std::function<void(const RunRequest&)>;
     static RunEntry SetRunEntry(RunEntry entry);
@@ -223,12 +234,10 @@ public:
     CSuiteClipboard m_suiteClipboard;
     CMonitorTree* m_pRunSuiteTree = nullptr;
     int m_nReportsFlag = 0;
-    // "Automatically Open Test Log" of the run options: 1 always, 2 on
-    // error, 3 never (kAutoOpenNever).
+    // "Automatically Open Test Log" of the run options, held by the report
+    // options: 1 always, 2 on error, 3 never (kAutoOpenNever).
     static constexpr int kAutoOpenNever = 3;
-    int m_nAutoOpenTestLog = 1;
-    // The same, as the end of a run reads it.
-    int GetLogViewerState() const { return m_nAutoOpenTestLog; }
+    int GetLogViewerState() const { return m_reportOptions.m_nPerusaState; }
     CKestrinExecutionEngine m_executionEngine;
     // Deleted with the window (run monitor).
     CObject* m_pPendingMonitorObject = nullptr;

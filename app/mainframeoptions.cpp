@@ -16,7 +16,7 @@ constexpr UINT ID_VIEW_SUITE = 32776;
 void CMainFrame::OnToolsOptions()
 {
     ToolsOptionValues values;
-    if (RunToolsOptions(this, &m_nAutoOpenTestLog, &values) != IDOK)
+    if (RunToolsOptions(this, &values) != IDOK)
         return;
     ApplySuiteDisplayOptions(values.bShowNumericValues);
 

@@ -6,6 +6,8 @@
 #include "app/doctemplates.h"
 #include "app/zandorapp.h"
 #include "assets/assetbrowsertestplanview.h"
+#include "launch/dialogs/executescriptdialog.h"
+#include "launch/dialogs/executetestcasesdialog.h"
 #include "launch/launchstate.h"
 #include "launch/schedulecomponent.h"
 #include "platform/vex/comerror.h"
@@ -19,10 +21,6 @@
 #include "platform/win/stringtable.h"
 
 #include <QAction>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QLineEdit>
 #include <QMenu>
 
 namespace {
@@ -46,35 +44,59 @@ CMainFrame::RunDialog& Dialog()
     return dialog;
 }
 
-// The run dialog of this edition: where the run's log goes and on which
-// machines it runs. Nothing is launched afterwards.
-bool DefaultRunDialog(const QString& caption, const QString& what, CMainFrame::RunRequest& r)
+// The run dialogs: Run Test Script for a script, Run Test Cases for test
+// cases (one root asset, or every test plan with an iteration). On OK the
+// request holds the chosen build, log folder and fresh log, the computer
+// and computer-list keys and the run options.
+bool ShowRunDialog(const QString&, const QString& what, CMainFrame::RunRequest& r)
 {
-    QDialog dialog(AfxGetMainWnd() ? AfxGetMainWnd()->GetWidget() : nullptr);
-    dialog.setWindowTitle(caption);
-    auto* form = new QFormLayout(&dialog);
-    auto* build = new QLineEdit(r.build.isEmpty() ? AfxLoadString(867) : r.build, &dialog);
-    auto* folder = new QLineEdit(r.logFolder.isEmpty() ? AfxLoadString(868) : r.logFolder, &dialog);
-    auto* log = new QLineEdit(r.log, &dialog);
-    auto* machines = new QLineEdit(r.computers.join(QStringLiteral(", ")), &dialog);
-    form->addRow(QObject::tr("Run:"), new QLineEdit(what, &dialog));
-    form->addRow(QObject::tr("&Build:"), build);
-    form->addRow(QObject::tr("Log &folder:"), folder);
-    form->addRow(QObject::tr("&Log:"), log);
-    form->addRow(QObject::tr("&Computers:"), machines);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    form->addRow(buttons);
-    if (dialog.exec() != QDialog::Accepted)
+    CZandorApp* app = AfxGetZandorApp();
+    const vex::IVexServerPtr server = app ? app->m_spServer : nullptr;
+    auto takeTarget = [&r](const CRunTargetDialog& dlg) {
+        r.buildAsset = dlg.Build();
+        r.logFolderAsset = dlg.LogFolder();
+        r.logAsset = dlg.Log();
+        try {
+            r.build = r.buildAsset ? r.buildAsset->Name() : QString();
+            r.logFolder = r.logFolderAsset ? r.logFolderAsset->Name() : QString();
+            r.log = r.logAsset ? r.logAsset->Name() : QString();
+        } catch (const _com_error&) {
+            // The objects are what the run takes; the names only tell.
+        }
+        r.computers.clear();
+        r.computerLists.clear();
+        for (const CObjectInfo& c : dlg.Computers())
+            (c.m_strAssetType == QLatin1String(vex::type::ComputerList) ? r.computerLists : r.computers)
+                << c.m_strKey;
+        r.codeCoverage = dlg.GetCodeCoverage();
+    };
+    if (!r.scriptNames.isEmpty()) {
+        CExecuteScriptDialog dlg;
+        dlg.SetProject(server);
+        dlg.m_strScriptName = what;
+        if (dlg.DoModal() != IDOK)
+            return false;
+        takeTarget(dlg);
+        r.ignoreConfigurations = false;
+        return true;
+    }
+    CExecuteTestCasesDialog dlg;
+    dlg.SetProject(server);
+    dlg.m_strRootType = r.rootType;
+    dlg.m_strRootUID = r.rootKey;
+    dlg.m_strRootName = r.rootName;
+    dlg.m_bAllTestPlans = r.allTestPlans ? 1 : 0;
+    dlg.m_strIterationUID = r.iterationKey;
+    if (dlg.DoModal() != IDOK)
         return false;
-    r.build = build->text().trimmed();
-    r.logFolder = folder->text().trimmed();
-    r.log = log->text().trimmed();
-    r.computers.clear();
-    for (const QString& m : machines->text().split(u',', Qt::SkipEmptyParts))
-        if (!m.trimmed().isEmpty())
-            r.computers << m.trimmed();
+    takeTarget(dlg);
+    r.caseNames.clear();
+    r.caseKeys.clear();
+    for (const CObjectInfo& t : dlg.TestCases()) {
+        r.caseNames << t.m_strDisplayName;
+        r.caseKeys << t.m_strKey;
+    }
+    r.ignoreConfigurations = dlg.GetIgnoreConfigurations() != 0;
     return true;
 }
 
@@ -98,45 +120,51 @@ const bool kOpenerInstalled = [] {
     return true;
 }();
 
-// Run Test Cases for Iteration of the test plans browser takes the frame's
-// road: the same run dialog and run entry. The browser remembers the build
-// and log folder from the keys handed back.
+// Run Test Cases of the test plans browser and of the test plan view take
+// the frame's road: the same run dialog and run entry. The caller
+// remembers the build and log folder from the keys handed back.
 const bool kRunTestCasesInstalled = [] {
     CAssetBrowserTestPlanView::SetRunTestCasesDialog(
         [](QWidget*, const RunTestCasesRequest& in, RunTestCasesChoice& choice) {
             auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
             if (!frame || !in.project)
                 return false;
-            const vex::IVexAssetPtr iteration = in.project->AssetByKey(vex::type::Iteration, in.iterationKey);
-            if (!iteration)
-                return false;
             CMainFrame::RunRequest request;
-            if (!frame->RunIteration(iteration->Name(), request))
+            request.rootType = in.rootType;
+            request.rootKey = in.rootKey;
+            request.rootName = in.rootName;
+            request.iterationKey = in.iterationKey;
+            request.allTestPlans = in.allTestPlans;
+            QString what = in.rootName;
+            if (what.isEmpty() && !in.iterationKey.isEmpty()) {
+                const vex::IVexAssetPtr iteration = in.project->AssetByKey(vex::type::Iteration, in.iterationKey);
+                if (!iteration)
+                    return false;
+                what = iteration->Name();
+            }
+            if (!frame->RunIteration(what, request))
                 return false;
             auto keyOf = [](const vex::IVexAssetPtr& a) { return a ? a->Key() : QString(); };
-            vex::IVexAssetPtr build;
+            vex::IVexAssetPtr build = request.buildAsset;
+            vex::IVexAssetPtr folder = request.logFolderAsset;
             try {
-                build = request.build.isEmpty() ? nullptr : in.project->AssetByName(vex::type::Build, request.build);
-                choice.buildKey = keyOf(build);
-                choice.logFolderKey =
-                    build && !request.logFolder.isEmpty() ? keyOf(build->ChildByName(vex::type::LogFolder, request.logFolder))
-                                                          : QString();
+                if (!build && !request.build.isEmpty())
+                    build = in.project->AssetByName(vex::type::Build, request.build);
+                if (!folder && build && !request.logFolder.isEmpty())
+                    folder = build->ChildByName(vex::type::LogFolder, request.logFolder);
             } catch (const _com_error&) {
                 // A build or log folder that is not stored is not remembered.
             }
+            choice.buildKey = keyOf(build);
+            choice.logFolderKey = keyOf(folder);
             choice.logName = request.log;
-            // The machines by key; a name that is not stored is left out.
-            auto addMachines = [&](const QStringList& names, const char* type) {
-                for (const QString& name : names) {
-                    try {
-                        if (const QString key = keyOf(in.project->AssetByName(type, name)); !key.isEmpty())
-                            choice.computers.append({key, QLatin1String(type)});
-                    } catch (const _com_error&) {
-                    }
-                }
-            };
-            addMachines(request.computers, vex::type::Computer);
-            addMachines(request.computerLists, vex::type::ComputerList);
+            choice.testCases = request.caseKeys;
+            choice.ignoreConfigurations = request.ignoreConfigurations;
+            choice.codeCoverage = request.codeCoverage;
+            for (const QString& key : request.computers)
+                choice.computers.append({key, QLatin1String(vex::type::Computer)});
+            for (const QString& key : request.computerLists)
+                choice.computers.append({key, QLatin1String(vex::type::ComputerList)});
             return true;
         });
     return true;
@@ -387,7 +415,7 @@ void CMainFrame::RunThroughTemporarySuite(RunRequest& request)
         return;
     }
     // The temporary suite of the chosen test cases or script goes to the run
-    // entry, which launches nothing in this edition; the component lives
+    // entry (which launches nothing in this edition); the component lives
     // for this call.
     CScheduleComponent component(m_spProject);
     vex::IVexAssetPtr suite;
@@ -401,14 +429,17 @@ void CMainFrame::RunThroughTemporarySuite(RunRequest& request)
             return nullptr;
         }
     };
-    const vex::IVexAssetPtr build = find(vex::type::Build, request.build);
-    vex::IVexAssetPtr folder;
+    // The run dialog hands over its objects; a request filled by name is
+    // looked up.
+    const vex::IVexAssetPtr build = request.buildAsset ? request.buildAsset : find(vex::type::Build, request.build);
+    vex::IVexAssetPtr folder = request.logFolderAsset;
     try {
-        if (build && !request.logFolder.isEmpty())
+        if (!folder && build && !request.logFolder.isEmpty())
             folder = build->ChildByName(vex::type::LogFolder, request.logFolder);
     } catch (const _com_error&) {
     }
-    component.RunSuite(suite, build, folder, nullptr, request.computers, request.computerLists, true, false, 0, 0);
+    component.RunSuite(suite, build, folder, request.logAsset, request.computers, request.computerLists, true,
+                       request.ignoreConfigurations, request.codeCoverage, 0);
 }
 
 void CMainFrame::OnRunScriptOfType(int nIndex)
@@ -438,7 +469,7 @@ void CMainFrame::OnRunScriptOfType(int nIndex)
         request.scriptNames << name;
         request.script = script;
         if (Dialog() ? Dialog()(QObject::tr("Run Test Script"), name, request)
-                     : DefaultRunDialog(QObject::tr("Run Test Script"), name, request))
+                     : ShowRunDialog(QObject::tr("Run Test Script"), name, request))
             RunThroughTemporarySuite(request);
     } catch (const _com_error& e) {
         if (CZandorApp* app = AfxGetZandorApp())
@@ -463,7 +494,7 @@ void CMainFrame::RunTestScript(const vex::IVexAssetPtr& spSource, const QString&
         request.secondNames << strSecond;
         request.scriptNames << strScript;
         if (Dialog() ? Dialog()(QObject::tr("Run Test Script"), strScript, request)
-                     : DefaultRunDialog(QObject::tr("Run Test Script"), strScript, request))
+                     : ShowRunDialog(QObject::tr("Run Test Script"), strScript, request))
             RunThroughTemporarySuite(request);
     } catch (const _com_error& e) {
         app->DisplayComError(e);
@@ -482,9 +513,13 @@ void CMainFrame::OnRunTestCase()
         if (picker.Show(m_spProject) != 1 || picker.Count() < 1)
             return;
         RunRequest request;
-        request.caseNames << picker.Item(1)->Name();
+        const vex::IVexAssetPtr testCase = picker.Item(1);
+        request.caseNames << testCase->Name();
+        request.rootType = QLatin1String(vex::type::Case);
+        request.rootKey = testCase->Key();
+        request.rootName = testCase->Name();
         if (Dialog() ? Dialog()(QObject::tr("Run Test Case"), request.caseNames.first(), request)
-                     : DefaultRunDialog(QObject::tr("Run Test Case"), request.caseNames.first(), request))
+                     : ShowRunDialog(QObject::tr("Run Test Case"), request.caseNames.first(), request))
             RunThroughTemporarySuite(request);
     } catch (const _com_error& e) {
         ShowDatastoreError(e);
@@ -494,7 +529,7 @@ void CMainFrame::OnRunTestCase()
 bool CMainFrame::RunIteration(const QString& iteration, RunRequest& request)
 {
     if (!(Dialog() ? Dialog()(QObject::tr("Run Test Cases for Iteration"), iteration, request)
-                   : DefaultRunDialog(QObject::tr("Run Test Cases for Iteration"), iteration, request)))
+                   : ShowRunDialog(QObject::tr("Run Test Cases for Iteration"), iteration, request)))
         return false;
     RunThroughTemporarySuite(request);
     return true;
@@ -513,9 +548,13 @@ void CMainFrame::OnRunIteration()
         if (picker.Show(m_spProject) != 1)
             return;
         QString iteration;
-        for (long i = 1; i <= picker.Count(); ++i)
-            iteration = picker.Item(i)->Name();   // the last one read is kept
         RunRequest request;
+        for (long i = 1; i <= picker.Count(); ++i) {
+            const vex::IVexAssetPtr item = picker.Item(i);   // the last one read is kept
+            iteration = item->Name();
+            request.iterationKey = item->Key();
+        }
+        request.allTestPlans = true;
         if (!RunIteration(iteration, request))
             return;
         // The build and log folder chosen, for the next run dialog.
@@ -528,7 +567,8 @@ void CMainFrame::OnRunIteration()
             }
         };
         if (CWinApp* app = AfxGetApp()) {
-            const QString buildKey = keyOf(vex::type::Build, request.build, nullptr);
+            const QString buildKey =
+                request.buildAsset ? request.buildAsset->Key() : keyOf(vex::type::Build, request.build, nullptr);
             app->WriteProfileString("Run Info", "Last Build  UID", buildKey);
             vex::IVexAssetPtr build;
             try {
@@ -536,7 +576,9 @@ void CMainFrame::OnRunIteration()
             } catch (const _com_error&) {
             }
             app->WriteProfileString("Run Info", "Last Log Folder UID",
-                                    build ? keyOf(vex::type::LogFolder, request.logFolder, build) : QString());
+                                    request.logFolderAsset ? request.logFolderAsset->Key()
+                                    : build ? keyOf(vex::type::LogFolder, request.logFolder, build)
+                                            : QString());
         }
     } catch (const _com_error& e) {
         ShowDatastoreError(e);

@@ -2,6 +2,7 @@
 
 #include "app/mainframe.h"
 #include "app/viewoptions.h"
+#include "app/zandorapp.h"
 #include "launch/launchoptions.h"
 #include "logview/logextractionoptions.h"
 #include "monitor/monitorproppage.h"
@@ -62,17 +63,18 @@ void ToolsOptionValues::Store(const ToolsOptionValues& before) const
     put(kView, "Show Test Case States", bShowTestCaseStates, before.bShowTestCaseStates);
 }
 
-int RunToolsOptions(CWnd* pParent, int* pLogViewerState, ToolsOptionValues* pResult)
+int RunToolsOptions(CWnd* pParent, ToolsOptionValues* pResult)
 {
     CToolsOptSheet sheet(AfxLoadString(IDS_OPTIONS), pParent, 0);
+    // The Reports and Run pages edit the main frame's report options.
+    auto* frame = dynamic_cast<CMainFrame*>(pParent);
     CMonitorPropPage monitor;
-    CLaunchOptions run(pLogViewerState);
+    CLaunchOptions run(frame ? &frame->m_reportOptions : nullptr);
     CCompilerOptions compiler;
     CLogExtractionOptions extraction;
     CViewOptions view;
     sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW | PSH_HASHELP;
-    // The Reports page edits the main frame's report options.
-    if (auto* frame = dynamic_cast<CMainFrame*>(pParent))
+    if (frame)
         sheet.m_pageAnalysis.SetOptions(&frame->m_reportOptions);
     sheet.AddPage(&sheet.m_pageScheduler);
     sheet.AddPage(&monitor);
@@ -121,6 +123,19 @@ int RunToolsOptions(CWnd* pParent, int* pLogViewerState, ToolsOptionValues* pRes
 
 int RunSuiteOptionsSheet(CWnd* pParent)
 {
-    (void)pParent;
-    return IDCANCEL;
+    CToolsOptSheet sheet(AfxLoadString(IDS_OPTIONS), pParent, 0);
+    // The Reports and Run pages edit the main window's report options.
+    CZandorApp* app = AfxGetZandorApp();
+    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    CMonitorPropPage monitor;
+    CLaunchOptions run(frame ? &frame->m_reportOptions : nullptr);
+    CCompilerOptions compiler;
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW | PSH_HASHELP;
+    if (frame)
+        sheet.m_pageAnalysis.SetOptions(&frame->m_reportOptions);
+    sheet.AddPage(&monitor);
+    sheet.AddPage(&sheet.m_pageAnalysis);
+    sheet.AddPage(&run);
+    sheet.AddPage(&compiler);
+    return sheet.DoModal();
 }

@@ -41,9 +41,9 @@ struct ToolsOptionValues {
     bool operator==(const ToolsOptionValues&) const = default;
 };
 
-// Runs the sheet modally; IDOK or IDCANCEL. pLogViewerState is the main
-// frame's "Automatically Open Test Log" state for the Run page.
-int RunToolsOptions(CWnd* pParent, int* pLogViewerState, ToolsOptionValues* pResult = nullptr);
+// Runs the sheet modally; IDOK or IDCANCEL. The Reports and Run pages edit
+// the report options of pParent when it is the main frame.
+int RunToolsOptions(CWnd* pParent, ToolsOptionValues* pResult = nullptr);
 
 // The Run Suite dialog's "&Options..." sheet ("Options": Monitor, Reports,
 // Run, VU Compilation; no Apply button). Each page stores its own settings;

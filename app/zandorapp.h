@@ -219,6 +219,8 @@ public:
     int m_nGraphColumn = -1;
     // The path the suite trees' documents are opened on.
     static constexpr const char* kLaunchedSuitePath = "__SUITE_UID_OPEN_LAUNCHED_SUITE";
+    CDocTemplate* GetMonitorUserTemplate() const override { return m_pMonitorUserTemplate; }
+    CDocTemplate* GetMonitorHistogramTemplate() const override { return m_pMonitorHistogramTemplate; }
 
 protected:
     // Reports > New and Open of the test-planning reports (New: right 1 on

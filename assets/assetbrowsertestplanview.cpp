@@ -82,6 +82,12 @@ CAssetBrowserTestPlanView::RunTestCasesDialog CAssetBrowserTestPlanView::SetRunT
     return old;
 }
 
+bool CAssetBrowserTestPlanView::ShowRunTestCasesDialog(QWidget* parent, const RunTestCasesRequest& request,
+                                                       RunTestCasesChoice& choice)
+{
+    return RunDialog() && RunDialog()(parent, request, choice);
+}
+
 std::vector<short> CAssetBrowserTestPlanView::RefreshKinds() const { return {Iteration, TestPlan}; }
 
 std::vector<short> CAssetBrowserTestPlanView::PendingOrder() const { return {TestPlan, Iteration}; }
@@ -481,10 +487,10 @@ void CAssetBrowserTestPlanView::OnRunTestCases()
             request.allTestPlans = true;
         }
         RunTestCasesChoice choice;
-        if (!RunDialog() || !RunDialog()(MainWindow(), request, choice))
+        if (!ShowRunTestCasesDialog(MainWindow(), request, choice))
             return;
-        // The run itself belongs to the suite component, which this edition
-        // does not have; where the run goes is remembered for the next one.
+        // The dialog has handed the run on; where it went is remembered for
+        // the next one.
         if (CWinApp* app = AfxGetApp()) {
             app->WriteProfileString("Run Info", "Last Build  UID", choice.buildKey);
             app->WriteProfileString("Run Info", "Last Log Folder UID", choice.logFolderKey);

@@ -14,8 +14,8 @@
 #include <functional>
 
 // What the Run Test Cases dialog is given and what it answers. The dialog
-// itself belongs to the run commands; until one is installed the command
-// stops as if it was cancelled.
+// itself, and the run after its OK, belong to the run commands; until one
+// is installed the command stops as if it was cancelled.
 struct RunTestCasesRequest {
     vex::IVexProjectPtr project;
     QString iterationKey;
@@ -67,6 +67,10 @@ public:
 
     using RunTestCasesDialog = std::function<bool(QWidget* parent, const RunTestCasesRequest&, RunTestCasesChoice&)>;
     static RunTestCasesDialog SetRunTestCasesDialog(RunTestCasesDialog dialog);
+    // The installed dialog (which also hands the run on); false when none
+    // is installed or it was cancelled.
+    static bool ShowRunTestCasesDialog(QWidget* parent, const RunTestCasesRequest& request,
+                                       RunTestCasesChoice& choice);
 
     // The name a pasted test plan gets: its own, or "Copy of <name>",
     // "Copy (1) of <name>" ... the first that none of names holds, compared

@@ -4,11 +4,13 @@
 #include "app/mainframe.h"
 #include "app/testlogopener.h"
 #include "app/zandorapp.h"
+#include "assets/assetbrowsertestplanview.h"
 #include "assets/childplacement.h"
 #include "assets/testassetclipboard.h"
 #include "assets/testassetdoc.h"
 #include "assets/testassetparcel.h"
 #include "logview/associatelogdialog.h"
+#include "launch/launchstate.h"
 #include "logview/windowplacement.h"
 #include "platform/controls/testartifacttree.h"
 #include "platform/vex/comerror.h"
@@ -164,8 +166,10 @@ BEGIN_MESSAGE_MAP(CTestAssetView, CView)
     ON_UPDATE_COMMAND_UI(ID_EXPAND_ALL, OnUpdateAlways)
     ON_UPDATE_COMMAND_UI(ID_COLLAPSE_ALL, OnUpdateAlways)
     ON_UPDATE_COMMAND_UI(ID_PROPERTIES, OnUpdateAlways)
-    ON_UPDATE_COMMAND_UI(ID_RUN, OnUpdateNever)
-    ON_UPDATE_COMMAND_UI(ID_RUN_ITERATION, OnUpdateNever)
+    ON_UPDATE_COMMAND_UI(ID_RUN, OnUpdateRun)
+    ON_UPDATE_COMMAND_UI(ID_RUN_ITERATION, OnUpdateRunIteration)
+    ON_COMMAND(ID_RUN, OnRun)
+    ON_COMMAND(ID_RUN_ITERATION, OnRunIteration)
     ON_UPDATE_COMMAND_UI(ID_UPDATE_STATE, OnUpdateNever)
     ON_UPDATE_COMMAND_UI(ID_UPDATE_SUSPICION, OnUpdateNever)
 END_MESSAGE_MAP()
@@ -1156,7 +1160,7 @@ void CTestAssetView::OnCreateLog()
         app->WriteProfileString(QLatin1String(CAssociateLogDialog::kSection),
                                 QLatin1String(CAssociateLogDialog::kLastFolder), dlg.GetLogFolder()->Key());
         CMainFrame* frame = AfxGetZandorApp()->GetMainFrame();
-        if (frame && frame->m_nAutoOpenTestLog != CMainFrame::kAutoOpenNever)
+        if (frame && frame->GetLogViewerState() != CMainFrame::kAutoOpenNever)
             CTestLogOpener::OpenTestLogByName(dlg.GetBuildName(), dlg.GetLogFolderName(), dlg.GetLogName());
     } catch (const _com_error&) {
         // The log is made; only opening it failed.
@@ -1232,7 +1236,7 @@ void CTestAssetView::OnContextMenu(const QString& type, const QString&, QPoint a
                       case ID_ASSOC_CONFIG:
                       case ID_ASSOC_ITERATION: return change;
                       case ID_RUN:
-                      case ID_RUN_ITERATION: return false;   // no run dialog in this build
+                      case ID_RUN_ITERATION: return app && app->GetSuiteRight() && app->GetLogRight();
                       default: return true;
                       }
                   },
@@ -1251,7 +1255,7 @@ void CTestAssetView::OnContextMenu(const QString& type, const QString&, QPoint a
                       case ID_EDIT_COPY: return change;
                       case ID_EDIT_PASTE: return change && ClipboardAllowsPaste({kFolder, kCase});
                       case ID_DELETE: return del;
-                      case ID_RUN: return false;
+                      case ID_RUN: return app && app->GetSuiteRight() && app->GetLogRight();
                       default: return true;
                       }
                   },
@@ -1262,6 +1266,7 @@ void CTestAssetView::OnContextMenu(const QString& type, const QString&, QPoint a
                   [&](UINT id) {
                       switch (id) {
                       case ID_RUN:
+                      case ID_RUN_ITERATION: return CanRunSelection() != FALSE;
                       case ID_DESIGN:
                       case ID_DISPLAY_SUSPICION:
                       case ID_UPDATE_STATE:
@@ -1283,6 +1288,7 @@ void CTestAssetView::OnContextMenu(const QString& type, const QString&, QPoint a
                   [&](UINT id) {
                       switch (id) {
                       case ID_RUN:
+                      case ID_RUN_ITERATION: return CanRunSelection() != FALSE;
                       case ID_DESIGN:
                       case ID_DISPLAY_SUSPICION:
                       case ID_UPDATE_STATE: return false;
@@ -1451,4 +1457,109 @@ LRESULT CTestAssetView::OnAssetChanged(WPARAM, LPARAM lParam)
         // The notice is dropped.
     }
     return 0;
+}
+
+BOOL CTestAssetView::CanRunSelection()
+{
+    const vex::IVexProjectPtr project = Project();
+    CZandorApp* app = AfxGetZandorApp();
+    if (!m_pTree || !project || !app)
+        return FALSE;
+    const QString key = m_pTree->SelectedKey();
+    const QString type = m_pTree->SelectedType();
+    auto implemented = [](const vex::IVexAssetPtr& a) {
+        return a && (!a->Property(QStringLiteral("ManualImplementation")).toString().isEmpty() ||
+                     !a->Property(QStringLiteral("AutoImplementation")).toString().isEmpty());
+    };
+    bool has = false;
+    try {
+        if (type == kCase) {
+            has = implemented(project->AssetByKey(kCase, key));
+        } else if (type == kCCase) {
+            const vex::IVexAssetPtr configured = project->AssetByKey(kCCase, key);
+            has = implemented(configured) || (configured && implemented(configured->Parent()));
+        }
+    } catch (const vex::_com_error&) {
+        return FALSE;
+    }
+    return has && app->GetSuiteRight() && app->GetLogRight() && GetLaunchState() == LaunchIdle;
+}
+
+void CTestAssetView::OnUpdateRun(CCmdUI* pCmdUI)
+{
+    CZandorApp* app = AfxGetZandorApp();
+    const QString type = m_pTree ? m_pTree->SelectedType() : QString();
+    if (type == kCase || type == kCCase)
+        pCmdUI->Enable(CanRunSelection());
+    else
+        pCmdUI->Enable((type == kPlan || type == kFolder) && app && app->GetSuiteRight() && app->GetLogRight());
+}
+
+void CTestAssetView::OnUpdateRunIteration(CCmdUI* pCmdUI)
+{
+    CZandorApp* app = AfxGetZandorApp();
+    pCmdUI->Enable(GetLaunchState() == LaunchIdle && app && app->GetLogRight() && m_pTree &&
+                   m_pTree->SelectedType() == kPlan);
+}
+
+void CTestAssetView::RunThroughDialog(const RunTestCasesRequest& request)
+{
+    RunTestCasesChoice choice;
+    if (!CAssetBrowserTestPlanView::ShowRunTestCasesDialog(nullptr, request, choice))
+        return;
+    if (CWinApp* app = AfxGetApp()) {
+        app->WriteProfileString("Run Info", "Last Build  UID", choice.buildKey);
+        app->WriteProfileString("Run Info", "Last Log Folder UID", choice.logFolderKey);
+    }
+}
+
+void CTestAssetView::OnRun()
+{
+    const vex::IVexProjectPtr project = Project();
+    if (!m_pTree || !project)
+        return;
+    RunTestCasesRequest request;
+    request.project = project;
+    request.rootName = m_pTree->SelectedName();
+    request.rootKey = m_pTree->SelectedKey();
+    request.rootType = m_pTree->SelectedType();
+    try {
+        // The stored name; the tree's when the lookup fails.
+        if (request.rootType == kCase || request.rootType == kCCase)
+            if (const vex::IVexAssetPtr a = project->AssetByKey(request.rootType, request.rootKey))
+                request.rootName = a->Name();
+    } catch (const vex::_com_error&) {
+    }
+    try {
+        RunThroughDialog(request);
+    } catch (const vex::_com_error&) {
+        // The run dialog has told the user what failed.
+    }
+}
+
+void CTestAssetView::OnRunIteration()
+{
+    const vex::IVexProjectPtr project = Project();
+    if (!m_pTree || !project || m_pTree->SelectedType() != kPlan)
+        return;
+    try {
+        RunTestCasesRequest request;
+        request.project = project;
+        request.rootName = m_pTree->SelectedName();
+        request.rootKey = m_pTree->SelectedKey();
+        request.rootType = kPlan;
+        CVexAssetSelector picker;
+        picker.SetCaption(AfxLoadString(CAssetBrowserTestPlanView::IDS_SELECT_ITERATION));
+        CWnd* main = AfxGetMainWnd();
+        picker.SetParent(main ? main->GetWidget() : nullptr);
+        picker.SetAssetType(QStringLiteral("Iteration"));
+        picker.SetMultipleSelection(false);
+        if (picker.Show(project) != 1)
+            return;
+        for (long i = 1; i <= picker.Count(); ++i)
+            request.iterationKey = picker.Item(i)->Key();
+        RunThroughDialog(request);
+    } catch (const vex::_com_error&) {
+        // Swallowed: what the server already did stays.
+    }
 }

@@ -21,6 +21,7 @@ class CCmdUI;
 class CMenu;
 class CProgressDialog;
 class CTestArtifactTree;
+struct RunTestCasesRequest;
 class CTestAssetDoc;
 namespace vex {
 class _com_error;
@@ -88,6 +89,13 @@ public:
     void OnCut();
     void OnPaste();
     void OnCreateLog();
+    // Run and Run Test Cases for Iteration: the run dialog, then the run;
+    // the build and log folder are remembered for the next run.
+    void OnRun();
+    void OnRunIteration();
+    // A test case or configured test case with an implementation, the suite
+    // and log rights, and no run being launched.
+    BOOL CanRunSelection();
 
     // The walks of an iteration or configuration association below a node
     // (mode 1 adds, 0 removes); each changed asset is saved on its own.
@@ -134,6 +142,10 @@ private:
     void OnUpdateCreateLog(CCmdUI* pCmdUI);
     void OnUpdateAlways(CCmdUI* pCmdUI);
     void OnUpdateNever(CCmdUI* pCmdUI);
+    void OnUpdateRun(CCmdUI* pCmdUI);
+    void OnUpdateRunIteration(CCmdUI* pCmdUI);
+    // Shows the run dialog for the request and remembers where the run went.
+    void RunThroughDialog(const RunTestCasesRequest& request);
     void OnUpdateInsertTestPlan(CCmdUI* pCmdUI);
     void OnNothing() {}
 

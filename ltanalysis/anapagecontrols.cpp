@@ -2,6 +2,7 @@
 
 #include "app/controls/customspin.h"
 #include "app/controls/decimaleditbox.h"
+#include "app/controls/vexassetnameeditctrl.h"
 #include "resources/resourcestore.h"
 
 #include <QDialog>
@@ -47,6 +48,10 @@ void MakeMarkedControls(CDialog* page, UINT idd, QDialog* dlg)
                 auto* edit = new CDecimalEditBox(dlg);
                 edit->SetLimitDecimals(1);
                 edit->AllowNegative();
+                Replace(page, dlg, c.id, w, edit);
+                lastEdit = edit;
+            } else if (c.styles.contains("ASSETNAME")) {
+                auto* edit = new CVexAssetNameEditCtrl(dlg);
                 Replace(page, dlg, c.id, w, edit);
                 lastEdit = edit;
             } else {

@@ -1,7 +1,8 @@
 // Controls that a page's resource only marks: a CONTROL of class DATETIME
 // becomes a time edit ("HH:mm:ss"), UPDOWN a spin button for the edit
 // before it, TREE a sorted tree; an EDITTEXT marked DECIMAL becomes a
-// decimal edit (three decimals, minus sign allowed). Sorted list boxes
+// decimal edit (three decimals, minus sign allowed), one marked ASSETNAME an
+// asset-name edit (CVexAssetNameEditCtrl). Sorted list boxes
 // (LBS_SORT) sort, LBS_EXTENDEDSEL ones take extended selections, and a
 // list's selection changes also arrive as LBN_SELCHANGE.
 #pragma once

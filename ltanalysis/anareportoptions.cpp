@@ -5,6 +5,8 @@
 #include "platform/vex/vexerror.h"
 #include "platform/win/winapp.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kButtons = QStringLiteral("ReportBarButtons");
@@ -95,7 +97,8 @@ CAnaReportOptions::CAnaReportOptions()
 
 void CAnaReportOptions::Load()
 {
-    m_nPerusaState = ProfileInt(kZeroClick, QStringLiteral("PerusaState"), 1);
+    // 1 always, 2 on error, 3 never: any other stored number is the nearest.
+    m_nPerusaState = std::clamp(ProfileInt(kZeroClick, QStringLiteral("PerusaState"), 1), 1, 3);
     m_nAutoReportBarDisplay = ProfileInt(kZeroClick, QStringLiteral("AutoReportBarDisplay"), 1);
     for (int n = 1; n <= kReportBarSlots; ++n) {
         const QString name = ProfileString(kButtons, Key("ReportBarName", n));

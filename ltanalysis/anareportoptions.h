@@ -64,6 +64,8 @@ public:
     std::array<CAnaReportName, kReportBarSlots> m_defaults;   // never stored
     int m_nAutoReportBarDisplay = 1;
     int m_nDisableSaveOnClose = 0;
+    // The log-viewer state: when a finished run's test log opens by itself
+    // (1 always, 2 on error, 3 never); the Run options page sets it.
     int m_nPerusaState = 1;
 };
 

@@ -63,6 +63,7 @@
 #include <mutex>
 #include <vector>
 
+class CDocTemplate;
 class CProfile;
 
 // One state grouping as the profile or a table defines it.
@@ -315,6 +316,10 @@ public:
     // empty: none known). Any thread.
     void SetRunSuiteFilePath(const QString& path);
     QString GetRunSuiteFilePath() const;
+    // The templates of the per-tester and the state-histogram windows (null
+    // while none is registered); the application answers with its own.
+    virtual CDocTemplate* GetMonitorUserTemplate() const { return nullptr; }
+    virtual CDocTemplate* GetMonitorHistogramTemplate() const { return nullptr; }
 
     CMonitorUpdate m_monitorUpdate;
     CResourceUpdate m_resourceUpdate;

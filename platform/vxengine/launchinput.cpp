@@ -444,6 +444,17 @@ class PlanBuilder
             m_place = outer;
             return ok;
         }
+        if (IsTestCaseKind(kind)) {
+            // The run preparation put the test case's implementation (its
+            // script, or its configured test cases) under it: they play in
+            // order, on the test case's level.
+            auto* t = dynamic_cast<const TestCaseItemData*>(data);
+            node.kind = NodeKind::Sequence;
+            node.name = text;
+            node.count = t ? std::max(1, int(t->iterations)) : 1;
+            node.weight = t ? t->weight : 1;
+            return Children(item, node, depth);
+        }
         if (kind == KindDelay) {
             auto* d = dynamic_cast<const DelayItemData*>(data);
             if (!d || d->delayKind < 0 || d->delayKind > 2 || d->seconds < 0)

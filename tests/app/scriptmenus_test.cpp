@@ -4,6 +4,7 @@
 #include "tests/common/pumpuntil.h"
 #include "app/mainframe.h"
 #include "app/zandorapp.h"
+#include "launch/dialogs/executetestcasesdialog.h"
 #include "launch/launchstate.h"
 #include "launch/schedulecomponent.h"
 #include "suite/itemrecords.h"
@@ -475,3 +476,57 @@ TEST_F(ScriptMenusTest, RunUpdateRulesFollowTheLaunchStateAndTheRights)
 }
 
 } // namespace
+
+// This edition's Run Test Case: the real Run Test Cases dialog, answered
+// with a click on OK, leaves a temporary suite of the test case and the
+// run's fresh log behind, and no run is launched (no launch entry).
+TEST_F(ScriptMenusTest, RunTestCaseBuildsTheTemporarySuiteAndLaunchesNothing)
+{
+    auto plan = server->CreateAsset("TestPlan", "Web shop");
+    plan->CreateChild("CaseF", "Checkout")->CreateChild("Case", "Pay by card");
+    CVexSuiteDatastore datastore(server);
+    CSuiteEnvironment::SetDatastore(&datastore);
+    ASSERT_NE(MakeFrame(true, 0), nullptr);
+    ASSERT_EQ(GetLaunchEntry(), nullptr);
+
+    QString caption, log;
+    bool okEnabled = false;
+    PickInSelector("Pay by card", &caption);
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* dlg = dynamic_cast<CExecuteTestCasesDialog*>(CDialog::ActiveModal());
+        if (!dlg)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        log = dlg->GetDlgItemText(CRunTargetDialog::IDC_LOG);
+        auto* ok = qobject_cast<QPushButton*>(dlg->GetDlgItemWidget(IDOK));
+        okEnabled = ok && ok->isEnabled();
+        if (okEnabled)
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            dlg->EndDialog(IDCANCEL);
+    });
+    poll->start(10);
+    frame->SendMessage(WM_COMMAND, CMainFrame::ID_RUN_TEST_CASE);
+    EXPECT_EQ(log, "Pay by card");
+    ASSERT_TRUE(okEnabled);
+
+    const auto suiteAsset = server->AssetByName("Suite", "Temporary Suite 1");
+    ASSERT_TRUE(suiteAsset);
+    CSuite suite;
+    suite.SetFilePath(suiteAsset->Property(QStringLiteral("FilePath")).toString());
+    ASSERT_EQ(suite.Load(), 1);
+    const TreeItem selector = suite.Tree().GetChild(suite.Tree().GetChild(suite.GroupRoot()));
+    ASSERT_TRUE(selector);
+    auto* testCase = dynamic_cast<TestCaseItemData*>(suite.Tree().GetItemData(suite.Tree().GetChild(selector)));
+    ASSERT_TRUE(testCase);
+    EXPECT_EQ(testCase->testCaseName, "Pay by card");
+    // The log made at OK is there, and nothing ran into it.
+    const auto madeLog =
+        server->AssetByName("Build", "Build 1")->ChildByName("LogFolder", "Default")->ChildByName("Log", "Pay by card");
+    ASSERT_TRUE(madeLog);
+    EXPECT_EQ(server->LogByKey(madeLog->Key())->EventCount(), 0);
+    EXPECT_EQ(GetLaunchState(), 0);
+    CSuiteEnvironment::SetDatastore(nullptr);
+}

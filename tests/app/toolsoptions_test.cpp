@@ -5,6 +5,12 @@
 #include "app/doctemplates.h"
 #include "app/mainframe.h"
 #include "app/zandorapp.h"
+#include "app/toolsoptsheet.h"
+#include "launch/launchoptions.h"
+#include "monitor/backgroundupdateschedulerthread.h"
+#include "monitor/monitorproppage.h"
+#include "monitor/monitorstatewizdlg.h"
+#include "monitor/schedulerclock.h"
 #include "ltanalysis/dlgreportselect.h"
 #include "ltanalysis/pageanaoptions.h"
 #include "suiteedit/toolsoptscheduler.h"
@@ -29,6 +35,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -167,7 +174,7 @@ TEST_F(ToolsOptions, TextWindowMenuShowsTheSevenPagesInOrderAndCancelWritesNothi
         QTest::keyClick(sheet.GetTabControl()->tabBar(), Qt::Key_Escape);
     });
     EXPECT_EQ(ProfileText(), before) << "Cancel changes no profile value";
-    EXPECT_EQ(frame->m_nAutoOpenTestLog, 1);
+    EXPECT_EQ(frame->GetLogViewerState(), 1);
 }
 
 // OK stores what the user changed and nothing else.
@@ -232,7 +239,7 @@ TEST_F(ToolsOptions, OkWritesExactlyWhatChanged)
             EXPECT_EQ(Value(k[0], k[1]), expected) << k[0] << "/" << k[1];
         }
     }
-    EXPECT_EQ(frame->m_nAutoOpenTestLog, 3) << "the Run page sets the frame's state at once";
+    EXPECT_EQ(frame->GetLogViewerState(), 3) << "the Run page sets the frame's state at once";
 }
 
 TEST_F(ToolsOptions, RefusedValueKeepsTheSheetOpenWithAMessage)
@@ -597,6 +604,404 @@ TEST_F(ToolsOptions, CreateSuitePageShowsStoredWayAndConvertsTheDelay)
     });
     EXPECT_EQ(Value("SchedOpts", "NewType"), 0) << "Prompt user";
     EXPECT_EQ(Value("SchedOpts", "Default Delay"), 65);
+}
+
+} // namespace
+
+namespace {
+
+// The Run page: what a run's log folder and log are named after, when the
+// test log opens by itself and which implementation runs first.
+struct RunPage : ToolsOptions {
+    static CLaunchOptions* Page(CPropertySheet& sheet) { return dynamic_cast<CLaunchOptions*>(sheet.GetPage(kRun)); }
+    static QLineEdit* Edit(CPropertySheet& sheet, int id) { return Control<QLineEdit>(sheet, kRun, id); }
+    static QAbstractButton* Button(CPropertySheet& sheet, int id) { return Control<QAbstractButton>(sheet, kRun, id); }
+    static void Type(QLineEdit* edit, const QString& text)
+    {
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClicks(edit, text);
+    }
+};
+
+// A blank folder name with "User-specified name", or a blank prefix with
+// "Include prefix in name", keeps the sheet open with message 466 and the
+// focus in the edit at fault; nothing is stored.
+TEST_F(RunPage, BlankFolderNameOrPrefixIsRefusedWithTheFocusOnIt)
+{
+    using L = CLaunchOptions;
+    const struct {
+        const char* what;
+        int choice;    // the button that asks for the text
+        int edit;      // the edit with the text, focused when refused
+        QString typed;
+    } cases[] = {
+        {"user-specified folder, nothing typed", L::IDC_USER_FOLDER, L::IDC_FOLDER_NAME, ""},
+        {"user-specified folder, only blanks", L::IDC_USER_FOLDER, L::IDC_FOLDER_NAME, "   "},
+        {"prefix, nothing typed", L::IDC_INCLUDE_PREFIX, L::IDC_PREFIX, ""},
+        {"prefix, only blanks", L::IDC_INCLUDE_PREFIX, L::IDC_PREFIX, "  "},
+    };
+    const QByteArray before = ProfileText();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CScriptedMessageBoxes boxes;
+        WithOptions([&](CPropertySheet& sheet) {
+            ShowTab(sheet, kRun);
+            Click(Button(sheet, c.choice));
+            QLineEdit* edit = Edit(sheet, c.edit);
+            ASSERT_NE(edit, nullptr);
+            EXPECT_TRUE(edit->isEnabled());
+            if (!c.typed.isEmpty())
+                Type(edit, c.typed);
+            // Focus elsewhere first, so that the refusal is what moves it.
+            QWidget* never = Button(sheet, L::IDC_OPEN_NEVER);
+            never->setFocus();
+            boxes.Expect("You must enter data in this field.", IDOK);
+            ClickButton(sheet, IDOK);
+            EXPECT_TRUE(boxes.AllShown());
+            EXPECT_EQ(CDialog::ActiveModal(), &sheet) << "still open";
+            EXPECT_EQ(sheet.GetDialog()->focusWidget(), edit);
+            ClickButton(sheet, IDCANCEL);
+        });
+    }
+    EXPECT_EQ(ProfileText(), before) << "nothing was stored";
+}
+
+// "Always" checks the page's data at once (the other two choices do not).
+TEST_F(RunPage, ChoosingAlwaysChecksThePage)
+{
+    CScriptedMessageBoxes boxes;
+    WithOptions([&](CPropertySheet& sheet) {
+        ShowTab(sheet, kRun);
+        Click(Button(sheet, CLaunchOptions::IDC_USER_FOLDER));
+        Click(Button(sheet, CLaunchOptions::IDC_OPEN_NEVER));
+        Click(Button(sheet, CLaunchOptions::IDC_OPEN_ON_ERROR));
+        EXPECT_TRUE(boxes.Shown().empty());
+        boxes.Expect("You must enter data in this field.", IDOK);
+        Click(Button(sheet, CLaunchOptions::IDC_OPEN_ALWAYS));
+        EXPECT_TRUE(boxes.AllShown());
+        EXPECT_EQ(sheet.GetDialog()->focusWidget(), Edit(sheet, CLaunchOptions::IDC_FOLDER_NAME));
+        ClickButton(sheet, IDCANCEL);
+    });
+}
+
+// The defaults, the edits' enabling, the asset-name rule and the 40
+// characters of the folder name; OK stores every value, the log-viewer
+// state in the frame at once, and the page shows them again.
+TEST_F(RunPage, StoresEverySettingAndShowsItAgain)
+{
+    using L = CLaunchOptions;
+    const QString folder = QStringLiteral("Nightly") + QString(33, QChar('x'));
+    WithOptions([&](CPropertySheet& sheet) {
+        ShowTab(sheet, kRun);
+        ASSERT_NE(Page(sheet), nullptr);
+        EXPECT_TRUE(Button(sheet, L::IDC_LAST_FOLDER)->isChecked());
+        EXPECT_TRUE(Button(sheet, L::IDC_NUM_USERS)->isChecked());
+        EXPECT_TRUE(Button(sheet, L::IDC_AUTO_NAME)->isChecked());
+        EXPECT_FALSE(Button(sheet, L::IDC_INCLUDE_PREFIX)->isChecked());
+        EXPECT_TRUE(Button(sheet, L::IDC_ADD_SUITE_NAME)->isChecked());
+        EXPECT_TRUE(Button(sheet, L::IDC_OPEN_ALWAYS)->isChecked());
+        EXPECT_TRUE(Button(sheet, L::IDC_AUTO_IMPLEMENTATION)->isChecked());
+        QLineEdit* name = Edit(sheet, L::IDC_FOLDER_NAME);
+        QLineEdit* prefix = Edit(sheet, L::IDC_PREFIX);
+        ASSERT_TRUE(name && prefix);
+        EXPECT_FALSE(name->isEnabled());
+        EXPECT_FALSE(prefix->isEnabled());
+
+        Click(Button(sheet, L::IDC_USER_FOLDER));
+        EXPECT_TRUE(name->isEnabled());
+        Click(Button(sheet, L::IDC_SUITE_FOLDER));
+        EXPECT_FALSE(name->isEnabled());
+        Click(Button(sheet, L::IDC_USER_FOLDER));
+        Type(name, QStringLiteral("Nig/ht:ly") + QString(40, QChar('x')));
+        EXPECT_EQ(name->text(), folder) << "no asset-name separators, at most 40 characters";
+
+        Click(Button(sheet, L::IDC_INCLUDE_PREFIX));
+        EXPECT_TRUE(prefix->isEnabled());
+        Type(prefix, QStringLiteral(" p*re "));
+        EXPECT_EQ(prefix->text(), " pre ");
+        Click(Button(sheet, L::IDC_NUM_USERS));
+        Click(Button(sheet, L::IDC_ADD_SUITE_NAME));
+        Click(Button(sheet, L::IDC_OPEN_NEVER));
+        Click(Button(sheet, L::IDC_MANUAL_IMPLEMENTATION));
+        ClickButton(sheet, IDOK);
+    });
+    EXPECT_EQ(Value("RunSchedOpts", "FolderNameMethod"), 2);
+    EXPECT_EQ(app->GetProfileString("RunSchedOpts", "UserFolderName", "?"), folder);
+    EXPECT_EQ(Value("RunSchedOpts", "IncludeNumUsers"), 0);
+    EXPECT_EQ(Value("RunSchedOpts", "AutoName"), 1);
+    EXPECT_EQ(Value("RunSchedOpts", "IncludePrefix"), 1);
+    EXPECT_EQ(app->GetProfileString("RunSchedOpts", "PrefixName", "?"), " pre ") << "kept as typed";
+    EXPECT_EQ(Value("RunSchedOpts", "AddSuiteName"), 0);
+    EXPECT_EQ(Value("RunSchedOpts", "ExecuteAutoImplementation"), 0);
+    EXPECT_EQ(Value("ZeroClickReports", "PerusaState"), 3);
+    EXPECT_EQ(frame->GetLogViewerState(), CMainFrame::kAutoOpenNever);
+    EXPECT_EQ(frame->m_reportOptions.m_nPerusaState, 3);
+
+    WithOptions([&](CPropertySheet& sheet) {
+        ShowTab(sheet, kRun);
+        EXPECT_TRUE(Button(sheet, L::IDC_USER_FOLDER)->isChecked());
+        EXPECT_TRUE(Edit(sheet, L::IDC_FOLDER_NAME)->isEnabled());
+        EXPECT_EQ(Edit(sheet, L::IDC_FOLDER_NAME)->text(), folder);
+        EXPECT_FALSE(Button(sheet, L::IDC_NUM_USERS)->isChecked());
+        EXPECT_TRUE(Button(sheet, L::IDC_INCLUDE_PREFIX)->isChecked());
+        EXPECT_TRUE(Edit(sheet, L::IDC_PREFIX)->isEnabled());
+        EXPECT_EQ(Edit(sheet, L::IDC_PREFIX)->text(), " pre ");
+        EXPECT_FALSE(Button(sheet, L::IDC_ADD_SUITE_NAME)->isChecked());
+        EXPECT_TRUE(Button(sheet, L::IDC_OPEN_NEVER)->isChecked());
+        EXPECT_TRUE(Button(sheet, L::IDC_MANUAL_IMPLEMENTATION)->isChecked());
+
+        QWidget* root = sheet.GetDialog();
+        const QImage shot = root->grab().toImage();
+        shot.save(QString(CW_BINARY_DIR) + "/tests/app/run-options.png");
+        for (int id : {int(L::IDC_LAST_FOLDER), int(L::IDC_FOLDER_NAME), int(L::IDC_PREFIX), int(L::IDC_ADD_SUITE_NAME),
+                       int(L::IDC_OPEN_NEVER), int(L::IDC_MANUAL_IMPLEMENTATION), int(L::IDC_AUTO_IMPLEMENTATION)})
+            EXPECT_TRUE(ShotShowsChild(shot, root, Page(sheet)->GetDlgItemWidget(id))) << id;
+
+        Click(Button(sheet, L::IDC_INCLUDE_PREFIX));
+        EXPECT_FALSE(Edit(sheet, L::IDC_PREFIX)->isEnabled());
+        ClickButton(sheet, IDCANCEL);
+    });
+    EXPECT_EQ(Value("RunSchedOpts", "IncludePrefix"), 1) << "Cancel stores nothing";
+}
+
+// The automatic-open choice is the frame's state, whatever the profile says.
+TEST_F(RunPage, ShowsTheFramesLogViewerStateNotTheProfiles)
+{
+    frame->m_reportOptions.m_nPerusaState = 2;
+    app->WriteProfileInt("ZeroClickReports", "PerusaState", 3);
+    WithOptions([&](CPropertySheet& sheet) {
+        ShowTab(sheet, kRun);
+        EXPECT_TRUE(Button(sheet, CLaunchOptions::IDC_OPEN_ON_ERROR)->isChecked());
+        EXPECT_FALSE(Button(sheet, CLaunchOptions::IDC_OPEN_NEVER)->isChecked());
+        ClickButton(sheet, IDOK);
+    });
+    EXPECT_EQ(Value("ZeroClickReports", "PerusaState"), 2);
+    EXPECT_EQ(frame->GetLogViewerState(), 2);
+}
+
+// The Monitor page: the application's view mask and update rate.
+struct MonitorPage : ToolsOptions {
+    static CMonitorPropPage* Page(CPropertySheet& sheet)
+    {
+        return dynamic_cast<CMonitorPropPage*>(sheet.GetPage(kMonitor));
+    }
+    static QLineEdit* Rate(CPropertySheet& sheet)
+    {
+        return Control<QLineEdit>(sheet, kMonitor, CMonitorPropPage::IDC_UPDATE_RATE);
+    }
+    // The mask the page's check boxes show.
+    static quint32 ShownMask(CPropertySheet& sheet)
+    {
+        quint32 mask = 0;
+        for (const auto& box : CMonitorPropPage::MaskBoxes())
+            if (auto* b = Control<QCheckBox>(sheet, kMonitor, box.id); b && b->isChecked())
+                mask |= box.bit;
+        return mask;
+    }
+    void SetRate(CPropertySheet& sheet, const QString& text)
+    {
+        QLineEdit* rate = Rate(sheet);
+        ASSERT_NE(rate, nullptr);
+        QTest::mouseClick(rate, Qt::LeftButton);
+        rate->selectAll();
+        QTest::keyClick(rate, Qt::Key_Delete);
+        QTest::keyClicks(rate, text);
+    }
+};
+
+// Opening shows the application's mask, not the profile's; applying keeps
+// the resource-monitoring bit the Run Suite dialog chose, drops the other
+// bits no box carries, and stores the mask in the application and the
+// profile.
+TEST_F(MonitorPage, ShowsTheApplicationsMaskAndApplyingKeepsResourceMonitoring)
+{
+    using S = CMonitorState;
+    constexpr quint32 kNoBox = 0x800;
+    app->SetMonitorViewMask(S::ViewTestersFull | S::ViewTransactors | S::ViewResourceMonitoring | kNoBox);
+    app->WriteProfileInt("View", "default", int(S::ViewSuiteGroups));
+    WithOptions([&](CPropertySheet& sheet) {
+        ShowTab(sheet, kMonitor);
+        ASSERT_NE(Page(sheet), nullptr);
+        EXPECT_EQ(ShownMask(sheet), S::ViewTestersFull | S::ViewTransactors);
+        Click(Control<QCheckBox>(sheet, kMonitor, 1091));   // Full off
+        Click(Control<QCheckBox>(sheet, kMonitor, 1089));   // Suite groups on
+        Click(Control<QCheckBox>(sheet, kMonitor, 1090));   // Minimize non-monitor views on
+        EXPECT_EQ(ShownMask(sheet), S::ViewTransactors | S::ViewSuiteGroups | S::ViewOptionsPageBit);
+
+        QWidget* root = sheet.GetDialog();
+        const QImage shot = root->grab().toImage();
+        shot.save(QString(CW_BINARY_DIR) + "/tests/app/monitor-options.png");
+        for (int id : {1091, 1026, 1089, 6025, 1090, 1073, int(CMonitorPropPage::IDC_UPDATE_RATE),
+                       int(CMonitorPropPage::IDC_UPDATE_SPIN)})
+            EXPECT_TRUE(ShotShowsChild(shot, root, Page(sheet)->GetDlgItemWidget(id))) << id;
+        ClickButton(sheet, IDOK);
+    });
+    const quint32 expected = S::ViewTransactors | S::ViewSuiteGroups | S::ViewOptionsPageBit | S::ViewResourceMonitoring;
+    EXPECT_EQ(app->GetMonitorViewMask(), expected);
+    EXPECT_EQ(quint32(Value("View", "default")), expected);
+
+    // Applied again without the resource bit, the page does not add it.
+    app->SetMonitorViewMask(S::ViewTransactors);
+    WithOptions([&](CPropertySheet& sheet) {
+        ShowTab(sheet, kMonitor);
+        EXPECT_EQ(ShownMask(sheet), S::ViewTransactors);
+        ClickButton(sheet, IDOK);
+    });
+    EXPECT_EQ(app->GetMonitorViewMask(), S::ViewTransactors);
+    EXPECT_EQ(quint32(Value("View", "default")), S::ViewTransactors);
+}
+
+// The update rate: outside 2..86400 (or no number) the sheet stays open with
+// the range message; 86400 is stored in the application and the profile and
+// wakes the schedulers; the same rate again writes no rate and wakes
+// nothing. The spin steps the edit.
+TEST_F(MonitorPage, UpdateRateWithinItsRangeIsStoredAndWakesTheSchedulersOnlyWhenChanged)
+{
+    // The monitor scheduler under a clock of the test's own: it wakes only
+    // when told to. The clock outlives the application's scheduler.
+    static CFakeSchedulerClock clock;
+    ASSERT_EQ(app->m_monitorUpdate.GetWorker(), nullptr);
+    app->m_monitorUpdate.SetClock(&clock);
+    app->m_monitorUpdate.Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto* w = app->m_monitorUpdate.GetWorker();
+        return w && w->WaitingTimeout() == 2000;
+    }, 30000));
+    CBackgroundUpdateSchedulerThread* worker = app->m_monitorUpdate.GetWorker();
+    app->GetProfile().Delete("General", "update_rate");
+
+    const struct {
+        const char* typed;
+        const char* message;
+    } refused[] = {
+        {"1", "Please enter an integer between 2 and 86400."},
+        {"0", "Please enter an integer between 2 and 86400."},
+        {"86401", "Please enter an integer between 2 and 86400."},
+        {"", "Please enter an integer."},
+    };
+    CScriptedMessageBoxes boxes;
+    WithOptions([&](CPropertySheet& sheet) {
+        ShowTab(sheet, kMonitor);
+        EXPECT_EQ(Rate(sheet)->text(), "2") << "the application's rate";
+        auto* spin = Control<CCustomSpin>(sheet, kMonitor, CMonitorPropPage::IDC_UPDATE_SPIN);
+        ASSERT_NE(spin, nullptr);
+        QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
+        EXPECT_EQ(Rate(sheet)->text(), "3");
+        QTest::mouseClick(spin->DownButton(), Qt::LeftButton);
+        QTest::mouseClick(spin->DownButton(), Qt::LeftButton);
+        EXPECT_EQ(Rate(sheet)->text(), "2") << "not below the range";
+        for (const auto& r : refused) {
+            SCOPED_TRACE(r.typed);
+            SetRate(sheet, r.typed);
+            boxes.Expect(r.message, IDOK);
+            ClickButton(sheet, IDOK);
+            EXPECT_TRUE(boxes.AllShown());
+            EXPECT_EQ(CDialog::ActiveModal(), &sheet) << "still open";
+            EXPECT_EQ(sheet.GetDialog()->focusWidget(), Rate(sheet));
+        }
+        SetRate(sheet, "2");
+        ClickButton(sheet, IDOK);
+    });
+    EXPECT_EQ(Value("General", "update_rate"), -12345) << "the same rate writes none";
+    QTest::qWait(200);
+    EXPECT_EQ(worker->WaitingTimeout(), 2000);
+    const quint64 wakes = worker->WakeCount();
+
+    WithOptions([&](CPropertySheet& sheet) {
+        ShowTab(sheet, kMonitor);
+        SetRate(sheet, "86400");
+        ClickButton(sheet, IDOK);
+    });
+    EXPECT_EQ(app->GetMonitorUpdateRate(), 86400u);
+    EXPECT_EQ(Value("General", "update_rate"), 86400);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return worker->WakeCount() > wakes && worker->WaitingTimeout() == 86400000; },
+                                30000))
+        << "woken, the scheduler waits the new interval";
+
+    // Reopened, the page shows the stored rate; applying it again wakes
+    // nothing and writes no rate.
+    app->GetProfile().Delete("General", "update_rate");
+    const quint64 after = worker->WakeCount();
+    WithOptions([&](CPropertySheet& sheet) {
+        ShowTab(sheet, kMonitor);
+        EXPECT_EQ(Rate(sheet)->text(), "86400");
+        ClickButton(sheet, IDOK);
+    });
+    QTest::qWait(200);
+    EXPECT_EQ(worker->WakeCount(), after);
+    EXPECT_EQ(Value("General", "update_rate"), -12345);
+    app->StopMonitorSchedulers();
+}
+
+// In the shipped program no monitor window can be open: "Configure..."
+// stores the groupings and opens nothing.
+TEST_F(MonitorPage, ConfigureInTheShippedProgramStoresTheGroupingsAndOpensNothing)
+{
+    ASSERT_EQ(app->m_pMonitorHistogramTemplate, nullptr);
+    const size_t children = frame->GetWidget()->findChildren<QMdiSubWindow*>().size();
+    bool seenGroupings = false;
+    WithOptions([&](CPropertySheet& sheet) {
+        ShowTab(sheet, kMonitor);
+        AnswerNextDialog<CMonitorStateWizDlg>([&](CMonitorStateWizDlg& dlg) {
+            seenGroupings = true;
+            QTest::mouseClick(dlg.GetDlgItemWidget(IDOK), Qt::LeftButton);
+        });
+        Click(Control<QPushButton>(sheet, kMonitor, CMonitorPropPage::IDC_CONFIGURE));
+        EXPECT_TRUE(seenGroupings);
+        EXPECT_EQ(CDialog::ActiveModal(), &sheet);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ClickButton(sheet, IDCANCEL);
+    });
+    EXPECT_TRUE(seenGroupings);
+    EXPECT_FALSE(app->GetProfileString("Monitor", "classnames", "").isEmpty()) << "the groupings were stored";
+    EXPECT_EQ(frame->GetWidget()->findChildren<QMdiSubWindow*>().size(), children) << "no window opened";
+}
+
+// The Run Suite dialog's Options: Monitor, Reports, Run and VU Compilation
+// without Apply; Cancel stores nothing, OK stores what the pages hold.
+TEST_F(ToolsOptions, RunSuiteOptionsSheetShowsItsFourPages)
+{
+    // Runs the sheet; inside answers it while it is up and ends it.
+    auto runSheet = [this](const std::function<void(CPropertySheet&)>& inside) {
+        bool ran = false;
+        AnswerNextDialog<CPropertySheet>([&](CPropertySheet& sheet) {
+            ran = true;
+            inside(sheet);
+        });
+        const int result = RunSuiteOptionsSheet(frame);
+        EXPECT_TRUE(ran);
+        return result;
+    };
+    constexpr int kSheetMonitor = 0, kSheetRun = 2;
+    const QByteArray before = ProfileText();
+    QStringList tabs;
+    EXPECT_EQ(runSheet([&](CPropertySheet& sheet) {
+                  EXPECT_EQ(sheet.GetDialog()->windowTitle(), "Options");
+                  for (int i = 0; i < sheet.GetTabControl()->count(); ++i)
+                      tabs << sheet.GetTabControl()->tabText(i);
+                  EXPECT_EQ(sheet.GetDlgItemWidget(int(ID_APPLY_NOW)), nullptr) << "no Apply button";
+                  EXPECT_NE(sheet.GetDlgItemWidget(IDHELP), nullptr) << "a Help button";
+                  ShowTab(sheet, kSheetRun);
+                  Click(Control<QRadioButton>(sheet, kSheetRun, CLaunchOptions::IDC_OPEN_NEVER));
+                  ClickButton(sheet, IDCANCEL);
+              }),
+              IDCANCEL);
+    EXPECT_EQ(tabs, QStringList({"Monitor", "Reports", "Run", "VU Compilation"}));
+    EXPECT_EQ(ProfileText(), before) << "Cancel stores nothing";
+    EXPECT_EQ(frame->GetLogViewerState(), 1);
+
+    EXPECT_EQ(runSheet([&](CPropertySheet& sheet) {
+                  ShowTab(sheet, kSheetRun);
+                  Click(Control<QRadioButton>(sheet, kSheetRun, CLaunchOptions::IDC_OPEN_NEVER));
+                  ShowTab(sheet, kSheetMonitor);
+                  Click(Control<QCheckBox>(sheet, kSheetMonitor, 1088));   // Shared variables
+                  ClickButton(sheet, IDOK);
+              }),
+              IDOK);
+    EXPECT_EQ(frame->GetLogViewerState(), CMainFrame::kAutoOpenNever) << "the main window's state";
+    EXPECT_EQ(Value("ZeroClickReports", "PerusaState"), 3);
+    EXPECT_EQ(app->GetMonitorViewMask(), quint32(CMonitorState::ViewSharedVariables));
 }
 
 } // namespace

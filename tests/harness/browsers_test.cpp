@@ -9,6 +9,7 @@
 #include "assets/assetbrowsersuiteview.h"
 #include "assets/assetbrowsertestplanview.h"
 #include "assets/tcworkspacewnd.h"
+#include "launch/dialogs/executetestcasesdialog.h"
 #include "assets/testassetdoc.h"
 #include "assets/testassetview.h"
 #include "platform/win/doctemplate.h"
@@ -176,7 +177,7 @@ TEST_F(BrowserTabs, DoubleClickOnATestPlanOpensItsWindowOnce)
 }
 
 // Run Test Cases for Iteration from an iteration's menu in the Planning tab
-// shows the frame's run dialog for that iteration. Cancel starts nothing;
+// shows the Run Test Cases dialog for that iteration. Cancel starts nothing;
 // OK hands the run to the run entry once and the chosen build and log
 // folder are remembered for the next run.
 TEST_F(BrowserTabs, RunTestCasesForIterationShowsTheRunDialog)
@@ -216,27 +217,20 @@ TEST_F(BrowserTabs, RunTestCasesForIterationShowsTheRunDialog)
         bool seen = false;
         QString title, what;
         AnswerModal<QDialog>(
-            [&](QDialog* dlg) {
-                title = dlg->windowTitle();
-                // The fields by their labels: Run, Build, Log folder.
-                auto* form = qobject_cast<QFormLayout*>(dlg->layout());
-                auto field = [form](int row) -> QLineEdit* {
-                    QLayoutItem* it = form ? form->itemAt(row, QFormLayout::FieldRole) : nullptr;
-                    return it ? qobject_cast<QLineEdit*>(it->widget()) : nullptr;
-                };
-                if (QLineEdit* run = field(0))
-                    what = run->text();
-                if (c.ok && field(1) && field(2)) {
-                    field(1)->setText("Build 1");
-                    field(2)->setText("Default");
+            [&](QDialog* widget) {
+                title = widget->windowTitle();
+                auto* dlg = dynamic_cast<CExecuteTestCasesDialog*>(CWnd::FromWidget(widget));
+                if (!dlg) {
+                    widget->reject();
+                    return;
                 }
-                auto* buttons = dlg->findChild<QDialogButtonBox*>();
-                QPushButton* button =
-                    buttons ? buttons->button(c.ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel) : nullptr;
-                if (button)
+                // The log is named after the iteration.
+                what = dlg->GetDlgItemText(CRunTargetDialog::IDC_LOG);
+                auto* button = qobject_cast<QPushButton*>(dlg->GetDlgItemWidget(c.ok ? IDOK : IDCANCEL));
+                if (button && button->isEnabled())
                     QTest::mouseClick(button, Qt::LeftButton);
                 else
-                    dlg->reject();
+                    widget->reject();
             },
             &seen);
         // The menu runs modally inside the right click: its item is clicked
@@ -266,7 +260,7 @@ TEST_F(BrowserTabs, RunTestCasesForIterationShowsTheRunDialog)
         ASSERT_TRUE(PumpUntil([&] { return seen && !QApplication::activeModalWidget(); }));
         QApplication::processEvents();
 
-        EXPECT_EQ(title, "Run Test Cases for Iteration");
+        EXPECT_EQ(title, "Run Test Cases");
         EXPECT_EQ(what, "Iteration 1");
         EXPECT_EQ(runs, c.ok ? 1 : 0);
         const QString remembered = AfxGetApp()->GetProfileString("Run Info", "Last Build  UID");

@@ -46,7 +46,7 @@ protected:
         Main()->resize(1200, 800);
         // The monitor's windows stay in front after a run: no test log opens
         // over them unless a test asks for it.
-        m_frame->m_nAutoOpenTestLog = CMainFrame::kAutoOpenNever;
+        m_frame->m_reportOptions.m_nPerusaState = CMainFrame::kAutoOpenNever;
         QApplication::processEvents();
     }
     void TearDown() override

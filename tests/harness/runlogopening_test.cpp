@@ -23,7 +23,7 @@ protected:
 
 TEST_F(RunLogOpeningTest, AlwaysOpensTheRunsLogWhenTheRunIsOver)
 {
-    m_frame->m_nAutoOpenTestLog = 1;
+    m_frame->m_reportOptions.m_nPerusaState = 1;
     StartDemoRun(QStringLiteral("Opened run"));
     ASSERT_TRUE(PumpUntil([&] { return OpenRunLog(QStringLiteral("Opened run")) != nullptr; }, 120000));
     // Only once the run's events are in: the window shows the whole run.
@@ -47,7 +47,7 @@ TEST_F(RunLogOpeningTest, AlwaysOpensTheRunsLogWhenTheRunIsOver)
 
 TEST_F(RunLogOpeningTest, NeverOpensNoLog)
 {
-    m_frame->m_nAutoOpenTestLog = CMainFrame::kAutoOpenNever;
+    m_frame->m_reportOptions.m_nPerusaState = CMainFrame::kAutoOpenNever;
     StartDemoRun(QStringLiteral("Unopened run"));
     ASSERT_TRUE(PumpUntil([&] { return MonitoredRunOver(); }, 120000));
     // The opening would follow within a few of its 100 ms polls.

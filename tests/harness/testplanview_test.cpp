@@ -622,7 +622,7 @@ TEST_F(TestPlanView, CreateLogProposesBuild1DefaultAndTheFirst40CharactersAndMak
 // log is left beside it.
 TEST_F(TestPlanView, OverwritingALogKeepsTheOldOneWhenItCannotGo)
 {
-    m_frame->m_nAutoOpenTestLog = CMainFrame::kAutoOpenNever;
+    m_frame->m_reportOptions.m_nPerusaState = CMainFrame::kAutoOpenNever;
     auto plan = Plan("P");
     plan->CreateChild("CaseF", "F")->CreateChild("Case", "Smoke");
     auto folder = m_server->AssetByName("Build", "Build 1")->ChildByName("LogFolder", "Default");

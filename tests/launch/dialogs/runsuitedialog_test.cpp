@@ -60,6 +60,14 @@ QByteArray UserGroupSuite(const std::vector<int>& fixed, int storedUsers, int or
     return f.Build();
 }
 
+int32_t IntAt(const QByteArray& bytes, int offset)
+{
+    int32_t v = 0;
+    if (offset >= 0 && offset + 4 <= bytes.size())
+        std::memcpy(&v, bytes.constData() + offset, sizeof v);
+    return v;
+}
+
 QByteArray FileBytes(const QString& path)
 {
     QFile f(path);
@@ -96,13 +104,15 @@ class RunSuiteDialogTest : public HarnessTest
         return suite;
     }
 
-    // Shows the dialog for the suite with a log name of its own (so that OK
-    // is enabled whatever the automatic naming makes of it) and answers it.
-    int Run(D& dlg, const vex::IVexAssetPtr& suite, std::function<void(QDialog*)> answer)
+    // Shows the dialog for the suite and answers it; fixedLog gives it a log
+    // name of its own from the start.
+    int Run(D& dlg, const vex::IVexAssetPtr& suite, std::function<void(QDialog*)> answer, bool fixedLog = false)
     {
         dlg.m_spSuite = suite;
-        dlg.m_strLogName = QStringLiteral("Checked run");
-        dlg.m_bLogNameFixed = true;
+        if (fixedLog) {
+            dlg.m_strLogName = QStringLiteral("Checked run");
+            dlg.m_bLogNameFixed = true;
+        }
         bool seen = false;
         AnswerModal<QDialog>(
             [answer](QDialog* dlg) {
@@ -248,7 +258,7 @@ TEST_F(RunSuiteDialogTest, ASuiteOfComputerGroupsShowsTheComputersInsteadOfUsers
     f.Group(KindComputerGroup, 1, -1, QStringLiteral("Machines"), {});
     f.Marker(suitefile::TagEndGroup);
     D dlg(m_frame);
-    Run(dlg, MakeSuite(QStringLiteral("Computers"), f.Build()), [&](QDialog* d) {
+    const int result = Run(dlg, MakeSuite(QStringLiteral("Computers"), f.Build()), [&](QDialog* d) {
         EXPECT_FALSE(Ctrl<QLineEdit>(d, D::IDC_USERS)->isVisible());
         EXPECT_FALSE(Ctrl<QLabel>(d, D::IDC_MAX_NOTE)->isVisible());
         auto* list = Ctrl<QListWidget>(d, D::IDC_COMPUTERS);
@@ -258,7 +268,10 @@ TEST_F(RunSuiteDialogTest, ASuiteOfComputerGroupsShowsTheComputersInsteadOfUsers
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
         EXPECT_TRUE(list->item(0)->isSelected());
         EXPECT_FALSE(Ctrl<QPushButton>(d, D::IDC_COMPUTER_PROPERTIES)->isEnabled());
+        // A stored count of 0 is no number of users to refuse here.
+        Click(d, IDOK);
     });
+    EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dlg.m_nSuiteKind, 1);
     ASSERT_EQ(dlg.m_computers.GetSize(), 1);
     EXPECT_TRUE(dlg.m_computers.ElementAt(0)->IsMaster());
@@ -294,7 +307,7 @@ TEST_F(RunSuiteDialogTest, RefusesFilesThatAreNoUsableSuite)
                 "No suite by this name is registered with this project.\nPlease select an existing suite."));
             Click(d, IDOK);
             EXPECT_TRUE(d->isVisible());
-        });
+        }, true);
         EXPECT_TRUE(boxes.AllShown());
     }
 }
@@ -321,6 +334,53 @@ TEST_F(RunSuiteDialogTest, CancelChangesNeitherTheMaskNorTheProfile)
     EXPECT_EQ(m_app->GetProfileInt(QStringLiteral("View"), QStringLiteral("default"), 0), int(mask));
     EXPECT_EQ(m_app->GetProfileInt(QStringLiteral("General"), QStringLiteral("res_update_rate"), 0), 7);
     EXPECT_EQ(dlg.m_nTimerId, 0u);
+}
+
+// OK stores the monitoring choice in the view mask and the profile, hands
+// back the log it made and the level "Only when specified" whatever was
+// stored, and writes the users into the suite file.
+TEST_F(RunSuiteDialogTest, OkStoresTheMonitoringChoiceAndHandsBackTheRun)
+{
+    const vex::IVexAssetPtr suite = MakeSuite(QStringLiteral("Confirmed"), UserGroupSuite({5, 10}, 0));
+    for (const bool monitor : {true, false}) {
+        SCOPED_TRACE(monitor ? "monitoring" : "not monitoring");
+        const quint32 before = monitor ? 0x5u : 0x40000005u;
+        m_app->SetMonitorViewMask(before);
+        m_app->WriteProfileInt(QStringLiteral("Run Info"), QStringLiteral("Code Coverage"), 0);
+        m_app->WriteProfileInt(QStringLiteral("Run Info"), QStringLiteral("Ignore Configurations"), 0);
+        D dlg(m_frame);
+        EXPECT_EQ(dlg.m_nCodeCoverage, 0);
+        const int result = Run(dlg, suite, [&](QDialog* d) {
+            EXPECT_EQ(Ctrl<QCheckBox>(d, D::IDC_MONITOR_RESOURCES)->isChecked(), !monitor);
+            Click(d, D::IDC_MONITOR_RESOURCES);
+            if (monitor)
+                Type(d, D::IDC_RATE, QStringLiteral("9"));
+            Type(d, D::IDC_USERS, QStringLiteral("12"));
+            Click(d, D::IDC_IGNORE_CONFIGURATIONS);
+            Click(d, IDOK);
+        });
+        ASSERT_EQ(result, IDOK);
+        const quint32 after = monitor ? 0x40000005u : 0x5u;
+        EXPECT_EQ(m_app->GetMonitorViewMask(), after);
+        EXPECT_EQ(m_app->GetProfileInt(QStringLiteral("View"), QStringLiteral("default"), 0), int(after));
+        EXPECT_EQ(dlg.m_nMonitorResources, monitor ? 1 : 0);
+        EXPECT_EQ(dlg.m_nCodeCoverage, 2);
+        EXPECT_EQ(m_app->GetProfileInt(QStringLiteral("Run Info"), QStringLiteral("Code Coverage"), 0), 2);
+        EXPECT_EQ(dlg.m_nIgnoreConfigurations, 1);
+        EXPECT_EQ(m_app->GetProfileInt(QStringLiteral("Run Info"), QStringLiteral("Ignore Configurations"), 0), 1);
+        if (monitor)
+            EXPECT_EQ(m_app->GetProfileInt(QStringLiteral("General"), QStringLiteral("res_update_rate"), 0), 9);
+        EXPECT_EQ(dlg.m_nUsers, 12u);
+        EXPECT_EQ(IntAt(FileBytes(GetSuiteFilePath(suite)), suitefile::HeaderLength(12) + 36), 12);
+        ASSERT_NE(dlg.m_spLog, nullptr);
+        EXPECT_FALSE(dlg.m_strLogName.isEmpty());
+        EXPECT_EQ(dlg.m_spLog->Name(), dlg.m_strLogName);
+        EXPECT_NE(dlg.m_spBuild, nullptr);
+        EXPECT_NE(dlg.m_spLogFolder, nullptr);
+        EXPECT_EQ(dlg.m_nTimerId, 0u);
+        // The next run into that folder makes a log of its own name.
+        dlg.m_spLog->Delete();
+    }
 }
 
 // The user count written back changes those four bytes of the file only,
@@ -360,7 +420,7 @@ TEST_F(RunSuiteDialogTest, AnotherSuiteBringsItsOwnUsersWhileTheLogNameIsFixed)
         EXPECT_EQ(Ctrl<QLineEdit>(d, D::IDC_NAME)->text(), QStringLiteral("Second"));
         EXPECT_EQ(Ctrl<QLabel>(d, D::IDC_MAX_NOTE)->text(), QStringLiteral("Max users: 4"));
         EXPECT_EQ(Ctrl<QLineEdit>(d, D::IDC_LOG)->text(), QStringLiteral("Checked run"));
-    });
+    }, true);
     EXPECT_EQ(dlg.m_nMaxUsers, 4);
 }
 
