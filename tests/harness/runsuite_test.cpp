@@ -12,14 +12,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
+namespace
+{
 
 using D = CDlgRunSched;
 
 class RunSuiteCommandTest : public monrun::MonitorRunTest
 {
-protected:
-    template <class T> static T* Ctrl(QDialog* dlg, int id) { return dlg->findChild<T*>(QString::number(id)); }
+  protected:
+    template <class T> static T* Ctrl(QDialog* dlg, int id)
+    {
+        return dlg->findChild<T*>(QString::number(id));
+    }
 
     bool MenuItemEnabled(UINT id) const
     {
