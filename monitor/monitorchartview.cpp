@@ -6,6 +6,7 @@
 #include "monitor/monitorcomputerview.h"
 #include "monitor/monitorwindowhost.h"
 #include "platform/win/cmdui.h"
+#include "platform/win/colorref.h"
 #include "platform/win/framewnd.h"
 #include "platform/win/mdichildwnd.h"
 #include "platform/win/mdiframewnd.h"
@@ -19,7 +20,6 @@
 namespace {
 
 
-QColor FromColorRef(std::uint32_t c) { return CMonitorComputerView::ColourOf(c); }
 
 } // namespace
 
@@ -100,9 +100,9 @@ BOOL CMonitorChartView::CreateChartWindow()
     // The three shades: the window behind the chart, the chart area and the
     // plot area.
     chart->BeginUpdate();
-    chart->SetBackgroundColor(FromColorRef(kBackgroundShades[1]));
-    chart->SetWindowColor(FromColorRef(kBackgroundShades[0]));
-    chart->SetPlotAreaColor(FromColorRef(kBackgroundShades[2]));
+    chart->SetBackgroundColor(ColorFromRef(kBackgroundShades[1]));
+    chart->SetWindowColor(ColorFromRef(kBackgroundShades[0]));
+    chart->SetPlotAreaColor(ColorFromRef(kBackgroundShades[2]));
     chart->SetFontDescription(CChart2D::HeaderText, FormatGuiFontDescription(10, 0));
     chart->EndUpdate();
     m_pMouseFilter = new MouseFilter(this, chart);

@@ -6,6 +6,7 @@
 #include "monitor/monitorsplitframe.h"
 #include "monitor/monitorstate.h"
 #include "monitor/monitorwindowhost.h"
+#include "platform/win/colorref.h"
 #include "platform/win/document.h"
 #include "platform/win/mdiframewnd.h"
 #include "platform/win/menu.h"
@@ -94,16 +95,6 @@ QString CMonitorComputerView::ResourceText(const CMonitorGroupData& c, int resou
 bool CMonitorComputerView::ShowsResources(int runPhase)
 {
     return runPhase != 0 && runPhase != 2 && runPhase != 3;
-}
-
-QColor CMonitorComputerView::ColourOf(quint32 c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
-quint32 CMonitorComputerView::ColorRefOf(const QColor& c)
-{
-    return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
 }
 
 // ---- what the grid needs of the application
@@ -502,9 +493,9 @@ void CMonitorComputerView::OnChangeCellColor()
     QColor colour;
     if (!AskCellColour(colour))
         return;
-    SetCellInteriorColour(int(m_nContextRow), int(m_nContextCol), ColorRefOf(colour));
+    SetCellInteriorColour(int(m_nContextRow), int(m_nContextCol), ColorRefFromColor(colour));
     if (CMonitorSplitComputerFrame* split = SplitFrame())
-        split->SetEntryColor(int(m_nContextRow), int(m_nContextCol), ColorRefOf(colour));
+        split->SetEntryColor(int(m_nContextRow), int(m_nContextCol), ColorRefFromColor(colour));
     PostToResourceView(kMsgResourceTick);
     Redraw();
 }
@@ -594,12 +585,12 @@ void CMonitorComputerView::SetDataCellColour(int row, int column, const CGXCellS
 
 void CMonitorComputerView::SetCellInteriorColour(int row, int column, quint32 colour)
 {
-    SetDataCellColour(row, column, CGXCellStyle().SetInterior(ColourOf(colour)));
+    SetDataCellColour(row, column, CGXCellStyle().SetInterior(ColorFromRef(colour)));
 }
 
 void CMonitorComputerView::SetCellTextColour(int row, int column, quint32 colour)
 {
-    SetDataCellColour(row, column, CGXCellStyle().SetTextColor(ColourOf(colour)));
+    SetDataCellColour(row, column, CGXCellStyle().SetTextColor(ColorFromRef(colour)));
 }
 
 void CMonitorComputerView::LockUpdates(bool locked)

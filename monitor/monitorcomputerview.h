@@ -84,9 +84,6 @@ public:
     // Whether the resource columns (rather than "Progress") show in a run
     // phase: every phase but 0, 2 and 3.
     static bool ShowsResources(int runPhase);
-    // A colour of the window system (0x00BBGGRR) as a colour, and back.
-    static QColor ColourOf(quint32 colorRef);
-    static quint32 ColorRefOf(const QColor& colour);
 
     void OnInitialUpdate() override;
     // WM_USER+19: the text cells and the columns' visibility.

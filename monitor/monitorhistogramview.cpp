@@ -7,6 +7,7 @@
 #include "monitor/monitorstatemember.h"
 #include "monitor/monitorwindowhost.h"
 #include "platform/win/cmdui.h"
+#include "platform/win/colorref.h"
 #include "platform/win/document.h"
 #include "platform/win/menu.h"
 #include "platform/win/messagemap.h"
@@ -31,7 +32,6 @@ const QString kGroupingSuffix = QStringLiteral("*grp");
 // The screen point of the last right-click in any histogram view.
 QPoint g_menuPoint;
 
-QColor FromColorRef(quint32 c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 void Disable(CMenu& menu, std::initializer_list<UINT> ids)
 {
@@ -133,7 +133,7 @@ BOOL CMonitorHistogramView::Create(CWnd* pParent, UINT nID, CCreateContext* pCon
             m_data[size_t(i)][size_t(i)] = grouping ? grouping->GetTotalCount() : 0;
             m_pointLabels << (grouping && !hidden ? grouping->GetName() : QString());
             m_hidden[size_t(i)] = hidden;
-            chart->SetDataStyle(i, {FromColorRef(grouping ? grouping->GetColor() : 0xFFFFFF), Qt::SolidPattern});
+            chart->SetDataStyle(i, {ColorFromRef(grouping ? grouping->GetColor() : 0xFFFFFF), Qt::SolidPattern});
             ++i;
         }
     } else {
@@ -144,7 +144,7 @@ BOOL CMonitorHistogramView::Create(CWnd* pParent, UINT nID, CCreateContext* pCon
         m_hidden.assign(1, false);
         if (grouping) {
             m_strTesterType = grouping->GetTesterType();
-            chart->SetDataStyle(0, {FromColorRef(grouping->GetColor()), Qt::SolidPattern});
+            chart->SetDataStyle(0, {ColorFromRef(grouping->GetColor()), Qt::SolidPattern});
             int j = 0;
             for (CMonitorStateMember* member : grouping->GetMemberStates()) {
                 m_data[0][size_t(j++)] = member->GetCount();

@@ -7,6 +7,7 @@
 #include "monitor/monitorstate.h"
 #include "monitor/monitorwindowhost.h"
 #include "platform/win/cmdui.h"
+#include "platform/win/colorref.h"
 #include "platform/win/doctemplate.h"
 #include "platform/win/document.h"
 #include "platform/win/menu.h"
@@ -22,8 +23,6 @@
 namespace {
 
 // The series share their colours with the grid's cells.
-QColor ColourOf(std::uint32_t c) { return CMonitorComputerView::ColourOf(c); }
-std::uint32_t ColorRefOf(const QColor& c) { return CMonitorComputerView::ColorRefOf(c); }
 
 constexpr UINT kFirstGraphCommand = 32970;
 constexpr UINT kLastGraphCommand = 32975;
@@ -236,7 +235,7 @@ void CMonitorResourceView::FillSets()
             set.x = std::move(points.x);
             set.y = std::move(points.y);
         }
-        set.color = ColourOf(e.m_color);
+        set.color = ColorFromRef(e.m_color);
     }
     chart->SetPlotData(std::move(sets));
 }
@@ -309,7 +308,7 @@ quint32 CMonitorResourceView::ToggleSeries(int row, int column)
         return removed ? kSeriesRemoved : 0;
     if (!removed) {
         // The chart's own colour for a set at that index.
-        const std::uint32_t colour = ColorRefOf(chart->GetDataStyle(int(entries.size()) - 1).color);
+        const std::uint32_t colour = ColorRefFromColor(chart->GetDataStyle(int(entries.size()) - 1).color);
         entries.back().m_color = colour;
         if (CMonitorState* state = MonitorState())
             state->m_graphSeriesColor = colour;

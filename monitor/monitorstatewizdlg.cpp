@@ -4,6 +4,7 @@
 #include "monitor/monitorstategroupdata.h"
 #include "monitor/monitorstatemember.h"
 #include "monitor/monitorstatenames.h"
+#include "platform/win/colorref.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/profile.h"
 #include "platform/win/winapi.h"
@@ -29,15 +30,6 @@ const QString kOther = QStringLiteral("Other");
 const QString kNone = QStringLiteral("<none>");
 constexpr quint32 kWhite = 0xFFFFFF;
 
-QColor ColorOf(quint32 colorRef)
-{
-    return QColor(int(colorRef & 0xFF), int((colorRef >> 8) & 0xFF), int((colorRef >> 16) & 0xFF));
-}
-
-quint32 ColorRefOf(const QColor& color)
-{
-    return quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16);
-}
 
 // The swatch control: a push button that its CMonitorColorBtn draws.
 class CSwatchWidget : public QPushButton
@@ -111,7 +103,7 @@ void CMonitorColorBtn::SetColor(quint32 color)
 
 void CMonitorColorBtn::DrawItem(QPainter& painter, QRect rect, bool bPressed, bool bFocus, const QString& text) const
 {
-    const QColor fill = ColorOf(m_color);
+    const QColor fill = ColorFromRef(m_color);
     painter.fillRect(rect, fill);
     // The frame, corners left out.
     painter.setPen(QPen(Qt::black, 1));
@@ -145,14 +137,14 @@ void CMonitorColorBtn::DrawItem(QPainter& painter, QRect rect, bool bPressed, bo
     QRect textRect = rect;
     if (bPressed)
         textRect.translate(1, 1);
-    painter.setPen(ColorOf(m_textColor));
+    painter.setPen(ColorFromRef(m_textColor));
     painter.setBrush(Qt::NoBrush);
     QString shown = text;
     shown.remove(QLatin1Char('&'));
     const QRect bounds = painter.boundingRect(textRect, Qt::AlignCenter | Qt::TextSingleLine, shown);
     painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, shown);
     if (bFocus) {
-        painter.setPen(QPen(ColorOf(m_textColor), 1, Qt::DotLine));
+        painter.setPen(QPen(ColorFromRef(m_textColor), 1, Qt::DotLine));
         painter.drawRect(bounds.adjusted(-1, -1, 0, 0));
     }
 }
@@ -328,7 +320,7 @@ BOOL CMonitorStateWizDlg::AskColor(quint32& color)
     const QColor chosen = QColorDialog::getColor(QColor(0, 0, 0), nullptr);
     if (!chosen.isValid())
         return FALSE;
-    color = ColorRefOf(chosen);
+    color = ColorRefFromColor(chosen);
     return TRUE;
 }
 
