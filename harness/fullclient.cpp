@@ -217,13 +217,13 @@ void AddFullClientMenus(CMainFrame& frame)
         }
     }
     // File: Change Password, Import from Test Asset Parcel, Report Output,
-    // then a group of the test script menus and the run commands just
-    // before Exit.
+    // Run Suite, then a group of the test script menus and the run commands
+    // just before Exit.
     frame.MergeFileMenu(kPasswordMenu);
     frame.MergeFileMenu(kImportMenu);
     frame.MergeFileMenu(kReportOutputItem);
-    frame.MergeFileMenu(kFileItems);
     frame.MergeFileMenu(kRunSuiteItem);
+    frame.MergeFileMenu(kFileItems);
     // The load-test report bar, hidden until View > Report Bar.
     frame.m_wndReportBar.Create(&frame, CMainFrame::ID_BAR_REPORT, &frame.m_reportOptions);
     main.SetOwner(frame.GetSafeHwnd());

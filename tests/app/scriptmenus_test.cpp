@@ -453,9 +453,13 @@ TEST_F(ScriptMenusTest, RunUpdateRulesFollowTheLaunchStateAndTheRights)
     frame->m_nLaunching = 1;
     EXPECT_FALSE(enabled(CMainFrame::ID_RUN_ITERATION));
     frame->m_nLaunching = 0;
-    // Commands nothing here carries out (Run Suite, New Suite) stay grayed.
-    for (UINT id : {32780u, 33000u})
-        EXPECT_FALSE(enabled(id)) << id;
+    // A command nothing here carries out (New Suite) stays grayed; Run Suite
+    // follows the log right and the launch, as the other run commands do.
+    EXPECT_FALSE(enabled(33000u));
+    EXPECT_EQ(enabled(32780u), bool(app->GetLogRight()));
+    SetLaunchState(12);
+    EXPECT_FALSE(enabled(32780u));
+    SetLaunchState(0);
     // Run Performance is the application's: it follows the read right on
     // Compare Performance outputs.
     EXPECT_EQ(enabled(33005u), app->GetLoadTestCompareReadRight() != 0);

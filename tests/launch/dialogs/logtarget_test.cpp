@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -513,16 +514,33 @@ TEST_F(LogTarget, StoringTheCounterIgnoresServerErrors)
 
 // ---- the log chooser
 
-// Answers the "Change Log Information" chooser once it is up.
+// Runs answer on the chooser ("LogLocation") once it is the active modal
+// window; a poll that finds none in 20 seconds gives up.
+void WhenChooserShows(std::function<void(QDialog*)> answer)
+{
+    auto* poll = new QTimer(QCoreApplication::instance());
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, started, answer] {
+        auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        const bool up = chooser && chooser->objectName() == QLatin1String("LogLocation");
+        if (!up && started->elapsed() < 20000)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (!up)
+            return;
+        answer(chooser);
+        if (chooser->isVisible())
+            chooser->reject();
+    });
+    poll->start(10);
+}
+
+// Answers the "Change Log Information" chooser with these names.
 void ChooseInLogLocation(const QString& build, const QString& folder, const QString& log, bool* seen)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [=] {
-        auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!chooser || chooser->objectName() != QLatin1String("LogLocation")) {
-            QTimer::singleShot(10, *poll);
-            return;
-        }
+    WhenChooserShows([=](QDialog* chooser) {
         *seen = chooser->windowTitle() == QLatin1String("Change Log Information");
         auto* b = chooser->findChild<QComboBox*>(QStringLiteral("build"));
         auto* f = chooser->findChild<QComboBox*>(QStringLiteral("folder"));
@@ -533,10 +551,7 @@ void ChooseInLogLocation(const QString& build, const QString& folder, const QStr
         QTest::keyClicks(l, log);
         QPushButton* ok = chooser->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
         QTest::mouseClick(ok, Qt::LeftButton);
-        if (chooser->isVisible())
-            chooser->reject();
-    };
-    QTimer::singleShot(10, *poll);
+    });
 }
 
 TEST_F(LogTarget, TheChooserSetsTheNamesAndFixesWhatTheUserChanged)
@@ -598,19 +613,10 @@ TEST_F(LogTarget, CancellingTheChooserChangesNothing)
     dlg.m_strLogName = QStringLiteral("Auto");
     dlg.m_strLastLogUID = QStringLiteral("5");
     bool seen = false;
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [&seen, poll] {
-        auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!chooser) {
-            QTimer::singleShot(10, *poll);
-            return;
-        }
+    WhenChooserShows([&seen](QDialog* chooser) {
         seen = true;
         QTest::keyClick(chooser, Qt::Key_Escape);
-        if (chooser->isVisible())
-            chooser->reject();
-    };
-    QTimer::singleShot(10, *poll);
+    });
     dlg.OnChangeLog();
     EXPECT_TRUE(seen);
     EXPECT_EQ(dlg.m_strLogName, QStringLiteral("Auto"));
