@@ -16,6 +16,8 @@
 #include <QDialog>
 #include <QLineEdit>
 
+#include <functional>
+
 namespace {
 
 QString FirstOf(const QString& name, int count) { return name.left(count); }
@@ -112,30 +114,25 @@ bool CRunTargetDialog::ResolveBuildAndLogFolder(const QString& buildUID, const Q
     const vex::IVexServerPtr server = Server();
     if (!server)
         return false;
-    m_spBuild.reset();
+    // Each lookup by itself: a failed one leaves its object null.
+    auto attempt = [](const std::function<vex::IVexAssetPtr()>& find) -> vex::IVexAssetPtr {
+        try {
+            return find();
+        } catch (const vex::_com_error&) {
+            return nullptr;
+        }
+    };
+    const QString buildType = QLatin1String(vex::type::Build), folderType = QLatin1String(vex::type::LogFolder);
     m_spLogFolder.reset();
-    if (!buildUID.isEmpty()) {
-        try {
-            m_spBuild = server->AssetByKey(QLatin1String(vex::type::Build), buildUID);
-        } catch (const vex::_com_error&) {
-            m_spBuild.reset();
-        }
-    }
-    if (!m_spBuild && !defaultBuild.isEmpty()) {
-        try {
-            m_spBuild = server->AssetByName(QLatin1String(vex::type::Build), defaultBuild);
-        } catch (const vex::_com_error&) {
-            m_spBuild.reset();
-        }
-    }
-    if (!m_spBuild && !defaultBuild.isEmpty()) {
-        try {
-            m_spBuild = server->NewAsset(QLatin1String(vex::type::Build));
-            m_spBuild->Create(defaultBuild);
-        } catch (const vex::_com_error&) {
-            m_spBuild.reset();
-        }
-    }
+    m_spBuild = buildUID.isEmpty() ? nullptr : attempt([&] { return server->AssetByKey(buildType, buildUID); });
+    if (!m_spBuild && !defaultBuild.isEmpty())
+        m_spBuild = attempt([&] { return server->AssetByName(buildType, defaultBuild); });
+    if (!m_spBuild && !defaultBuild.isEmpty())
+        m_spBuild = attempt([&] {
+            vex::IVexAssetPtr build = server->NewAsset(buildType);
+            build->Create(defaultBuild);
+            return build;
+        });
     if (!m_spBuild)
         return false;
     QString buildName;
@@ -145,32 +142,21 @@ bool CRunTargetDialog::ResolveBuildAndLogFolder(const QString& buildUID, const Q
         m_spBuild.reset();
         return false;
     }
-    if (!logFolderUID.isEmpty()) {
-        try {
+    if (!logFolderUID.isEmpty())
+        m_spLogFolder = attempt([&]() -> vex::IVexAssetPtr {
             // Only a log folder of this build is taken.
-            vex::IVexAssetPtr folder = server->AssetByKey(QLatin1String(vex::type::LogFolder), logFolderUID);
+            vex::IVexAssetPtr folder = server->AssetByKey(folderType, logFolderUID);
             const vex::IVexAssetPtr parent = folder ? folder->Parent() : nullptr;
-            if (parent && parent->Key() == m_spBuild->Key())
-                m_spLogFolder = std::move(folder);
-        } catch (const vex::_com_error&) {
-            m_spLogFolder.reset();
-        }
-    }
-    if (!m_spLogFolder && !defaultLogFolder.isEmpty()) {
-        try {
-            m_spLogFolder = m_spBuild->ChildByName(QLatin1String(vex::type::LogFolder), defaultLogFolder);
-        } catch (const vex::_com_error&) {
-            m_spLogFolder.reset();
-        }
-    }
-    if (!m_spLogFolder && !defaultLogFolder.isEmpty()) {
-        try {
-            m_spLogFolder = m_spBuild->NewChild(QLatin1String(vex::type::LogFolder));
-            m_spLogFolder->Create(defaultLogFolder);
-        } catch (const vex::_com_error&) {
-            m_spLogFolder.reset();
-        }
-    }
+            return parent && parent->Key() == m_spBuild->Key() ? folder : nullptr;
+        });
+    if (!m_spLogFolder && !defaultLogFolder.isEmpty())
+        m_spLogFolder = attempt([&] { return m_spBuild->ChildByName(folderType, defaultLogFolder); });
+    if (!m_spLogFolder && !defaultLogFolder.isEmpty())
+        m_spLogFolder = attempt([&] {
+            vex::IVexAssetPtr folder = m_spBuild->NewChild(folderType);
+            folder->Create(defaultLogFolder);
+            return folder;
+        });
     if (!m_spLogFolder)
         return false;
     QString folderName;

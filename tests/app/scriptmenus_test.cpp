@@ -4,6 +4,7 @@
 #include "tests/common/pumpuntil.h"
 #include "app/mainframe.h"
 #include "app/zandorapp.h"
+#include "launch/dialogs/executescriptdialog.h"
 #include "launch/dialogs/executetestcasesdialog.h"
 #include "launch/launchstate.h"
 #include "launch/schedulecomponent.h"
@@ -532,5 +533,47 @@ TEST_F(ScriptMenusTest, RunTestCaseBuildsTheTemporarySuiteAndLaunchesNothing)
     ASSERT_TRUE(madeLog);
     EXPECT_EQ(server->LogByKey(madeLog->Key())->EventCount(), 0);
     EXPECT_EQ(GetLaunchState(), 0);
+    CSuiteEnvironment::SetDatastore(nullptr);
+}
+
+// The test script view's Run Test Script shows the Run Test Script dialog:
+// its OK hands the launch entry the script's temporary suite, the log the
+// dialog made (named after the script, blanked) and code coverage 2.
+TEST_F(ScriptMenusTest, RunTestScriptGoesThroughTheRunTestScriptDialog)
+{
+    AddSources({{"Datastore"}});
+    CVexSuiteDatastore datastore(server);
+    CSuiteEnvironment::SetDatastore(&datastore);
+    ASSERT_NE(MakeFrame(true, 0), nullptr);
+    struct Recorder : ILaunchEntry {
+        std::vector<SuiteLaunch> launches;
+        void Launch(SuiteLaunch launch) override { launches.push_back(std::move(launch)); }
+    } recorder;
+    SetLaunchEntry(&recorder);
+    QString shown;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* dlg = dynamic_cast<CExecuteScriptDialog*>(CDialog::ActiveModal());
+        if (!dlg)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        shown = dlg->GetDlgItemText(CExecuteScriptDialog::IDC_SCRIPT_NAME);
+        QTest::mouseClick(qobject_cast<QPushButton*>(dlg->GetDlgItemWidget(IDOK)), Qt::LeftButton);
+    });
+    poll->start(10);
+    frame->RunTestScript(server->AssetByName("TestScriptSource", "src 01"), "shop.login:v2", "key-1");
+    EXPECT_EQ(shown, "shop login v2");
+    ASSERT_EQ(recorder.launches.size(), 1u);
+    const SuiteLaunch& launch = recorder.launches[0];
+    ASSERT_TRUE(launch.suite && launch.log && launch.build && launch.logFolder);
+    EXPECT_EQ(launch.suite->Name(), QStringLiteral("Temporary Suite 1"));
+    EXPECT_EQ(launch.log->Name(), "shop login v2");
+    EXPECT_EQ(launch.build->Name(), "Build 1");
+    EXPECT_EQ(launch.codeCoverage, 2);
+    EXPECT_FALSE(launch.ignoreConfigurations);
+    // No profile value is written by this path.
+    EXPECT_EQ(app->GetProfileInt("Run Info", "Code Coverage", -1), -1);
+    SetLaunchEntry(nullptr);
     CSuiteEnvironment::SetDatastore(nullptr);
 }

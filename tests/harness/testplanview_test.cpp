@@ -8,6 +8,8 @@
 #include "assets/testassetclipboard.h"
 #include "assets/testassetdoc.h"
 #include "assets/testassetview.h"
+#include "app/mainframe.h"
+#include "launch/dialogs/executetestcasesdialog.h"
 #include "logview/associatelogdialog.h"
 #include "logview/logdoc.h"
 #include "platform/controls/testartifacttree.h"
@@ -807,3 +809,59 @@ TEST_F(TestPlanView, DeletingATestPlanClosesOnlyTheWindowThatShowsIt)
 }
 
 } // namespace
+
+// Run from the context menu: offered on a test case only when it has an
+// implementation; it shows the Run Test Cases dialog for the node, and on
+// OK the run goes on and the build and log folder are remembered.
+TEST_F(TestPlanView, RunShowsTheRunTestCasesDialogForTheNodeAndRemembersTheBuild)
+{
+    auto plan = Plan("P");
+    auto folder = plan->CreateChild("CaseF", "F");
+    auto scripted = folder->CreateChild("Case", "Scripted");
+    scripted->SetProperty("AutoImplementation", "shop_browse");
+    scripted->Commit();
+    folder->CreateChild("Case", "Unwritten");
+    CTestAssetView* view = Open("P");
+    ASSERT_NE(view, nullptr);
+    CTestArtifactTree* tree = view->GetTree();
+    {
+        MenuChooser menu("none");
+        RightClick(tree, Click(tree, {"P", "F", "Unwritten"}));
+        EXPECT_FALSE(menu.enabled["&Run..."]) << "a test case without an implementation";
+    }
+    std::vector<CMainFrame::RunRequest> runs;
+    const auto oldEntry = CMainFrame::SetRunEntry([&](const CMainFrame::RunRequest& r) { runs.push_back(r); });
+    m_app->WriteProfileString("Run Info", "Last Build  UID", QString());
+    struct Case {
+        QStringList path;
+        const char* log;
+        QStringList cases;
+    };
+    const Case cases[] = {{{"P", "F", "Scripted"}, "Scripted", {"Scripted"}},
+                          {{"P"}, "P", {"Scripted", "Unwritten"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        bool seen = false;
+        QString log;
+        AnswerModal<QDialog>(
+            [&](QDialog* widget) {
+                auto* dlg = dynamic_cast<CExecuteTestCasesDialog*>(CWnd::FromWidget(widget));
+                ASSERT_NE(dlg, nullptr);
+                log = dlg->GetDlgItemText(CRunTargetDialog::IDC_LOG);
+                QTest::mouseClick(qobject_cast<QPushButton*>(dlg->GetDlgItemWidget(IDOK)), Qt::LeftButton);
+            },
+            &seen);
+        MenuChooser menu("&Run...");
+        RightClick(tree, Click(tree, c.path));
+        ASSERT_TRUE(PumpUntil([&] { return seen && !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(menu.enabled["&Run..."]);
+        EXPECT_EQ(log, c.log);
+        ASSERT_FALSE(runs.empty());
+        EXPECT_EQ(runs.back().caseNames, c.cases);
+        ASSERT_TRUE(runs.back().buildAsset && runs.back().logAsset);
+        EXPECT_EQ(m_app->GetProfileString("Run Info", "Last Build  UID"), runs.back().buildAsset->Key());
+        EXPECT_EQ(m_app->GetProfileString("Run Info", "Last Log Folder UID"), runs.back().logFolderAsset->Key());
+    }
+    EXPECT_EQ(runs.size(), 2u);
+    CMainFrame::SetRunEntry(oldEntry);
+}

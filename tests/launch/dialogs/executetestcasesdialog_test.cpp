@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 
 namespace {
 
@@ -281,4 +282,48 @@ TEST_F(ExecuteTestCasesDialog, Screenshot)
             EXPECT_TRUE(ShotShowsChild(shot, window, dlg.GetDlgItemWidget(id))) << id;
         EXPECT_FALSE(dlg.GetDlgItemWidget(CRunTargetDialog::IDC_CODE_COVERAGE)->isVisible());
     });
+}
+
+// Change log information: a build that is not stored yet is made at OK
+// under the chosen name, with its own log folder: the folder found for the
+// build shown before is not taken into the new one.
+TEST_F(ExecuteTestCasesDialog, AChangedBuildGetsItsOwnLogFolderAtOk)
+{
+    CExecuteTestCasesDialog dlg;
+    ForPlan(dlg);
+    const int result = ShowAndDrive(dlg, [&] {
+        ASSERT_EQ(Text(dlg, CRunTargetDialog::IDC_BUILD), "Build 1");
+        bool answered = false;
+        std::function<void()> answer = [&] {
+            auto* location = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!location || location->objectName() != "LogLocation") {
+                QTimer::singleShot(10, answer);
+                return;
+            }
+            answered = true;
+            auto* build = location->findChild<QComboBox*>("build");
+            auto* log = location->findChild<QLineEdit*>("log");
+            build->lineEdit()->selectAll();
+            QTest::keyClicks(build->lineEdit(), "Release 2");
+            log->selectAll();
+            QTest::keyClicks(log, "Smoke");
+            // The folder keeps its name, "Default".
+            auto* buttons = location->findChild<QDialogButtonBox*>();
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        };
+        QTimer::singleShot(10, answer);
+        Click(dlg, CRunTargetDialog::IDC_CHANGE_LOG);
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(Text(dlg, CRunTargetDialog::IDC_BUILD), "Release 2");
+        EXPECT_EQ(Text(dlg, CRunTargetDialog::IDC_LOG_FOLDER), "Default");
+        EXPECT_EQ(Text(dlg, CRunTargetDialog::IDC_LOG), "Smoke");
+        Click(dlg, IDOK);
+    });
+    ASSERT_EQ(result, IDOK);
+    const auto release = server->AssetByName("Build", "Release 2");
+    ASSERT_TRUE(release);
+    EXPECT_EQ(dlg.Build()->Key(), release->Key());
+    EXPECT_EQ(dlg.LogFolder()->Parent()->Key(), release->Key());
+    EXPECT_EQ(dlg.Log()->Parent()->Key(), dlg.LogFolder()->Key());
+    EXPECT_EQ(server->AssetByName("Build", "Build 1")->ChildByName("LogFolder", "Default")->Children("Log")->Count(), 0);
 }

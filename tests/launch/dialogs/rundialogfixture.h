@@ -3,6 +3,7 @@
 // a test plan "Web shop" with a folder "Checkout" holding two test cases
 // (one with a configured test case), and a lab computer.
 
+#include "tests/common/modaldialog.h"
 #include "tests/common/pumpuntil.h"
 #include "app/zandorapp.h"
 #include "launch/dialogs/runtargetdialog.h"
@@ -72,21 +73,7 @@ class RunDialogTest : public ::testing::Test
     // dialog still open afterwards is cancelled.
     static int ShowAndDrive(CDialog& dlg, const std::function<void()>& inside)
     {
-        bool ran = false;
-        std::function<void()> poll = [&] {
-            if (CDialog::ActiveModal() != &dlg) {
-                QTimer::singleShot(10, poll);
-                return;
-            }
-            ran = true;
-            inside();
-            if (CDialog::ActiveModal() == &dlg)
-                QTimer::singleShot(0, [&dlg] { dlg.EndDialog(IDCANCEL); });
-        };
-        QTimer::singleShot(10, poll);
-        const int result = dlg.DoModal();
-        EXPECT_TRUE(ran) << "the dialog was shown";
-        return result;
+        return WhileModal<int>(dlg, [&dlg] { return dlg.DoModal(); }, inside);
     }
     static QString Text(CDialog& dlg, int id) { return dlg.GetDlgItemText(id); }
     static bool Enabled(CDialog& dlg, int id)
