@@ -22,7 +22,8 @@ constexpr UINT kCheckAgents = 32856;
 void CMainFrame::OnFileRunSuite()
 {
     CWinApp* app = AfxGetApp();
-    QString suiteName = app->GetProfileString(QStringLiteral("Run Info"), QStringLiteral("Last Schedule"), {});
+    QString suiteName =
+        app->GetProfileString(QStringLiteral("Run Info"), QStringLiteral("Last Schedule"), {});
     if (CScheduleView* view = ActiveSuiteView(this)) {
         CSchedDoc* doc = view->GetDocument();
         if (!doc->OnSaveDocument(QString()))

@@ -5,7 +5,6 @@
 #include "platform/vex/comerror.h"
 #include "platform/vex/vextypes.h"
 #include "platform/vexui/vexasseteditor.h"
-#include "platform/vexui/vexassetselector.h"
 #include "platform/win/dataexchange.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/stringtable.h"
@@ -30,7 +29,6 @@ namespace
 constexpr int kBlank = 466;
 constexpr int kReadOnlyCaption = 717;
 constexpr int kNameInUse = 5062;
-constexpr int kSelectComputers = 5330;
 constexpr int kResourceRole = Qt::UserRole + 1;
 
 vex::IVexServerPtr Server()
@@ -187,24 +185,18 @@ void CDlgInsertComputerGroup::OnPrompt() { ApplyPromptRule(); }
 void CDlgInsertComputerGroup::OnChange()
 {
     try {
-        CVexAssetSelector selector;
-        selector.SetParent(GetWidget());
-        selector.SetCaption(AfxLoadString(kSelectComputers));
-        selector.SetOption(4);
         QStringList computers, lists;
         for (int i = 0; i < m_resources.GetSize(); ++i) {
             CGroupResource* r = m_resources.ElementAt(i);
             (r->IsComputerList() ? lists : computers) << r->GetDisplayName();
         }
-        selector.SetPreselection(computers, lists);
-        if (selector.ShowComputerSelection(Server()) != 1)
+        std::vector<CGroupResource> chosen;
+        if (!SelectComputerResources(GetWidget(), computers, lists, chosen))
             return;
         m_pList->clear();
         m_resources.RemoveAll();
-        for (const auto& c : selector.ChosenComputers())
-            AddResource(CGroupResource(CGroupResource::kComputer, c->Key()));
-        for (const auto& l : selector.ChosenComputerLists())
-            AddResource(CGroupResource(CGroupResource::kComputerList, l->Key()));
+        for (const CGroupResource& r : chosen)
+            AddResource(r);
         ApplySelectionRule();
     } catch (const vex::_com_error& e) {
         AfxGetZandorApp()->DisplayComError(e);

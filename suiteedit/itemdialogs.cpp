@@ -7,7 +7,10 @@
 
 #include "app/controls/customspin.h"
 #include "app/controls/vexassetnameeditctrl.h"
+#include "platform/vexui/vexassetselector.h"
 #include "platform/win/dialog.h"
+#include "platform/win/stringtable.h"
+#include "suite/groupresource.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -91,3 +94,24 @@ CVexAssetNameEditCtrl* AddGroupNameRow(CDialog* dialog, QWidget* parent, QGridLa
     grid->addWidget(dialog->AddControl(id, name), 0, 1, 1, columns);
     return name;
 }
+
+bool SelectComputerResources(QWidget* parent, const QStringList& computers, const QStringList& computerLists,
+                             std::vector<CGroupResource>& chosen)
+{
+    constexpr int kSelectComputers = 5330;
+    CZandorApp* app = AfxGetZandorApp();
+    CVexAssetSelector selector;
+    selector.SetParent(parent);
+    selector.SetCaption(AfxLoadString(kSelectComputers));
+    selector.SetOption(4);
+    selector.SetPreselection(computers, computerLists);
+    if (selector.ShowComputerSelection(app ? app->m_spServer : nullptr) != 1)
+        return false;
+    chosen.clear();
+    for (const auto& c : selector.ChosenComputers())
+        chosen.emplace_back(CGroupResource::kComputer, c->Key());
+    for (const auto& l : selector.ChosenComputerLists())
+        chosen.emplace_back(CGroupResource::kComputerList, l->Key());
+    return true;
+}
+

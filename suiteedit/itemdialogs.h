@@ -47,6 +47,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class CCustomSpin;
 class CDialog;
 class CScheduleView;
@@ -78,3 +80,11 @@ void AddDialogButtons(CDialog* dialog, QWidget* parent, QBoxLayout* row, int hel
 // maxLength characters, numbered id) at the top of grid, spanning columns.
 CVexAssetNameEditCtrl* AddGroupNameRow(CDialog* dialog, QWidget* parent, QGridLayout* grid, int id, int maxLength,
                                        int columns);
+
+// "Select Computers" (the asset selector's computer selection) with the
+// computers and computer lists preselected by name; on OK (true) chosen
+// holds one resource per chosen computer, then one per chosen list, by key.
+// A server error is thrown.
+class CGroupResource;
+bool SelectComputerResources(QWidget* parent, const QStringList& computers, const QStringList& computerLists,
+                             std::vector<CGroupResource>& chosen);

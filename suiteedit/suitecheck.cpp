@@ -44,11 +44,7 @@ QString AssetName(const vex::IVexAssetPtr& asset)
 
 int TitledBox(const QString& text, const QString& caption, UINT type)
 {
-    CMessageBoxRequest box;
-    box.text = text;
-    box.caption = caption;
-    box.nType = type;
-    return CMessageBoxService::Show(box);
+    return AfxMessageBoxCaptioned(text, caption, type);
 }
 
 bool VerifyAfterSave()

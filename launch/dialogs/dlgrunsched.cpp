@@ -9,7 +9,6 @@
 #include "platform/vex/comerror.h"
 #include "platform/vex/vextypes.h"
 #include "platform/vexui/vexasseteditor.h"
-#include "platform/vexui/vexassetselector.h"
 #include "platform/win/dataexchange.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/stringtable.h"
@@ -22,6 +21,7 @@
 #include "suite/suitestrings.h"
 #include "suiteedit/dlgcheckagents.h"
 #include "suiteedit/dlgopnsched.h"
+#include "suiteedit/itemdialogs.h"
 #include "suiteedit/scheddoc.h"
 #include "suiteedit/suitecheck.h"
 
@@ -47,7 +47,6 @@ constexpr int kAdjustRateTitle = 674;
 constexpr int kAdjustUsers = 675;
 constexpr int kLowSpaceWarning = 681;
 constexpr int kOnlyOneUser = 839;
-constexpr int kSelectComputers = 5330;
 constexpr int kFirstSupportedVersion = 6;
 constexpr int kSuiteOfUserGroups = 2;
 constexpr int kNotFound = 9;
@@ -88,15 +87,6 @@ void DDX_TextMax(CDataExchange* pDX, int nIDC, QString& value, int maxChars)
         DDV_MaxChars(pDX, value, maxChars);
 }
 
-int ShowBox(const QString& text, const QString& caption, UINT type)
-{
-    CMessageBoxRequest box;
-    box.text = text;
-    box.caption = caption;
-    box.nType = type;
-    return CMessageBoxService::Show(box);
-}
-
 template <class T> T* Control(const CWnd* wnd, int id)
 {
     return qobject_cast<T*>(wnd->GetDlgItemWidget(id));
@@ -105,7 +95,8 @@ template <class T> T* Control(const CWnd* wnd, int id)
 // A missing suite asset as the server reports a null object.
 _com_error NoSuiteError()
 {
-    return _com_error(vex::HRESULT(0x80004003u), QStringLiteral("Invalid pointer"), QStringLiteral("IVexAsset"));
+    return _com_error(vex::HRESULT(0x80004003u), QStringLiteral("Invalid pointer"),
+                      QStringLiteral("IVexAsset"));
 }
 } // namespace
 
@@ -128,7 +119,8 @@ CDlgRunSched::CDlgRunSched(CWnd* pParent) : CDialog(IDD, pParent)
     m_strLastBuildUID = app->GetProfileString(kRunInfo, QStringLiteral("Last Build  UID"), {});
     m_strLastLogFolderUID = app->GetProfileString(kRunInfo, QStringLiteral("Last Log Folder UID"), {});
     m_strLastLogUID = app->GetProfileString(kRunInfo, QStringLiteral("Last Log UID"), {});
-    m_nResourceUpdateRate = quint32(app->GetProfileInt(QStringLiteral("General"), QStringLiteral("res_update_rate"), 5));
+    m_nResourceUpdateRate =
+        quint32(app->GetProfileInt(QStringLiteral("General"), QStringLiteral("res_update_rate"), 5));
     m_nIgnoreConfigurations = app->GetProfileInt(kRunInfo, QStringLiteral("Ignore Configurations"), 0);
     m_nCodeCoverage = app->GetProfileInt(kRunInfo, QStringLiteral("Code Coverage"), 2);
 }
@@ -141,7 +133,10 @@ CDlgRunSched::~CDlgRunSched()
     m_computers.RemoveAll();
 }
 
-void CDlgRunSched::SetFreeSpaceProbe(FreeSpaceProbe probe) { g_freeSpaceProbe = probe; }
+void CDlgRunSched::SetFreeSpaceProbe(FreeSpaceProbe probe)
+{
+    g_freeSpaceProbe = probe;
+}
 
 void CDlgRunSched::DoDataExchange(CDataExchange* pDX)
 {
@@ -175,15 +170,18 @@ BOOL CDlgRunSched::OnInitDialog()
         QWidget* placeholder = GetDlgItemWidget(spinId);
         if (!edit || !placeholder)
             continue;
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), edit));
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), edit));
         auto* spin = new CCustomSpin(dlg);
         spin->setGeometry(placeholder->geometry());
         spin->SetBuddy(edit);
         delete placeholder;
         AddControl(spinId, spin);
     }
-    for (const auto& [id, length] : {std::pair{IDC_NAME, kMaxName}, {IDC_BUILD, kMaxName},
-                                     {IDC_LOG_FOLDER, kMaxLogFolderName}, {IDC_LOG, kMaxName}})
+    for (const auto& [id, length] : {std::pair{IDC_NAME, kMaxName},
+                                     {IDC_BUILD, kMaxName},
+                                     {IDC_LOG_FOLDER, kMaxLogFolderName},
+                                     {IDC_LOG, kMaxName}})
         if (auto* edit = Control<QLineEdit>(this, id))
             edit->setMaxLength(length);
     if (auto* list = Control<QListWidget>(this, IDC_COMPUTERS))
@@ -201,7 +199,8 @@ BOOL CDlgRunSched::OnInitDialog()
     if (!m_strLastLogFolderUID.isEmpty()) {
         try {
             const vex::IVexServerPtr server = Server();
-            folderFound = server && server->AssetByKey(QLatin1String(vex::type::LogFolder), m_strLastLogFolderUID);
+            folderFound =
+                server && server->AssetByKey(QLatin1String(vex::type::LogFolder), m_strLastLogFolderUID);
         } catch (const _com_error&) {
             folderFound = false;
         }
@@ -275,15 +274,16 @@ bool CDlgRunSched::WarnOnLowFreeSpace()
         return true;
     const qint64 free = g_freeSpaceProbe ? g_freeSpaceProbe(folder) : FileSystemFreeSpace(folder);
     if (free >= 0 && free < kLowFreeSpace)
-        AfxMessageBox(AfxFormatString1(kLowSpaceWarning, QDir::toNativeSeparators(folder)), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(AfxFormatString1(kLowSpaceWarning, QDir::toNativeSeparators(folder)),
+                      MB_OK | MB_ICONEXCLAMATION);
     return true;
 }
 
 void CDlgRunSched::UpdateOkButton()
 {
     if (QWidget* ok = GetDlgItemWidget(IDOK))
-        ok->setEnabled(!m_strSuiteName.isEmpty() && !m_strBuildName.isEmpty() && !m_strLogFolderName.isEmpty() &&
-                       !m_strLogName.isEmpty());
+        ok->setEnabled(!m_strSuiteName.isEmpty() && !m_strBuildName.isEmpty() &&
+                       !m_strLogFolderName.isEmpty() && !m_strLogName.isEmpty());
 }
 
 void CDlgRunSched::ShowControls(std::initializer_list<int> ids, bool show)
@@ -394,7 +394,8 @@ void CDlgRunSched::ReadSuiteUserCount()
     ShowControls({IDC_USERS_LABEL, IDC_USERS, IDC_USERS_SPIN, IDC_MAX_NOTE}, userGroups);
 
     const bool askForComputers = (options.promptForComputers & 1) != 0;
-    ShowControls({IDC_COMPUTERS_LABEL, IDC_COMPUTERS, IDC_CHANGE_COMPUTERS, IDC_COMPUTER_PROPERTIES}, askForComputers);
+    ShowControls({IDC_COMPUTERS_LABEL, IDC_COMPUTERS, IDC_CHANGE_COMPUTERS, IDC_COMPUTER_PROPERTIES},
+                 askForComputers);
     if (askForComputers && !userGroups) {
         ClearComputers();
         AddComputer(CGroupResource());
@@ -461,8 +462,8 @@ void CDlgRunSched::OnOK()
         return;
     }
     if (m_nResourceUpdateRate < quint32(kMinRate) || m_nResourceUpdateRate > quint32(kMaxRate)) {
-        ShowBox(AfxFormatString(kAdjustRate, {kMinRate, kMaxRate}), AfxLoadString(kAdjustRateTitle),
-                MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBoxCaptioned(AfxFormatString(kAdjustRate, {kMinRate, kMaxRate}),
+                               AfxLoadString(kAdjustRateTitle), MB_OK | MB_ICONEXCLAMATION);
         if (QWidget* rate = GetDlgItemWidget(IDC_RATE))
             rate->setFocus();
         return;
@@ -470,7 +471,7 @@ void CDlgRunSched::OnOK()
     if (m_nSuiteKind == kSuiteOfUserGroups && (m_nUsers == 0 || qint64(m_nUsers) > qint64(m_nMaxUsers))) {
         const QString text =
             m_nMaxUsers == 1 ? AfxLoadString(kOnlyOneUser) : AfxFormatString(kAdjustUsers, {m_nMaxUsers});
-        ShowBox(text, AfxLoadString(kAdjustUsersTitle), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBoxCaptioned(text, AfxLoadString(kAdjustUsersTitle), MB_OK | MB_ICONEXCLAMATION);
         if (QWidget* users = GetDlgItemWidget(IDC_USERS))
             users->setFocus();
         return;
@@ -497,12 +498,14 @@ void CDlgRunSched::OnOK()
         mask &= ~kMonitorResourcesBit;
         m_nMonitorResources = 0;
     }
-    if (auto* coverage = Control<QComboBox>(this, IDC_CODE_COVERAGE); coverage && coverage->currentIndex() >= 0)
+    if (auto* coverage = Control<QComboBox>(this, IDC_CODE_COVERAGE);
+        coverage && coverage->currentIndex() >= 0)
         m_nCodeCoverage = coverage->currentData().toInt();
     if (app) {
         app->SetMonitorViewMask(mask);
         app->WriteProfileInt(QStringLiteral("View"), QStringLiteral("default"), int(mask));
-        app->WriteProfileInt(QStringLiteral("General"), QStringLiteral("res_update_rate"), int(m_nResourceUpdateRate));
+        app->WriteProfileInt(QStringLiteral("General"), QStringLiteral("res_update_rate"),
+                             int(m_nResourceUpdateRate));
         app->WriteProfileInt(kRunInfo, QStringLiteral("Ignore Configurations"), m_nIgnoreConfigurations);
         app->WriteProfileInt(kRunInfo, QStringLiteral("Code Coverage"), m_nCodeCoverage);
     }
@@ -526,9 +529,15 @@ void CDlgRunSched::OnChangeSuite()
         SetSuite(dlg.m_spSuite);
 }
 
-void CDlgRunSched::OnOptions() { RunSuiteOptionsSheet(this); }
+void CDlgRunSched::OnOptions()
+{
+    RunSuiteOptionsSheet(this);
+}
 
-void CDlgRunSched::OnHelp() { AfxGetApp()->WinHelp(IDD); }
+void CDlgRunSched::OnHelp()
+{
+    AfxGetApp()->WinHelp(IDD);
+}
 
 void CDlgRunSched::OnMonitorResources()
 {
@@ -574,9 +583,9 @@ void CDlgRunSched::OnComputerProperties()
         auto* list = Control<QListWidget>(this, IDC_COMPUTERS);
         const QString caption = list->currentItem()->text();
         if (r->IsComputerList())
-            CVexAssetEditor::EditComputerList(GetWidget(), caption,
-                                              server->AssetByKey(QLatin1String(vex::type::ComputerList), r->name),
-                                              server);
+            CVexAssetEditor::EditComputerList(
+                GetWidget(), caption, server->AssetByKey(QLatin1String(vex::type::ComputerList), r->name),
+                server);
         else if (r->IsComputer())
             CVexAssetEditor::EditComputer(GetWidget(), caption,
                                           server->AssetByKey(QLatin1String(vex::type::Computer), r->name));
@@ -635,20 +644,14 @@ void CDlgRunSched::MakeSelectionArrays(QStringList& computers, QStringList& comp
 void CDlgRunSched::OnChangeComputers()
 {
     try {
-        CVexAssetSelector selector;
-        selector.SetParent(GetWidget());
-        selector.SetCaption(AfxLoadString(kSelectComputers));
-        selector.SetOption(4);
         QStringList computers, lists;
         MakeSelectionArrays(computers, lists);
-        selector.SetPreselection(computers, lists);
-        if (selector.ShowComputerSelection(Server()) != 1)
+        std::vector<CGroupResource> chosen;
+        if (!SelectComputerResources(GetWidget(), computers, lists, chosen))
             return;
         ClearComputers();
-        for (const auto& c : selector.ChosenComputers())
-            AddComputer(CGroupResource(CGroupResource::kComputer, c->Key()));
-        for (const auto& l : selector.ChosenComputerLists())
-            AddComputer(CGroupResource(CGroupResource::kComputerList, l->Key()));
+        for (const CGroupResource& r : chosen)
+            AddComputer(r);
         OnComputerSelChange();
     } catch (const _com_error& e) {
         AfxGetZandorApp()->DisplayComError(e);
@@ -683,5 +686,6 @@ void RunSuiteFromDialog(const QString& suiteName)
         component = own.get();
     }
     component->LaunchSuite(dlg.m_spSuite, dlg.m_spBuild, dlg.m_spLogFolder, dlg.m_spLog, dlg.m_computers,
-                           qint32(dlg.m_nUsers), false, dlg.m_nIgnoreConfigurations == 1, dlg.m_nCodeCoverage);
+                           qint32(dlg.m_nUsers), false, dlg.m_nIgnoreConfigurations == 1,
+                           dlg.m_nCodeCoverage);
 }

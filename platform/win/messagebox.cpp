@@ -129,6 +129,15 @@ int AfxMessageBox(const QString& text, UINT nType, UINT nIDHelp)
     return CMessageBoxService::Show(r);
 }
 
+int AfxMessageBoxCaptioned(const QString& text, const QString& caption, UINT nType)
+{
+    CMessageBoxRequest r;
+    r.text = text;
+    r.caption = caption;
+    r.nType = nType;
+    return CMessageBoxService::Show(r);
+}
+
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
 {
     CMessageBoxRequest r;

@@ -35,3 +35,5 @@ public:
 // Answers IDOK, IDCANCEL, IDYES, IDNO, ...
 int AfxMessageBox(const QString& text, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = UINT(-1));
+// A box with a caption of its own.
+int AfxMessageBoxCaptioned(const QString& text, const QString& caption, UINT nType = MB_OK);

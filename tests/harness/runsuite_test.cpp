@@ -4,6 +4,7 @@
 #include "monitorrunfixture.h"
 
 #include "app/mainframe.h"
+#include "app/scheduledocumentopener.h"
 #include "launch/dialogs/dlgrunsched.h"
 #include "platform/vex/vexlogrecords.h"
 #include "platform/win/menu.h"
@@ -12,14 +13,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
+namespace
+{
 
 using D = CDlgRunSched;
 
 class RunSuiteCommandTest : public monrun::MonitorRunTest
 {
-protected:
-    template <class T> static T* Ctrl(QDialog* dlg, int id) { return dlg->findChild<T*>(QString::number(id)); }
+  protected:
+    template <class T> static T* Ctrl(QDialog* dlg, int id)
+    {
+        return dlg->findChild<T*>(QString::number(id));
+    }
 
     bool MenuItemEnabled(UINT id) const
     {
@@ -91,6 +96,32 @@ TEST_F(RunSuiteCommandTest, StartsWithoutASuiteAndEnablesTheItemsAfterCancel)
     ASSERT_TRUE(PumpUntil([&] { return seen && !QApplication::activeModalWidget(); }));
     EXPECT_TRUE(MenuItemEnabled(32780));
     EXPECT_TRUE(MenuItemEnabled(32856));
+}
+
+// From a suite window with unsaved changes: the suite is saved first and
+// the dialog opens on it.
+TEST_F(RunSuiteCommandTest, SavesTheActiveSuiteWindowAndOffersItsSuite)
+{
+    m_app->WriteProfileString(QStringLiteral("Run Info"), QStringLiteral("Last Schedule"),
+                              QStringLiteral("Smoke"));
+    const vex::IVexAssetPtr suite = SuiteAssetNamed(m_app->m_spServer, QStringLiteral("Load - shop demo"));
+    auto* doc = dynamic_cast<CSchedDoc*>(OpenScheduleDocument(suite, FALSE, TRUE));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->MDIGetActive() != nullptr; }));
+    doc->SetModifiedFlag(TRUE);
+    bool seen = false;
+    bool savedFirst = false;
+    AnswerModal<QDialog>(
+        [&](QDialog* dlg) {
+            savedFirst = !doc->IsModified();
+            EXPECT_EQ(Ctrl<QLineEdit>(dlg, D::IDC_NAME)->text(), QStringLiteral("Load - shop demo"));
+            QTest::mouseClick(Ctrl<QPushButton>(dlg, IDCANCEL), Qt::LeftButton);
+        },
+        &seen);
+    ChooseFromMenu({QStringLiteral("&File"), QStringLiteral("R&un Suite...")});
+    ASSERT_TRUE(PumpUntil([&] { return seen && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(savedFirst);
+    EXPECT_FALSE(doc->IsModified());
 }
 
 } // namespace

@@ -29,8 +29,14 @@ namespace
 {
 using D = CDlgRunSched;
 
-qint64 PlentyOfSpace(const QString&) { return qint64(1) << 40; }
-qint64 AlmostFull(const QString&) { return 4999999; }
+qint64 PlentyOfSpace(const QString&)
+{
+    return qint64(1) << 40;
+}
+qint64 AlmostFull(const QString&)
+{
+    return 4999999;
+}
 
 template <class T> T* Ctrl(QDialog* dlg, int id)
 {
@@ -106,7 +112,8 @@ class RunSuiteDialogTest : public HarnessTest
 
     // Shows the dialog for the suite and answers it; fixedLog gives it a log
     // name of its own from the start.
-    int Run(D& dlg, const vex::IVexAssetPtr& suite, std::function<void(QDialog*)> answer, bool fixedLog = false)
+    int Run(D& dlg, const vex::IVexAssetPtr& suite, std::function<void(QDialog*)> answer,
+            bool fixedLog = false)
     {
         dlg.m_spSuite = suite;
         if (fixedLog) {
@@ -197,8 +204,12 @@ TEST_F(RunSuiteDialogTest, RefusesUsersAboveTheMaximum)
         QString message;
     };
     const std::vector<Case> cases = {
-        {{5, 10}, QStringLiteral("16"), QStringLiteral("Number of users for this suite must be between 1 and 15.")},
-        {{5, 10}, QStringLiteral("0"), QStringLiteral("Number of users for this suite must be between 1 and 15.")},
+        {{5, 10},
+         QStringLiteral("16"),
+         QStringLiteral("Number of users for this suite must be between 1 and 15.")},
+        {{5, 10},
+         QStringLiteral("0"),
+         QStringLiteral("Number of users for this suite must be between 1 and 15.")},
         {{1}, QStringLiteral("2"), QStringLiteral("Number of users for this suite must be 1.")},
     };
     int n = 0;
@@ -207,14 +218,15 @@ TEST_F(RunSuiteDialogTest, RefusesUsersAboveTheMaximum)
         CScriptedMessageBoxes boxes;
         boxes.Expect(c.message);
         D dlg(m_frame);
-        const int result = Run(dlg, MakeSuite(QStringLiteral("Refused %1").arg(++n), UserGroupSuite(c.groups, 1)),
-                               [&](QDialog* d) {
-                                   Type(d, D::IDC_USERS, c.typed);
-                                   Click(d, IDOK);
-                                   EXPECT_TRUE(boxes.AllShown());
-                                   EXPECT_TRUE(d->isVisible());
-                                   EXPECT_EQ(QApplication::focusWidget(), Ctrl<QLineEdit>(d, D::IDC_USERS));
-                               });
+        const int result =
+            Run(dlg, MakeSuite(QStringLiteral("Refused %1").arg(++n), UserGroupSuite(c.groups, 1)),
+                [&](QDialog* d) {
+                    Type(d, D::IDC_USERS, c.typed);
+                    Click(d, IDOK);
+                    EXPECT_TRUE(boxes.AllShown());
+                    EXPECT_TRUE(d->isVisible());
+                    EXPECT_EQ(QApplication::focusWidget(), Ctrl<QLineEdit>(d, D::IDC_USERS));
+                });
         EXPECT_EQ(result, IDCANCEL);
         ASSERT_EQ(boxes.Shown().size(), 1u);
         EXPECT_EQ(boxes.Shown()[0].caption, QStringLiteral("Error - Adjust number of users"));
@@ -291,23 +303,27 @@ TEST_F(RunSuiteDialogTest, RefusesFilesThatAreNoUsableSuite)
     const std::vector<Case> cases = {
         {QByteArray("XS\0\0garbage!", 12),
          QStringLiteral("This suite is not the correct format.\nPlease contact Veltran technical support.")},
-        {old, QStringLiteral("This suite is the wrong version.\nThis suite is revision 5.\nThe version of Casewright "
-                             "you are running requires version 6 suites or newer. No conversion is available.")},
+        {old, QStringLiteral(
+                  "This suite is the wrong version.\nThis suite is revision 5.\nThe version of Casewright "
+                  "you are running requires version 6 suites or newer. No conversion is available.")},
     };
     int n = 0;
     for (const Case& c : cases) {
         CScriptedMessageBoxes boxes;
         boxes.Expect(c.message);
         D dlg(m_frame);
-        Run(dlg, MakeSuite(QStringLiteral("Unusable %1").arg(++n), c.file), [&](QDialog* d) {
-            EXPECT_TRUE(boxes.AllShown());
-            // At OK the same check refuses the suite as not registered.
-            boxes.Expect(c.message);
-            boxes.Expect(QStringLiteral(
-                "No suite by this name is registered with this project.\nPlease select an existing suite."));
-            Click(d, IDOK);
-            EXPECT_TRUE(d->isVisible());
-        }, true);
+        Run(
+            dlg, MakeSuite(QStringLiteral("Unusable %1").arg(++n), c.file),
+            [&](QDialog* d) {
+                EXPECT_TRUE(boxes.AllShown());
+                // At OK the same check refuses the suite as not registered.
+                boxes.Expect(c.message);
+                boxes.Expect(QStringLiteral("No suite by this name is registered with this project.\nPlease "
+                                            "select an existing suite."));
+                Click(d, IDOK);
+                EXPECT_TRUE(d->isVisible());
+            },
+            true);
         EXPECT_TRUE(boxes.AllShown());
     }
 }
@@ -320,15 +336,16 @@ TEST_F(RunSuiteDialogTest, CancelChangesNeitherTheMaskNorTheProfile)
     m_app->WriteProfileInt(QStringLiteral("View"), QStringLiteral("default"), int(mask));
     m_app->WriteProfileInt(QStringLiteral("General"), QStringLiteral("res_update_rate"), 7);
     D dlg(m_frame);
-    const int result = Run(dlg, MakeSuite(QStringLiteral("Cancelled"), UserGroupSuite({5}, 1)), [&](QDialog* d) {
-        auto* monitor = Ctrl<QCheckBox>(d, D::IDC_MONITOR_RESOURCES);
-        EXPECT_TRUE(monitor->isChecked());
-        EXPECT_EQ(Ctrl<QLineEdit>(d, D::IDC_RATE)->text(), QStringLiteral("7"));
-        Click(d, D::IDC_MONITOR_RESOURCES);
-        EXPECT_FALSE(Ctrl<QLineEdit>(d, D::IDC_RATE)->isEnabled());
-        Type(d, D::IDC_USERS, QStringLiteral("3"));
-        Click(d, IDCANCEL);
-    });
+    const int result =
+        Run(dlg, MakeSuite(QStringLiteral("Cancelled"), UserGroupSuite({5}, 1)), [&](QDialog* d) {
+            auto* monitor = Ctrl<QCheckBox>(d, D::IDC_MONITOR_RESOURCES);
+            EXPECT_TRUE(monitor->isChecked());
+            EXPECT_EQ(Ctrl<QLineEdit>(d, D::IDC_RATE)->text(), QStringLiteral("7"));
+            Click(d, D::IDC_MONITOR_RESOURCES);
+            EXPECT_FALSE(Ctrl<QLineEdit>(d, D::IDC_RATE)->isEnabled());
+            Type(d, D::IDC_USERS, QStringLiteral("3"));
+            Click(d, IDCANCEL);
+        });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(m_app->GetMonitorViewMask(), mask);
     EXPECT_EQ(m_app->GetProfileInt(QStringLiteral("View"), QStringLiteral("default"), 0), int(mask));
@@ -367,9 +384,11 @@ TEST_F(RunSuiteDialogTest, OkStoresTheMonitoringChoiceAndHandsBackTheRun)
         EXPECT_EQ(dlg.m_nCodeCoverage, 2);
         EXPECT_EQ(m_app->GetProfileInt(QStringLiteral("Run Info"), QStringLiteral("Code Coverage"), 0), 2);
         EXPECT_EQ(dlg.m_nIgnoreConfigurations, 1);
-        EXPECT_EQ(m_app->GetProfileInt(QStringLiteral("Run Info"), QStringLiteral("Ignore Configurations"), 0), 1);
+        EXPECT_EQ(
+            m_app->GetProfileInt(QStringLiteral("Run Info"), QStringLiteral("Ignore Configurations"), 0), 1);
         if (monitor)
-            EXPECT_EQ(m_app->GetProfileInt(QStringLiteral("General"), QStringLiteral("res_update_rate"), 0), 9);
+            EXPECT_EQ(m_app->GetProfileInt(QStringLiteral("General"), QStringLiteral("res_update_rate"), 0),
+                      9);
         EXPECT_EQ(dlg.m_nUsers, 12u);
         EXPECT_EQ(IntAt(FileBytes(GetSuiteFilePath(suite)), suitefile::HeaderLength(12) + 36), 12);
         ASSERT_NE(dlg.m_spLog, nullptr);
@@ -414,13 +433,16 @@ TEST_F(RunSuiteDialogTest, AnotherSuiteBringsItsOwnUsersWhileTheLogNameIsFixed)
 {
     const vex::IVexAssetPtr second = MakeSuite(QStringLiteral("Second"), UserGroupSuite({2, 2}, 0));
     D dlg(m_frame);
-    Run(dlg, MakeSuite(QStringLiteral("First"), UserGroupSuite({5, 10}, 0)), [&](QDialog* d) {
-        EXPECT_EQ(Ctrl<QLabel>(d, D::IDC_MAX_NOTE)->text(), QStringLiteral("Max users: 15"));
-        dlg.SetSuite(second);
-        EXPECT_EQ(Ctrl<QLineEdit>(d, D::IDC_NAME)->text(), QStringLiteral("Second"));
-        EXPECT_EQ(Ctrl<QLabel>(d, D::IDC_MAX_NOTE)->text(), QStringLiteral("Max users: 4"));
-        EXPECT_EQ(Ctrl<QLineEdit>(d, D::IDC_LOG)->text(), QStringLiteral("Checked run"));
-    }, true);
+    Run(
+        dlg, MakeSuite(QStringLiteral("First"), UserGroupSuite({5, 10}, 0)),
+        [&](QDialog* d) {
+            EXPECT_EQ(Ctrl<QLabel>(d, D::IDC_MAX_NOTE)->text(), QStringLiteral("Max users: 15"));
+            dlg.SetSuite(second);
+            EXPECT_EQ(Ctrl<QLineEdit>(d, D::IDC_NAME)->text(), QStringLiteral("Second"));
+            EXPECT_EQ(Ctrl<QLabel>(d, D::IDC_MAX_NOTE)->text(), QStringLiteral("Max users: 4"));
+            EXPECT_EQ(Ctrl<QLineEdit>(d, D::IDC_LOG)->text(), QStringLiteral("Checked run"));
+        },
+        true);
     EXPECT_EQ(dlg.m_nMaxUsers, 4);
 }
 
@@ -429,9 +451,10 @@ TEST_F(RunSuiteDialogTest, WarnsWhenTheDatastoreIsAlmostFull)
 {
     D::SetFreeSpaceProbe(&AlmostFull);
     CScriptedMessageBoxes boxes;
-    boxes.ExpectContaining(QStringLiteral("Free disk space is low for the current user in the test datastore.\n\n"
-                                          "It is recommended that you increase it before running suites.\n\n") +
-                           QDir::toNativeSeparators(m_app->m_spServer->DataFolder()));
+    boxes.ExpectContaining(
+        QStringLiteral("Free disk space is low for the current user in the test datastore.\n\n"
+                       "It is recommended that you increase it before running suites.\n\n") +
+        QDir::toNativeSeparators(m_app->m_spServer->DataFolder()));
     D dlg(m_frame);
     bool shown = false;
     Run(dlg, MakeSuite(QStringLiteral("Full"), UserGroupSuite({5}, 1)), [&](QDialog*) { shown = true; });
@@ -448,7 +471,8 @@ TEST_F(RunSuiteDialogTest, Screenshot)
         ASSERT_TRUE(PumpUntil([&] { return d->isVisible(); }));
         const QImage shot = d->grab().toImage();
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Run Suite"));
-        for (int id : {D::IDC_NAME, D::IDC_MAX_NOTE, D::IDC_USERS, D::IDC_BUILD, D::IDC_LOG_FOLDER, D::IDC_LOG})
+        for (int id :
+             {D::IDC_NAME, D::IDC_MAX_NOTE, D::IDC_USERS, D::IDC_BUILD, D::IDC_LOG_FOLDER, D::IDC_LOG})
             EXPECT_TRUE(ShotShowsChild(shot, d, Ctrl<QWidget>(d, id))) << "control " << id;
         EXPECT_EQ(Ctrl<QLineEdit>(d, D::IDC_BUILD)->text(), QStringLiteral("Build 1"));
         EXPECT_EQ(Ctrl<QLineEdit>(d, D::IDC_LOG_FOLDER)->text(), QStringLiteral("Default"));
