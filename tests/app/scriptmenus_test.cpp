@@ -323,6 +323,14 @@ TEST_F(ScriptMenusTest, RunCommandsRefuseWhatTheyMayNotRunAndHandTheRestToTheRun
     CMainFrame::SetRunDialog(nullptr);
 }
 
+// The launch entry while it lives: keeps what it was handed.
+struct LaunchRecorder : ILaunchEntry {
+    LaunchRecorder() { SetLaunchEntry(this); }
+    ~LaunchRecorder() override { SetLaunchEntry(nullptr); }
+    std::vector<SuiteLaunch> launches;
+    void Launch(SuiteLaunch launch) override { launches.push_back(std::move(launch)); }
+};
+
 // Without a run entry of its own the frame builds the temporary suite of the
 // script and hands it to the suite component's launch entry.
 TEST_F(ScriptMenusTest, AScriptRunsThroughATemporarySuite)
@@ -331,11 +339,7 @@ TEST_F(ScriptMenusTest, AScriptRunsThroughATemporarySuite)
     CVexSuiteDatastore datastore(server);
     CSuiteEnvironment::SetDatastore(&datastore);
     ASSERT_NE(MakeFrame(true, 0), nullptr);
-    struct Recorder : ILaunchEntry {
-        std::vector<SuiteLaunch> launches;
-        void Launch(SuiteLaunch launch) override { launches.push_back(std::move(launch)); }
-    } recorder;
-    SetLaunchEntry(&recorder);
+    LaunchRecorder recorder;
     CMainFrame::SetRunDialog([](const QString&, const QString&, CMainFrame::RunRequest&) { return true; });
 
     frame->RunTestScript(server->AssetByName("TestScriptSource", "src 01"), "Login", "key-1");
@@ -354,7 +358,6 @@ TEST_F(ScriptMenusTest, AScriptRunsThroughATemporarySuite)
     EXPECT_EQ(script->location, QStringLiteral("Login"));
     EXPECT_EQ(script->source, QStringLiteral("src 01"));
 
-    SetLaunchEntry(nullptr);
     CMainFrame::SetRunDialog(nullptr);
     CSuiteEnvironment::SetDatastore(nullptr);
 }
@@ -482,6 +485,21 @@ TEST_F(ScriptMenusTest, RunUpdateRulesFollowTheLaunchStateAndTheRights)
 
 } // namespace
 
+// Answers the run dialog of that class once it is the active modal one.
+template <class Dialog> void AnswerRunDialog(std::function<void(Dialog&)> answer)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+        auto* dlg = dynamic_cast<Dialog*>(CDialog::ActiveModal());
+        if (!dlg)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        answer(*dlg);
+    });
+    poll->start(10);
+}
+
 // This edition's Run Test Case: the real Run Test Cases dialog, answered
 // with a click on OK, leaves a temporary suite of the test case and the
 // run's fresh log behind, and no run is launched (no launch entry).
@@ -497,22 +515,15 @@ TEST_F(ScriptMenusTest, RunTestCaseBuildsTheTemporarySuiteAndLaunchesNothing)
     QString caption, log;
     bool okEnabled = false;
     PickInSelector("Pay by card", &caption);
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [&, poll] {
-        auto* dlg = dynamic_cast<CExecuteTestCasesDialog*>(CDialog::ActiveModal());
-        if (!dlg)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        log = dlg->GetDlgItemText(CRunTargetDialog::IDC_LOG);
-        auto* ok = qobject_cast<QPushButton*>(dlg->GetDlgItemWidget(IDOK));
+    AnswerRunDialog<CExecuteTestCasesDialog>([&](CExecuteTestCasesDialog& dlg) {
+        log = dlg.GetDlgItemText(CRunTargetDialog::IDC_LOG);
+        auto* ok = qobject_cast<QPushButton*>(dlg.GetDlgItemWidget(IDOK));
         okEnabled = ok && ok->isEnabled();
         if (okEnabled)
             QTest::mouseClick(ok, Qt::LeftButton);
         else
-            dlg->EndDialog(IDCANCEL);
+            dlg.EndDialog(IDCANCEL);
     });
-    poll->start(10);
     frame->SendMessage(WM_COMMAND, CMainFrame::ID_RUN_TEST_CASE);
     EXPECT_EQ(log, "Pay by card");
     ASSERT_TRUE(okEnabled);
@@ -545,23 +556,12 @@ TEST_F(ScriptMenusTest, RunTestScriptGoesThroughTheRunTestScriptDialog)
     CVexSuiteDatastore datastore(server);
     CSuiteEnvironment::SetDatastore(&datastore);
     ASSERT_NE(MakeFrame(true, 0), nullptr);
-    struct Recorder : ILaunchEntry {
-        std::vector<SuiteLaunch> launches;
-        void Launch(SuiteLaunch launch) override { launches.push_back(std::move(launch)); }
-    } recorder;
-    SetLaunchEntry(&recorder);
+    LaunchRecorder recorder;
     QString shown;
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [&, poll] {
-        auto* dlg = dynamic_cast<CExecuteScriptDialog*>(CDialog::ActiveModal());
-        if (!dlg)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        shown = dlg->GetDlgItemText(CExecuteScriptDialog::IDC_SCRIPT_NAME);
-        QTest::mouseClick(qobject_cast<QPushButton*>(dlg->GetDlgItemWidget(IDOK)), Qt::LeftButton);
+    AnswerRunDialog<CExecuteScriptDialog>([&](CExecuteScriptDialog& dlg) {
+        shown = dlg.GetDlgItemText(CExecuteScriptDialog::IDC_SCRIPT_NAME);
+        QTest::mouseClick(qobject_cast<QPushButton*>(dlg.GetDlgItemWidget(IDOK)), Qt::LeftButton);
     });
-    poll->start(10);
     frame->RunTestScript(server->AssetByName("TestScriptSource", "src 01"), "shop.login:v2", "key-1");
     EXPECT_EQ(shown, "shop login v2");
     ASSERT_EQ(recorder.launches.size(), 1u);
@@ -574,6 +574,5 @@ TEST_F(ScriptMenusTest, RunTestScriptGoesThroughTheRunTestScriptDialog)
     EXPECT_FALSE(launch.ignoreConfigurations);
     // No profile value is written by this path.
     EXPECT_EQ(app->GetProfileInt("Run Info", "Code Coverage", -1), -1);
-    SetLaunchEntry(nullptr);
     CSuiteEnvironment::SetDatastore(nullptr);
 }
