@@ -865,3 +865,51 @@ TEST_F(TestPlanView, RunShowsTheRunTestCasesDialogForTheNodeAndRemembersTheBuild
     EXPECT_EQ(runs.size(), 2u);
     CMainFrame::SetRunEntry(oldEntry);
 }
+
+// Run Test Cases for Iteration on the plan: the iteration picked first, then
+// the Run Test Cases dialog offers only what belongs to it.
+TEST_F(TestPlanView, RunTestCasesForIterationOffersOnlyTheIterationsTestCases)
+{
+    auto plan = Plan("P");
+    auto folder = plan->CreateChild("CaseF", "F");
+    auto inSprint = folder->CreateChild("Case", "In sprint");
+    folder->CreateChild("Case", "Later");
+    const auto sprint = m_server->CreateAsset("Iteration", "Sprint 9");
+    inSprint->AddLink("Iterations", sprint);
+    inSprint->Commit();
+    CTestAssetView* view = Open("P");
+    ASSERT_NE(view, nullptr);
+    std::vector<CMainFrame::RunRequest> runs;
+    const auto oldEntry = CMainFrame::SetRunEntry([&](const CMainFrame::RunRequest& r) { runs.push_back(r); });
+    bool picked = false, answered = false;
+    QString log;
+    AnswerModal<CAssetSelectDlg>(
+        [&](CAssetSelectDlg* dlg) {
+            const auto found = dlg->List()->findItems("Sprint 9", Qt::MatchExactly);
+            if (found.isEmpty()) {
+                ADD_FAILURE() << "no iteration offered";
+                dlg->reject();
+                return;
+            }
+            QTest::mouseClick(dlg->List()->viewport(), Qt::LeftButton, {},
+                              dlg->List()->visualItemRect(found.first()).center());
+            QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+            AnswerModal<QDialog>(
+                [&](QDialog* widget) {
+                    auto* run = dynamic_cast<CExecuteTestCasesDialog*>(CWnd::FromWidget(widget));
+                    ASSERT_NE(run, nullptr);
+                    log = run->GetDlgItemText(CRunTargetDialog::IDC_LOG);
+                    QTest::mouseClick(qobject_cast<QPushButton*>(run->GetDlgItemWidget(IDOK)), Qt::LeftButton);
+                },
+                &answered);
+        },
+        &picked);
+    MenuChooser menu("Run Test Cases for &Iteration...    ");
+    RightClick(view->GetTree(), Click(view->GetTree(), {"P"}));
+    ASSERT_TRUE(PumpUntil([&] { return picked && answered && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(log, "P");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].caseNames, QStringList{"In sprint"});
+    EXPECT_EQ(runs[0].iterationKey, sprint->Key());
+    CMainFrame::SetRunEntry(oldEntry);
+}
