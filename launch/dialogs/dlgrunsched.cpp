@@ -184,8 +184,12 @@ BOOL CDlgRunSched::OnInitDialog()
                                      {IDC_LOG, kMaxName}})
         if (auto* edit = Control<QLineEdit>(this, id))
             edit->setMaxLength(length);
-    if (auto* list = Control<QListWidget>(this, IDC_COMPUTERS))
+    if (auto* list = Control<QListWidget>(this, IDC_COMPUTERS)) {
         list->setSortingEnabled(true);
+        // A click on the line that is current already selects it without a
+        // change of row: the click updates "&Properties" too.
+        QObject::connect(list, &QListWidget::itemClicked, list, [this] { OnComputerSelChange(); });
+    }
 
     CDialog::OnInitDialog();
     CWaitCursor wait;
