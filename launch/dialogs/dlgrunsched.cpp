@@ -421,7 +421,7 @@ void CDlgRunSched::ReadSuiteUserCount()
     } else if (userGroups) {
         if (QWidget* ok = GetDlgItemWidget(IDOK))
             ok->setEnabled(true);
-        m_nUsers = quint32(counts.users);
+        m_nUsers = quint32(options.lastUserCount);
         m_nMaxUsers = counts.maximum;
         if (m_nUsers == 0)
             m_nUsers = counts.fromExecutionList ? quint32(counts.maximum) : 1;
@@ -429,7 +429,7 @@ void CDlgRunSched::ReadSuiteUserCount()
         if (counts.limited && spin)
             spin->SetRange(1, counts.maximum);
     } else {
-        m_nUsers = quint32(counts.users);
+        m_nUsers = quint32(options.lastUserCount);
     }
     SetDlgItemText(IDC_MAX_NOTE, note);
 }
