@@ -184,8 +184,12 @@ BOOL CDlgRunSched::OnInitDialog()
                                      {IDC_LOG, kMaxName}})
         if (auto* edit = Control<QLineEdit>(this, id))
             edit->setMaxLength(length);
-    if (auto* list = Control<QListWidget>(this, IDC_COMPUTERS))
+    if (auto* list = Control<QListWidget>(this, IDC_COMPUTERS)) {
         list->setSortingEnabled(true);
+        // A click on the line that is current already selects it without a
+        // change of row: the click updates "&Properties" too.
+        QObject::connect(list, &QListWidget::itemClicked, list, [this] { OnComputerSelChange(); });
+    }
 
     CDialog::OnInitDialog();
     CWaitCursor wait;
@@ -417,7 +421,7 @@ void CDlgRunSched::ReadSuiteUserCount()
     } else if (userGroups) {
         if (QWidget* ok = GetDlgItemWidget(IDOK))
             ok->setEnabled(true);
-        m_nUsers = quint32(counts.users);
+        m_nUsers = quint32(options.lastUserCount);
         m_nMaxUsers = counts.maximum;
         if (m_nUsers == 0)
             m_nUsers = counts.fromExecutionList ? quint32(counts.maximum) : 1;
@@ -425,7 +429,7 @@ void CDlgRunSched::ReadSuiteUserCount()
         if (counts.limited && spin)
             spin->SetRange(1, counts.maximum);
     } else {
-        m_nUsers = quint32(counts.users);
+        m_nUsers = quint32(options.lastUserCount);
     }
     SetDlgItemText(IDC_MAX_NOTE, note);
 }

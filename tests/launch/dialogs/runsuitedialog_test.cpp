@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <climits>
 #include <cstring>
@@ -287,6 +289,54 @@ TEST_F(RunSuiteDialogTest, ASuiteOfComputerGroupsShowsTheComputersInsteadOfUsers
     EXPECT_EQ(dlg.m_nSuiteKind, 1);
     ASSERT_EQ(dlg.m_computers.GetSize(), 1);
     EXPECT_TRUE(dlg.m_computers.ElementAt(0)->IsMaster());
+}
+
+// A suite of user groups that asks for computers at each run: Change picks
+// a computer of the datastore, which can then be edited; the run gets it.
+TEST_F(RunSuiteDialogTest, ChangeComputersPutsTheChosenComputerInTheList)
+{
+    SuiteFixture f(12);
+    f.options.promptForComputers = 1;
+    f.options.lastUserCount = 2;
+    f.Group(KindUserGroup, 5, -1, QStringLiteral("Buyers"), {});
+    f.Marker(suitefile::TagEndGroup);
+    QString chosenName;
+    D dlg(m_frame);
+    Run(dlg, MakeSuite(QStringLiteral("Prompting"), f.Build()), [&](QDialog* d) {
+        auto* list = Ctrl<QListWidget>(d, D::IDC_COMPUTERS);
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_EQ(list->count(), 0);
+        EXPECT_TRUE(Ctrl<QLineEdit>(d, D::IDC_USERS)->isVisible());
+        bool picked = false;
+        AnswerModal<QDialog>(
+            [&](QDialog* selector) {
+                EXPECT_EQ(selector->windowTitle(), QStringLiteral("Select Computers"));
+                auto* tree = selector->findChild<QTreeWidget*>();
+                ASSERT_NE(tree, nullptr);
+                QTreeWidgetItem* computers = tree->topLevelItem(0);
+                ASSERT_NE(computers, nullptr);
+                ASSERT_GT(computers->childCount(), 0);
+                QTreeWidgetItem* first = computers->child(0);
+                chosenName = first->text(0);
+                tree->setFocus();
+                tree->setCurrentItem(first);
+                QTest::keyClick(tree, Qt::Key_Space);
+                EXPECT_EQ(first->checkState(0), Qt::Checked);
+                auto* buttons = selector->findChild<QDialogButtonBox*>();
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            },
+            &picked);
+        Click(d, D::IDC_CHANGE_COMPUTERS);
+        EXPECT_TRUE(picked);
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_FALSE(Ctrl<QPushButton>(d, D::IDC_COMPUTER_PROPERTIES)->isEnabled());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        EXPECT_TRUE(Ctrl<QPushButton>(d, D::IDC_COMPUTER_PROPERTIES)->isEnabled());
+    });
+    ASSERT_EQ(dlg.m_computers.GetSize(), 1);
+    const CGroupResource* r = dlg.m_computers.ElementAt(0);
+    EXPECT_TRUE(r->IsComputer());
+    EXPECT_EQ(m_app->m_spServer->AssetByKey(QLatin1String(vex::type::Computer), r->name)->Name(), chosenName);
 }
 
 // A file that is no suite, or one of a version before 6, is refused when
