@@ -703,6 +703,32 @@ struct Demo
         make(s, nullptr, "LTPerformanceReport", QStringLiteral("Response times"), {{"Description", QStringLiteral("Performance of every command")}});
     }
 
+    // A test case that a run can play: its automated implementation is a
+    // virtual-user script of the load-script source, which the execution
+    // engine runs (the other test cases name GUI scripts). It comes last, so
+    // that the assets made before it keep their keys.
+    void playableCase()
+    {
+        say(QStringLiteral("A test case a run plays"));
+        const auto plan = s->AssetByName(QStringLiteral("TestPlan"), QStringLiteral("Web shop"));
+        const auto script = s->AssetByName(QStringLiteral("Script"), QStringLiteral("shop_browse"));
+        const QString name = QStringLiteral("Browse the shop");
+        auto load = make(s, plan, "CaseF", QStringLiteral("Load"));
+        auto tc = make(s, load, "Case", name,
+                       {{"Custom1", QStringLiteral("Medium")},
+                        {"Custom2", QStringLiteral("Regression")},
+                        {"Custom3", QString()},
+                        {"ManualImplementation", QStringLiteral("1. Open the shop.\n2. %1.\n3. Check the result.").arg(name)},
+                        {"ManualSteps", ManualStepsOf(name)},
+                        {"AutoImplementation", script->Name()},
+                        {"PointsAttempted", 3},
+                        {"PointsPass", 3},
+                        {"PointsFail", 0}});
+        tc->AddLink(QStringLiteral("TestInputs"), inputs[2]);
+        tc->AddLink(QStringLiteral("Iterations"), iterations[1]);
+        cases << tc;
+    }
+
     void reportDefinition(const char* type, const QString& name, const CReportRunProperties& p)
     {
         QVariantMap stored;
@@ -936,6 +962,7 @@ void VexDemo::Fill(const IVexServerPtr& server, const VexDemoOptions& options)
             d.say(QStringLiteral("  %1 events").arg(done));
         });
     }
+    d.playableCase();
 }
 
 qint64 VexDemo::WriteLargeLog(const IVexLogPtr& log, qint64 events, qint64 results,

@@ -26,14 +26,14 @@ TEST_F(RunTestCasesTest, RunTestCaseRunsTheChosenTestCaseAndOpensItsLog)
     const auto folder = build->CreateChild(QStringLiteral("LogFolder"), QStringLiteral("Default"));
     m_app->WriteProfileString("Run Info", "Last Build  UID", build->Key());
     m_app->WriteProfileString("Run Info", "Last Log Folder UID", folder->Key());
-    // A test case whose automated implementation is a virtual-user script
-    // of the demo, which the execution engine plays.
+    // The demo's test case whose automated implementation is a virtual-user
+    // script, which the execution engine plays.
     const QString testCase = QStringLiteral("Browse the shop");
     const auto plan = m_app->m_spServer->AssetByName(QStringLiteral("TestPlan"), QStringLiteral("Web shop"));
-    const auto load = plan->CreateChild(QStringLiteral("CaseF"), QStringLiteral("Load"));
-    const auto browse = load->CreateChild(QStringLiteral("Case"), testCase);
-    browse->SetProperty(QStringLiteral("AutoImplementation"), QStringLiteral("shop_browse"));
-    browse->Commit();
+    const auto browse = plan->ChildByName(QStringLiteral("CaseF"), QStringLiteral("Load"))
+                            ->ChildByName(QStringLiteral("Case"), testCase);
+    ASSERT_NE(browse, nullptr);
+    ASSERT_EQ(browse->Property(QStringLiteral("AutoImplementation")).toString(), QStringLiteral("shop_browse"));
 
     bool picked = false, answered = false;
     QString logName;

@@ -594,7 +594,9 @@ TEST_P(TestInputView, RemoveRenameAndTheEditMenuOfTheSelection)
         tc->Refresh();
         return !ti::IsLinked(tc, input->Key());
     }));
-    EXPECT_EQ(InputNode(tree, "REQ-003")->childCount(), 1);
+    // The other test cases of the requirement ("Search by product name",
+    // "Browse the shop") stay under it.
+    EXPECT_EQ(InputNode(tree, "REQ-003")->childCount(), 2);
 
     QTreeWidgetItem* source = tree->FindNode("TestInputSource", input->Parent()->Key());
     Click(tree, source);
