@@ -7,6 +7,7 @@
 // configured strength (CASEWRIGHT_PWHASH, "interactive" unless set).
 // "ratio" is the start-up over the larger of the two; goal: at most 1.2.
 #include "platform/vex/vexadmin.h"
+#include "platform/vex/vexdb.h"
 #include "platform/vex/vexpassword.h"
 #include "platform/vex/vexprojectfile.h"
 
@@ -84,6 +85,12 @@ void BM_StartUpToFirstPaint(benchmark::State& state)
         clock.start();
         benchmark::DoNotOptimize(vex::VerifyPassword(s.hash, kPassword));
         verify += clock.nsecsElapsed() / 1e6;
+        // The program ends at its first paint without closing its
+        // connection, which leaves its write-ahead log behind; a program
+        // closed the usual way leaves none. Without this, every start would
+        // first recover the logs of all the earlier ones.
+        vex::VexDb::OpenSqlite(vex::VexProjectFile::Read(s.project).database, false)
+            ->Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         const double ms = StartToFirstPaint(QStringLiteral(CW_BENCH_PROGRAM),
                                             {"/user", "admin", "/project", s.project});
         state.SetIterationTime(ms / 1000.0);
