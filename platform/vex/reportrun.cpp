@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -116,9 +117,9 @@ bool CaseCounts(Measure m, const CaseFacts& f)
 // the facts are read anyway.
 std::map<QString, Counts> CountsOf(const std::vector<CaseFacts>& facts, bool caseProperties)
 {
-    std::map<QString, Counts> out;
+    QHash<QString, Counts> byCat;
     for (const CaseFacts& f : facts) {
-        Counts& c = out[f.cat];
+        Counts& c = byCat[f.cat];
         ++c.planned;
         if (caseProperties) {
             c.implemented += f.implemented ? 1 : 0;
@@ -135,6 +136,9 @@ std::map<QString, Counts> CountsOf(const std::vector<CaseFacts>& facts, bool cas
         default: break;
         }
     }
+    std::map<QString, Counts> out;
+    for (auto it = byCat.constBegin(); it != byCat.constEnd(); ++it)
+        out.emplace(it.key(), it.value());
     return out;
 }
 
@@ -609,12 +613,12 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool ca
         summed.Index();
     }
     Sql q = Head(field);
-    q << QStringLiteral(" SELECT m.cat, a.id, a.name, ")
+    // Without caseProperties the columns end with the name.
+    q << QStringLiteral(" SELECT m.cat, a.id, a.name")
       << (caseProperties
-              ? QStringLiteral("CASE WHEN COALESCE(pa.value, '') <> '' OR COALESCE(pm.value, '') <> '' THEN 1 ELSE 0 END, "
-                               "CASE WHEN COALESCE(ps.value, '') NOT IN ('', '0') THEN 1 ELSE 0 END, ")
-              : QStringLiteral("0, 0, "))
-      << QStringLiteral("0, -1 ")
+              ? QStringLiteral(", CASE WHEN COALESCE(pa.value, '') <> '' OR COALESCE(pm.value, '') <> '' THEN 1 ELSE 0 END, "
+                               "CASE WHEN COALESCE(ps.value, '') NOT IN ('', '0') THEN 1 ELSE 0 END ")
+              : QStringLiteral(" "))
       // Every test case of m is a "Case": named so, the walk runs along the
       // index of test cases by name, in the order asked for, with no sort.
       << QStringLiteral("FROM vex_asset a JOIN m ON m.cid = a.id ");
@@ -626,10 +630,17 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool ca
     q << QStringLiteral("WHERE a.type = 'Case' AND m.cat IN (") << PL(TextValues(cats))
       << QStringLiteral(") ORDER BY a.name, a.id");
     std::vector<CaseFacts> out;
+    // The categories are few: each test case's shares the text of its
+    // category's first.
+    QSet<QString> catTexts;
     BoundQuery query(m_db, q);
     while (query.Next()) {
         const qint64 id = query.Int64(1);
-        CaseFacts f{query.Text(0), id, query.Text(2), query.Int64(3) != 0, query.Int64(4) != 0, 0, -1, QString::number(id)};
+        auto cat = catTexts.constFind(query.Text(0));
+        if (cat == catTexts.constEnd())
+            cat = catTexts.insert(query.Text(0));
+        CaseFacts f{*cat, id, query.Text(2), caseProperties && query.Int64(3) != 0,
+                    caseProperties && query.Int64(4) != 0, 0, -1, QString::number(id)};
         if (const SummedResults::Row* row = summed.Find(f.id)) {
             f.instances = row->n;
             f.verdict = static_cast<int>(row->latest % 8);
