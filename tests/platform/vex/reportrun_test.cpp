@@ -402,10 +402,7 @@ TEST_P(ReportRunTest, ResultsDistributionTheSameWhicheverLogsAreChosen)
     CReportRunProperties props;
     props.Set(kDistributeOver, QVariant::fromValue<qint32>(FieldOwner));
     props.SetList(kDistributeOverValues, List(m_p.users));
-    CVexVariantArray show;
-    for (int c : codes)
-        show.Add(QVariant::fromValue<qint32>(c));
-    props.SetList(kShowValues, show);
+    props.SetList(kShowValues, IntList({ResExecuted, ResInstancesExecuted, ResPassed, ResFailed, ResUnevaluated}));
     for (const bool vacuumed : {false, true}) {
         if (vacuumed && GetParam() != vex::Backend::Postgres)
             break;
