@@ -19,7 +19,8 @@ protected:
     {
         if (!m_seen && event->type() == QEvent::Paint) {
             const auto* w = qobject_cast<QWidget*>(watched);
-            if (w && w->isWindow()) {
+            // A window drawn while hidden (into a pixmap) is not on screen.
+            if (w && w->isWindow() && w->isVisible()) {
                 m_seen = true;
                 // After the paint has been flushed to the window.
                 QTimer::singleShot(0, [] {

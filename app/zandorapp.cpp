@@ -34,6 +34,7 @@
 
 #include <QFileInfo>
 
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -288,6 +289,7 @@ CMainFrame* CZandorApp::LoginBuildingFrame(QString& password)
     // The tools decide the frame's menus: read before it is built.
     ReadToolAvailability();
     std::exception_ptr failure;
+    std::atomic<bool> answered{false};
     // No prompt on the worker: a refusal comes back here and is asked about
     // the ordinary way.
     std::jthread verify([&] {
@@ -296,10 +298,15 @@ CMainFrame* CZandorApp::LoginBuildingFrame(QString& password)
         } catch (...) {
             failure = std::current_exception();
         }
+        answered = true;
     });
     auto* frame = new CMainFrame;
     if (!frame->LoadFrame(CMainFrame::IDR_MAINFRAME, WS_OVERLAPPEDWINDOW, nullptr, nullptr))
         frame = nullptr; // it deleted itself
+    // While the answer is still to come, the unshown frame is drawn once, so
+    // that its first paint on screen takes less of the time after it.
+    if (frame && !answered)
+        frame->PrepareToShow();
     verify.join();
     if (failure || !frame) {
         if (frame)

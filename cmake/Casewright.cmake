@@ -73,8 +73,9 @@ endfunction()
 # although nothing calls it, puts it in the dynamic symbol table, and the
 # version script keeps every other symbol (template copies that shared
 # libraries also define, linker-made markers) out of it.
+# The target must define the assignment (ltanalysis/logevent.cpp, on its
+# own or through cw_ltanalysis).
 function(cw_program_exports target)
-  target_link_libraries(${target} PRIVATE cw_ltanalysis)
   target_link_options(${target} PRIVATE
     "LINKER:--undefined=_ZN9CLogEventaSERKS_"
     "LINKER:--export-dynamic-symbol=_ZN9CLogEventaSERKS_"

@@ -1,5 +1,6 @@
 #include "platform/vex/vexpassword.h"
 
+#include "platform/vex/earlypasswordcheck.h"
 #include "platform/vex/vexerror.h"
 
 #include <sodium.h>
@@ -16,6 +17,7 @@ namespace vex {
 namespace {
 
 std::atomic<long> g_work{0};
+std::atomic<CwEarlyPasswordCheck*> g_early{nullptr};
 
 void limits(unsigned long long& ops, size_t& mem)
 {
@@ -91,8 +93,17 @@ bool VerifyPassword(const QString& hash, const QString& password)
     }
     Utf8Secret pw(password);
     ++g_work;
-    if (wellFormed)
+    if (wellFormed) {
+        // The launcher's check counts only for the very hash and password it
+        // checked; it is offered once, whatever it answers.
+        if (CwEarlyPasswordCheck* early = g_early.exchange(nullptr)) {
+            const int answer = early->take(early, buf, reinterpret_cast<const unsigned char*>(pw.bytes.constData()),
+                                           size_t(pw.bytes.size()));
+            if (answer >= 0)
+                return answer == 1;
+        }
         return crypto_pwhash_str_verify(buf, pw.bytes.constData(), size_t(pw.bytes.size())) == 0;
+    }
     // No such user: the work of a check at the configured strength, then no.
     unsigned long long ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
     size_t mem = crypto_pwhash_MEMLIMIT_INTERACTIVE;
@@ -106,6 +117,11 @@ bool VerifyPassword(const QString& hash, const QString& password)
         return false;
     sodium_memzero(out, sizeof out);
     return false;
+}
+
+void AdoptEarlyPasswordCheck(CwEarlyPasswordCheck* check)
+{
+    g_early.store(check && check->version == kCwEarlyPasswordCheckVersion && check->take ? check : nullptr);
 }
 
 namespace testing {

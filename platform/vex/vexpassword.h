@@ -9,6 +9,8 @@
 // may ask for "min" to keep their runs short.
 #include <QString>
 
+struct CwEarlyPasswordCheck;
+
 namespace vex {
 
 QString HashPassword(const QString& password);
@@ -16,6 +18,12 @@ QString HashPassword(const QString& password);
 // user); both cost the same hashing work, so that the time of the answer
 // does not tell which user names exist.
 bool VerifyPassword(const QString& hash, const QString& password);
+
+// The answer of a check that the program's launcher began
+// (earlypasswordcheck.h): the next VerifyPassword of a well-formed hash
+// offers it that hash and password, and takes its answer when they are what
+// it checked. Null drops a check not yet offered.
+void AdoptEarlyPasswordCheck(CwEarlyPasswordCheck* check);
 
 namespace testing {
 // How many password hash computations this process has made.

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPixmap>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVariant>
@@ -381,6 +382,16 @@ void CWnd::UpdateWindow()
 {
     if (m_pWidget)
         m_pWidget->repaint();
+}
+
+void CWnd::PrepareToShow()
+{
+    if (!m_pWidget || m_pWidget->isVisible())
+        return;
+    m_pWidget->ensurePolished();
+    m_pWidget->winId();
+    QPixmap image(m_pWidget->size());
+    m_pWidget->render(&image);
 }
 
 void CWnd::Invalidate(BOOL)

@@ -92,6 +92,27 @@ TEST_F(Executable, RefusedLoginEndsWithCodeZero)
     EXPECT_EQ(p.exitCode(), 0);
 }
 
+// The frame is built, and drawn once unshown, while the password is checked:
+// a refused login still puts no window on the screen.
+TEST_F(Executable, RefusedLoginPaintsNoWindow)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("CASEWRIGHT_EXIT_AT_FIRST_PAINT", "1");
+    p.setProcessEnvironment(env);
+    Start(p, {"/user", "admin", "/project", project, "/password", "wrong", "/NoLoginServices"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_FALSE(p.readAllStandardOutput().contains("first-paint"));
+
+    // The right password paints the main window.
+    QProcess right;
+    right.setProcessEnvironment(env);
+    Start(right, {"/user", "admin", "/project", project, "/password", AdminPassword()});
+    ASSERT_TRUE(right.waitForFinished(30000));
+    EXPECT_TRUE(right.readAllStandardOutput().contains("first-paint"));
+}
+
 } // namespace
 
 #include "app/zandorapp.h"

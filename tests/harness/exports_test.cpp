@@ -52,6 +52,16 @@ TEST_P(ProgramExports, OnlyTheLogEventAssignment)
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramExports,
                          ::testing::Values("/app/casewright", "/harness/casewright-harness"));
 
+// The shipped program's library, which its executable loads: its entry only.
+TEST(ProgramLibraryExports, OnlyTheEntry)
+{
+    QString error;
+    const QStringList exported =
+        ExportedSymbols(QStringLiteral(CW_BINARY_DIR "/app/libcasewright-program.so"), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(exported, QStringList{QStringLiteral("CasewrightProgramMain")}) << exported.join(u' ').toStdString();
+}
+
 TEST(LogEvent, AssignmentCopiesTheThreeFieldsAndReturnsItself)
 {
     struct Case {
