@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -131,6 +132,27 @@ bool WellFormedHash(const std::string& hash)
     return crypto_pwhash_str_needs_rehash(buf, crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN) != -1;
 }
 
+// An unknown user's answer, no, after the work of a check at the configured
+// strength, as the datastore does it: the time of the answer does not tell
+// which user names exist.
+int UnknownUsersWork(const unsigned char* password, std::size_t length)
+{
+    const char* level = std::getenv("CASEWRIGHT_PWHASH");
+    unsigned long long ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    std::size_t mem = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    if (level && std::strcmp(level, "moderate") == 0) {
+        ops = crypto_pwhash_OPSLIMIT_MODERATE;
+        mem = crypto_pwhash_MEMLIMIT_MODERATE;
+    } else if (level && std::strcmp(level, "sensitive") == 0) {
+        ops = crypto_pwhash_OPSLIMIT_SENSITIVE;
+        mem = crypto_pwhash_MEMLIMIT_SENSITIVE;
+    }
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, reinterpret_cast<const char*>(password), length, ops, mem) == 0)
+        sodium_memzero(out, sizeof out);
+    return 0;
+}
+
 } // namespace
 
 bool ReadLogin(int argc, char** argv, Login& login)
@@ -169,25 +191,33 @@ bool ReadLogin(int argc, char** argv, Login& login)
     return !login.user.empty() && !login.project.empty() && login.length > 0;
 }
 
-std::string StoredHash(const std::string& projectFile, const std::string& user)
+std::optional<std::string> StoredHash(const std::string& projectFile, const std::string& user)
 {
     const std::string database = SqliteDatabaseOf(projectFile);
     if (database.empty() || user.empty())
-        return {};
+        return std::nullopt;
     struct stat st {};
     if (::stat(database.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return {};
+        return std::nullopt;
     sqlite3* db = nullptr;
-    std::string hash;
+    std::optional<std::string> hash;
     if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
         // No waiting: a busy file is the program's to wait for.
         sqlite3_busy_timeout(db, 0);
         sqlite3_stmt* q = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT pwhash FROM vex_user WHERE name = ?", -1, &q, nullptr) == SQLITE_OK &&
-            sqlite3_bind_text(q, 1, user.data(), int(user.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
-            sqlite3_step(q) == SQLITE_ROW && sqlite3_column_type(q, 0) == SQLITE_TEXT) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
-            hash.assign(text, std::size_t(sqlite3_column_bytes(q, 0)));
+            sqlite3_bind_text(q, 1, user.data(), int(user.size()), SQLITE_TRANSIENT) == SQLITE_OK) {
+            const int step = sqlite3_step(q);
+            if (step == SQLITE_DONE) {
+                hash = std::string();
+            } else if (step == SQLITE_ROW) {
+                // A hash that is not one of libsodium's is no hash, as in the
+                // program.
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+                const std::string stored =
+                    text ? std::string(text, std::size_t(sqlite3_column_bytes(q, 0))) : std::string();
+                hash = WellFormedHash(stored) ? stored : std::string();
+            }
         }
         sqlite3_finalize(q);
     }
@@ -251,13 +281,15 @@ std::unique_ptr<Check> Check::Start(int argc, char** argv)
         return nullptr;
     if (sodium_init() < 0)
         return nullptr;
-    const std::string hash = StoredHash(login.project, login.user);
-    return Start(hash, login.password, login.length);
+    const std::optional<std::string> hash = StoredHash(login.project, login.user);
+    if (!hash)
+        return nullptr;
+    return Start(*hash, login.password, login.length);
 }
 
 std::unique_ptr<Check> Check::Start(const std::string& hash, const char* password, std::size_t length)
 {
-    if (!password || length == 0 || sodium_init() < 0 || !WellFormedHash(hash))
+    if (!password || length == 0 || sodium_init() < 0 || (!hash.empty() && !WellFormedHash(hash)))
         return nullptr;
     std::unique_ptr<Check> check(new Check);
     State& s = *check->m_state;
@@ -273,8 +305,12 @@ std::unique_ptr<Check> Check::Start(const std::string& hash, const char* passwor
     // The copy is read here and nowhere else until the answer is in.
     try {
         s.thread = std::thread([&s, copy = s.password, length] {
-            const int answer =
-                crypto_pwhash_str_verify(s.hash.c_str(), reinterpret_cast<const char*>(copy), length) == 0 ? 1 : 0;
+            const int answer = s.hash.empty() ? UnknownUsersWork(copy, length)
+                                              : crypto_pwhash_str_verify(s.hash.c_str(),
+                                                                         reinterpret_cast<const char*>(copy),
+                                                                         length) == 0
+                                                    ? 1
+                                                    : 0;
             std::lock_guard<std::mutex> guard(s.lock);
             s.answer = answer;
             if (s.offered)

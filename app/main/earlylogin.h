@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace earlylogin {
@@ -31,17 +32,19 @@ struct Login {
 bool ReadLogin(int argc, char** argv, Login& login);
 
 // The stored hash of `user` in the SQLite project that the project file
-// names, read without changing anything; empty for any other project, an
-// unknown user, or anything that cannot be read at once.
-std::string StoredHash(const std::string& projectFile, const std::string& user);
+// names, read without changing anything: empty for an unknown user (or a
+// stored text that is no hash), nothing for any other project or anything
+// that cannot be read at once.
+std::optional<std::string> StoredHash(const std::string& projectFile, const std::string& user);
 
 // One verification of a password against a hash, on a thread of its own.
 class Check {
 public:
-    // Null when the command line holds no whole login of a SQLite project's
-    // user.
+    // Null when the command line holds no whole login of a SQLite project.
     static std::unique_ptr<Check> Start(int argc, char** argv);
     // Null for a hash that is not one of libsodium's or an empty password.
+    // With an empty hash (an unknown user) the check does the work of one
+    // at the configured strength and answers no, as the datastore does.
     static std::unique_ptr<Check> Start(const std::string& hash, const char* password, std::size_t length);
 
     // Waits for the thread. The copy of the password is wiped by then.

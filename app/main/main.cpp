@@ -31,6 +31,10 @@ int main(int argc, char** argv)
     // of the password wiped, when this object goes.
     const std::unique_ptr<earlylogin::Check> early = earlylogin::Check::Start(argc, argv);
     const std::string folder = OwnFolder();
+    if (folder.empty()) {
+        ::dprintf(STDERR_FILENO, "casewright: the program's folder cannot be found (/proc/self/exe).\n");
+        return 127;
+    }
     // Beside the executable in the build tree; installed, in the program's
     // library folder.
     void* program = nullptr;

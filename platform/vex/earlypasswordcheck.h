@@ -20,9 +20,11 @@ enum { kCwEarlyPasswordCheckVersion = 1 };
 struct CwEarlyPasswordCheck {
     unsigned version; // kCwEarlyPasswordCheckVersion
     // Called once, by the datastore's check of `hash` against `password`
-    // (UTF-8, `length` bytes). Answers 1 or 0 (the password matches the hash
-    // or not) when these are what was checked, waiting for the check to end;
-    // -1 when they are not, or when the record was already used.
+    // (UTF-8, `length` bytes); the empty hash stands for an unknown user,
+    // whose check is the work of one at the configured strength. Answers 1
+    // or 0 (the password matches the hash or not) when these are what was
+    // checked, waiting for the check to end; -1 when they are not, or when
+    // the record was already used.
     int (*take)(struct CwEarlyPasswordCheck* self, const char* hash, const unsigned char* password,
                 size_t length);
     void* state; // the launcher's

@@ -104,7 +104,14 @@ bool VerifyPassword(const QString& hash, const QString& password)
         }
         return crypto_pwhash_str_verify(buf, pw.bytes.constData(), size_t(pw.bytes.size())) == 0;
     }
-    // No such user: the work of a check at the configured strength, then no.
+    // No such user: the work of a check at the configured strength, then no;
+    // the launcher's check does it for the empty hash, and its answer is no
+    // whatever it says.
+    if (CwEarlyPasswordCheck* early = g_early.exchange(nullptr)) {
+        if (early->take(early, "", reinterpret_cast<const unsigned char*>(pw.bytes.constData()),
+                        size_t(pw.bytes.size())) >= 0)
+            return false;
+    }
     unsigned long long ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
     size_t mem = crypto_pwhash_MEMLIMIT_INTERACTIVE;
     try {

@@ -20,9 +20,9 @@ QString HashPassword(const QString& password);
 bool VerifyPassword(const QString& hash, const QString& password);
 
 // The answer of a check that the program's launcher began
-// (earlypasswordcheck.h): the next VerifyPassword of a well-formed hash
-// offers it that hash and password, and takes its answer when they are what
-// it checked. Null drops a check not yet offered.
+// (earlypasswordcheck.h): the next VerifyPassword offers it its hash (empty
+// for an empty or damaged one) and password, and takes its answer when they
+// are what it checked. Null drops a check not yet offered.
 void AdoptEarlyPasswordCheck(CwEarlyPasswordCheck* check);
 
 namespace testing {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -97,45 +98,52 @@ struct EarlyLoginProject : ::testing::Test {
 
 TEST_F(EarlyLoginProject, TheStoredHashOfASqliteProjectsUserAndNothingElse)
 {
-    const std::string hash = earlylogin::StoredHash(project.toStdString(), "admin");
-    ASSERT_FALSE(hash.empty());
-    EXPECT_TRUE(vex::VerifyPassword(QString::fromStdString(hash), "secret"));
+    const std::optional<std::string> hash = earlylogin::StoredHash(project.toStdString(), "admin");
+    ASSERT_TRUE(hash && !hash->empty());
+    EXPECT_TRUE(vex::VerifyPassword(QString::fromStdString(*hash), "secret"));
     // The database file is named relative to the project file's folder.
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     EXPECT_EQ(earlylogin::StoredHash("Early.cwp", "admin"), hash);
     ASSERT_TRUE(QDir::setCurrent(before));
 
-    EXPECT_EQ(earlylogin::StoredHash(project.toStdString(), "nobody"), "");
-    EXPECT_EQ(earlylogin::StoredHash(project.toStdString(), ""), "");
-    EXPECT_EQ(earlylogin::StoredHash(dir.filePath("missing.cwp").toStdString(), "admin"), "");
-    EXPECT_EQ(earlylogin::StoredHash(dir.path().toStdString(), "admin"), "");
+    // An unknown user: no hash.
+    EXPECT_EQ(earlylogin::StoredHash(project.toStdString(), "nobody"), std::string());
+    // Nothing read: no user, no project, or no SQLite project.
+    EXPECT_EQ(earlylogin::StoredHash(project.toStdString(), ""), std::nullopt);
+    EXPECT_EQ(earlylogin::StoredHash(dir.filePath("missing.cwp").toStdString(), "admin"), std::nullopt);
+    EXPECT_EQ(earlylogin::StoredHash(dir.path().toStdString(), "admin"), std::nullopt);
     // A PostgreSQL project is verified by its server.
     const QString pg = dir.filePath("Pg.cwp");
     vex::VexProjectFile::ForPostgres(pg, "Pg", "host=127.0.0.1 dbname=none").Write();
-    EXPECT_EQ(earlylogin::StoredHash(pg.toStdString(), "admin"), "");
+    EXPECT_EQ(earlylogin::StoredHash(pg.toStdString(), "admin"), std::nullopt);
     // A pipe is no project file, and reading it does not wait for a writer.
     const QString fifo = dir.filePath("fifo.cwp");
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
-    EXPECT_EQ(earlylogin::StoredHash(fifo.toStdString(), "admin"), "");
+    EXPECT_EQ(earlylogin::StoredHash(fifo.toStdString(), "admin"), std::nullopt);
     // Reading changed nothing: the program still logs in.
-    EXPECT_TRUE(vex::VerifyPassword(QString::fromStdString(earlylogin::StoredHash(project.toStdString(), "admin")),
+    EXPECT_TRUE(vex::VerifyPassword(QString::fromStdString(*earlylogin::StoredHash(project.toStdString(), "admin")),
                                     "secret"));
 }
 
-TEST_F(EarlyLoginProject, ACheckStartsOnlyForAWholeLoginOfAKnownUser)
+TEST_F(EarlyLoginProject, ACheckStartsForAWholeLoginOfASqliteProject)
 {
     struct Case {
         std::initializer_list<const char*> args;
         bool started;
     };
     const std::string p = project.toStdString();
+    const QString pg = dir.filePath("Pg.cwp");
+    vex::VexProjectFile::ForPostgres(pg, "Pg", "host=127.0.0.1 dbname=none").Write();
+    const std::string pgs = pg.toStdString();
     const Case cases[] = {
         {{"/user", "admin", "/project", p.c_str(), "/password", "secret"}, true},
         // A wrong password is checked too: the answer is then no.
         {{"/user", "admin", "/project", p.c_str(), "/password", "wrong"}, true},
-        {{"/user", "nobody", "/project", p.c_str(), "/password", "secret"}, false},
+        // So is an unknown user's, with the same work.
+        {{"/user", "nobody", "/project", p.c_str(), "/password", "secret"}, true},
         {{"/user", "admin", "/project", p.c_str()}, false},
+        {{"/user", "admin", "/project", pgs.c_str(), "/password", "secret"}, false},
     };
     for (const Case& c : cases) {
         EnvPassword env(nullptr);
@@ -179,10 +187,15 @@ TEST(EarlyPasswordCheck, TheDatastoreOffersItsHashAndPasswordOnce)
     vex::AdoptEarlyPasswordCheck(&fake);
     vex::AdoptEarlyPasswordCheck(nullptr);
     EXPECT_FALSE(vex::VerifyPassword(hash, "wrong"));
-    // Nor is it for an unknown user's empty hash, which costs the same work.
-    vex::AdoptEarlyPasswordCheck(&fake);
-    EXPECT_FALSE(vex::VerifyPassword(QString(), "right"));
-    EXPECT_EQ(fake.calls, 1);
+    // An unknown user's empty (or a damaged) hash is offered as the empty
+    // hash, and the answer is no whatever the record says.
+    for (const QString& unknown : {QString(), QStringLiteral("$argon2id$damaged")}) {
+        vex::AdoptEarlyPasswordCheck(&fake);
+        EXPECT_FALSE(vex::VerifyPassword(unknown, "right"));
+    }
+    EXPECT_EQ(fake.calls, 3);
+    EXPECT_EQ(fake.hash, "");
+    EXPECT_EQ(fake.password, "right");
     vex::AdoptEarlyPasswordCheck(nullptr);
 }
 
@@ -192,6 +205,7 @@ TEST(EarlyPasswordCheck, TheAnswerCountsOnlyForWhatWasChecked)
 {
     const QString hash = vex::HashPassword("right");
     const QString other = vex::HashPassword("other");
+    const QString none;
     const std::string h = hash.toStdString();
     struct Case {
         const QString* checkedHash; // what the launcher checked
@@ -210,6 +224,10 @@ TEST(EarlyPasswordCheck, TheAnswerCountsOnlyForWhatWasChecked)
         // Another hash: checked again.
         {&hash, "right", &other, "right", false},
         {&other, "right", &hash, "right", true},
+        // An unknown user: the launcher's work for the empty hash is taken,
+        // and the answer is no.
+        {&none, "right", &none, "right", false},
+        {&none, "right", &hash, "right", true},
     };
     for (const Case& c : cases) {
         const std::string checked = c.checked;
@@ -227,7 +245,6 @@ TEST(EarlyPasswordCheck, TheAnswerCountsOnlyForWhatWasChecked)
     // Nothing to check: no check.
     EXPECT_FALSE(earlylogin::Check::Start(h, "", 0));
     EXPECT_FALSE(earlylogin::Check::Start("not a hash", "right", 5));
-    EXPECT_FALSE(earlylogin::Check::Start("", "right", 5));
     // A check nobody asks for is waited for when it goes.
     { const auto unasked = earlylogin::Check::Start(h, "right", 5); }
 }
