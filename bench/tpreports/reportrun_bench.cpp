@@ -52,6 +52,13 @@ void Generate(Project& p, Shape shape)
 {
     vex::VexDb& db = *p.db;
     vex::MigrateSchema(db);
+    // The test server commits without waiting for the write-ahead log (see
+    // scripts/with-postgres.sh); until the log writer has flushed the
+    // commit, vacuum cannot mark the new rows' pages all-visible, and a
+    // VACUUM straight after it left them as they were in most runs. This
+    // commit waits, as on a server with the default settings.
+    if (db.Kind() == vex::Backend::Postgres)
+        db.Execute("SET synchronous_commit = on");
     vex::VexTransaction tx(db);
     const qint64 plan = One(db, "INSERT INTO vex_asset (type, name, parent_id, created, modified) VALUES "
                                 "('TestPlan', 'Plan', NULL, 0, 0) RETURNING id");
@@ -91,6 +98,8 @@ void Generate(Project& p, Shape shape)
     tx.Commit();
     // As autovacuum leaves a table some time after a large insert: its
     // statistics made and its pages marked visible to every transaction.
+    // Before that the reports read the summaries from the table as well
+    // (docs/performance.md gives both).
     if (db.Kind() == vex::Backend::Postgres)
         db.Execute("VACUUM ANALYZE");
     for (int o = 0; o < kOwners; ++o)

@@ -7,6 +7,9 @@
 
 #include <dlfcn.h>
 
+#include <charconv>
+#include <cstring>
+
 #include <type_traits>
 
 #include <vector>
@@ -201,7 +204,14 @@ public:
         const char* v = Pq().getvalue(m_res, m_row, c);
         if (Pq().ftype(m_res, c) == kBoolOid)
             return v[0] == 't' ? 1 : 0;
-        return QByteArray::fromRawData(v, int(qstrlen(v))).toLongLong();
+        // Integers in the server's text form parsed directly (reports read
+        // hundreds of thousands); anything else as before.
+        const size_t len = std::strlen(v);
+        qint64 out = 0;
+        const auto [end, ec] = std::from_chars(v, v + len, out);
+        if (ec == std::errc() && end == v + len && len > 0)
+            return out;
+        return QByteArray::fromRawData(v, int(len)).toLongLong();
     }
     double Double(int c) const override { return QByteArray(Pq().getvalue(m_res, m_row, c)).toDouble(); }
     QString Text(int c) const override

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -116,9 +117,9 @@ bool CaseCounts(Measure m, const CaseFacts& f)
 // the facts are read anyway.
 std::map<QString, Counts> CountsOf(const std::vector<CaseFacts>& facts, bool caseProperties)
 {
-    std::map<QString, Counts> out;
+    QHash<QString, Counts> byCat;
     for (const CaseFacts& f : facts) {
-        Counts& c = out[f.cat];
+        Counts& c = byCat[f.cat];
         ++c.planned;
         if (caseProperties) {
             c.implemented += f.implemented ? 1 : 0;
@@ -135,6 +136,9 @@ std::map<QString, Counts> CountsOf(const std::vector<CaseFacts>& facts, bool cas
         default: break;
         }
     }
+    std::map<QString, Counts> out;
+    for (auto it = byCat.constBegin(); it != byCat.constEnd(); ++it)
+        out.emplace(it.key(), it.value());
     return out;
 }
 
@@ -253,9 +257,13 @@ private:
     // case where no measure asks for them.
     std::vector<CaseFacts> Facts(int field, const QStringList& cats, bool caseProperties = true,
                                  bool results = true);
-    // PostgreSQL: whether the index of the summaries in test-case order is
-    // there and nine tenths of the summaries' pages are all-visible.
-    bool SummariesMostlyVisible();
+    // How many logs were extracted (have summaries) and how many of them are
+    // chosen; on PostgreSQL extracted is 0 without the index of the summaries
+    // in test-case order.
+    struct ChosenLogs {
+        qint64 extracted = 0, chosen = 0;
+    };
+    ChosenLogs CountChosenLogs();
     QString LabelOf(int field, const QString& value);
     QString FieldName(int field) const;
 
@@ -531,40 +539,68 @@ std::map<QString, Counts> Runner::MeasureCounts(int field, const QStringList& ca
     return out;
 }
 
-bool Runner::SummariesMostlyVisible()
+Runner::ChosenLogs Runner::CountChosenLogs()
 {
-    VexQuery q(m_db, QStringLiteral("SELECT c.relpages, c.relallvisible FROM pg_class c WHERE c.oid = "
-                                    "to_regclass('vex_log_case') AND EXISTS (SELECT 1 FROM pg_class i WHERE "
-                                    "i.oid = to_regclass('vex_log_case_sums'))"));
-    if (!q.Next())
-        return false;
-    const qint64 pages = q.Int64(0);
-    return pages > 0 && q.Int64(1) * 10 >= pages * 9;
+    Sql s;
+    s << QStringLiteral("SELECT COUNT(*), COALESCE(SUM(CASE WHEN c.log_id IN (") << PL(m_logs)
+      << QStringLiteral(") THEN 1 ELSE 0 END), 0) FROM vex_log_cache c");
+    if (m_db.Kind() == Backend::Postgres)
+        s << QStringLiteral(" WHERE to_regclass('vex_log_case_sums') IS NOT NULL");
+    BoundQuery q(m_db, s);
+    return q.Next() ? ChosenLogs{q.Int64(0), q.Int64(1)} : ChosenLogs{};
 }
 
 std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool caseProperties, bool results)
 {
-    // The results of the chosen logs per test case, read in one grouped walk
-    // of the summaries beside the facts and matched to them here: a join
-    // would look each test case up in a table made for it first.
+    // The results of the chosen logs per test case, read in one walk of the
+    // summaries beside the facts and matched to them here: a join would look
+    // each test case up in a table made for it first.
     SummedResults summed;
-    if (results && !m_logs.isEmpty()) {
+    if (results && !m_logs.isEmpty() && m_db.Kind() == Backend::Sqlite) {
+        // SQLite: the summaries themselves, read along the table's key (test
+        // case, then log; "+l.log_id" keeps the walk on it) and summed here as
+        // they come. Grouped in SQL the same walk takes three times as long,
+        // the sums and the grouping costing more than reading the rows. Where
+        // most of the extracted logs are chosen, the chosen are picked out
+        // here too: SQL's test of each row against the list costs more than
+        // reading the rows of the others.
+        const ChosenLogs share = CountChosenLogs();
+        const bool pickHere = share.chosen * 2 >= share.extracted;
+        std::vector<qint64> chosen;
         Sql s;
-        // "+l.log_id": walk the summaries in test-case order, so that the
-        // grouping needs no sort (SQLite).
-        s << QStringLiteral("SELECT l.case_id, SUM(l.n), MAX(l.latest) FROM vex_log_case l WHERE ")
-          << (m_db.Kind() == Backend::Sqlite ? QStringLiteral("+l.log_id") : QStringLiteral("l.log_id"))
-          << QStringLiteral(" IN (") << PL(m_logs) << QStringLiteral(") GROUP BY l.case_id");
+        s << QStringLiteral("SELECT l.case_id, l.n, l.latest, l.log_id FROM vex_log_case l ");
+        if (pickHere) {
+            for (const QVariant& id : std::as_const(m_logs))
+                chosen.push_back(id.toLongLong());
+            std::sort(chosen.begin(), chosen.end());
+        } else {
+            s << QStringLiteral("WHERE +l.log_id IN (") << PL(m_logs) << QStringLiteral(") ");
+        }
+        s << QStringLiteral("ORDER BY l.case_id, l.log_id");
+        BoundQuery query(m_db, s);
+        while (query.Next())
+            if (!pickHere || std::binary_search(chosen.begin(), chosen.end(), query.Int64(3)))
+                summed.Accumulate(query.Int64(0), query.Int64(1), query.Int64(2));
+        summed.Index();
+    } else if (results && !m_logs.isEmpty()) {
+        Sql s;
+        s << QStringLiteral("SELECT l.case_id, SUM(l.n), MAX(l.latest) FROM vex_log_case l WHERE l.log_id IN (")
+          << PL(m_logs) << QStringLiteral(") GROUP BY l.case_id");
         // PostgreSQL: grouped along the index of the summaries in test-case
         // order (vex_log_case_sums), neither hashed nor sorted. Over many
         // logs every parallel worker meets nearly every test case, so a
-        // hash or a sort per worker leaves the final grouping to do the work
-        // again: three to five times slower. The planner prices the two
-        // about the same and picks either; the walk is taken when the
-        // index can be read without the table, that is when (vacuum
-        // having run since the last large extract) most of the table's
-        // pages are visible to every transaction.
-        const bool walk = m_db.Kind() == Backend::Postgres && SummariesMostlyVisible();
+        // hash per worker leaves the final grouping to do the work again:
+        // two to three times slower. The planner prices the two about the
+        // same and picks either, so the walk is asked for. It is the faster
+        // whether or not vacuum has marked the table's pages visible to
+        // every transaction since the last extract: where it has, the walk
+        // reads the index alone; where not, it reads each summary from the
+        // table as well, which the extract wrote in test-case order. Only
+        // where the chosen logs are a small part of the summaries does a
+        // walk over all of them cost more than finding theirs, and the
+        // planner chooses.
+        const ChosenLogs share = CountChosenLogs();
+        const bool walk = share.extracted > 0 && share.chosen * 10 >= share.extracted;
         if (walk)
             m_db.Execute(QStringLiteral("SET LOCAL enable_hashagg = off; SET LOCAL enable_sort = off"));
         {
@@ -577,12 +613,12 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool ca
         summed.Index();
     }
     Sql q = Head(field);
-    q << QStringLiteral(" SELECT m.cat, a.id, a.name, ")
+    // Without caseProperties the columns end with the name.
+    q << QStringLiteral(" SELECT m.cat, a.id, a.name")
       << (caseProperties
-              ? QStringLiteral("CASE WHEN COALESCE(pa.value, '') <> '' OR COALESCE(pm.value, '') <> '' THEN 1 ELSE 0 END, "
-                               "CASE WHEN COALESCE(ps.value, '') NOT IN ('', '0') THEN 1 ELSE 0 END, ")
-              : QStringLiteral("0, 0, "))
-      << QStringLiteral("0, -1 ")
+              ? QStringLiteral(", CASE WHEN COALESCE(pa.value, '') <> '' OR COALESCE(pm.value, '') <> '' THEN 1 ELSE 0 END, "
+                               "CASE WHEN COALESCE(ps.value, '') NOT IN ('', '0') THEN 1 ELSE 0 END ")
+              : QStringLiteral(" "))
       // Every test case of m is a "Case": named so, the walk runs along the
       // index of test cases by name, in the order asked for, with no sort.
       << QStringLiteral("FROM vex_asset a JOIN m ON m.cid = a.id ");
@@ -594,10 +630,17 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool ca
     q << QStringLiteral("WHERE a.type = 'Case' AND m.cat IN (") << PL(TextValues(cats))
       << QStringLiteral(") ORDER BY a.name, a.id");
     std::vector<CaseFacts> out;
+    // The categories are few: each test case's shares the text of its
+    // category's first.
+    QSet<QString> catTexts;
     BoundQuery query(m_db, q);
     while (query.Next()) {
         const qint64 id = query.Int64(1);
-        CaseFacts f{query.Text(0), id, query.Text(2), query.Int64(3) != 0, query.Int64(4) != 0, 0, -1, QString::number(id)};
+        auto cat = catTexts.constFind(query.Text(0));
+        if (cat == catTexts.constEnd())
+            cat = catTexts.insert(query.Text(0));
+        CaseFacts f{*cat, id, query.Text(2), caseProperties && query.Int64(3) != 0,
+                    caseProperties && query.Int64(4) != 0, 0, -1, QString::number(id)};
         if (const SummedResults::Row* row = summed.Find(f.id)) {
             f.instances = row->n;
             f.verdict = static_cast<int>(row->latest % 8);

@@ -18,6 +18,18 @@ public:
         qint64 id = 0, n = 0, latest = 0;
     };
     void Add(qint64 id, qint64 n, qint64 latest) { m_rows.push_back({id, n, latest}); }
+    // Adds the row to the last one where both are of the same test case (rows
+    // read in test-case order): the numbers summed, the latest kept.
+    void Accumulate(qint64 id, qint64 n, qint64 latest)
+    {
+        if (!m_rows.empty() && m_rows.back().id == id) {
+            Row& last = m_rows.back();
+            last.n += n;
+            last.latest = std::max(last.latest, latest);
+        } else {
+            m_rows.push_back({id, n, latest});
+        }
+    }
     void Index()
     {
         if (m_rows.empty())

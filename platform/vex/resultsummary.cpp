@@ -37,8 +37,11 @@ void SummarizeLogResults(VexDb& db, qint64 logId)
     if (!IsLogCached(db, logId))
         return;
     const QString caseId = CaseIdOfResult(db.Kind());
+    // In test-case order, so that reading the summaries of many logs in that
+    // order reads the table's pages in turn (PostgreSQL keeps rows in the
+    // order they were written).
     VexQuery ins(db, QStringLiteral("INSERT INTO vex_log_case (case_id, log_id, n, latest) SELECT %1, log_id, "
-                                    "COUNT(*), %2 FROM vex_result WHERE log_id = ? AND %1 IS NOT NULL GROUP BY %1, log_id")
+                                    "COUNT(*), %2 FROM vex_result WHERE log_id = ? AND %1 IS NOT NULL GROUP BY %1, log_id ORDER BY 1")
                          .arg(caseId, LatestOfResults()));
     ins.BindInt64(logId).Run();
 }

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <limits>
+#include <random>
 
 using namespace ReportRunCodes;
 using reportrunfixture::Case;
@@ -357,6 +358,88 @@ TEST_P(ReportRunTest, ResultsDistributionMeasuresOverChosenLogs)
             for (size_t m = 0; m < codes.size(); ++m)
                 EXPECT_EQ(n.children[m].value, truthOf(codes[m], inCat))
                     << m_p.users[k].toStdString() << " measure " << codes[m];
+        }
+    }
+}
+
+// Each test case's results are summed in the way that pays for the share of
+// the extracted logs chosen (on SQLite picked out in SQL or as read, on
+// PostgreSQL along the summaries' index or as the planner likes), and on
+// PostgreSQL whether or not vacuum has visited the summaries since they were
+// written: the counts and the test cases behind them are the same every way.
+TEST_P(ReportRunTest, ResultsDistributionTheSameWhicheverLogsAreChosen)
+{
+    // Twenty more logs: one log is then less than a tenth of them.
+    {
+        reportrunfixture::Writer w(*m_db);
+        vex::VexTransaction tx(*m_db);
+        const qint64 folder = w.Asset("LogFolder", "Default", w.Asset("Build", "Build of many logs", 0));
+        std::mt19937 rng(11);
+        for (int l = 0; l < 20; ++l) {
+            const qint64 log = w.Asset("Log", QStringLiteral("Log %1").arg(l), folder);
+            m_p.logs << log;
+            for (int r = 0; r < 15; ++r) {
+                const Case& c = m_p.cases[rng() % m_p.cases.size()];
+                const int verdict = static_cast<int>(rng() % 5);
+                m_p.results.push_back({w.Result(log, c.name, c.id, verdict, r + 1), log, c.id, verdict});
+            }
+            vex::ExtractLog(*m_db, log, 0);
+        }
+        tx.Commit();
+    }
+    const QList<qint64>& all = m_p.logs;
+    ASSERT_EQ(all.size(), 24);
+    const struct {
+        const char* what;
+        QList<qint64> logs;
+    } choices[] = {
+        {"one log", {all[5]}},
+        {"a sixth", all.mid(0, 4)},
+        {"all but three", all.mid(3)},
+        {"every log", all},
+    };
+    const std::vector<int> codes = {ResExecuted, ResInstancesExecuted, ResPassed, ResFailed, ResUnevaluated};
+    CReportRunProperties props;
+    props.Set(kDistributeOver, QVariant::fromValue<qint32>(FieldOwner));
+    props.SetList(kDistributeOverValues, List(m_p.users));
+    props.SetList(kShowValues, IntList({ResExecuted, ResInstancesExecuted, ResPassed, ResFailed, ResUnevaluated}));
+    for (const bool vacuumed : {false, true}) {
+        if (vacuumed && GetParam() != vex::Backend::Postgres)
+            break;
+        if (vacuumed)
+            m_db->Execute(QStringLiteral("VACUUM ANALYZE vex_log_case"));
+        for (const auto& choice : choices) {
+            SCOPED_TRACE(std::string(choice.what) + (vacuumed ? ", vacuumed" : ""));
+            const auto latest = Latest(choice.logs);
+            const VexReportResult r = Run(KindResultsDistribution, props, Keys(choice.logs));
+            ASSERT_EQ(r.series.size(), 1u);
+            for (int k = 0; k < m_p.users.size(); ++k) {
+                std::vector<int> truth(codes.size(), 0);
+                QStringList executed;
+                for (const Case& c : m_p.cases) {
+                    if (c.owner != m_p.users[k])
+                        continue;
+                    const auto it = latest.find(c.id);
+                    if (it == latest.end())
+                        continue;
+                    executed << QString::number(c.id);
+                    truth[0] += 1;
+                    truth[1] += it->second.second;
+                    truth[2] += it->second.first == 1;
+                    truth[3] += it->second.first == 2;
+                    truth[4] += it->second.first == 0;
+                }
+                const VexReportNode& n = r.series[0][static_cast<size_t>(k)];
+                ASSERT_EQ(n.children.size(), codes.size());
+                for (size_t m = 0; m < codes.size(); ++m)
+                    EXPECT_EQ(n.children[m].value, truth[m]) << m_p.users[k].toStdString() << " measure " << codes[m];
+                QStringList shown;
+                for (const VexReportLeaf& leaf : n.children[0].leaves)
+                    shown << leaf.key;
+                shown.sort();
+                executed.sort();
+                EXPECT_EQ(shown, executed) << m_p.users[k].toStdString() << ": the executed test cases";
+            }
         }
     }
 }
