@@ -56,9 +56,8 @@ public:
     // this object.
     CwEarlyPasswordCheck* Record();
 
-    struct State;
-
 private:
+    struct State;
     Check();
     std::unique_ptr<State> m_state;
     CwEarlyPasswordCheck m_record{};

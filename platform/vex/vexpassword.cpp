@@ -93,25 +93,19 @@ bool VerifyPassword(const QString& hash, const QString& password)
     }
     Utf8Secret pw(password);
     ++g_work;
-    if (wellFormed) {
-        // The launcher's check counts only for the very hash and password it
-        // checked; it is offered once, whatever it answers.
-        if (CwEarlyPasswordCheck* early = g_early.exchange(nullptr)) {
-            const int answer = early->take(early, buf, reinterpret_cast<const unsigned char*>(pw.bytes.constData()),
-                                           size_t(pw.bytes.size()));
-            if (answer >= 0)
-                return answer == 1;
-        }
-        return crypto_pwhash_str_verify(buf, pw.bytes.constData(), size_t(pw.bytes.size())) == 0;
-    }
-    // No such user: the work of a check at the configured strength, then no;
-    // the launcher's check does it for the empty hash, and its answer is no
-    // whatever it says.
+    // The launcher's check counts only for the very hash and password it
+    // checked (the empty hash for no such user); it is offered once,
+    // whatever it answers.
     if (CwEarlyPasswordCheck* early = g_early.exchange(nullptr)) {
-        if (early->take(early, "", reinterpret_cast<const unsigned char*>(pw.bytes.constData()),
-                        size_t(pw.bytes.size())) >= 0)
-            return false;
+        const int answer = early->take(early, wellFormed ? buf : "",
+                                       reinterpret_cast<const unsigned char*>(pw.bytes.constData()),
+                                       size_t(pw.bytes.size()));
+        if (answer >= 0)
+            return wellFormed && answer == 1;
     }
+    if (wellFormed)
+        return crypto_pwhash_str_verify(buf, pw.bytes.constData(), size_t(pw.bytes.size())) == 0;
+    // No such user: the work of a check at the configured strength, then no.
     unsigned long long ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
     size_t mem = crypto_pwhash_MEMLIMIT_INTERACTIVE;
     try {

@@ -52,6 +52,23 @@ TEST_P(ProgramExports, OnlyTheLogEventAssignment)
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramExports,
                          ::testing::Values("/app/casewright", "/harness/casewright-harness"));
 
+// No program carries a run path: every library it needs is a system one, and
+// a build tree's run path padded with empty entries made the loader look
+// for them in the current folder first.
+TEST(ProgramRunPaths, NoneAtAll)
+{
+    for (const char* program : {"/app/casewright", "/app/libcasewright-program.so", "/app/casewright-adminui",
+                                "/harness/casewright-harness"}) {
+        QProcess readelf;
+        readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral(CW_BINARY_DIR) + QLatin1String(program)});
+        ASSERT_TRUE(readelf.waitForFinished(60000));
+        ASSERT_EQ(readelf.exitCode(), 0) << program;
+        const QByteArray dynamic = readelf.readAllStandardOutput();
+        EXPECT_TRUE(dynamic.contains("(NEEDED)")) << program;
+        EXPECT_FALSE(dynamic.contains("(RUNPATH)") || dynamic.contains("(RPATH)")) << program;
+    }
+}
+
 // The shipped program's library, which its executable loads: its entry only.
 TEST(ProgramLibraryExports, OnlyTheEntry)
 {
