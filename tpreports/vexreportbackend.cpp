@@ -1,8 +1,8 @@
 #include "tpreports/vexreportbackend.h"
 
 #include "platform/vex/reportrun.h"
+#include "platform/vex/vexconnection.h"
 #include "platform/vex/vexdb.h"
-#include "platform/vex/vexprojectfile.h"
 #include "platform/vex/vextypes.h"
 #include "platform/vexui/vexasseteditor.h"
 
@@ -98,9 +98,10 @@ std::vector<std::pair<QString, QString>> CVexReportBackend::ReportsOfKind(int ki
 
 vex::VexDb& CVexReportBackend::Db()
 {
-    if (!m_db)
-        m_db = vex::VexProjectFile::Read(m_server->ProjectPath()).Connect(false);
-    return *m_db;
+    // The session's own connection: on PostgreSQL it is the logged-in user's
+    // role, whose rights the server enforces (the project file's connection
+    // string alone names no user of the project).
+    return vex::ProjectConnection(*m_server);
 }
 
 VexReportResult CVexReportBackend::RunReport(int kind, const CReportRunProperties& props,

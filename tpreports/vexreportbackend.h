@@ -45,7 +45,6 @@ private:
     vex::VexDb& Db();
 
     vex::IVexServerPtr m_server;
-    std::unique_ptr<vex::VexDb> m_db;
     // The definitions this backend locked, so that the lock is taken and
     // released on the same asset object.
     std::map<QString, vex::IVexAssetPtr> m_locked;

@@ -29,6 +29,7 @@ struct LibPq
     decltype(&::PQconnectdbParams) connectdbParams = nullptr;
     decltype(&::PQconnectionNeedsPassword) connectionNeedsPassword = nullptr;
     decltype(&::PQconnectionUsedPassword) connectionUsedPassword = nullptr;
+    decltype(&::PQconninfo) conninfo = nullptr;
     decltype(&::PQconninfoFree) conninfoFree = nullptr;
     decltype(&::PQconninfoParse) conninfoParse = nullptr;
     decltype(&::PQconsumeInput) consumeInput = nullptr;
@@ -75,6 +76,7 @@ const LibPq& Pq()
         load(lib.connectdbParams, "PQconnectdbParams");
         load(lib.connectionNeedsPassword, "PQconnectionNeedsPassword");
         load(lib.connectionUsedPassword, "PQconnectionUsedPassword");
+        load(lib.conninfo, "PQconninfo");
         load(lib.conninfoFree, "PQconninfoFree");
         load(lib.conninfoParse, "PQconninfoParse");
         load(lib.consumeInput, "PQconsumeInput");
@@ -292,6 +294,38 @@ PgDb::PgDb(const QString& conninfo, const QString& role, const QString& password
                                   "authenticate Casewright users with scram-sha-256."));
     }
     connected();
+}
+
+PgDb::PgDb(pg_conn* conn) : m_conn(conn) { connected(); }
+
+std::unique_ptr<VexDb> PgDb::OpenSibling() const
+{
+    // The options of the live connection, the password among them where one
+    // was used (libpq keeps it for the connection's life); the copy made
+    // here is wiped before it is freed.
+    PQconninfoOption* options = Pq().conninfo(m_conn);
+    if (!options)
+        ThrowError(err::General, QStringLiteral("Out of memory."));
+    std::vector<const char*> keys;
+    std::vector<const char*> values;
+    for (const PQconninfoOption* o = options; o->keyword; ++o)
+        if (o->val && *o->val) {
+            keys.push_back(o->keyword);
+            values.push_back(o->val);
+        }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* conn = Pq().connectdbParams(keys.data(), values.data(), 0);
+    for (PQconninfoOption* o = options; o->keyword; ++o)
+        if (o->val)
+            sodium_memzero(o->val, std::strlen(o->val));
+    Pq().conninfoFree(options);
+    if (Pq().status(conn) != CONNECTION_OK) {
+        const QString msg = QString::fromUtf8(Pq().errorMessage(conn)).trimmed();
+        Pq().finish(conn);
+        ThrowError(err::NotFound, QStringLiteral("Cannot connect to the datastore server: %1").arg(msg));
+    }
+    return std::unique_ptr<VexDb>(new PgDb(conn));
 }
 
 void PgDb::connected()

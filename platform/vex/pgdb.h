@@ -20,6 +20,9 @@ public:
     void Execute(const QString& sql) override;
     int Socket() const override;
     bool ConsumeNotifications() override;
+    // The same server, database and role, with the credentials this
+    // connection was made with; 9 (not found) when the server refuses it.
+    std::unique_ptr<VexDb> OpenSibling() const override;
 
     // '?' placeholders outside quotes become $1, $2 ...
     static QString RewritePlaceholders(const QString& sql);
@@ -43,6 +46,7 @@ protected:
     std::shared_ptr<VexStatement> Prepare(const QString& sql) override;
 
 private:
+    explicit PgDb(pg_conn* conn);
     void connected();
     pg_conn* m_conn = nullptr;
     int m_nextName = 0;

@@ -5,16 +5,21 @@
 #include "platform/vex/reportrunsums.h"
 #include "platform/vex/reportrunmeasures.h"
 #include "platform/vex/reportrunsql.h"
+#include "platform/vex/vexerror.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <memory>
+#include <thread>
 
 namespace vex {
 
@@ -208,6 +213,14 @@ Measure TrendMeasure(int over, int on, int code)
     return (*t)[static_cast<size_t>(code)];
 }
 
+// A PostgreSQL run's settings, for its transaction only. The counts join
+// and group every test case of the project: the default costs keep tables
+// of this size off parallel workers, which halve the time.
+constexpr const char* kPostgresSettings[] = {
+    "SET LOCAL max_parallel_workers_per_gather = 4", "SET LOCAL parallel_setup_cost = 10",
+    "SET LOCAL parallel_tuple_cost = 0.001", "SET LOCAL min_parallel_table_scan_size = 0",
+    "SET LOCAL work_mem = '32MB'"};
+
 class Runner {
 public:
     Runner(VexDb& db, int kind, const CReportRunProperties& p, const std::optional<QStringList>& logKeys,
@@ -225,8 +238,59 @@ public:
     }
 
     VexReportResult Run();
+    // PostgreSQL: the run's transaction reads one snapshot (repeatable
+    // read), which another connection may share.
+    void ShareSnapshot() { m_shareSnapshot = true; }
 
-private:
+  private:
+    // Work on a thread and connection of its own, if started; the destructor
+    // waits for it and ends the read transaction this connection began.
+    class SideSums
+    {
+      public:
+        SideSums() = default;
+        SideSums(const SideSums&) = delete;
+        SideSums& operator=(const SideSums&) = delete;
+        ~SideSums()
+        {
+            Join();
+            if (mainReading) {
+                try {
+                    mainReading->Execute(QStringLiteral("COMMIT"));
+                } catch (...) {
+                }
+            }
+        }
+        void Start(std::function<void()> work)
+        {
+            m_started = true;
+            m_thread = std::thread([this, work = std::move(work)] {
+                try {
+                    work();
+                } catch (...) {
+                    m_failed = true;
+                }
+            });
+        }
+        // Waits for the work; true when it was started and done.
+        bool Done()
+        {
+            Join();
+            return m_started && !m_failed;
+        }
+        VexDb* mainReading = nullptr;
+
+      private:
+        void Join()
+        {
+            if (m_thread.joinable())
+                m_thread.join();
+        }
+        std::thread m_thread;
+        bool m_started = false;
+        bool m_failed = false;
+    };
+
     void Progress(int pos) const
     {
         if (m_options.progress)
@@ -264,6 +328,11 @@ private:
         qint64 extracted = 0, chosen = 0;
     };
     ChosenLogs CountChosenLogs();
+    // The results of the chosen logs per test case, read on db.
+    void SumResults(VexDb& db, const ChosenLogs& share, SummedResults& summed) const;
+    // The same on another connection and thread, over the state of the
+    // database this connection reads; null where that cannot be had.
+    std::unique_ptr<SideSums> StartSideSums(const ChosenLogs& share, SummedResults& summed);
     QString LabelOf(int field, const QString& value);
     QString FieldName(int field) const;
 
@@ -287,6 +356,7 @@ private:
     const CVexReportRun::Options& m_options;
     QVariantList m_logs;
     bool m_hasLogs = false;
+    bool m_shareSnapshot = false;
 };
 
 Sql Runner::CasesCte() { return CasesCteOf(m_db, m_p); }
@@ -550,13 +620,9 @@ Runner::ChosenLogs Runner::CountChosenLogs()
     return q.Next() ? ChosenLogs{q.Int64(0), q.Int64(1)} : ChosenLogs{};
 }
 
-std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool caseProperties, bool results)
+void Runner::SumResults(VexDb& db, const ChosenLogs& share, SummedResults& summed) const
 {
-    // The results of the chosen logs per test case, read in one walk of the
-    // summaries beside the facts and matched to them here: a join would look
-    // each test case up in a table made for it first.
-    SummedResults summed;
-    if (results && !m_logs.isEmpty() && m_db.Kind() == Backend::Sqlite) {
+    if (db.Kind() == Backend::Sqlite) {
         // SQLite: the summaries themselves, read along the table's key (test
         // case, then log; "+l.log_id" keeps the walk on it) and summed here as
         // they come. Grouped in SQL the same walk takes three times as long,
@@ -564,7 +630,6 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool ca
         // most of the extracted logs are chosen, the chosen are picked out
         // here too: SQL's test of each row against the list costs more than
         // reading the rows of the others.
-        const ChosenLogs share = CountChosenLogs();
         const bool pickHere = share.chosen * 2 >= share.extracted;
         std::vector<qint64> chosen;
         Sql s;
@@ -577,40 +642,141 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool ca
             s << QStringLiteral("WHERE +l.log_id IN (") << PL(m_logs) << QStringLiteral(") ");
         }
         s << QStringLiteral("ORDER BY l.case_id, l.log_id");
-        BoundQuery query(m_db, s);
+        BoundQuery query(db, s);
         while (query.Next())
             if (!pickHere || std::binary_search(chosen.begin(), chosen.end(), query.Int64(3)))
                 summed.Accumulate(query.Int64(0), query.Int64(1), query.Int64(2));
         summed.Index();
-    } else if (results && !m_logs.isEmpty()) {
-        Sql s;
-        s << QStringLiteral("SELECT l.case_id, SUM(l.n), MAX(l.latest) FROM vex_log_case l WHERE l.log_id IN (")
-          << PL(m_logs) << QStringLiteral(") GROUP BY l.case_id");
-        // PostgreSQL: grouped along the index of the summaries in test-case
-        // order (vex_log_case_sums), neither hashed nor sorted. Over many
-        // logs every parallel worker meets nearly every test case, so a
-        // hash per worker leaves the final grouping to do the work again:
-        // two to three times slower. The planner prices the two about the
-        // same and picks either, so the walk is asked for. It is the faster
-        // whether or not vacuum has marked the table's pages visible to
-        // every transaction since the last extract: where it has, the walk
-        // reads the index alone; where not, it reads each summary from the
-        // table as well, which the extract wrote in test-case order. Only
-        // where the chosen logs are a small part of the summaries does a
-        // walk over all of them cost more than finding theirs, and the
-        // planner chooses.
-        const ChosenLogs share = CountChosenLogs();
-        const bool walk = share.extracted > 0 && share.chosen * 10 >= share.extracted;
-        if (walk)
-            m_db.Execute(QStringLiteral("SET LOCAL enable_hashagg = off; SET LOCAL enable_sort = off"));
-        {
-            BoundQuery query(m_db, s);
-            while (query.Next())
-                summed.Add(query.Int64(0), query.Int64(1), query.Int64(2));
+        return;
+    }
+    Sql s;
+    s << QStringLiteral("SELECT l.case_id, SUM(l.n), MAX(l.latest) FROM vex_log_case l WHERE l.log_id IN (")
+      << PL(m_logs) << QStringLiteral(") GROUP BY l.case_id");
+    // PostgreSQL: grouped along the index of the summaries in test-case
+    // order (vex_log_case_sums), neither hashed nor sorted. Over many
+    // logs every parallel worker meets nearly every test case, so a
+    // hash per worker leaves the final grouping to do the work again:
+    // two to three times slower. The planner prices the two about the
+    // same and picks either, so the walk is asked for. It is the faster
+    // whether or not vacuum has marked the table's pages visible to
+    // every transaction since the last extract: where it has, the walk
+    // reads the index alone; where not, it reads each summary from the
+    // table as well, which the extract wrote in test-case order. Only
+    // where the chosen logs are a small part of the summaries does a
+    // walk over all of them cost more than finding theirs, and the
+    // planner chooses.
+    const bool walk = share.extracted > 0 && share.chosen * 10 >= share.extracted;
+    if (walk)
+        db.Execute(QStringLiteral("SET LOCAL enable_hashagg = off; SET LOCAL enable_sort = off"));
+    {
+        BoundQuery query(db, s);
+        while (query.Next())
+            summed.Add(query.Int64(0), query.Int64(1), query.Int64(2));
+    }
+    if (walk)
+        db.Execute(QStringLiteral("SET LOCAL enable_hashagg = on; SET LOCAL enable_sort = on"));
+    summed.Index();
+}
+
+std::unique_ptr<Runner::SideSums> Runner::StartSideSums(const ChosenLogs& share, SummedResults& summed)
+{
+    auto side = std::make_unique<SideSums>();
+    const auto sibling = [this]() -> std::shared_ptr<VexDb> {
+        try {
+            return m_db.OpenSibling();
+        } catch (const _com_error&) {
+            return nullptr;
         }
-        if (walk)
-            m_db.Execute(QStringLiteral("SET LOCAL enable_hashagg = on; SET LOCAL enable_sort = on"));
-        summed.Index();
+    };
+    if (m_db.Kind() == Backend::Sqlite) {
+        // The facts and the sums are read in one read transaction, whichever
+        // connection reads the sums. Another connection reads them at the same
+        // time where both can begin reading while a third holds the write
+        // lock: no commit can then come between the two, and they read the
+        // same state. Where a writer has the lock, this connection reads the
+        // sums after the facts rather than wait for it.
+        if (m_db.InTransaction())
+            return nullptr;
+        const auto beginReading = [](VexDb& on) {
+            on.Execute(QStringLiteral("BEGIN"));
+            VexQuery q(on, QStringLiteral("SELECT COUNT(*) FROM vex_log_cache"));
+            q.Next();
+        };
+        std::shared_ptr<VexDb> lock = sibling();
+        if (lock) {
+            lock->SetBusyTimeout(0);
+            try {
+                lock->Execute(QStringLiteral("BEGIN IMMEDIATE"));
+            } catch (const _com_error&) {
+                lock.reset();
+            }
+        }
+        side->mainReading = &m_db;
+        beginReading(m_db);
+        if (!lock)
+            return side;
+        std::shared_ptr<VexDb> db = sibling();
+        if (!db)
+            return side;
+        beginReading(*db);
+        lock->Execute(QStringLiteral("ROLLBACK"));
+        lock.reset();
+        side->Start([this, share, &summed, db = std::move(db)] {
+            try {
+                SumResults(*db, share, summed);
+                db->Execute(QStringLiteral("COMMIT"));
+            } catch (...) {
+                try {
+                    db->Execute(QStringLiteral("ROLLBACK"));
+                } catch (...) {
+                }
+                throw;
+            }
+        });
+        return side;
+    }
+    // PostgreSQL: the run's transaction reads one snapshot throughout, which
+    // the other connection takes up.
+    if (!m_shareSnapshot)
+        return nullptr;
+    std::shared_ptr<VexDb> db = sibling();
+    if (!db)
+        return nullptr;
+    QString snapshot;
+    {
+        VexQuery q(m_db, QStringLiteral("SELECT pg_export_snapshot()"));
+        if (q.Next())
+            snapshot = q.Text(0);
+    }
+    // A snapshot's name is hexadecimal digits and dashes.
+    static const QRegularExpression name(QStringLiteral("^[0-9A-Fa-f-]+$"));
+    if (!name.match(snapshot).hasMatch())
+        return nullptr;
+    side->Start([this, share, &summed, snapshot, db = std::move(db)] {
+        db->Execute(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+        db->Execute(QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(snapshot));
+        for (const char* setting : kPostgresSettings)
+            db->Execute(QString::fromLatin1(setting));
+        SumResults(*db, share, summed);
+        db->Execute(QStringLiteral("COMMIT"));
+    });
+    return side;
+}
+
+std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool caseProperties, bool results)
+{
+    // The results of the chosen logs per test case, read in one walk of the
+    // summaries beside the facts and matched to them here: a join would look
+    // each test case up in a table made for it first. Where it can, the walk
+    // runs on a connection of its own at the same time as the facts' query,
+    // over the same state of the database.
+    SummedResults summed;
+    std::unique_ptr<SideSums> side;
+    const bool sums = results && !m_logs.isEmpty();
+    ChosenLogs share;
+    if (sums) {
+        share = CountChosenLogs();
+        side = StartSideSums(share, summed);
     }
     Sql q = Head(field);
     // Without caseProperties the columns end with the name.
@@ -633,20 +799,29 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool ca
     // The categories are few: each test case's shares the text of its
     // category's first.
     QSet<QString> catTexts;
-    BoundQuery query(m_db, q);
-    while (query.Next()) {
-        const qint64 id = query.Int64(1);
-        auto cat = catTexts.constFind(query.Text(0));
-        if (cat == catTexts.constEnd())
-            cat = catTexts.insert(query.Text(0));
-        CaseFacts f{*cat, id, query.Text(2), caseProperties && query.Int64(3) != 0,
-                    caseProperties && query.Int64(4) != 0, 0, -1, QString::number(id)};
+    {
+        BoundQuery query(m_db, q);
+        while (query.Next()) {
+            const qint64 id = query.Int64(1);
+            auto cat = catTexts.constFind(query.Text(0));
+            if (cat == catTexts.constEnd())
+                cat = catTexts.insert(query.Text(0));
+            out.push_back({*cat, id, query.Text(2), caseProperties && query.Int64(3) != 0,
+                           caseProperties && query.Int64(4) != 0, 0, -1, QString::number(id)});
+        }
+    }
+    // Where no other connection read them (none could be had, or it failed),
+    // the sums are read here, in the same read transaction.
+    if (sums && !(side && side->Done())) {
+        summed = SummedResults();
+        SumResults(m_db, share, summed);
+    }
+    side.reset();
+    for (CaseFacts& f : out)
         if (const SummedResults::Row* row = summed.Find(f.id)) {
             f.instances = row->n;
             f.verdict = static_cast<int>(row->latest % 8);
         }
-        out.push_back(std::move(f));
-    }
     return out;
 }
 
@@ -1099,13 +1274,15 @@ VexReportResult CVexReportRun::Run(int kind, const CReportRunProperties& props,
     Runner runner(m_db, kind, props, logKeys, options);
     if (m_db.Kind() != Backend::Postgres)
         return runner.Run();
-    // The counts join and group every test case of the project: the default
-    // costs keep tables of this size off parallel workers, which halve the
-    // time. Set for this run's transaction only.
+    // One snapshot for every statement of the run, where the run begins the
+    // transaction (the level can be set only before its first query).
+    const bool own = !m_db.InTransaction();
     VexTransaction tx(m_db);
-    for (const char* setting : {"SET LOCAL max_parallel_workers_per_gather = 4", "SET LOCAL parallel_setup_cost = 10",
-                                "SET LOCAL parallel_tuple_cost = 0.001", "SET LOCAL min_parallel_table_scan_size = 0",
-                                "SET LOCAL work_mem = '32MB'"})
+    if (own) {
+        m_db.Execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+        runner.ShareSnapshot();
+    }
+    for (const char* setting : kPostgresSettings)
         m_db.Execute(QString::fromLatin1(setting));
     VexReportResult r = runner.Run();
     tx.Commit();

@@ -163,6 +163,14 @@ void SqliteDb::Execute(const QString& sql)
     }
 }
 
+std::unique_ptr<VexDb> SqliteDb::OpenSibling() const
+{
+    const char* file = sqlite3_db_filename(m_db, "main");
+    if (!file || !*file)
+        return nullptr;
+    return std::make_unique<SqliteDb>(QString::fromUtf8(file), false);
+}
+
 void SqliteDb::SetBusyTimeout(int ms)
 {
     sqlite3_busy_timeout(m_db, ms);

@@ -85,6 +85,11 @@ public:
     // Reads pending notifications; true when one for `channel` arrived.
     virtual bool ConsumeNotifications() { return false; }
 
+    // A further connection to the same database as the same user, for work
+    // beside this one (on another thread); null where the backend cannot
+    // make one (an SQLite database in memory).
+    virtual std::unique_ptr<VexDb> OpenSibling() const { return nullptr; }
+
 protected:
     virtual std::shared_ptr<VexStatement> Prepare(const QString& sql) = 0;
     virtual void BeginTx() { Execute(QStringLiteral("BEGIN")); }

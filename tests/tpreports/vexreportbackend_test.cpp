@@ -1,11 +1,16 @@
 // Report definitions through the datastore's report assets, on SQLite and
 // (with CASEWRIGHT_PG_TEST) PostgreSQL.
 #include "platform/vex/reportruncodes.h"
+#include "platform/vex/vexconnection.h"
+#include "platform/vex/vexdb.h"
 #include "tests/platform/vex/testproject.h"
 #include "tpreports/testcasereportcommand.h"
 #include "tpreports/testplanreportasset.h"
 #include "tpreports/testplanreportservices.h"
 #include "tpreports/vexreportbackend.h"
+
+#include <QFile>
+#include <QScopeGuard>
 
 using namespace ReportRunCodes;
 
@@ -226,6 +231,48 @@ TEST_P(VexReportBackendTest, RunCommandCompletesCategoriesFromTheDatastore)
     t.LoadByKey(trendKey);
     ASSERT_TRUE(PrepareTestCaseReportRun(t));
     EXPECT_EQ(t.Properties().TextList(kTrendOverValues), QStringList{kept->Key()});
+}
+
+// A report runs over the login's own connection: on PostgreSQL as the
+// logged-in user's role, with no password of the server's own at hand (a
+// team member's machine has none). A further connection made from it, as
+// the report makes for the work it shares out, is the same user's too.
+TEST_P(VexReportBackendTest, RunsAsTheLoggedInUser)
+{
+    auto folder = server->CreateAsset(vex::type::TestPlan, "Plan")->CreateChild(vex::type::CaseFolder, "Folder");
+    auto c = folder->NewChild(vex::type::Case);
+    c->SetProperty("Owner", "alice");
+    c->Create("Case");
+    const QByteArray passFile = qgetenv("PGPASSFILE");
+    qputenv("PGPASSFILE", QFile::encodeName(project->dir() + QStringLiteral("/no-such-pgpass")));
+    const auto restore = qScopeGuard([&] {
+        if (passFile.isNull())
+            qunsetenv("PGPASSFILE");
+        else
+            qputenv("PGPASSFILE", passFile);
+    });
+    auto backend = std::make_shared<CVexReportBackend>(server);
+    CReportRunProperties props;
+    props.Set(kDistributeOver, QVariant::fromValue<qint32>(FieldOwner));
+    props.SetList(kDistributeOverValues, Texts({"alice"}));
+    props.Set(kStack, QVariant::fromValue<qint32>(StackNone));
+    const VexReportResult r = backend->RunReport(KindDistribution, props, std::nullopt, {});
+    ASSERT_EQ(r.series.size(), 1u);
+    EXPECT_EQ(r.series[0][0].value, 1);
+
+    vex::VexDb& session = vex::ProjectConnection(*server);
+    const std::unique_ptr<vex::VexDb> sibling = session.OpenSibling();
+    ASSERT_TRUE(sibling);
+    const auto who = [this](vex::VexDb& db) {
+        vex::VexQuery q(db, GetParam() == vextest::Kind::Postgres ? QStringLiteral("SELECT session_user")
+                                                                   : QStringLiteral("SELECT file FROM pragma_database_list "
+                                                                                    "WHERE name = 'main'"));
+        return q.Next() ? q.Text(0) : QString();
+    };
+    EXPECT_FALSE(who(session).isEmpty());
+    EXPECT_EQ(who(*sibling), who(session));
+    if (GetParam() == vextest::Kind::Postgres)
+        EXPECT_TRUE(who(session).startsWith(QStringLiteral("cw_"))) << "a project user's role, not the server's own";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VexReportBackendTest,

@@ -5,6 +5,7 @@
 #include "platform/vex/reportruncodes.h"
 #include "platform/vex/reportrundates.h"
 #include "platform/vex/reportrunsums.h"
+#include "platform/vex/vexerror.h"
 #include "tests/platform/vex/reportrunfixture.h"
 
 #include <QTemporaryDir>
@@ -12,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <random>
+#include <thread>
 
 using namespace ReportRunCodes;
 using reportrunfixture::Case;
@@ -442,6 +445,91 @@ TEST_P(ReportRunTest, ResultsDistributionTheSameWhicheverLogsAreChosen)
             }
         }
     }
+}
+
+// The test cases and the results behind the counts are read from one state
+// of the project, even where another connection reads the results beside
+// the test cases: a writer adds test cases of a new owner, each with a
+// result, one commit at a time, so every test case a report shows must show
+// its result too. A writer holding the write lock keeps SQLite from sharing
+// the work, and the report neither waits for it nor sees what it has not
+// committed.
+TEST_P(ReportRunTest, TestCasesAndTheirResultsReadFromOneState)
+{
+    std::unique_ptr<vex::VexDb> writerDb = m_db->OpenSibling();
+    ASSERT_TRUE(writerDb);
+    qint64 folder = 0, log = 0;
+    {
+        reportrunfixture::Writer w(*writerDb);
+        vex::VexTransaction tx(*writerDb);
+        folder = w.Asset("CaseF", "Newcomers", 0);
+        log = w.Asset("Log", "Newcomers", w.Asset("LogFolder", "Default", w.Asset("Build", "Newcomers", 0)));
+        vex::ExtractLog(*writerDb, log, 0);
+        tx.Commit();
+    }
+    const auto add = [&](int i, bool commit) {
+        reportrunfixture::Writer w(*writerDb);
+        vex::VexTransaction tx(*writerDb);
+        const QString name = QStringLiteral("Newcomer %1").arg(i, 4, 10, QLatin1Char('0'));
+        const qint64 c = w.Asset("Case", name, folder);
+        w.Property(c, "Owner", "newcomer");
+        w.Result(log, name, c, 1, i + 1);
+        vex::ExtractLog(*writerDb, log, 0);
+        if (commit)
+            tx.Commit();
+    };
+    CReportRunProperties props;
+    props.Set(kDistributeOver, QVariant::fromValue<qint32>(FieldOwner));
+    props.SetList(kDistributeOverValues, List({"newcomer"}));
+    props.SetList(kShowValues, IntList({ResExecuted, ResPassed}));
+    QList<qint64> logs = m_p.logs;
+    logs << log;
+    // Returns the number of test cases the report counted.
+    const auto check = [&](const QList<qint64>& chosen) {
+        const VexReportResult r = vex::CVexReportRun(*m_db).Run(KindResultsDistribution, props, Keys(chosen));
+        if (r.series.size() != 1 || r.series[0].size() != 1 || r.series[0][0].children.size() != 2) {
+            ADD_FAILURE() << "unexpected shape";
+            return -1;
+        }
+        const VexReportNode& n = r.series[0][0];
+        EXPECT_EQ(n.children[0].value, n.value) << "executed of those counted";
+        EXPECT_EQ(n.children[1].value, n.value) << "passed of those counted";
+        EXPECT_EQ(n.children[0].leaves.size(), n.leaves.size());
+        return n.value;
+    };
+
+    add(0, true);
+    {
+        // Not committed: the writer has the lock, and a test case the report
+        // must not see.
+        reportrunfixture::Writer w(*writerDb);
+        vex::VexTransaction open(*writerDb);
+        const qint64 c = w.Asset("Case", "Uncommitted", folder);
+        w.Property(c, "Owner", "newcomer");
+        EXPECT_EQ(check(logs), 1);
+        EXPECT_EQ(check({log}), 1);
+    }
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> added{1};
+    std::atomic<bool> writerFailed{false};
+    std::thread writer([&] {
+        try {
+            for (int i = 1; !stop; ++i) {
+                add(i, true);
+                added = i + 1;
+            }
+        } catch (const _com_error&) {
+            writerFailed = true;
+        }
+    });
+    for (int round = 0; round < 30 && !writerFailed; ++round)
+        check(round % 2 ? logs : QList<qint64>{log});
+    stop = true;
+    writer.join();
+    EXPECT_FALSE(writerFailed);
+    EXPECT_GT(added.load(), 1) << "the writer committed while the reports ran";
+    EXPECT_EQ(check(logs), added.load());
 }
 
 TEST_P(ReportRunTest, TrendOverBuildsIterationsAndDates)
