@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <thread>
@@ -243,11 +244,11 @@ public:
     void ShareSnapshot() { m_shareSnapshot = true; }
 
   private:
-    // Work on a thread and connection of its own, if started; the destructor
-    // waits for it and ends the read transaction this connection began.
-    class SideSums
-    {
-      public:
+    // Sums read on threads and connections of their own, each into a part
+    // of its own; the destructor waits for them and ends the read
+    // transaction this connection began for them.
+    class SideSums {
+    public:
         SideSums() = default;
         SideSums(const SideSums&) = delete;
         SideSums& operator=(const SideSums&) = delete;
@@ -261,34 +262,48 @@ public:
                 }
             }
         }
-        void Start(std::function<void()> work)
+        void Start(std::function<void(SummedResults&)> work)
         {
-            m_started = true;
-            m_thread = std::thread([this, work = std::move(work)] {
+            auto part = std::make_unique<Part>();
+            Part* p = part.get();
+            m_parts.push_back(std::move(part));
+            p->thread = std::thread([p, work = std::move(work)] {
                 try {
-                    work();
+                    work(p->sums);
                 } catch (...) {
-                    m_failed = true;
+                    p->failed = true;
                 }
             });
         }
-        // Waits for the work; true when it was started and done.
-        bool Done()
+        // Waits for the work. Where some was started and none failed, appends
+        // the parts in the order they were started to into and is true.
+        bool Collect(SummedResults& into)
         {
             Join();
-            return m_started && !m_failed;
+            if (m_parts.empty())
+                return false;
+            for (const auto& part : m_parts)
+                if (part->failed)
+                    return false;
+            for (const auto& part : m_parts)
+                into.Append(std::move(part->sums));
+            return true;
         }
         VexDb* mainReading = nullptr;
 
-      private:
+    private:
+        struct Part {
+            SummedResults sums;
+            std::thread thread;
+            bool failed = false;
+        };
         void Join()
         {
-            if (m_thread.joinable())
-                m_thread.join();
+            for (const auto& part : m_parts)
+                if (part->thread.joinable())
+                    part->thread.join();
         }
-        std::thread m_thread;
-        bool m_started = false;
-        bool m_failed = false;
+        std::vector<std::unique_ptr<Part>> m_parts;
     };
 
     void Progress(int pos) const
@@ -328,11 +343,14 @@ public:
         qint64 extracted = 0, chosen = 0;
     };
     ChosenLogs CountChosenLogs();
-    // The results of the chosen logs per test case, read on db.
-    void SumResults(VexDb& db, const ChosenLogs& share, SummedResults& summed) const;
+    // The results of the chosen logs per test case, read on db; on SQLite
+    // those of the test cases with ids from first to last only.
+    void SumResults(VexDb& db, const ChosenLogs& share, SummedResults& summed,
+                    qint64 first = std::numeric_limits<qint64>::min(),
+                    qint64 last = std::numeric_limits<qint64>::max()) const;
     // The same on another connection and thread, over the state of the
     // database this connection reads; null where that cannot be had.
-    std::unique_ptr<SideSums> StartSideSums(const ChosenLogs& share, SummedResults& summed);
+    std::unique_ptr<SideSums> StartSideSums(const ChosenLogs& share);
     QString LabelOf(int field, const QString& value);
     QString FieldName(int field) const;
 
@@ -620,7 +638,8 @@ Runner::ChosenLogs Runner::CountChosenLogs()
     return q.Next() ? ChosenLogs{q.Int64(0), q.Int64(1)} : ChosenLogs{};
 }
 
-void Runner::SumResults(VexDb& db, const ChosenLogs& share, SummedResults& summed) const
+void Runner::SumResults(VexDb& db, const ChosenLogs& share, SummedResults& summed, qint64 first,
+                        qint64 last) const
 {
     if (db.Kind() == Backend::Sqlite) {
         // SQLite: the summaries themselves, read along the table's key (test
@@ -633,20 +652,20 @@ void Runner::SumResults(VexDb& db, const ChosenLogs& share, SummedResults& summe
         const bool pickHere = share.chosen * 2 >= share.extracted;
         std::vector<qint64> chosen;
         Sql s;
-        s << QStringLiteral("SELECT l.case_id, l.n, l.latest, l.log_id FROM vex_log_case l ");
+        s << QStringLiteral("SELECT l.case_id, l.n, l.latest, l.log_id FROM vex_log_case l WHERE l.case_id >= ")
+          << P(first) << QStringLiteral(" AND l.case_id <= ") << P(last) << QStringLiteral(" ");
         if (pickHere) {
             for (const QVariant& id : std::as_const(m_logs))
                 chosen.push_back(id.toLongLong());
             std::sort(chosen.begin(), chosen.end());
         } else {
-            s << QStringLiteral("WHERE +l.log_id IN (") << PL(m_logs) << QStringLiteral(") ");
+            s << QStringLiteral("AND +l.log_id IN (") << PL(m_logs) << QStringLiteral(") ");
         }
         s << QStringLiteral("ORDER BY l.case_id, l.log_id");
         BoundQuery query(db, s);
         while (query.Next())
             if (!pickHere || std::binary_search(chosen.begin(), chosen.end(), query.Int64(3)))
                 summed.Accumulate(query.Int64(0), query.Int64(1), query.Int64(2));
-        summed.Index();
         return;
     }
     Sql s;
@@ -675,10 +694,9 @@ void Runner::SumResults(VexDb& db, const ChosenLogs& share, SummedResults& summe
     }
     if (walk)
         db.Execute(QStringLiteral("SET LOCAL enable_hashagg = on; SET LOCAL enable_sort = on"));
-    summed.Index();
 }
 
-std::unique_ptr<Runner::SideSums> Runner::StartSideSums(const ChosenLogs& share, SummedResults& summed)
+std::unique_ptr<Runner::SideSums> Runner::StartSideSums(const ChosenLogs& share)
 {
     auto side = std::make_unique<SideSums>();
     const auto sibling = [this]() -> std::shared_ptr<VexDb> {
@@ -690,13 +708,23 @@ std::unique_ptr<Runner::SideSums> Runner::StartSideSums(const ChosenLogs& share,
     };
     if (m_db.Kind() == Backend::Sqlite) {
         // The facts and the sums are read in one read transaction, whichever
-        // connection reads the sums. Another connection reads them at the same
-        // time where both can begin reading while a third holds the write
-        // lock: no commit can then come between the two, and they read the
-        // same state. Where a writer has the lock, this connection reads the
-        // sums after the facts rather than wait for it.
+        // connection reads the sums. Two more connections read them at the
+        // same time, each the test cases of one half of the ids, where all
+        // three can begin reading while a fourth holds the write lock: no
+        // commit can then come between them, and they read the same state.
+        // Where a writer has the lock, this connection reads the sums after
+        // the facts rather than wait for it.
         if (m_db.InTransaction())
             return nullptr;
+        qint64 middle = 0;
+        {
+            // Each in a query of its own, as SQLite reads a minimum or maximum from
+            // the end of the key only where it is the one aggregate.
+            VexQuery q(m_db, QStringLiteral("SELECT (SELECT MIN(case_id) FROM vex_log_case), "
+                                            "(SELECT MAX(case_id) FROM vex_log_case)"));
+            if (q.Next() && !q.IsNull(0))
+                middle = q.Int64(0) + (q.Int64(1) - q.Int64(0)) / 2 + 1;
+        }
         const auto beginReading = [](VexDb& on) {
             on.Execute(QStringLiteral("BEGIN"));
             VexQuery q(on, QStringLiteral("SELECT COUNT(*) FROM vex_log_cache"));
@@ -715,24 +743,30 @@ std::unique_ptr<Runner::SideSums> Runner::StartSideSums(const ChosenLogs& share,
         beginReading(m_db);
         if (!lock)
             return side;
-        std::shared_ptr<VexDb> db = sibling();
-        if (!db)
+        std::shared_ptr<VexDb> low = sibling();
+        std::shared_ptr<VexDb> high = sibling();
+        if (!low || !high)
             return side;
-        beginReading(*db);
+        beginReading(*low);
+        beginReading(*high);
         lock->Execute(QStringLiteral("ROLLBACK"));
         lock.reset();
-        side->Start([this, share, &summed, db = std::move(db)] {
-            try {
-                SumResults(*db, share, summed);
-                db->Execute(QStringLiteral("COMMIT"));
-            } catch (...) {
+        const auto sum = [this, share](std::shared_ptr<VexDb> db, qint64 first, qint64 last) {
+            return [this, share, db = std::move(db), first, last](SummedResults& part) {
                 try {
-                    db->Execute(QStringLiteral("ROLLBACK"));
+                    SumResults(*db, share, part, first, last);
+                    db->Execute(QStringLiteral("COMMIT"));
                 } catch (...) {
+                    try {
+                        db->Execute(QStringLiteral("ROLLBACK"));
+                    } catch (...) {
+                    }
+                    throw;
                 }
-                throw;
-            }
-        });
+            };
+        };
+        side->Start(sum(std::move(low), std::numeric_limits<qint64>::min(), middle - 1));
+        side->Start(sum(std::move(high), middle, std::numeric_limits<qint64>::max()));
         return side;
     }
     // PostgreSQL: the run's transaction reads one snapshot throughout, which
@@ -752,12 +786,12 @@ std::unique_ptr<Runner::SideSums> Runner::StartSideSums(const ChosenLogs& share,
     static const QRegularExpression name(QStringLiteral("^[0-9A-Fa-f-]+$"));
     if (!name.match(snapshot).hasMatch())
         return nullptr;
-    side->Start([this, share, &summed, snapshot, db = std::move(db)] {
+    side->Start([this, share, snapshot, db = std::move(db)](SummedResults& part) {
         db->Execute(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
         db->Execute(QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(snapshot));
         for (const char* setting : kPostgresSettings)
             db->Execute(QString::fromLatin1(setting));
-        SumResults(*db, share, summed);
+        SumResults(*db, share, part);
         db->Execute(QStringLiteral("COMMIT"));
     });
     return side;
@@ -776,7 +810,7 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool ca
     ChosenLogs share;
     if (sums) {
         share = CountChosenLogs();
-        side = StartSideSums(share, summed);
+        side = StartSideSums(share);
     }
     Sql q = Head(field);
     // Without caseProperties the columns end with the name.
@@ -812,11 +846,12 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool ca
     }
     // Where no other connection read them (none could be had, or it failed),
     // the sums are read here, in the same read transaction.
-    if (sums && !(side && side->Done())) {
+    if (sums && !(side && side->Collect(summed))) {
         summed = SummedResults();
         SumResults(m_db, share, summed);
     }
     side.reset();
+    summed.Index();
     for (CaseFacts& f : out)
         if (const SummedResults::Row* row = summed.Find(f.id)) {
             f.instances = row->n;

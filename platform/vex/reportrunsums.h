@@ -30,6 +30,16 @@ public:
             m_rows.push_back({id, n, latest});
         }
     }
+    // Takes the rows of other, read after these (of test cases of higher ids
+    // where both were read in test-case order).
+    void Append(SummedResults&& other)
+    {
+        if (m_rows.empty())
+            m_rows = std::move(other.m_rows);
+        else
+            m_rows.insert(m_rows.end(), other.m_rows.begin(), other.m_rows.end());
+        other.m_rows.clear();
+    }
     void Index()
     {
         if (m_rows.empty())
