@@ -42,6 +42,10 @@ if [ "${CASEWRIGHT_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake --build build-tsan -j "$JOBS" --target runfeed_tests analyzer_tests
   TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/launch/runfeed/runfeed_tests
   TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/platform/analyzer/analyzer_tests --gtest_filter='ResourceSampler*'
+  # The report run: the sums read on threads and connections of their own
+  # beside the test cases, and a writer committing while reports run.
+  cmake --build build-tsan -j "$JOBS" --target vex_tests
+  TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/platform/vex/vex_tests --gtest_filter='*ReportRun*'
   # The run feed writing while the interface opens, refreshes, sorts,
   # filters and closes the testers and groups grids (Qt's own frames are
   # suppressed only: tests/monitor/feedui/tsan.supp says why).
