@@ -243,7 +243,7 @@ public:
     // read), which another connection may share.
     void ShareSnapshot() { m_shareSnapshot = true; }
 
-  private:
+private:
     // Sums read on threads and connections of their own, each into a part
     // of its own; the destructor waits for them and ends the read
     // transaction this connection began for them.
