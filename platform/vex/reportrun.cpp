@@ -348,7 +348,7 @@ private:
     void SumResults(VexDb& db, const ChosenLogs& share, SummedResults& summed,
                     qint64 first = std::numeric_limits<qint64>::min(),
                     qint64 last = std::numeric_limits<qint64>::max()) const;
-    // The same on another connection and thread, over the state of the
+    // The same on other connections and threads, over the state of the
     // database this connection reads; null where that cannot be had.
     std::unique_ptr<SideSums> StartSideSums(const ChosenLogs& share);
     QString LabelOf(int field, const QString& value);
@@ -752,17 +752,10 @@ std::unique_ptr<Runner::SideSums> Runner::StartSideSums(const ChosenLogs& share)
         lock->Execute(QStringLiteral("ROLLBACK"));
         lock.reset();
         const auto sum = [this, share](std::shared_ptr<VexDb> db, qint64 first, qint64 last) {
+            // A failure ends the read with the connection, as the thread ends.
             return [this, share, db = std::move(db), first, last](SummedResults& part) {
-                try {
-                    SumResults(*db, share, part, first, last);
-                    db->Execute(QStringLiteral("COMMIT"));
-                } catch (...) {
-                    try {
-                        db->Execute(QStringLiteral("ROLLBACK"));
-                    } catch (...) {
-                    }
-                    throw;
-                }
+                SumResults(*db, share, part, first, last);
+                db->Execute(QStringLiteral("COMMIT"));
             };
         };
         side->Start(sum(std::move(low), std::numeric_limits<qint64>::min(), middle - 1));
@@ -802,7 +795,7 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool ca
     // The results of the chosen logs per test case, read in one walk of the
     // summaries beside the facts and matched to them here: a join would look
     // each test case up in a table made for it first. Where it can, the walk
-    // runs on a connection of its own at the same time as the facts' query,
+    // runs on connections of its own at the same time as the facts' query,
     // over the same state of the database.
     SummedResults summed;
     std::unique_ptr<SideSums> side;
@@ -846,10 +839,8 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool ca
     }
     // Where no other connection read them (none could be had, or it failed),
     // the sums are read here, in the same read transaction.
-    if (sums && !(side && side->Collect(summed))) {
-        summed = SummedResults();
+    if (sums && !(side && side->Collect(summed)))
         SumResults(m_db, share, summed);
-    }
     side.reset();
     summed.Index();
     for (CaseFacts& f : out)
