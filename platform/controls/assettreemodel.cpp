@@ -5,7 +5,9 @@
 #include "platform/controls/errortext.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMap>
+#include <QPointer>
 #include <QSet>
 #include <QStyle>
 
@@ -21,6 +23,47 @@ struct CAssetTreeModel::Entry
 };
 
 namespace {
+
+// The style's icons for a folder, a report output and any other asset: one
+// each for every tree, made once. An icon asked of the style reads and
+// decodes its image files, which would be done again for every row at
+// every layout and paint.
+enum AssetIconIndex { FolderIcon, ReportOutputIcon, OtherIcon, kAssetIcons };
+
+// They go with the application, as its style does.
+struct AssetIcons : QObject
+{
+    using QObject::QObject;
+    QPointer<QStyle> from; // the style they came from
+    QIcon icons[kAssetIcons];
+};
+
+const QIcon& AssetIcon(int which)
+{
+    static const QIcon none;
+    static QPointer<AssetIcons> cache;
+    if (!QCoreApplication::instance())
+        return none;
+    QStyle* style = QApplication::style();
+    if (!style)
+        return none;
+    if (!cache)
+        cache = new AssetIcons(QCoreApplication::instance());
+    if (style != cache->from.data()) {
+        for (QIcon& icon : cache->icons)
+            icon = QIcon();
+        cache->from = style;
+    }
+    QIcon& icon = cache->icons[which];
+    if (icon.isNull()) {
+        static constexpr QStyle::StandardPixmap kIcons[] = {QStyle::SP_DirIcon, QStyle::SP_FileDialogDetailedView,
+                                                            QStyle::SP_FileIcon};
+        icon = style->standardIcon(kIcons[which]);
+    }
+    return icon;
+}
+
+
 // Where a node's children come from: a datastore collection or a list made here.
 struct Source
 {
@@ -49,6 +92,14 @@ bool IsFolder(short kind)
         return true;
     }
     return false;
+}
+
+int AssetIconOf(short kind)
+{
+    // Builds and log folders hold things as folders do; logs and the rest are leaves.
+    if (IsFolder(kind) || kind == assetkind::Build || kind == assetkind::LogFolder)
+        return FolderIcon;
+    return assetkind::IsReportOutput(kind) ? ReportOutputIcon : OtherIcon;
 }
 
 constexpr short kOutputKinds[] = {assetkind::StatusRO, assetkind::PerformanceRO, assetkind::ResponseRO,
@@ -81,6 +132,9 @@ CAssetTreeModel::CAssetTreeModel(QObject* parent)
     : QAbstractItemModel(parent), m_root(std::make_unique<Node>())
 {
     m_root->sourcesRead = true;
+    // Made with the tree rather than at its first paint.
+    for (int which = 0; which < kAssetIcons; ++which)
+        AssetIcon(which);
 }
 
 CAssetTreeModel::~CAssetTreeModel() = default;
@@ -525,15 +579,8 @@ QVariant CAssetTreeModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         return node->name;
-    case Qt::DecorationRole: {
-        // Builds and log folders hold things as folders do; logs and the rest are leaves.
-        const bool container = IsFolder(node->kind) || node->kind == assetkind::Build ||
-                               node->kind == assetkind::LogFolder;
-        return QApplication::style()->standardIcon(
-            container ? QStyle::SP_DirIcon
-                      : assetkind::IsReportOutput(node->kind) ? QStyle::SP_FileDialogDetailedView
-                                                              : QStyle::SP_FileIcon);
-    }
+    case Qt::DecorationRole:
+        return AssetIcon(AssetIconOf(node->kind));
     case KindRole:
         return node->kind;
     case KeyRole:

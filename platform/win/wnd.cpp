@@ -7,6 +7,7 @@
 #include "platform/win/winapi.h"
 #include "platform/win/winapp.h"
 
+#include <QBackingStore>
 #include <QApplication>
 #include <QEvent>
 #include <QPixmap>
@@ -390,7 +391,20 @@ void CWnd::PrepareToShow()
         return;
     m_pWidget->ensurePolished();
     m_pWidget->winId();
-    QPixmap image(m_pWidget->size());
+    const QSize size = m_pWidget->size();
+    // A window is drawn into its own backing store, at its size: the first
+    // paint on screen then finds that memory allocated and written once.
+    QBackingStore* store = m_pWidget->isWindow() ? m_pWidget->backingStore() : nullptr;
+    if (store && !size.isEmpty()) {
+        const QRegion all(QRect(QPoint(), size));
+        store->resize(size);
+        store->beginPaint(all);
+        if (QPaintDevice* device = store->paintDevice())
+            m_pWidget->render(device, QPoint(), all);
+        store->endPaint();
+        return;
+    }
+    QPixmap image(size);
     m_pWidget->render(&image);
 }
 

@@ -75,9 +75,11 @@ public:
     BOOL IsIconic() const;
     BOOL IsZoomed() const;
     void UpdateWindow();
-    // A hidden window laid out, given its native window and drawn once into
-    // an image, so that showing it later finds styles, fonts and icons
-    // ready. Shows nothing; does nothing to a visible window.
+    // A hidden window laid out, given its native window and drawn once (a
+    // top-level window into its own backing store, anything else into an
+    // image), so that showing it later finds styles, fonts, icons and the
+    // backing store's memory ready. Shows nothing; does nothing to a
+    // visible window.
     void PrepareToShow();
     void Invalidate(BOOL bErase = TRUE);
     void SetFocus();
