@@ -231,6 +231,7 @@ public:
     }
     qint64 Changes() const override { return m_changes; }
     int ColumnCount() const override { return m_res ? Pq().nfields(m_res) : -1; }
+    qint64 RowCount() const override { return m_res ? m_rows : -1; }
 
 private:
     QByteArray& slot(int i)
@@ -298,28 +299,70 @@ PgDb::PgDb(const QString& conninfo, const QString& role, const QString& password
 
 PgDb::PgDb(pg_conn* conn) : m_conn(conn) { connected(); }
 
-std::unique_ptr<VexDb> PgDb::OpenSibling() const
+// A live connection's options, the password among them where one was used
+// (libpq keeps it for the connection's life), copied once into one buffer
+// that is wiped before it is freed.
+class PgSiblingOptions {
+public:
+    explicit PgSiblingOptions(const PQconninfoOption* options)
+    {
+        std::size_t size = 0;
+        for (const PQconninfoOption* o = options; o->keyword; ++o)
+            if (o->val && *o->val)
+                size += std::strlen(o->keyword) + std::strlen(o->val) + 2;
+        // Reserved whole: the buffer is never moved, so no copy is left
+        // behind unwiped, and the pointers below stay valid.
+        m_text.reserve(size);
+        std::vector<std::size_t> at;
+        for (const PQconninfoOption* o = options; o->keyword; ++o)
+            if (o->val && *o->val)
+                for (const char* part : {static_cast<const char*>(o->keyword), static_cast<const char*>(o->val)}) {
+                    at.push_back(m_text.size());
+                    m_text.insert(m_text.end(), part, part + std::strlen(part) + 1);
+                }
+        for (std::size_t i = 0; i + 1 < at.size(); i += 2) {
+            m_keys.push_back(m_text.data() + at[i]);
+            m_values.push_back(m_text.data() + at[i + 1]);
+        }
+        m_keys.push_back(nullptr);
+        m_values.push_back(nullptr);
+    }
+    ~PgSiblingOptions() { sodium_memzero(m_text.data(), m_text.size()); }
+    PgSiblingOptions(const PgSiblingOptions&) = delete;
+    PgSiblingOptions& operator=(const PgSiblingOptions&) = delete;
+    const char* const* Keys() const { return m_keys.data(); }
+    const char* const* Values() const { return m_values.data(); }
+
+private:
+    std::vector<char> m_text;
+    std::vector<const char*> m_keys, m_values;
+};
+
+VexDb::SiblingOpener PgDb::PrepareSibling() const
 {
-    // The options of the live connection, the password among them where one
-    // was used (libpq keeps it for the connection's life); the copy made
-    // here is wiped before it is freed.
     PQconninfoOption* options = Pq().conninfo(m_conn);
     if (!options)
         ThrowError(err::General, QStringLiteral("Out of memory."));
-    std::vector<const char*> keys;
-    std::vector<const char*> values;
-    for (const PQconninfoOption* o = options; o->keyword; ++o)
-        if (o->val && *o->val) {
-            keys.push_back(o->keyword);
-            values.push_back(o->val);
-        }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    PGconn* conn = Pq().connectdbParams(keys.data(), values.data(), 0);
+    std::shared_ptr<const PgSiblingOptions> copy;
+    try {
+        copy = std::make_shared<const PgSiblingOptions>(options);
+    } catch (...) {
+        for (PQconninfoOption* o = options; o->keyword; ++o)
+            if (o->val)
+                sodium_memzero(o->val, std::strlen(o->val));
+        Pq().conninfoFree(options);
+        throw;
+    }
     for (PQconninfoOption* o = options; o->keyword; ++o)
         if (o->val)
             sodium_memzero(o->val, std::strlen(o->val));
     Pq().conninfoFree(options);
+    return [copy]() -> std::unique_ptr<VexDb> { return Connect(*copy); };
+}
+
+std::unique_ptr<VexDb> PgDb::Connect(const PgSiblingOptions& options)
+{
+    PGconn* conn = Pq().connectdbParams(options.Keys(), options.Values(), 0);
     if (Pq().status(conn) != CONNECTION_OK) {
         const QString msg = QString::fromUtf8(Pq().errorMessage(conn)).trimmed();
         Pq().finish(conn);

@@ -6,6 +6,8 @@ struct pg_conn;
 
 namespace vex {
 
+class PgSiblingOptions;
+
 class PgDb : public VexDb
 {
 public:
@@ -22,7 +24,7 @@ public:
     bool ConsumeNotifications() override;
     // The same server, database and role, with the credentials this
     // connection was made with; 9 (not found) when the server refuses it.
-    std::unique_ptr<VexDb> OpenSibling() const override;
+    SiblingOpener PrepareSibling() const override;
 
     // '?' placeholders outside quotes become $1, $2 ...
     static QString RewritePlaceholders(const QString& sql);
@@ -47,6 +49,7 @@ protected:
 
 private:
     explicit PgDb(pg_conn* conn);
+    static std::unique_ptr<VexDb> Connect(const PgSiblingOptions& options);
     void connected();
     pg_conn* m_conn = nullptr;
     int m_nextName = 0;

@@ -314,12 +314,17 @@ private:
     // fc(cid): the test cases the saved query lets through.
     Sql CasesCte();
     // "WITH RECURSIVE fc ..., <name>(cid, cat) AS (...)": the test cases of
-    // fc with their categories of field, each pair once.
-    Sql Head(int field, const QString& name = QStringLiteral("m"));
+    // fc with their categories of field, each pair once. casesChecked: see
+    // Membership.
+    Sql Head(int field, const QString& name = QStringLiteral("m"), bool casesChecked = false);
     // Extra CTEs a field's membership needs (the ancestors of test plans).
     Sql FieldCtes(int field);
     // SELECT (cid, cat) of the test cases in fc for a distribution field.
-    Sql Membership(int field);
+    // casesChecked: the caller keeps only the pairs whose cid it finds
+    // among the test cases itself, so that where no saved query narrows fc
+    // a property field reads its rows without looking each one up in fc.
+    Sql Membership(int field, bool casesChecked = false);
+    bool HasCaseQuery() const { return !m_p.Text(QString::fromLatin1(kTestCaseQuery)).trimmed().isEmpty(); }
     Sql StackMembership(int stack);
     // ", rs(cid, n, latest) AS (...)": the results of the chosen logs per test
     // case (latest as in vex_log_case, so latest % 8 is the verdict).
@@ -379,7 +384,7 @@ private:
 
 Sql Runner::CasesCte() { return CasesCteOf(m_db, m_p); }
 
-Sql Runner::Head(int field, const QString& name)
+Sql Runner::Head(int field, const QString& name, bool casesChecked)
 {
     Sql s;
     s << QStringLiteral("WITH RECURSIVE ");
@@ -390,7 +395,7 @@ Sql Runner::Head(int field, const QString& name)
     s.Append(CasesCte()).Append(FieldCtes(field))
         << QStringLiteral(", ") << name << QStringLiteral("(cid, cat) AS (SELECT ")
         << (repeats ? QStringLiteral("DISTINCT ") : QString()) << QStringLiteral("cid, cat FROM (");
-    s.Append(Membership(field)) << QStringLiteral(") x)");
+    s.Append(Membership(field, casesChecked)) << QStringLiteral(") x)");
     return s;
 }
 
@@ -422,9 +427,10 @@ QString Runner::FieldName(int field) const
     }
 }
 
-Sql Runner::Membership(int field)
+Sql Runner::Membership(int field, bool casesChecked)
 {
     Sql s;
+    const bool direct = casesChecked && !HasCaseQuery();
     switch (field) {
     case FieldCreatedBy:
     case FieldOwner:
@@ -434,8 +440,12 @@ Sql Runner::Membership(int field)
         static const QHash<int, QString> props = {{FieldCreatedBy, "CreatedBy"}, {FieldOwner, "Owner"},
                                                   {FieldCustom1, "Custom1"},     {FieldCustom2, "Custom2"},
                                                   {FieldCustom3, "Custom3"}};
-        s << QStringLiteral("SELECT p.asset_id AS cid, p.value AS cat FROM fc JOIN vex_property p ON p.asset_id = fc.cid "
-                            "AND p.name = ") << P(props.value(field));
+        if (direct)
+            s << QStringLiteral("SELECT p.asset_id AS cid, p.value AS cat FROM vex_property p WHERE p.name = ")
+              << P(props.value(field));
+        else
+            s << QStringLiteral("SELECT p.asset_id AS cid, p.value AS cat FROM fc JOIN vex_property p ON p.asset_id = fc.cid "
+                                "AND p.name = ") << P(props.value(field));
         break;
     }
     case FieldIteration:
@@ -763,11 +773,17 @@ std::unique_ptr<Runner::SideSums> Runner::StartSideSums(const ChosenLogs& share)
         return side;
     }
     // PostgreSQL: the run's transaction reads one snapshot throughout, which
-    // the other connection takes up.
+    // the other connection takes up. It connects on its own thread, while
+    // this one reads the facts: the exported snapshot lasts as long as this
+    // transaction.
     if (!m_shareSnapshot)
         return nullptr;
-    std::shared_ptr<VexDb> db = sibling();
-    if (!db)
+    VexDb::SiblingOpener open;
+    try {
+        open = m_db.PrepareSibling();
+    } catch (const _com_error&) {
+    }
+    if (!open)
         return nullptr;
     QString snapshot;
     {
@@ -779,7 +795,8 @@ std::unique_ptr<Runner::SideSums> Runner::StartSideSums(const ChosenLogs& share)
     static const QRegularExpression name(QStringLiteral("^[0-9A-Fa-f-]+$"));
     if (!name.match(snapshot).hasMatch())
         return nullptr;
-    side->Start([this, share, snapshot, db = std::move(db)](SummedResults& part) {
+    side->Start([this, share, snapshot, open = std::move(open)](SummedResults& part) {
+        const std::unique_ptr<VexDb> db = open();
         db->Execute(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
         db->Execute(QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(snapshot));
         for (const char* setting : kPostgresSettings)
@@ -805,7 +822,9 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool ca
         share = CountChosenLogs();
         side = StartSideSums(share);
     }
-    Sql q = Head(field);
+    // Only test cases are read (a.type): without a saved query the
+    // categories need no look-up in fc.
+    Sql q = Head(field, QStringLiteral("m"), true);
     // Without caseProperties the columns end with the name.
     q << QStringLiteral(" SELECT m.cat, a.id, a.name")
       << (caseProperties
@@ -829,6 +848,8 @@ std::vector<CaseFacts> Runner::Facts(int field, const QStringList& cats, bool ca
     {
         BoundQuery query(m_db, q);
         while (query.Next()) {
+            if (out.empty() && query.RowCount() > 0)
+                out.reserve(static_cast<size_t>(query.RowCount()));
             const qint64 id = query.Int64(1);
             auto cat = catTexts.constFind(query.Text(0));
             if (cat == catTexts.constEnd())

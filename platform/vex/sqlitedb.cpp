@@ -163,12 +163,14 @@ void SqliteDb::Execute(const QString& sql)
     }
 }
 
-std::unique_ptr<VexDb> SqliteDb::OpenSibling() const
+VexDb::SiblingOpener SqliteDb::PrepareSibling() const
 {
     const char* file = sqlite3_db_filename(m_db, "main");
     if (!file || !*file)
-        return nullptr;
-    return std::make_unique<SqliteDb>(QString::fromUtf8(file), false);
+        return {};
+    return [path = QString::fromUtf8(file)]() -> std::unique_ptr<VexDb> {
+        return std::make_unique<SqliteDb>(path, false);
+    };
 }
 
 void SqliteDb::SetBusyTimeout(int ms)

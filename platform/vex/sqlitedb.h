@@ -14,7 +14,7 @@ public:
     Backend Kind() const override { return Backend::Sqlite; }
     void Execute(const QString& sql) override;
     void SetBusyTimeout(int ms) override;
-    std::unique_ptr<VexDb> OpenSibling() const override;
+    SiblingOpener PrepareSibling() const override;
 
 protected:
     std::shared_ptr<VexStatement> Prepare(const QString& sql) override;

@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <map>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     virtual qint64 Changes() const = 0;
     // Columns of the result (after the first Step on PostgreSQL).
     virtual int ColumnCount() const { return -1; }
+    // Rows of the whole result where the backend holds them all once the
+    // first Step has run (PostgreSQL); -1 where it reads them as it goes.
+    virtual qint64 RowCount() const { return -1; }
 };
 
 class VexDb
@@ -88,7 +92,18 @@ public:
     // A further connection to the same database as the same user, for work
     // beside this one (on another thread); null where the backend cannot
     // make one (an SQLite database in memory).
-    virtual std::unique_ptr<VexDb> OpenSibling() const { return nullptr; }
+    std::unique_ptr<VexDb> OpenSibling() const
+    {
+        const SiblingOpener open = PrepareSibling();
+        return open ? open() : nullptr;
+    }
+    // The same in two steps: what the further connection needs is taken
+    // from this one here, on the thread that uses this one; the opener
+    // connects on any thread, so that the wait for a server need not hold
+    // up this connection's work. Empty where OpenSibling gives null; an
+    // opener that cannot connect throws as OpenSibling does.
+    using SiblingOpener = std::function<std::unique_ptr<VexDb>()>;
+    virtual SiblingOpener PrepareSibling() const { return {}; }
 
 protected:
     virtual std::shared_ptr<VexStatement> Prepare(const QString& sql) = 0;
@@ -154,6 +169,7 @@ public:
     QString Text(int c) const { return m_st->Text(c); }
     qint64 Changes() const { return m_st->Changes(); }
     int ColumnCount() const { return m_st->ColumnCount(); }
+    qint64 RowCount() const { return m_st->RowCount(); }
 
 private:
     VexDb& m_db;

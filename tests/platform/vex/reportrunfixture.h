@@ -110,6 +110,13 @@ inline Project Generate(vex::VexDb& db, int cases, int resultsPerLog, unsigned s
         // The second plan's cases sit two folders down.
         folders << (i == 1 ? w.Asset("CaseF", QStringLiteral("Inner"), f) : f);
     }
+    // Other assets carry the test cases' properties too (every asset says
+    // who made it); no report counts them.
+    for (const qint64 other : {p.plans[0], folders[0], p.iterations[0]}) {
+        w.Property(other, "CreatedBy", p.users[0]);
+        w.Property(other, "Owner", p.users[0]);
+        w.Property(other, "Custom1", QStringLiteral("c1-0"));
+    }
     QList<qint64> inputs;
     for (int s = 0; s < 2; ++s) {
         const qint64 src = w.Asset("TestInputSource", QStringLiteral("Source %1").arg(s), 0);
