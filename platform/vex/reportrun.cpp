@@ -217,6 +217,10 @@ Measure TrendMeasure(int over, int on, int code)
 // A PostgreSQL run's settings, for its transaction only. The counts join
 // and group every test case of the project: the default costs keep tables
 // of this size off parallel workers, which halve the time.
+// SQLite: the connections that read the sums, each those of one part of the
+// test cases' ids, beside the one that reads the facts.
+constexpr int kSqliteSumParts = 3;
+
 constexpr const char* kPostgresSettings[] = {
     "SET LOCAL max_parallel_workers_per_gather = 4", "SET LOCAL parallel_setup_cost = 10",
     "SET LOCAL parallel_tuple_cost = 0.001", "SET LOCAL min_parallel_table_scan_size = 0",
@@ -718,22 +722,25 @@ std::unique_ptr<Runner::SideSums> Runner::StartSideSums(const ChosenLogs& share)
     };
     if (m_db.Kind() == Backend::Sqlite) {
         // The facts and the sums are read in one read transaction, whichever
-        // connection reads the sums. Two more connections read them at the
-        // same time, each the test cases of one half of the ids, where all
-        // three can begin reading while a fourth holds the write lock: no
-        // commit can then come between them, and they read the same state.
+        // connection reads the sums. More connections read them at the same
+        // time, each the test cases of one part of the ids, where all of them
+        // can begin reading while one more holds the write lock: no commit
+        // can then come between them, and they read the same state.
         // Where a writer has the lock, this connection reads the sums after
         // the facts rather than wait for it.
         if (m_db.InTransaction())
             return nullptr;
-        qint64 middle = 0;
+        // The parts' bounds, from the ends of the summaries' key.
+        qint64 lowest = 0, highest = -1;
         {
             // Each in a query of its own, as SQLite reads a minimum or maximum from
             // the end of the key only where it is the one aggregate.
             VexQuery q(m_db, QStringLiteral("SELECT (SELECT MIN(case_id) FROM vex_log_case), "
                                             "(SELECT MAX(case_id) FROM vex_log_case)"));
-            if (q.Next() && !q.IsNull(0))
-                middle = q.Int64(0) + (q.Int64(1) - q.Int64(0)) / 2 + 1;
+            if (q.Next() && !q.IsNull(0)) {
+                lowest = q.Int64(0);
+                highest = q.Int64(1);
+            }
         }
         const auto beginReading = [](VexDb& on) {
             on.Execute(QStringLiteral("BEGIN"));
@@ -753,12 +760,14 @@ std::unique_ptr<Runner::SideSums> Runner::StartSideSums(const ChosenLogs& share)
         beginReading(m_db);
         if (!lock)
             return side;
-        std::shared_ptr<VexDb> low = sibling();
-        std::shared_ptr<VexDb> high = sibling();
-        if (!low || !high)
-            return side;
-        beginReading(*low);
-        beginReading(*high);
+        std::vector<std::shared_ptr<VexDb>> parts;
+        for (int k = 0; k < kSqliteSumParts; ++k) {
+            parts.push_back(sibling());
+            if (!parts.back())
+                return side;
+        }
+        for (const auto& part : parts)
+            beginReading(*part);
         lock->Execute(QStringLiteral("ROLLBACK"));
         lock.reset();
         const auto sum = [this, share](std::shared_ptr<VexDb> db, qint64 first, qint64 last) {
@@ -768,8 +777,12 @@ std::unique_ptr<Runner::SideSums> Runner::StartSideSums(const ChosenLogs& share)
                 db->Execute(QStringLiteral("COMMIT"));
             };
         };
-        side->Start(sum(std::move(low), std::numeric_limits<qint64>::min(), middle - 1));
-        side->Start(sum(std::move(high), middle, std::numeric_limits<qint64>::max()));
+        // Part k from the k-th bound of the ids on; the first and the last
+        // take everything below and above.
+        const auto bound = [&](int k) { return lowest + (highest - lowest) / kSqliteSumParts * k; };
+        for (int k = 0; k < kSqliteSumParts; ++k)
+            side->Start(sum(std::move(parts[size_t(k)]), k == 0 ? std::numeric_limits<qint64>::min() : bound(k),
+                            k + 1 == kSqliteSumParts ? std::numeric_limits<qint64>::max() : bound(k + 1) - 1));
         return side;
     }
     // PostgreSQL: the run's transaction reads one snapshot throughout, which
