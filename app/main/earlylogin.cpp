@@ -3,17 +3,15 @@
 #include <sodium.h>
 #include <sqlite3.h>
 
-#include <cerrno>
-#include <csignal>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <poll.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace earlylogin {
@@ -227,73 +225,18 @@ std::optional<std::string> StoredHash(const std::string& projectFile, const std:
     return hash;
 }
 
-namespace {
-
-// The longest a check may take: one at the strongest strength takes a few
-// seconds. After that the program checks on its own.
-constexpr int kLongestCheckMs = 60000;
-
-// The child's one byte: the answer, 0 or 1; -1 for none in time.
-int ReadAnswer(int fd)
-{
-    unsigned char byte = 0;
-    for (;;) {
-        pollfd ready{fd, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, kLongestCheckMs);
-        if (polled < 0 && errno == EINTR)
-            continue;
-        if (polled <= 0)
-            return -1;
-        const ssize_t n = ::read(fd, &byte, 1);
-        if (n == 1)
-            return byte == 1 ? 1 : byte == 0 ? 0 : -1;
-        if (n < 0 && errno == EINTR)
-            continue;
-        return -1; // the child ended without an answer
-    }
-}
-
-// In the child: verify, say the answer on `fd`, end. Nothing else of the
-// launcher runs here, not even its exit handlers.
-[[noreturn]] void VerifyInChild(const std::string& hash, unsigned char* password, std::size_t length, int fd,
-                                pid_t parent)
-{
-    ::prctl(PR_SET_NAME, "cw-pwcheck");
-    // It ends with the program: nobody waits for an answer then.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent)
-        ::_exit(1);
-    // It keeps none of the launcher's files: the program's output ends
-    // when the program does, not a check later.
-    if (fd > 0)
-        ::close_range(0, unsigned(fd) - 1, 0);
-    ::close_range(unsigned(fd) + 1, ~0U, 0);
-    const int answer = hash.empty() ? UnknownUsersWork(password, length)
-                                    : crypto_pwhash_str_verify(hash.c_str(), reinterpret_cast<const char*>(password),
-                                                               length) == 0
-                                          ? 1
-                                          : 0;
-    sodium_memzero(password, length);
-    const unsigned char byte = static_cast<unsigned char>(answer);
-    while (::write(fd, &byte, 1) < 0 && errno == EINTR) {
-    }
-    ::_exit(0);
-}
-
-} // namespace
-
-// The verification's state: the child that verifies, and what it verifies.
+// The verification's state, shared by its thread and the program's take.
 struct Check::State {
     std::mutex lock;
-    int answer = -1;      // 1 the password matches, 0 not; -1 none (yet)
+    std::condition_variable done;
+    int answer = -1;      // 1 the password matches, 0 not; -1 still running
     bool offered = false; // the program has taken its one look
     std::string hash;
     unsigned char* password = nullptr; // locked memory, kept out of core dumps
     std::size_t length = 0;
-    pid_t child = -1;
-    int answerFd = -1; // the read end of the child's pipe
+    std::thread thread;
 
-    // With the lock held.
+    // With the lock held, once the thread no longer reads the copy.
     void WipeCopy()
     {
         if (password)
@@ -302,53 +245,21 @@ struct Check::State {
         length = 0;
     }
 
-    // With the lock held: the child's answer, waited for; the child ended
-    // and reaped.
-    void Await()
-    {
-        if (answerFd >= 0)
-            answer = ReadAnswer(answerFd);
-        Stop();
-    }
-
-    // With the lock held: the child ended (at once, unless its answer is
-    // in) and reaped.
-    void Stop()
-    {
-        if (child > 0 && answerFd >= 0 && answer < 0)
-            ::kill(child, SIGKILL);
-        if (answerFd >= 0)
-            ::close(answerFd);
-        answerFd = -1;
-        Reap();
-    }
-
-    void Reap()
-    {
-        if (child <= 0)
-            return;
-        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        child = -1;
-    }
-
     static int Take(CwEarlyPasswordCheck* self, const char* hash, const unsigned char* password,
                     std::size_t length)
     {
         auto* s = static_cast<State*>(self->state);
-        std::lock_guard<std::mutex> guard(s->lock);
+        std::unique_lock<std::mutex> guard(s->lock);
         if (s->offered || !hash)
             return -1;
         s->offered = true;
         const bool same = s->password && s->hash == hash && length == s->length &&
                           sodium_memcmp(s->password, password, length) == 0;
-        s->WipeCopy();
-        if (!same) {
-            // Checked again by the program: this answer is of no use.
-            s->Stop();
+        if (s->answer >= 0)
+            s->WipeCopy();
+        if (!same)
             return -1;
-        }
-        s->Await();
+        s->done.wait(guard, [s] { return s->answer >= 0; });
         return s->answer;
     }
 };
@@ -357,9 +268,9 @@ Check::Check() : m_state(std::make_unique<State>()) {}
 
 Check::~Check()
 {
+    if (m_state->thread.joinable())
+        m_state->thread.join();
     std::lock_guard<std::mutex> guard(m_state->lock);
-    // An answer nobody asked for is not waited for.
-    m_state->Stop();
     m_state->WipeCopy();
 }
 
@@ -388,30 +299,27 @@ std::unique_ptr<Check> Check::Start(const std::string& hash, const char* passwor
     std::memcpy(s.password, password, length);
     s.length = length;
     s.hash = hash;
-    // The verification runs in a child process of its own, not on a thread
-    // of this one: the check maps its memory (64 MiB at the interactive
-    // strength) all at once, and in this process that would hold up every
-    // mapping the dynamic loader makes while the program loads beside it.
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return nullptr; // the program checks on its own
-    const pid_t parent = ::getpid();
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return nullptr;
-    }
-    if (child == 0) {
-        ::close(fds[0]);
-        VerifyInChild(s.hash, s.password, length, fds[1], parent);
-    }
-    ::close(fds[1]);
-    s.child = child;
-    s.answerFd = fds[0];
     check->m_record.version = kCwEarlyPasswordCheckVersion;
     check->m_record.take = &State::Take;
     check->m_record.state = &s;
+    // The copy is read here and nowhere else until the answer is in.
+    try {
+        s.thread = std::thread([&s, copy = s.password, length] {
+            const int answer = s.hash.empty() ? UnknownUsersWork(copy, length)
+                                              : crypto_pwhash_str_verify(s.hash.c_str(),
+                                                                         reinterpret_cast<const char*>(copy),
+                                                                         length) == 0
+                                                    ? 1
+                                                    : 0;
+            std::lock_guard<std::mutex> guard(s.lock);
+            s.answer = answer;
+            if (s.offered)
+                s.WipeCopy();
+            s.done.notify_all();
+        });
+    } catch (const std::system_error&) {
+        return nullptr; // no thread: the program checks on its own
+    }
     return check;
 }
 

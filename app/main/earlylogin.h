@@ -1,6 +1,6 @@
 #pragma once
 // The launcher's share of the login: with the whole login on the command
-// line and a SQLite project, the user's password is verified in a process of
+// line and a SQLite project, the user's password is verified on a thread of
 // its own while the program's libraries load, and the program takes the
 // answer through a CwEarlyPasswordCheck. No Qt here: the launcher loads it
 // only with the program.
@@ -37,8 +37,7 @@ bool ReadLogin(int argc, char** argv, Login& login);
 // that cannot be read at once.
 std::optional<std::string> StoredHash(const std::string& projectFile, const std::string& user);
 
-// One verification of a password against a hash, in a child process that
-// keeps none of this one's files and says its answer on a pipe.
+// One verification of a password against a hash, on a thread of its own.
 class Check {
 public:
     // Null when the command line holds no whole login of a SQLite project.
@@ -48,8 +47,7 @@ public:
     // at the configured strength and answers no, as the datastore does.
     static std::unique_ptr<Check> Start(const std::string& hash, const char* password, std::size_t length);
 
-    // Ends the child, if its answer was never taken, and reaps it; the copy
-    // of the password is wiped by then.
+    // Waits for the thread. The copy of the password is wiped by then.
     ~Check();
     Check(const Check&) = delete;
     Check& operator=(const Check&) = delete;

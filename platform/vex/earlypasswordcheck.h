@@ -3,7 +3,7 @@
 //
 // The shipped program's executable is a small launcher: with the whole
 // login on the command line it reads the user's stored hash from a SQLite
-// project and starts verifying the password in a process of its own, then
+// project and starts verifying the password on a thread of its own, then
 // loads the program, which hands this record to the datastore
 // (vex::AdoptEarlyPasswordCheck). The datastore's own check uses the answer
 // only for the very hash and password that were checked; anything else is

@@ -8,20 +8,16 @@
 #include "platform/vex/vexprojectfile.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -249,66 +245,8 @@ TEST(EarlyPasswordCheck, TheAnswerCountsOnlyForWhatWasChecked)
     // Nothing to check: no check.
     EXPECT_FALSE(earlylogin::Check::Start(h, "", 0));
     EXPECT_FALSE(earlylogin::Check::Start("not a hash", "right", 5));
-    // A check nobody asks for is ended when it goes.
+    // A check nobody asks for is waited for when it goes.
     { const auto unasked = earlylogin::Check::Start(h, "right", 5); }
-}
-
-// The processes this one has started and not yet reaped.
-std::vector<pid_t> Children()
-{
-    std::vector<pid_t> pids;
-    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile list("/proc/self/task/" + task + "/children");
-        if (list.open(QIODevice::ReadOnly))
-            for (const QByteArray& pid : list.readAll().split(' '))
-                if (!pid.trimmed().isEmpty())
-                    pids.push_back(pid_t(pid.trimmed().toInt()));
-    }
-    return pids;
-}
-
-// The check runs in a process of its own, which keeps only its answer's
-// pipe (not the program's output, which must end when the program does)
-// and is gone once its answer is taken or the check goes.
-TEST(EarlyPasswordCheck, ItsProcessKeepsNoFilesAndIsReaped)
-{
-    ASSERT_GE(sodium_init(), 0);
-    const std::vector<pid_t> before = Children();
-    const auto started = [&] {
-        std::vector<pid_t> now = Children();
-        std::erase_if(now, [&](pid_t p) { return std::find(before.begin(), before.end(), p) != before.end(); });
-        return now;
-    };
-    // A hash that takes long enough to look at its process while it works.
-    char stored[crypto_pwhash_STRBYTES];
-    ASSERT_EQ(crypto_pwhash_str(stored, "right", 5, crypto_pwhash_OPSLIMIT_MODERATE, crypto_pwhash_MEMLIMIT_MODERATE), 0);
-    {
-        std::unique_ptr<earlylogin::Check> check = earlylogin::Check::Start(stored, "right", 5);
-        ASSERT_TRUE(check);
-        const std::vector<pid_t> children = started();
-        ASSERT_EQ(children.size(), 1u);
-        const QString fds = QString("/proc/%1/fd").arg(children[0]);
-        // Its files are closed right after it starts.
-        QStringList open;
-        for (int i = 0; i < 500; ++i) {
-            open = QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot);
-            if (open.size() <= 1)
-                break;
-            ::usleep(2000);
-        }
-        ASSERT_EQ(open.size(), 1) << open.join(' ').toStdString();
-        EXPECT_TRUE(QFileInfo(fds + "/" + open[0]).symLinkTarget().contains("pipe:"))
-            << QFileInfo(fds + "/" + open[0]).symLinkTarget().toStdString();
-    }
-    EXPECT_TRUE(started().empty()) << "ended and reaped when the check went";
-
-    const QString hash = vex::HashPassword("right");
-    std::unique_ptr<earlylogin::Check> check = earlylogin::Check::Start(hash.toStdString(), "right", 5);
-    ASSERT_TRUE(check);
-    vex::AdoptEarlyPasswordCheck(check->Record());
-    EXPECT_TRUE(vex::VerifyPassword(hash, "right"));
-    vex::AdoptEarlyPasswordCheck(nullptr);
-    EXPECT_TRUE(started().empty()) << "reaped once its answer was taken";
 }
 
 TEST(Launcher, SaysSoWhenTheProgramLibraryIsMissing)
