@@ -63,7 +63,6 @@ const QIcon& AssetIcon(int which)
     return icon;
 }
 
-
 // Where a node's children come from: a datastore collection or a list made here.
 struct Source
 {

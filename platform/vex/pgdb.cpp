@@ -311,19 +311,18 @@ public:
             if (o->val && *o->val)
                 size += std::strlen(o->keyword) + std::strlen(o->val) + 2;
         // Reserved whole: the buffer is never moved, so no copy is left
-        // behind unwiped, and the pointers below stay valid.
+        // behind unwiped, and the pointers into it stay valid.
         m_text.reserve(size);
-        std::vector<std::size_t> at;
+        const auto append = [this](const char* text) {
+            const char* at = m_text.data() + m_text.size();
+            m_text.insert(m_text.end(), text, text + std::strlen(text) + 1);
+            return at;
+        };
         for (const PQconninfoOption* o = options; o->keyword; ++o)
-            if (o->val && *o->val)
-                for (const char* part : {static_cast<const char*>(o->keyword), static_cast<const char*>(o->val)}) {
-                    at.push_back(m_text.size());
-                    m_text.insert(m_text.end(), part, part + std::strlen(part) + 1);
-                }
-        for (std::size_t i = 0; i + 1 < at.size(); i += 2) {
-            m_keys.push_back(m_text.data() + at[i]);
-            m_values.push_back(m_text.data() + at[i + 1]);
-        }
+            if (o->val && *o->val) {
+                m_keys.push_back(append(o->keyword));
+                m_values.push_back(append(o->val));
+            }
         m_keys.push_back(nullptr);
         m_values.push_back(nullptr);
     }
@@ -340,23 +339,17 @@ private:
 
 VexDb::SiblingOpener PgDb::PrepareSibling() const
 {
-    PQconninfoOption* options = Pq().conninfo(m_conn);
-    if (!options)
-        ThrowError(err::General, QStringLiteral("Out of memory."));
-    std::shared_ptr<const PgSiblingOptions> copy;
-    try {
-        copy = std::make_shared<const PgSiblingOptions>(options);
-    } catch (...) {
-        for (PQconninfoOption* o = options; o->keyword; ++o)
+    // libpq's own copy is wiped and freed however this ends.
+    const auto release = [](PQconninfoOption* list) {
+        for (PQconninfoOption* o = list; o->keyword; ++o)
             if (o->val)
                 sodium_memzero(o->val, std::strlen(o->val));
-        Pq().conninfoFree(options);
-        throw;
-    }
-    for (PQconninfoOption* o = options; o->keyword; ++o)
-        if (o->val)
-            sodium_memzero(o->val, std::strlen(o->val));
-    Pq().conninfoFree(options);
+        Pq().conninfoFree(list);
+    };
+    const std::unique_ptr<PQconninfoOption, decltype(release)> options(Pq().conninfo(m_conn), release);
+    if (!options)
+        ThrowError(err::General, QStringLiteral("Out of memory."));
+    auto copy = std::make_shared<const PgSiblingOptions>(options.get());
     return [copy]() -> std::unique_ptr<VexDb> { return Connect(*copy); };
 }
 

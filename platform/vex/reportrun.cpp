@@ -214,13 +214,13 @@ Measure TrendMeasure(int over, int on, int code)
     return (*t)[static_cast<size_t>(code)];
 }
 
-// A PostgreSQL run's settings, for its transaction only. The counts join
-// and group every test case of the project: the default costs keep tables
-// of this size off parallel workers, which halve the time.
 // SQLite: the connections that read the sums, each those of one part of the
 // test cases' ids, beside the one that reads the facts.
 constexpr int kSqliteSumParts = 3;
 
+// A PostgreSQL run's settings, for its transaction only. The counts join
+// and group every test case of the project: the default costs keep tables
+// of this size off parallel workers, which halve the time.
 constexpr const char* kPostgresSettings[] = {
     "SET LOCAL max_parallel_workers_per_gather = 4", "SET LOCAL parallel_setup_cost = 10",
     "SET LOCAL parallel_tuple_cost = 0.001", "SET LOCAL min_parallel_table_scan_size = 0",

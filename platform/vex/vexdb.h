@@ -12,8 +12,8 @@
 #include <QString>
 #include <QVariant>
 
-#include <map>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 

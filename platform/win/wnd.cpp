@@ -7,8 +7,8 @@
 #include "platform/win/winapi.h"
 #include "platform/win/winapp.h"
 
-#include <QBackingStore>
 #include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
 #include <QPixmap>
 #include <QResizeEvent>
